@@ -1,0 +1,48 @@
+#include "core/QsTimeouts.h"
+
+SQsTimeouts& QsGetTimeouts()
+{
+    static SQsTimeouts s_timeouts;
+    return s_timeouts;
+}
+
+void QsResetTimeouts()
+{
+    SQsTimeouts& t = QsGetTimeouts();
+    const SQsTimeouts defaults;
+    t.nReplyWaitMs = defaults.nReplyWaitMs.load();
+    t.nPendingWaitMs = defaults.nPendingWaitMs.load();
+    t.nConnectTries = defaults.nConnectTries.load();
+    t.nConnectRetryMs = defaults.nConnectRetryMs.load();
+    t.nTcpConnectMs = defaults.nTcpConnectMs.load();
+    t.nSelectWaitMs = defaults.nSelectWaitMs.load();
+    t.nHeartbeatMs = defaults.nHeartbeatMs.load();
+    t.nAliveCheckMs = defaults.nAliveCheckMs.load();
+    t.nSearchWaitMs = defaults.nSearchWaitMs.load();
+    t.nWorkerStopMs = defaults.nWorkerStopMs.load();
+    t.nReRequestGateMs = defaults.nReRequestGateMs.load();
+    t.nWorkerCycleMs = defaults.nWorkerCycleMs.load();
+    t.nUdpReplyWaitMs = defaults.nUdpReplyWaitMs.load();
+    t.nCoverWaitMs = defaults.nCoverWaitMs.load();
+    t.nStopWaitMs = defaults.nStopWaitMs.load();
+}
+
+void QsTimeoutsForTest()
+{
+    SQsTimeouts& t = QsGetTimeouts();
+    t.nReplyWaitMs = 300;
+    t.nPendingWaitMs = 300;
+    t.nConnectTries = 2;
+    t.nConnectRetryMs = 50;
+    t.nTcpConnectMs = 200;
+    t.nSelectWaitMs = 50;
+    t.nHeartbeatMs = 100;
+    t.nAliveCheckMs = 100;
+    t.nSearchWaitMs = 200;
+    t.nWorkerStopMs = 2000;
+    t.nReRequestGateMs = 20;
+    t.nWorkerCycleMs = 2;
+    t.nUdpReplyWaitMs = 200;
+    t.nCoverWaitMs = 300;
+    t.nStopWaitMs = 500;
+}

@@ -1,0 +1,40 @@
+// The one place that holds the library's waits and time-outs.
+#pragma once
+
+#include "core/QsInternal.h"
+
+#include <atomic>
+
+/**
+ * Every wait of the library with its default. Code reads the values here at
+ * the moment it waits; the test suite shortens them (QsTimeoutsForTest) so
+ * that no test sleeps for seconds. Nothing else changes them: there is no
+ * environment variable or command line for them.
+ */
+struct SQsTimeouts
+{
+    std::atomic<unsigned int> nReplyWaitMs{5000};        ///< command reply wait
+    std::atomic<unsigned int> nPendingWaitMs{3000};      ///< wait for a pending asynchronous request
+    std::atomic<unsigned int> nConnectTries{6};          ///< command channel connect tries
+    std::atomic<unsigned int> nConnectRetryMs{1000};     ///< pause between connect tries
+    std::atomic<unsigned int> nTcpConnectMs{500};        ///< one non-blocking TCP connect
+    std::atomic<unsigned int> nSelectWaitMs{1000};       ///< readiness wait of a receive worker
+    std::atomic<unsigned int> nHeartbeatMs{3000};        ///< heartbeat period
+    std::atomic<unsigned int> nAliveCheckMs{3000};       ///< application alive check / reconnect gate
+    std::atomic<unsigned int> nSearchWaitMs{800};        ///< broadcast search collection window
+    std::atomic<unsigned int> nWorkerStopMs{2000};       ///< wait for a worker to end
+    std::atomic<unsigned int> nReRequestGateMs{200};     ///< lost-frame re-request retry gate
+    std::atomic<unsigned int> nWorkerCycleMs{10};        ///< application worker cycle
+    std::atomic<unsigned int> nUdpReplyWaitMs{1000};     ///< wait for a datagram reply
+    std::atomic<unsigned int> nCoverWaitMs{8000};        ///< dust-cover idle wait
+    std::atomic<unsigned int> nStopWaitMs{5000};         ///< bounded stop waits (swing motor)
+};
+
+/** The library's waits. */
+SQsTimeouts& QsGetTimeouts();
+
+/** Puts every wait back to its default. */
+void QsResetTimeouts();
+
+/** Shortens every wait for the test suite (replies 300 ms, connect tries 2 x 50 ms, ...). */
+void QsTimeoutsForTest();

@@ -1,0 +1,318 @@
+/*
+ * QsDxSDK: host SDK for Ethernet 3D laser line sensors.
+ *
+ * The one public header. It compiles on its own as C and as C++. Every
+ * function returns 0 for success or a negative status code unless its comment
+ * says otherwise; QsDx_GetErrorInfo gives the text of a code.
+ *
+ * Threads: result and status callbacks run on library workers, never on the
+ * caller's thread. Data handed to a callback is valid only until it returns.
+ * A stop or close called from inside a callback returns -79971 (busy) rather
+ * than waiting for the callback itself.
+ */
+#ifndef QSDXSDK_H
+#define QSDXSDK_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(QSDX_EXPORTS)
+#define QSDX_API __attribute__((visibility("default")))
+#else
+#define QSDX_API
+#endif
+
+#define QSDX_VERSION_MAJOR 3
+#define QSDX_VERSION_MINOR 6
+#define QSDX_VERSION_PATCH 20
+#define QSDX_VERSION_BUILD 116
+#define QSDX_VERSION_TEXT "3.6.20.116"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- status codes ------------------------------------------------------ */
+#define QSDX_OK 0
+#define QSDX_E_NOT_INIT (-60000)
+#define QSDX_E_INVALID_PARAM (-59998)
+#define QSDX_E_INVALID_HANDLE (-79995)
+#define QSDX_E_NULL_POINTER (-79993)
+#define QSDX_E_BUSY (-79971)
+#define QSDX_E_NULL_CALLBACK (-79978)
+#define QSDX_E_NO_RESULT (-79989)
+#define QSDX_E_OFFLINE (-79996)
+#define QSDX_E_NOT_SUPPORTED (-80000)
+#define QSDX_E_TOOL_NOT_BEGUN (-89995)
+#define QSDX_E_TOOL_NOT_CREATED (-89996)
+
+/* ---- exported records ----------------------------------------------------
+ * Records are frozen: their sizes and field offsets are pinned by tests. */
+
+/* ---- point records (frame data) ---- */
+/*
+ * Points of one laser line. x runs along the scan (motion) direction, y along
+ * the laser line, z is the depth. Colour words carry the colour in bits 0..23
+ * (bits 16..23, 8..15, 0..7 = the sampled pixel's bytes 0, 1, 2; or the low 24
+ * bits the sensor sent, its low 8 bits = the grey value without a colour
+ * camera); bits 24..31 are 0. Reserved fields are 0.
+ */
+typedef struct SQsDx3DPoint { double x; double y; double z; } SQsDx3DPoint;                 /* 24 bytes */
+typedef struct SQsDx3DPointF { float x; float y; float z; } SQsDx3DPointF;                  /* 12 bytes */
+/** nIndex: the record's position in the line before point-step sampling. */
+typedef struct SQsDx3DPosition { int32_t nIndex; int32_t nReserved; SQsDx3DPoint point; } SQsDx3DPosition; /* 32 */
+typedef struct SQsDx2DPoint { int32_t x; int32_t y; } SQsDx2DPoint;                         /* 8: image pixel */
+typedef struct SQsDx2DPointF { float x; float y; } SQsDx2DPointF;                           /* 8: image pixel */
+typedef struct SQsDx2DPointD { double x; double y; } SQsDx2DPointD;                         /* 16 */
+typedef struct SQsDx2DPointShortU { uint16_t x; uint16_t y; } SQsDx2DPointShortU;           /* 4: colour map entry */
+typedef struct SQsDx2DPosition { int32_t nIndex; SQsDx2DPoint left; SQsDx2DPoint right; } SQsDx2DPosition;     /* 20 */
+typedef struct SQsDx2DPositionF { int32_t nIndex; SQsDx2DPointF left; SQsDx2DPointF right; } SQsDx2DPositionF; /* 20 */
+typedef struct SQsDx2DLRPoint { SQsDx2DPoint left; SQsDx2DPoint right; } SQsDx2DLRPoint;    /* 16 */
+typedef struct SQsDxPointXYZ { float x; float y; float z; uint32_t nReserved; } SQsDxPointXYZ;         /* 16 */
+typedef struct SQsDxPointXYZRGBA { float x; float y; float z; uint32_t nColor; } SQsDxPointXYZRGBA;    /* 16 */
+typedef struct SQsDxPointXYZGray { float x; float y; float z; uint32_t nGray; } SQsDxPointXYZGray;     /* 16 */
+typedef struct SQsDxPointXYZI {
+    float x; float y; float z;
+    uint32_t nColor;
+    float fIntensity;
+    uint32_t nReserved[3];
+} SQsDxPointXYZI;                                                                            /* 32 */
+typedef struct SQsDxPointRGBA_D { double x; double y; double z; uint32_t nColor; uint32_t nReserved; } SQsDxPointRGBA_D; /* 32 */
+
+/** The point record a laser result is asked for: the 3D array, then the 2D array of pixels. */
+typedef enum EQsResultDataType {
+    QS_RESULT_3D_POSITION = 0,  /* SQsDx3DPosition + SQsDx2DPosition */
+    QS_RESULT_3D_POINTF = 1,    /* SQsDx3DPointF + SQsDx2DLRPoint */
+    QS_RESULT_POINT_XYZ = 2,    /* SQsDxPointXYZ + SQsDx2DLRPoint */
+    QS_RESULT_POINT_XYZRGBA = 3,/* SQsDxPointXYZRGBA + SQsDx2DLRPoint */
+    QS_RESULT_POINT_XYZGRAY = 4,/* SQsDxPointXYZGray + SQsDx2DLRPoint */
+    QS_RESULT_POINT_XYZI = 5,   /* SQsDxPointXYZI + SQsDx2DLRPoint */
+    QS_RESULT_POINT_RGBA_D = 6, /* SQsDxPointRGBA_D + SQsDx2DLRPoint */
+    QS_RESULT_3D_POSITIONF = 7  /* SQsDx3DPosition + SQsDx2DPositionF */
+} EQsResultDataType;
+/* ---- end of point records (frame data) ---- */
+
+/* ---- device records (discovery) ---- */
+
+/* Device types carried in the records below. */
+#define QSDX_DEVICE_TYPE_BIVANE 1 /* binocular device of the device plug-in */
+#define QSDX_DEVICE_TYPE_LASER 4  /* Ethernet laser line sensor */
+
+/* Sizes that a caller puts into the first field to say which record it passes. */
+#define QSDX_BIVANE_INFO_SIZE 492
+#define QSDX_BIVANE_INFO_EX_SIZE 736
+#define QSDX_EYE_INFO_EX_SIZE 1084
+
+/*
+ * The found-device record: one per device found by a search, handed back to
+ * open the device. Texts are NUL-terminated within their field. The device is
+ * found again by its key (a GUID text for laser sensors), not by its address.
+ * The extended records below begin with exactly these fields.
+ */
+typedef struct SQsDxBivaneInfo
+{
+    int32_t nSize;          /* 0: 492, or 736 / 1084 as the head of an extended record */
+    int32_t nDeviceType;    /* 4: QSDX_DEVICE_TYPE_* */
+    char szDeviceName[64];  /* 8 */
+    char szDeviceIP[16];    /* 72: "%d.%d.%d.%d" */
+    char szDeviceMAC[18];   /* 88: "%02x:%02x:%02x:%02x:%02x:%02x" */
+    char szDeviceKey[64];   /* 106: identity of the device across searches */
+    char szDeviceID[64];    /* 170: the device's own id text */
+    char szMaker[256];      /* 234 */
+    uint8_t bValid;         /* 490: non-zero for a found device; 0 cannot be opened */
+    uint8_t byReserved;     /* 491 */
+} SQsDxBivaneInfo;
+
+/* The binocular device's record: the found-device fields, then the plug-in's own bytes. */
+typedef struct SQsDxBivaneDeviceInfoEx
+{
+    int32_t nSize;          /* 0: 736 */
+    int32_t nDeviceType;    /* 4: 1 */
+    char szDeviceName[64];  /* 8 */
+    char szDeviceIP[16];    /* 72 */
+    char szDeviceMAC[18];   /* 88 */
+    char szDeviceKey[64];   /* 106 */
+    char szDeviceID[64];    /* 170 */
+    char szMaker[256];      /* 234 */
+    uint8_t bValid;         /* 490 */
+    uint8_t byReserved;     /* 491 */
+    uint8_t byPluginData[244]; /* 492: belongs to the binocular plug-in */
+} SQsDxBivaneDeviceInfoEx;
+
+/*
+ * The full record of one laser sensor (1,084 bytes), filled from its
+ * device-information reply. Its first 492 bytes are the found-device record.
+ */
+typedef struct SQsDxEyeDeviceInfoEx
+{
+    int32_t nSize;             /* 0: 1084 */
+    int32_t nDeviceType;       /* 4: 4 */
+    char szDeviceName[64];     /* 8 */
+    char szDeviceIP[16];       /* 72 */
+    char szDeviceMAC[18];      /* 88 */
+    char szDeviceKey[64];      /* 106 */
+    char szDeviceID[64];       /* 170 */
+    char szMaker[256];         /* 234 */
+    uint8_t bValid;            /* 490 */
+    uint8_t byReserved491;     /* 491 */
+    uint32_t nROIFormat;       /* 492: 12578 */
+    uint32_t nImageWidth;      /* 496: sensor image width */
+    uint32_t nImageHeight;     /* 500: sensor image height */
+    int32_t nFixDisparity;     /* 504 */
+    uint8_t byFeatureBits;     /* 508: bit 1 features reported, bit 0 and bit 2 the features */
+    uint8_t byReserved509[3];  /* 509 */
+    uint32_t nReserved512[2];  /* 512 */
+    uint32_t nDeviceWord520;   /* 520: device word, stored as reported */
+    char szDeviceIP2[64];      /* 524: device IP text (second copy) */
+    char szVersion[64];        /* 588: firmware version text */
+    uint32_t nIPType;          /* 652: 1 */
+    char szEthDeviceIP[16];    /* 656: device IP text used to connect */
+    char szEthDeviceMAC[18];   /* 672 */
+    char szHostIP[16];         /* 690: host card through which the sensor was found */
+    char szHostMAC[18];        /* 706 */
+    uint8_t byReserved724[8];  /* 724 */
+    char szMakerShort[8];      /* 732: "Quarsel" */
+    uint8_t byDeviceID[8];     /* 740: raw device id, the target of addressed datagrams */
+    uint32_t nInUse1;          /* 748: the sensor is in use when this or nInUse2 is not 0 */
+    uint32_t nInUse2;          /* 752 */
+    uint32_t nDeviceWord756;   /* 756: device word, stored as reported */
+    char szDeviceText760[32];  /* 760: device text, stored as reported */
+    uint32_t nUDPFilter;       /* 792: not 0 when addressed configuration datagrams work */
+    uint32_t nDeviceWord796;   /* 796: device word, stored as reported */
+    uint8_t byNetCardInfo[284]; /* 800: the host network card record: u32 index, name[256],
+                                   IPv4[4], MAC[6], netmask[4], reserved[6], u32 link speed (Mbit/s) */
+} SQsDxEyeDeviceInfoEx;
+
+/* ---- end device records (discovery) ---- */
+
+/* ---- core records ---- */
+
+/*
+ * Open parameters of QsDx_OpenDevice. nResolution selects the working
+ * resolution (0: none, 1: 1280x960, 2: 960x1280, 3: 2048x1520, 4: 1536x2048,
+ * 5: 4096x3040); an index outside 0..5 is ignored (0 is used). nMode 0..5 is
+ * the device's open mode (outside 0..5 the default 2 is used). byFlag is passed
+ * through; a laser sensor stops a running stream at open when it is set.
+ * A null record means {0, 2, 1}. The binocular device needs an index 1..5.
+ */
+typedef struct _tagSQsDxOpenDeviceParam
+{
+    int32_t nResolution; /* 0 */
+    int32_t nMode;       /* 4 */
+    uint8_t byFlag;      /* 8 */
+#ifdef __cplusplus
+    _tagSQsDxOpenDeviceParam() : nResolution(0), nMode(0), byFlag(1) {}
+#endif
+} SQsDxOpenDeviceParam;
+
+/* One device IP address, dotted text "%d.%d.%d.%d", NUL-terminated. */
+typedef struct SQsDxDeviceIp
+{
+    char szIP[16];
+} SQsDxDeviceIp;
+
+/* Image formats of SQsDxImageData (the global output format, QsDx_SetOutputImageFormat). */
+typedef enum EQsDxImageType
+{
+    QSDX_IMAGE_RGB24 = 1,    /* 3 channels */
+    QSDX_IMAGE_BGR24 = 2,    /* 3 channels */
+    QSDX_IMAGE_MOSAIC_3 = 3, /* single-channel colour-mosaic layouts of colour sensors */
+    QSDX_IMAGE_MOSAIC_4 = 4,
+    QSDX_IMAGE_MOSAIC_5 = 5,
+    QSDX_IMAGE_MOSAIC_6 = 6,
+    QSDX_IMAGE_GRAY8 = 7,    /* monochrome sensor image */
+    QSDX_IMAGE_RGBA32 = 9,   /* 4 channels */
+    QSDX_IMAGE_PACKED_10 = 10 /* packed colour-camera format, converted before use */
+} EQsDxImageType;
+
+/*
+ * An image handed out by the library (40 bytes). Records from QsDx_GetEyeImage
+ * own their pixels and are freed with QsDx_ReleaseImage; records passed to a
+ * raw-capture callback are lent for the call only and must not be freed.
+ */
+typedef struct SQsDxImageData
+{
+    unsigned char* pData;   /* 0: pixels */
+    uint32_t nSize;         /* 8: bytes in pData */
+    uint32_t nX;            /* 12: origin in the sensor image */
+    uint32_t nY;            /* 16 */
+    uint32_t nWidth;        /* 20 */
+    uint32_t nHeight;       /* 24 */
+    int32_t nImageType;     /* 28: EQsDxImageType */
+    uint8_t nBitsPerChannel; /* 32 */
+    uint8_t nChannels;      /* 33 */
+    uint8_t byReserved[6];  /* 34 */
+} SQsDxImageData;
+
+/*
+ * Version record (648 bytes): bit n of nValidFlags says that text slot n is
+ * filled. Slot 0 is the SDK version (QSDX_VERSION_TEXT); a laser sensor fills
+ * slot 5 (device id) and slot 8 (firmware version).
+ */
+#define QSDX_VERSION_SLOT_COUNT 10
+#define QSDX_VERSION_SLOT_SDK 0
+typedef struct SQsDxVersionInfo
+{
+    uint32_t nValidFlags;                       /* 0: little-endian flag word */
+    uint32_t nReserved;                         /* 4 */
+    char szVersion[QSDX_VERSION_SLOT_COUNT][64]; /* 8 + 64 n */
+} SQsDxVersionInfo;
+
+/* Frame properties sent with raw-capture images. */
+typedef struct SQsOutputFrameProps
+{
+    int64_t nFrameIndex; /* 0 */
+    int64_t nTimeStamp;  /* 8 */
+} SQsOutputFrameProps;
+
+/* Work statuses reported to the device status callbacks. */
+typedef enum EQsDeviceWorkStatus
+{
+    QSDX_STATUS_ONLINE = 2,            /* the device is online again */
+    QSDX_STATUS_OFFLINE = 4,           /* the device went offline */
+    QSDX_STATUS_AUTO_STOPPED = 9,      /* automatic detection stopped: a stop signal fired */
+    QSDX_STATUS_POST_STOP_DONE = 10,   /* the device finished its work after such a stop */
+    QSDX_STATUS_SWING_END_TIMEOUT = 18, /* swing motor timed out at the end of a sweep */
+    QSDX_STATUS_DATA_100 = 19,         /* extended callback only: sensor data (push 100) */
+    QSDX_STATUS_FILE_DATA = 20,        /* extended callback only: a file from the sensor */
+    QSDX_STATUS_SENSOR_ERROR = 21,     /* the sensor reported an error word */
+    QSDX_STATUS_PUSH_10004 = 22,
+    QSDX_STATUS_SWING_CMD_TIMEOUT = 23, /* swing motor timed out while moving */
+    QSDX_STATUS_PUSH_10008 = 24,
+    QSDX_STATUS_OTHER_CLIENT = 25,     /* another client connected to the sensor */
+    QSDX_STATUS_SWING_WARNING = 26     /* the swing motor reports a warning */
+} EQsDeviceWorkStatus;
+
+/* Work statuses of a multi-device detection. */
+typedef enum EQsMulDevWorkStatus
+{
+    QSDX_MULDEV_STATUS_SCAN_END = 1 /* the one-after-another scan of the set has ended */
+} EQsMulDevWorkStatus;
+
+/* Device status callback: runs on a library worker; user is the pointer given at registration. */
+typedef void (*QsDxDeviceStatusCallBack)(EQsDeviceWorkStatus status, void* user);
+/* Extended form: data/size are set for statuses 19 and 20 only, lent for the call. */
+typedef void (*QsDxDeviceStatusCallBackEx)(EQsDeviceWorkStatus status, void* data, unsigned int size,
+                                           void* user);
+/* Multi-device status callback. */
+typedef void (*QsDxMulDevStatusCallBack)(EQsMulDevWorkStatus status, void* user);
+/*
+ * Raw-capture callback: left/right images (both or neither), the colour image
+ * or null, the frame properties. Every record is lent for the call only.
+ */
+typedef void (*QsDxCaptureCallBack)(SQsDxImageData* left, SQsDxImageData* right, SQsDxImageData* colour,
+                                    const SQsOutputFrameProps* props, void* user);
+
+/* ---- end core records ---- */
+
+/* ---- core functions ------------------------------------------------------ */
+
+/* ---- detection families -------------------------------------------------- */
+
+/* ---- configuration, maintenance and diagnostics ---------------------------- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QSDXSDK_H */

@@ -1,0 +1,57 @@
+#include "QsLogUtils.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex s_mutexLog;
+PQsLogHook s_fnHook;
+std::atomic<int> s_nMaxLevel{QS_LOG_WARNING};
+std::atomic<int> s_nTarget{0};
+
+} // namespace
+
+namespace QsLogUtils {
+
+void Init() {}
+
+void Destroy() {}
+
+void SetLogParam(int nTarget, int nMaxLevel)
+{
+    s_nTarget = nTarget;
+    s_nMaxLevel = nMaxLevel;
+}
+
+void PrintLog(int nLevel, const char* pszFormat, ...)
+{
+    if (pszFormat == nullptr) return;
+    char szText[1024];
+    va_list args;
+    va_start(args, pszFormat);
+    std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    va_end(args);
+
+    PQsLogHook fnHook;
+    {
+        std::lock_guard<std::mutex> lock(s_mutexLog);
+        fnHook = s_fnHook;
+    }
+    if (fnHook) fnHook(nLevel, szText);
+    if (nLevel <= s_nMaxLevel && s_nTarget == 0) {
+        std::fprintf(stderr, "[QsDx %d] %s\n", nLevel, szText);
+    }
+}
+
+PQsLogHook SetLogHook(PQsLogHook fnHook)
+{
+    std::lock_guard<std::mutex> lock(s_mutexLog);
+    PQsLogHook fnOld = std::move(s_fnHook);
+    s_fnHook = std::move(fnHook);
+    return fnOld;
+}
+
+} // namespace QsLogUtils

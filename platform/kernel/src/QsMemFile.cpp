@@ -1,0 +1,54 @@
+#include "QsMemFile.h"
+
+#include <cstring>
+
+bool CQsMemFile::Open(const void* pBuffer, uint32_t nSize, int nMode)
+{
+    if (nMode != QS_MODE_READ && nMode != QS_MODE_WRITE) return false;
+    if (pBuffer == nullptr && nSize != 0) return false;
+    m_pBuffer = static_cast<unsigned char*>(const_cast<void*>(pBuffer));
+    m_nSize = pBuffer == nullptr ? 0 : nSize;
+    m_nPos = 0;
+    m_nMode = nMode;
+    return true;
+}
+
+void CQsMemFile::Close()
+{
+    m_pBuffer = nullptr;
+    m_nSize = 0;
+    m_nPos = 0;
+    m_nMode = 0;
+}
+
+bool CQsMemFile::Read(void* pTarget, uint32_t nBytes)
+{
+    if (m_nMode != QS_MODE_READ || (pTarget == nullptr && nBytes != 0)) return false;
+    if (nBytes > m_nSize - m_nPos) return false;
+    if (nBytes != 0) std::memcpy(pTarget, m_pBuffer + m_nPos, nBytes);
+    m_nPos += nBytes;
+    return true;
+}
+
+bool CQsMemFile::Write(const void* pSource, uint32_t nBytes)
+{
+    if (m_nMode != QS_MODE_WRITE || (pSource == nullptr && nBytes != 0)) return false;
+    if (nBytes > m_nSize - m_nPos) return false;
+    if (nBytes != 0) std::memcpy(m_pBuffer + m_nPos, pSource, nBytes);
+    m_nPos += nBytes;
+    return true;
+}
+
+bool CQsMemFile::Seek(uint32_t nPos)
+{
+    if (m_nMode == 0 || nPos > m_nSize) return false;
+    m_nPos = nPos;
+    return true;
+}
+
+bool CQsMemFile::Skip(uint32_t nBytes)
+{
+    if (m_nMode == 0 || nBytes > m_nSize - m_nPos) return false;
+    m_nPos += nBytes;
+    return true;
+}

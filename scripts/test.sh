@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the SDK and passes its whole test suite: a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the network-namespace
+# tests (as root), the installed package used from outside the tree, and the
+# check that the shared library exports only its C functions.
+#
+# As root the suite runs inside `unshare -n`: a fresh network namespace with
+# only loopback, so that no test can reach the host's own network.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+out=${QSDX_OUT:-$top/build-ci}
+jobs=${QSDX_JOBS:-$(nproc)}
+
+if [ "${1:-}" != "--inside" ]; then
+  bash scripts/setup-deps.sh
+  if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+    exec unshare -n -- bash "$0" --inside
+  fi
+fi
+if [ "$(id -u)" -eq 0 ]; then
+  ip link set lo up 2>/dev/null || true
+fi
+
+start=$(date +%s)
+step() { printf '\n=== %s (%ds)\n' "$*" $(( $(date +%s) - start )); }
+
+build() { # name, cmake options...
+  local name=$1; shift
+  step "configure and build: $name"
+  cmake -S . -B "$out/$name" -G Ninja -DQSDX_WERROR=ON "$@" >/dev/null
+  cmake --build "$out/$name" -j "$jobs"
+}
+
+run_tests() { # name
+  local name=$1
+  step "unit tests: $name"
+  ctest --test-dir "$out/$name" -L unit -j "$jobs" --output-on-failure --timeout 300
+  if [ "$(id -u)" -eq 0 ]; then
+    step "namespace tests: $name"
+    ctest --test-dir "$out/$name" -L netns --output-on-failure --timeout 300 --no-tests=ignore
+  else
+    step "namespace tests skipped: they need root"
+  fi
+}
+
+build normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_tests normal
+
+step "exported symbols"
+bad=$(nm -D --defined-only "$out/normal/libQsDxSDK.so" | awk '{print $3}' \
+      | grep -Ev '^(QsDx_|QSDX_)' | grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' || true)
+if [ -n "$bad" ]; then
+  echo "libQsDxSDK.so exports more than its C functions:"; echo "$bad" | head -20; exit 1
+fi
+
+step "install and use the package from outside the tree"
+prefix="$out/prefix"
+rm -rf "$prefix" "$out/outside"
+cmake --install "$out/normal" --prefix "$prefix" >/dev/null
+if [ -f examples/hello/CMakeLists.txt ]; then
+  cmake -S examples/hello -B "$out/outside" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$out/outside"
+  LD_LIBRARY_PATH="$prefix/lib" "$out/outside/hello"
+fi
+PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists qsdxsdk
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+build sanitize -DCMAKE_BUILD_TYPE=Debug -DQSDX_SANITIZE=ON -DQSDX_BUILD_BENCH=OFF
+run_tests sanitize
+
+step "all passed"
