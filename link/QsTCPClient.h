@@ -113,7 +113,7 @@ private:
     unsigned int _RecvProc(IQsEvent* pStop);
     bool _SendAll(const unsigned char* pData, unsigned int nLength);
     void _ReportBroken();
-    void _CloseSocket();
+    void _Teardown();
 
     std::atomic<int> m_nSocket{-1};
     IQsThread* m_pRecvThread = nullptr;
@@ -122,6 +122,7 @@ private:
     CQsTCPFrameCutter m_cutter;
     std::atomic<bool> m_bLoseData{false};
     std::atomic<bool> m_bBroken{false};
+    std::atomic<bool> m_bStopping{false}; ///< DisConnect ran on the receive worker; teardown pending
     char m_szLocalAddr[64] = {};
     std::mutex m_mutexSend; ///< one sender at a time; the socket is not closed under a sender
     std::mutex m_mutexState; ///< Connect / DisConnect

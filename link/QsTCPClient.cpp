@@ -1,0 +1,445 @@
+#include "link/QsTCPClient.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "core/QsTimeouts.h"
+
+namespace {
+
+constexpr int s_nRecvBufferSize = 0x400000; // 4 MiB
+constexpr unsigned int s_nLoseChunk = 1500;
+constexpr int s_nSendFailed = -69995;
+
+// poll() on one descriptor, restarted after signals until nMs have passed in all.
+int PollOne(int nFd, short nEvents, unsigned int nMs)
+{
+    const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    for (;;) {
+        pollfd pfd{nFd, nEvents, 0};
+        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tpEnd - std::chrono::steady_clock::now());
+        const int nRet = poll(&pfd, 1, static_cast<int>(std::max<long long>(0, nLeft.count())));
+        if (nRet >= 0 || errno != EINTR) return nRet;
+    }
+}
+
+// recv() that never blocks and is restarted after signals; -2 means "nothing there after all".
+ssize_t RecvSome(int nFd, void* pBuffer, size_t nSize, int nFlags = 0)
+{
+    for (;;) {
+        const ssize_t nRet = recv(nFd, pBuffer, nSize, nFlags | MSG_DONTWAIT);
+        if (nRet >= 0) return nRet;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return -2;
+        return -1;
+    }
+}
+
+} // namespace
+
+bool QsCreateTCPClient(IQsRandomMemBlockPool* pPool, IQsTCPClient** ppClient)
+{
+    return CQsTCPClient::CreateInstance(pPool, ppClient);
+}
+
+bool CQsTCPClient::CreateInstance(IQsRandomMemBlockPool* pPool, IQsTCPClient** ppClient)
+{
+    if (ppClient == nullptr) return false;
+    *ppClient = nullptr;
+    if (pPool == nullptr) return false;
+    auto* pClient = new (std::nothrow) CQsTCPClient(pPool);
+    if (pClient == nullptr) return false;
+    *ppClient = pClient;
+    return true;
+}
+
+SQsProtocolInfo CQsTCPClient::DefaultProtocol()
+{
+    return CQsTCPFrameCutter().GetProtocol();
+}
+
+CQsTCPClient::CQsTCPClient(IQsRandomMemBlockPool* pPool) : m_pPool(pPool)
+{
+    QsSafeAddRef(m_pPool);
+}
+
+CQsTCPClient::~CQsTCPClient()
+{
+    DisConnect();
+    QsSafeRelease(&m_pPool);
+}
+
+bool CQsTCPClient::SetRecvProtocol(const SQsProtocolInfo& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutexState);
+    const char* pszWhy = nullptr;
+    if (!CQsTCPFrameCutter::IsValidProtocol(info, &pszWhy)) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::SetRecvProtocol: framing refused: %s", pszWhy);
+        return false;
+    }
+    // The receive worker reads the framing without a lock.
+    if (m_pRecvThread != nullptr) {
+        QsLogUtils::PrintLog(QS_LOG_WARNING, "CQsTCPClient::SetRecvProtocol: refused while connected");
+        return false;
+    }
+    return m_cutter.SetProtocol(info);
+}
+
+bool CQsTCPClient::Connect(const char* pszIP, unsigned int nPort, IQsTCPClientNotify* pNotify)
+{
+    std::lock_guard<std::mutex> lock(m_mutexState);
+    if (m_bStopping) _Teardown();
+    if (m_nSocket >= 0) return true;
+    if (pszIP == nullptr || nPort > 0xFFFF) return false;
+
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (inet_pton(AF_INET, pszIP, &addr.sin_addr) != 1) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "_connet error\n");
+        return false;
+    }
+
+    const int nFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nFd < 0) return false;
+    const int nBuf = s_nRecvBufferSize;
+    setsockopt(nFd, SOL_SOCKET, SO_RCVBUF, &nBuf, sizeof(nBuf));
+    QsLogUtils::PrintLog(QS_LOG_INFO, "CONNETCT device ip : %s\n", pszIP);
+
+    const int nFlags = fcntl(nFd, F_GETFL, 0);
+    fcntl(nFd, F_SETFL, nFlags | O_NONBLOCK);
+    bool bConnected = false;
+    int nRet = connect(nFd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
+    if (nRet == 0) {
+        bConnected = true;
+    } else if (errno == EINPROGRESS || errno == EINTR) {
+        const int nErrno = errno;
+        QsLogUtils::PrintLog(QS_LOG_INFO, "[%d] connected fd = %d  nRet = %d errno : %d str : %s\n", 47, nFd, nRet,
+                             nErrno, strerror(nErrno));
+        if (PollOne(nFd, POLLOUT, QsGetTimeouts().nTcpConnectMs) > 0) {
+            int nError = 0;
+            socklen_t nLen = sizeof(nError);
+            if (getsockopt(nFd, SOL_SOCKET, SO_ERROR, &nError, &nLen) < 0) nError = errno;
+            if (nError != 0) {
+                QsLogUtils::PrintLog(QS_LOG_INFO, "[%d] connected fd = %d  nRet = %d errno : %d\n", 79, nFd, nRet,
+                                     nError);
+            } else {
+                bConnected = true;
+            }
+        }
+    }
+    if (!bConnected) {
+        close(nFd);
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "_connet error\n");
+        return false;
+    }
+    fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK);
+
+    m_pNotify = pNotify;
+    m_bBroken = false;
+    m_cutter.Reset();
+    m_nSocket = nFd;
+
+    IQsThread* pThread = nullptr;
+    if (!QsKernel::QsCreateThread(&pThread) || pThread == nullptr) {
+        // A connection nobody reads from is of no use: close it rather than leave it open.
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::Connect: no receive worker");
+        m_nSocket = -1;
+        close(nFd);
+        return false;
+    }
+    pThread->SetThreadProc([this](void*, IQsEvent* pStop) { return _RecvProc(pStop); }, "QsTCPRecv");
+    pThread->SetPriority(4);
+    m_pRecvThread = pThread;
+    if (!pThread->Start(nullptr)) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::Connect: receive worker did not start");
+        QsSafeRelease(&m_pRecvThread);
+        m_nSocket = -1;
+        close(nFd);
+        return false;
+    }
+    return true;
+}
+
+void CQsTCPClient::DisConnect()
+{
+    std::lock_guard<std::mutex> lock(m_mutexState);
+    if (m_nSocket < 0) return;
+    if (m_pRecvThread != nullptr && m_pRecvThread->IsCurrentThread()) {
+        // Called from inside a notify call: the worker cannot wait for itself. It ends
+        // after the call returns; the socket is closed by the next Connect, DisConnect
+        // or the destructor.
+        m_bStopping = true;
+        m_pRecvThread->Stop();
+        shutdown(m_nSocket, SHUT_RDWR);
+        return;
+    }
+    _Teardown();
+}
+
+void CQsTCPClient::_Teardown()
+{
+    const int nFd = m_nSocket;
+    if (m_pRecvThread != nullptr) {
+        m_pRecvThread->Stop();
+        // Wakes a worker or a sender that waits on the socket.
+        if (nFd >= 0) shutdown(nFd, SHUT_RDWR);
+        if (!m_pRecvThread->WaitForEnd(QsGetTimeouts().nWorkerStopMs)) {
+            QsLogUtils::PrintLog(QS_LOG_WARNING, "CQsTCPClient::DisConnect: receive worker did not end in time");
+        }
+        QsSafeRelease(&m_pRecvThread);
+    }
+    {
+        std::lock_guard<std::mutex> lockSend(m_mutexSend);
+        if (nFd >= 0) close(nFd);
+        m_nSocket = -1;
+    }
+    m_bStopping = false;
+}
+
+bool CQsTCPClient::IsConnect()
+{
+    return m_nSocket >= 0 && !m_bStopping;
+}
+
+bool CQsTCPClient::IsBroken()
+{
+    return m_bBroken;
+}
+
+void CQsTCPClient::EnableLoseData(bool bEnable)
+{
+    m_bLoseData = bEnable;
+}
+
+const char* CQsTCPClient::GetLocalAddr()
+{
+    const int nFd = m_nSocket;
+    if (nFd < 0) return nullptr;
+    sockaddr_in addr{};
+    socklen_t nLen = sizeof(addr);
+    if (getsockname(nFd, reinterpret_cast<sockaddr*>(&addr), &nLen) != 0 || addr.sin_family != AF_INET) {
+        return nullptr;
+    }
+    if (inet_ntop(AF_INET, &addr.sin_addr, m_szLocalAddr, sizeof(m_szLocalAddr)) == nullptr) return nullptr;
+    return m_szLocalAddr;
+}
+
+void CQsTCPClient::_ReportBroken()
+{
+    // One report per connection, whoever sees the failure first.
+    if (m_bBroken.exchange(true)) return;
+    if (m_pNotify != nullptr) m_pNotify->OnSocketBroken(QS_NOTIFY_SOCKET_BROKEN);
+}
+
+bool CQsTCPClient::SendData(const unsigned char* pData, unsigned int nLength)
+{
+    if (m_nSocket < 0) return false;
+    if (pData == nullptr || nLength == 0) return true;
+    return _SendAll(pData, nLength);
+}
+
+bool CQsTCPClient::SendData(IQsMemBlock* pBlock)
+{
+    if (pBlock == nullptr) return false;
+    IQsMemBlock::SQsLockMemory lock;
+    if (!pBlock->LockMemory(lock)) return false;
+    bool bRet = false;
+    if (m_nSocket >= 0) bRet = (lock.pData == nullptr || lock.nSize == 0) ? true : _SendAll(lock.pData, lock.nSize);
+    pBlock->UnLockMemory();
+    return bRet;
+}
+
+bool CQsTCPClient::_SendAll(const unsigned char* pData, unsigned int nLength)
+{
+    int nResult = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexSend);
+        const int nFd = m_nSocket;
+        if (nFd < 0 || m_bStopping) return false;
+        // The link is already known to be unusable: nothing more goes out on it.
+        if (m_bBroken) return false;
+        while (nLength > 0) {
+            const int nReady = PollOne(nFd, POLLOUT, QsGetTimeouts().nSelectWaitMs);
+            if (nReady < 0) {
+                QsLogUtils::PrintLog(QS_LOG_DETAIL, "Broken Send %d", errno);
+                nResult = s_nSendFailed;
+                break;
+            }
+            if (nReady == 0) {
+                QsLogUtils::PrintLog(QS_LOG_DETAIL, "Broken Send TimeOut");
+                nResult = s_nSendFailed;
+                break;
+            }
+            // MSG_NOSIGNAL: a peer that went away must not end the process through SIGPIPE.
+            const ssize_t nSent = send(nFd, pData, nLength, MSG_NOSIGNAL);
+            if (nSent < 0 && errno == EINTR) continue;
+            if (nSent <= 0) {
+                QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken send return %d", static_cast<int>(nSent));
+                nResult = s_nSendFailed;
+                break;
+            }
+            pData += nSent;
+            nLength -= static_cast<unsigned int>(nSent);
+        }
+    }
+    if (nResult != 0) {
+        _ReportBroken();
+        return false;
+    }
+    return true;
+}
+
+unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
+{
+    const int nFd = m_nSocket;
+    IQsMemBlock* pBlock = nullptr; // frame under way
+    unsigned char* pFrame = nullptr;
+    uint32_t nFrameSize = 0;
+    uint32_t nFrameHave = 0;
+    uint32_t nSkip = 0; // bytes of a frame that could not be given a block
+    bool bSkipWait = false;
+    bool bStopAsked = false;
+    bool bPoolFailLogged = false;
+    unsigned char byScratch[s_nLoseChunk];
+
+    auto dropFrame = [&]() {
+        if (pBlock != nullptr) {
+            pBlock->UnLockMemory();
+            QsSafeRelease(&pBlock);
+        }
+        pFrame = nullptr;
+        nFrameSize = nFrameHave = 0;
+    };
+    // A failure seen while DisConnect is tearing the socket down is not a broken link.
+    auto broken = [&]() {
+        if (!pStop->IsSet()) _ReportBroken();
+    };
+
+    for (;;) {
+        if (pStop->WaitEvent(0)) {
+            bStopAsked = true;
+            break;
+        }
+        if (!bSkipWait) {
+            const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
+            if (nReady < 0) {
+                QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken Recv Select %d", errno);
+                broken();
+                break;
+            }
+            if (nReady == 0) continue;
+        }
+        bSkipWait = false;
+        int nPending = 0;
+        if (ioctl(nFd, FIONREAD, &nPending) < 0) nPending = 0;
+        if (nPending <= 0) {
+            // Readable with nothing pending: the peer closed (or an error is waiting).
+            const ssize_t nPeek = RecvSome(nFd, byScratch, 1, MSG_PEEK);
+            if (nPeek > 0) {
+                bSkipWait = true;
+                continue;
+            }
+            if (nPeek == -2) continue;
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken Read Cnt 0");
+            broken();
+            break;
+        }
+        const uint32_t nAvail = static_cast<uint32_t>(nPending);
+
+        unsigned char* pDst = nullptr;
+        uint32_t nWant = 0;
+        bool bHeader = false;
+        bool bDiscard = false;
+        if (m_bLoseData) {
+            dropFrame();
+            nSkip = 0;
+            m_cutter.Reset();
+            pDst = byScratch;
+            nWant = std::min<uint32_t>(nAvail, s_nLoseChunk);
+            bDiscard = true;
+        } else if (nSkip > 0) {
+            pDst = byScratch;
+            nWant = std::min<uint32_t>({nAvail, nSkip, s_nLoseChunk});
+            bDiscard = true;
+        } else if (pBlock != nullptr) {
+            pDst = pFrame + nFrameHave;
+            nWant = std::min<uint32_t>(nAvail, nFrameSize - nFrameHave);
+        } else {
+            pDst = m_cutter.HeaderSpace();
+            nWant = std::min<uint32_t>(nAvail, m_cutter.HeaderMissing());
+            bHeader = true;
+        }
+
+        const ssize_t nGot = RecvSome(nFd, pDst, nWant);
+        if (nGot == -2) continue;
+        if (nGot <= 0) {
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken RecvLength %d", static_cast<int>(nGot));
+            broken();
+            break;
+        }
+        const uint32_t nRead = static_cast<uint32_t>(nGot);
+        // More is pending than was read: go round without waiting.
+        bSkipWait = nRead < nAvail;
+
+        if (bDiscard) {
+            if (!m_bLoseData) nSkip -= std::min(nSkip, nRead);
+            continue;
+        }
+        if (bHeader) {
+            if (!m_cutter.OnHeaderBytes(nRead)) continue;
+            const uint32_t nTotal = m_cutter.FrameSize();
+            const uint32_t nHeaderPart = m_cutter.HeaderPartSize();
+            IQsMemBlock::SQsLockMemory lock;
+            bool bOk = m_pPool->QueryBlock(nTotal, &pBlock) && pBlock != nullptr;
+            if (bOk && !(pBlock->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nTotal)) {
+                if (lock.pData != nullptr) pBlock->UnLockMemory();
+                QsSafeRelease(&pBlock);
+                bOk = false;
+            }
+            if (!bOk) {
+                // Read past the frame so the stream stays in step; the link itself is fine.
+                QsSafeRelease(&pBlock);
+                if (!bPoolFailLogged) {
+                    QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::RecvProc: no block for a frame of %u bytes",
+                                         nTotal);
+                    bPoolFailLogged = true;
+                }
+                nSkip = nTotal - nHeaderPart;
+                m_cutter.Reset();
+                continue;
+            }
+            pFrame = lock.pData;
+            nFrameSize = nTotal;
+            std::memcpy(pFrame, m_cutter.Header(), nHeaderPart);
+            nFrameHave = nHeaderPart;
+            m_cutter.Reset();
+        } else {
+            nFrameHave += nRead;
+        }
+        if (pBlock != nullptr && nFrameHave == nFrameSize) {
+            pBlock->UnLockMemory();
+            IQsMemBlock* pDone = pBlock;
+            pBlock = nullptr;
+            pFrame = nullptr;
+            nFrameSize = nFrameHave = 0;
+            if (m_pNotify != nullptr) m_pNotify->OnReceiveData(pDone);
+            QsSafeRelease(&pDone);
+        }
+    }
+    dropFrame();
+    if (bStopAsked) QsLogUtils::PrintLog(QS_LOG_DETAIL, "Exit TCP Recv Thread");
+    QsLogUtils::PrintLog(QS_LOG_INFO, "Exit TCP Recv");
+    return 0;
+}
