@@ -1,0 +1,195 @@
+#include "device/QsLaserFrameOrder.h"
+
+#include <vector>
+
+CQsLaserFrameOrder::CQsLaserFrameOrder(CQsMultiThreadQueue<SQsXilinxPushDataEle>& queuePush,
+                                       CQsMultiThreadQueue<SQsXilinxGetLaserData>& queueRequest)
+    : m_queuePush(queuePush), m_queueRequest(queueRequest)
+{
+}
+
+CQsLaserFrameOrder::~CQsLaserFrameOrder()
+{
+    ClearCache();
+}
+
+void CQsLaserFrameOrder::Reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    ClearCache();
+    m_nLast = 0xFFFFFFFFu;
+    m_bStarted = false;
+    std::lock_guard<std::mutex> lockLost(m_mutexLost);
+    m_setLost.clear();
+}
+
+void CQsLaserFrameOrder::ClearCache()
+{
+    std::deque<SQsXilinxPushDataEle> dequeOld;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+        dequeOld.swap(m_dequeCache);
+    }
+    for (SQsXilinxPushDataEle& ele : dequeOld) QsSafeRelease(&ele.pBlock);
+}
+
+uint32_t CQsLaserFrameOrder::_FrameId(IQsMemBlock* pBlock) const
+{
+    return m_fnFrameId ? (m_fnFrameId(pBlock) & m_nMask) : 0u;
+}
+
+CQsLaserFrameOrder::EQsOrder CQsLaserFrameOrder::_Compare(uint32_t nId, uint32_t nExpected) const
+{
+    // Distances are taken modulo the index width, so a 16-bit index that wraps
+    // from 0xFFFF to 0 still counts as the next frame and not as an old one.
+    // Before the first frame of a scan nothing is older: a scan starts at 0.
+    const uint32_t nDiff = (nId - nExpected) & m_nMask;
+    if (nDiff == 0) return QS_ORDER_EQUAL;
+    if (!m_bStarted) return QS_ORDER_AHEAD;
+    return nDiff <= (m_nMask >> 1) ? QS_ORDER_AHEAD : QS_ORDER_OLDER;
+}
+
+bool CQsLaserFrameOrder::IsLostLaserFrameId(uint32_t nId)
+{
+    std::lock_guard<std::mutex> lock(m_mutexLost);
+    return m_setLost.count(nId & m_nMask) != 0;
+}
+
+void CQsLaserFrameOrder::MarkLost(const uint32_t* pIds, size_t nCount)
+{
+    if (pIds == nullptr) return;
+    std::lock_guard<std::mutex> lock(m_mutexLost);
+    for (size_t i = 0; i < nCount; ++i) m_setLost.insert(pIds[i] & m_nMask);
+}
+
+bool CQsLaserFrameOrder::PushLaserData(IQsMemBlock* pBlock)
+{
+    if (pBlock == nullptr) return false;
+    SQsXilinxPushDataEle ele;
+    ele.nPushType = -1;
+    ele.pBlock = pBlock;
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    return _PushLaserData(ele, true) == QS_PUSH_QUEUED;
+}
+
+void CQsLaserFrameOrder::PushCacheLaserData()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    _PushCacheLaserData();
+}
+
+CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXilinxPushDataEle& eleIn, bool bMaySkip)
+{
+    SQsXilinxPushDataEle ele = eleIn;
+    uint32_t nExpected = (m_nLast + 1u) & m_nMask;
+    {
+        // The sensor said these frames are gone: move past them.
+        std::lock_guard<std::mutex> lock(m_mutexLost);
+        for (auto it = m_setLost.find(nExpected); it != m_setLost.end(); it = m_setLost.find(nExpected)) {
+            m_setLost.erase(it);
+            m_nLast = nExpected;
+            m_bStarted = true;
+            nExpected = (m_nLast + 1u) & m_nMask;
+        }
+    }
+
+    const uint32_t nId = _FrameId(ele.pBlock);
+    const EQsOrder eOrder = _Compare(nId, nExpected);
+    if (eOrder == QS_ORDER_OLDER) {
+        QsSafeRelease(&ele.pBlock);
+        return QS_PUSH_RELEASED;
+    }
+    if (eOrder == QS_ORDER_EQUAL) {
+        if (m_queuePush.Push(ele)) {
+            m_nLast = nId;
+            m_bStarted = true;
+            return QS_PUSH_QUEUED;
+        }
+    } else {
+        SQsXilinxGetLaserData range;
+        range.nFirst = nExpected;
+        range.nLast = (nId - 1u) & m_nMask;
+        if (!m_dequeCache.empty()) range.nLast = (_FrameId(m_dequeCache.front().pBlock) - 1u) & m_nMask;
+        if (_Compare(range.nLast, range.nFirst) != QS_ORDER_OLDER) m_queueRequest.Push(range);
+    }
+
+    if (!m_bInFlush && m_dequeCache.size() >= m_nCacheLimit) {
+        if (bMaySkip && _SkipToCache()) {
+            _PushCacheLaserData();
+            return _PushLaserData(ele, false);
+        }
+        const uint64_t nDrops = ++m_nDropCount;
+        if (nDrops == 1 || nDrops % 1000 == 0) {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Lose Laser Block (frame cache full, %llu dropped)",
+                                 static_cast<unsigned long long>(nDrops));
+        }
+        QsSafeRelease(&ele.pBlock);
+        return QS_PUSH_DROPPED;
+    }
+    m_dequeCache.push_back(ele);
+    return QS_PUSH_CACHED;
+}
+
+bool CQsLaserFrameOrder::_SkipToCache()
+{
+    const uint32_t nExpected = (m_nLast + 1u) & m_nMask;
+    bool bFound = false;
+    uint32_t nNearest = 0;
+    uint32_t nNearestDist = 0;
+    for (const SQsXilinxPushDataEle& ele : m_dequeCache) {
+        const uint32_t nId = _FrameId(ele.pBlock);
+        if (_Compare(nId, nExpected) == QS_ORDER_OLDER) continue;
+        const uint32_t nDist = (nId - nExpected) & m_nMask;
+        if (!bFound || nDist < nNearestDist) {
+            bFound = true;
+            nNearest = nId;
+            nNearestDist = nDist;
+        }
+    }
+    // The expected frame itself waits in the cache: the push queue is full, nothing to skip.
+    if (!bFound || nNearestDist == 0) return false;
+    m_nSkipCount += nNearestDist;
+    QsLogUtils::PrintLog(QS_LOG_INFO, "CQsLaserFrameOrder::_SkipToCache: frames %u to %u given up", nExpected,
+                         (nNearest - 1u) & m_nMask);
+    m_nLast = (nNearest - 1u) & m_nMask;
+    m_bStarted = true;
+    return true;
+}
+
+void CQsLaserFrameOrder::_PushCacheLaserData()
+{
+    if (m_dequeCache.empty() || m_bInFlush) return;
+    std::vector<SQsXilinxPushDataEle> vecTaken(m_dequeCache.begin(), m_dequeCache.end());
+    m_dequeCache.clear();
+    m_bInFlush = true;
+    size_t i = 0;
+    for (; i < vecTaken.size(); ++i) {
+        const EQsPushResult eResult = _PushLaserData(vecTaken[i], false);
+        if (eResult == QS_PUSH_QUEUED || eResult == QS_PUSH_RELEASED) continue;
+        break;
+    }
+    if (i < vecTaken.size()) {
+        // What the failed attempt appended is this same element: put the rest back in arrival order.
+        m_dequeCache.clear();
+        m_dequeCache.assign(vecTaken.begin() + static_cast<std::ptrdiff_t>(i), vecTaken.end());
+    }
+    m_bInFlush = false;
+}
+
+bool CQsLaserFrameOrder::IsCacheEmpty()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    return m_dequeCache.empty();
+}
+
+size_t CQsLaserFrameOrder::GetCacheCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    return m_dequeCache.size();
+}
+
+uint32_t CQsLaserFrameOrder::GetLastFrameId()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    return m_nLast;
+}

@@ -1,0 +1,107 @@
+// Orders the laser blocks of a swing-motor scan by frame index and reports the gaps to fetch again.
+#pragma once
+
+#include "core/QsMultiThreadQueue.h"
+#include "device/QsXilinxDeviceRecords.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+
+/**
+ * The ordering state of one device: the last frame handed on, the cache of
+ * blocks that came ahead of a gap, and the frames the sensor said it no longer
+ * has. Blocks in order go to the push queue; gaps go to the request queue.
+ *
+ * The receive thread feeds it while the stream runs; the request worker adds
+ * lost frames; start and close reset it. One mutex guards the cache and the
+ * last index (a close may come while the sensor still pushes), another the
+ * lost-frame set, so the request worker never waits on the receive path.
+ *
+ * The cache is bounded: when it is full because a gap is not filled, the
+ * missing frames in front of the cache are given up (counted as skipped) and
+ * the cache flows again; when it is still full (the push queue is full too),
+ * the arriving block is dropped and counted.
+ */
+class CQsLaserFrameOrder
+{
+public:
+    using PQsFrameIdFn = std::function<uint32_t(IQsMemBlock*)>;
+
+    CQsLaserFrameOrder(CQsMultiThreadQueue<SQsXilinxPushDataEle>& queuePush,
+                       CQsMultiThreadQueue<SQsXilinxGetLaserData>& queueRequest);
+    ~CQsLaserFrameOrder();
+    CQsLaserFrameOrder(const CQsLaserFrameOrder&) = delete;
+    CQsLaserFrameOrder& operator=(const CQsLaserFrameOrder&) = delete;
+
+    void SetFrameIdFn(PQsFrameIdFn fnFrameId) { m_fnFrameId = std::move(fnFrameId); }
+    /** 0xFFFFFFFF for 32-bit frame indices, 0xFFFF for 16-bit ones (indices then wrap at 0xFFFF). */
+    void SetFrameIndexMask(uint32_t nMask) { m_nMask = nMask; }
+    void SetCacheLimit(size_t nLimit) { m_nCacheLimit = nLimit == 0 ? 1 : nLimit; }
+
+    /** A new scan: the next frame expected is 0; cache emptied (releasing), lost frames forgotten. */
+    void Reset();
+    /** Empties the cache, releasing its blocks. */
+    void ClearCache();
+
+    /** Orders one block; takes over one reference. True when it went to the push queue. */
+    bool PushLaserData(IQsMemBlock* pBlock);
+    /** Moves cached blocks to the push queue while they are in order. */
+    void PushCacheLaserData();
+
+    /** Frames that the sensor can no longer send (the reply of message 209). */
+    void MarkLost(const uint32_t* pIds, size_t nCount);
+    /** Whether the lost-frame set holds nId. */
+    bool IsLostLaserFrameId(uint32_t nId);
+
+    bool IsCacheEmpty();
+    size_t GetCacheCount();
+    /** The last frame handed on (0xFFFFFFFF before the first one). */
+    uint32_t GetLastFrameId();
+    /** Blocks dropped because the cache was full. */
+    uint64_t GetDropCount() const { return m_nDropCount.load(); }
+    /** Missing frames given up to make the cache flow again. */
+    uint64_t GetSkipCount() const { return m_nSkipCount.load(); }
+
+private:
+    enum EQsOrder
+    {
+        QS_ORDER_EQUAL,
+        QS_ORDER_AHEAD,
+        QS_ORDER_OLDER,
+    };
+
+    EQsOrder _Compare(uint32_t nId, uint32_t nExpected) const;
+    enum EQsPushResult
+    {
+        QS_PUSH_QUEUED,   ///< in the push queue
+        QS_PUSH_RELEASED, ///< older than expected, released
+        QS_PUSH_CACHED,   ///< waits in the cache
+        QS_PUSH_DROPPED,  ///< cache full, released and counted
+    };
+
+    EQsPushResult _PushLaserData(const SQsXilinxPushDataEle& ele, bool bMaySkip);
+    void _PushCacheLaserData();
+    bool _SkipToCache();
+    uint32_t _FrameId(IQsMemBlock* pBlock) const;
+
+    CQsMultiThreadQueue<SQsXilinxPushDataEle>& m_queuePush;
+    CQsMultiThreadQueue<SQsXilinxGetLaserData>& m_queueRequest;
+    PQsFrameIdFn m_fnFrameId;
+    uint32_t m_nMask = 0xFFFFFFFFu;
+    size_t m_nCacheLimit = 1000;
+
+    std::recursive_mutex m_mutexCache;
+    uint32_t m_nLast = 0xFFFFFFFFu;
+    bool m_bStarted = false; ///< a frame was handed on (or given up) since the reset
+    std::deque<SQsXilinxPushDataEle> m_dequeCache;
+    bool m_bInFlush = false;
+
+    std::mutex m_mutexLost;
+    std::set<uint32_t> m_setLost;
+
+    std::atomic<uint64_t> m_nDropCount{0};
+    std::atomic<uint64_t> m_nSkipCount{0};
+};

@@ -1,0 +1,234 @@
+// Frame ordering of swing-motor scans: gaps, re-request ranges, lost frames, the bounded cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "device/QsLaserFrameOrder.h"
+#include "device/QsLaserReRequestGate.h"
+
+namespace {
+
+IQsMemBlock* MakeFrame(uint32_t nId)
+{
+    IQsMemBlock* pBlock = nullptr;
+    if (!QsCreateCustomMemBlock(8, &pBlock)) return nullptr;
+    IQsMemBlock::SQsLockMemory mem;
+    if (pBlock->LockMemory(mem)) {
+        std::memcpy(mem.pData, &nId, sizeof(nId));
+        pBlock->UnLockMemory();
+    }
+    return pBlock;
+}
+
+uint32_t ReadId(IQsMemBlock* pBlock)
+{
+    uint32_t nId = 0;
+    IQsMemBlock::SQsLockMemory mem;
+    if (pBlock != nullptr && pBlock->LockMemory(mem)) {
+        if (mem.nSize >= 4) std::memcpy(&nId, mem.pData, 4);
+        pBlock->UnLockMemory();
+    }
+    return nId;
+}
+
+class CQsFrameOrderFixture
+{
+public:
+    CQsFrameOrderFixture() : m_order(m_queuePush, m_queueRequest)
+    {
+        m_queuePush.SetMaxCount(1000);
+        m_order.SetFrameIdFn(ReadId);
+        m_order.Reset();
+    }
+    ~CQsFrameOrderFixture()
+    {
+        DrainQueue();
+        m_order.ClearCache();
+    }
+
+    /** What the receive path does with one laser block. */
+    void Feed(uint32_t nId)
+    {
+        m_order.PushLaserData(MakeFrame(nId));
+        m_order.PushCacheLaserData();
+    }
+
+    void FeedRange(uint32_t nFirst, uint32_t nLast)
+    {
+        for (uint32_t i = nFirst; i <= nLast; ++i) Feed(i);
+    }
+
+    std::vector<uint32_t> DrainQueue()
+    {
+        std::vector<uint32_t> vec;
+        SQsXilinxPushDataEle ele;
+        while (m_queuePush.Pop(ele)) {
+            vec.push_back(ReadId(ele.pBlock));
+            QsSafeRelease(&ele.pBlock);
+        }
+        return vec;
+    }
+
+    /** The ranges reported, a report repeated at once counted once (the request gate drops those). */
+    std::vector<SQsXilinxGetLaserData> DrainRequests()
+    {
+        std::vector<SQsXilinxGetLaserData> vec;
+        SQsXilinxGetLaserData range;
+        while (m_queueRequest.Pop(range)) {
+            if (vec.empty() || vec.back() != range) vec.push_back(range);
+        }
+        return vec;
+    }
+
+    CQsMultiThreadQueue<SQsXilinxPushDataEle> m_queuePush;
+    CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;
+    CQsLaserFrameOrder m_order;
+};
+
+std::vector<uint32_t> Seq(uint32_t nFirst, uint32_t nLast)
+{
+    std::vector<uint32_t> vec;
+    for (uint32_t i = nFirst; i <= nLast; ++i) vec.push_back(i);
+    return vec;
+}
+
+std::vector<uint32_t> Cat(std::vector<uint32_t> a, const std::vector<uint32_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct SQsOrderStep
+{
+    bool bLost;                 ///< true: the sensor's 209 reply names vecIds; false: frames vecIds arrive
+    std::vector<uint32_t> vecIds;
+};
+
+struct SQsOrderCase
+{
+    const char* pszName;
+    std::vector<SQsOrderStep> vecSteps;
+    std::vector<uint32_t> vecQueued;
+    std::vector<SQsXilinxGetLaserData> vecRanges;
+};
+
+class CQsFrameOrderTest : public ::testing::TestWithParam<SQsOrderCase>
+{
+};
+
+TEST_P(CQsFrameOrderTest, QueuesInOrderAndRequestsTheGaps)
+{
+    const SQsOrderCase& c = GetParam();
+    CQsFrameOrderFixture fx;
+    for (const SQsOrderStep& step : c.vecSteps) {
+        if (step.bLost) {
+            fx.m_order.MarkLost(step.vecIds.data(), step.vecIds.size());
+        } else {
+            for (uint32_t nId : step.vecIds) fx.Feed(nId);
+        }
+    }
+    EXPECT_EQ(fx.DrainQueue(), c.vecQueued);
+    const std::vector<SQsXilinxGetLaserData> vecRanges = fx.DrainRequests();
+    ASSERT_EQ(vecRanges.size(), c.vecRanges.size());
+    for (size_t i = 0; i < vecRanges.size(); ++i) {
+        EXPECT_EQ(vecRanges[i].nFirst, c.vecRanges[i].nFirst) << "range " << i;
+        EXPECT_EQ(vecRanges[i].nLast, c.vecRanges[i].nLast) << "range " << i;
+    }
+    EXPECT_TRUE(fx.m_order.IsCacheEmpty());
+}
+
+const SQsOrderCase s_arrOrderCases[] = {
+    {"in_order", {{false, Seq(0, 9)}}, Seq(0, 9), {}},
+    {"five_seven_six", {{false, Cat(Seq(0, 5), {7, 6})}}, Seq(0, 7), {{6, 6}}},
+    // 7 waits behind 8 (arrival order), so the flush after 6 stops at 8 and asks for 7.
+    {"five_eight_seven_six", {{false, Cat(Seq(0, 5), {8, 7, 6, 7})}}, Seq(0, 8), {{6, 7}, {7, 7}}},
+    {"lost_frame_skipped", {{false, Seq(0, 5)}, {true, {6}}, {false, {7}}}, Cat(Seq(0, 5), {7}), {}},
+    {"first_index_three", {{false, {3}}, {true, {0, 1, 2}}, {false, {4}}}, {3, 4}, {{0, 2}}},
+    // A gap of frame 0 alone is a real range like any other.
+    {"first_index_one", {{false, {1}}, {false, {0}}}, {0, 1}, {{0, 0}}},
+    {"duplicates_released", {{false, {0, 1, 1, 0, 2}}}, Seq(0, 2), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CQsFrameOrderTest, ::testing::ValuesIn(s_arrOrderCases),
+                         [](const ::testing::TestParamInfo<SQsOrderCase>& info) { return info.param.pszName; });
+
+TEST(CQsFrameOrder, SixteenBitIndicesWrapToTheNextFrame)
+{
+    CQsFrameOrderFixture fx;
+    fx.m_order.SetFrameIndexMask(0xFFFF);
+    fx.Feed(65534);
+    std::vector<SQsXilinxGetLaserData> vecRanges = fx.DrainRequests();
+    ASSERT_EQ(vecRanges.size(), 1u);
+    EXPECT_EQ(vecRanges[0].nFirst, 0u);
+    EXPECT_EQ(vecRanges[0].nLast, 65533u);
+    const std::vector<uint32_t> vecLost = Seq(0, 65533);
+    fx.m_order.MarkLost(vecLost.data(), vecLost.size());
+    fx.Feed(65535);
+    fx.Feed(0);
+    fx.Feed(1);
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{65534, 65535, 0, 1}));
+    EXPECT_TRUE(fx.DrainRequests().empty());
+}
+
+TEST(CQsFrameOrder, FullCacheGivesUpTheGapInFrontOfIt)
+{
+    CQsFrameOrderFixture fx;
+    fx.m_order.SetCacheLimit(4);
+    fx.Feed(0);
+    for (uint32_t nId : {2u, 3u, 4u, 5u}) fx.Feed(nId);
+    EXPECT_EQ(fx.m_order.GetCacheCount(), 4u);
+    fx.Feed(6); // frame 1 never came: it is given up so that the scan goes on
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{0, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(fx.m_order.GetSkipCount(), 1u);
+    EXPECT_EQ(fx.m_order.GetDropCount(), 0u);
+    EXPECT_TRUE(fx.m_order.IsCacheEmpty());
+}
+
+TEST(CQsFrameOrder, FullCacheBehindAFullQueueDropsAndCounts)
+{
+    CQsFrameOrderFixture fx;
+    fx.m_queuePush.SetMaxCount(2);
+    fx.m_order.SetCacheLimit(2);
+    for (uint32_t nId : {0u, 1u, 2u, 3u, 4u}) fx.Feed(nId);
+    EXPECT_EQ(fx.m_order.GetDropCount(), 1u); // 4: the cache holds 2 and 3, the queue 0 and 1
+    EXPECT_EQ(fx.m_order.GetSkipCount(), 0u);
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{0, 1}));
+    fx.m_order.PushCacheLaserData();
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{2, 3}));
+    fx.Feed(4); // sent again by the sensor
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{4}));
+}
+
+TEST(CQsFrameOrder, ResetStartsAScanAtFrameZero)
+{
+    CQsFrameOrderFixture fx;
+    fx.FeedRange(0, 3);
+    fx.Feed(9);
+    EXPECT_EQ(fx.m_order.GetCacheCount(), 1u);
+    fx.m_order.Reset();
+    EXPECT_TRUE(fx.m_order.IsCacheEmpty());
+    EXPECT_EQ(fx.m_order.GetLastFrameId(), 0xFFFFFFFFu);
+    fx.DrainQueue();
+    fx.Feed(0);
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{0}));
+}
+
+TEST(CQsReRequestGate, SameRangeAtMostOncePerGate)
+{
+    CQsLaserReRequestGate gate;
+    const SQsXilinxGetLaserData zero{0, 0};
+    const SQsXilinxGetLaserData other{5, 6};
+    // Nothing remembered yet: a gap of frame 0 alone is asked for.
+    EXPECT_TRUE(gate.ShouldRequest(zero, 0.0, 200));
+    gate.OnRequested(zero, 0.0);
+    EXPECT_FALSE(gate.ShouldRequest(zero, 150.0, 200));
+    EXPECT_FALSE(gate.ShouldRequest(zero, 200.0, 200));
+    EXPECT_TRUE(gate.ShouldRequest(other, 150.0, 200));
+    EXPECT_TRUE(gate.ShouldRequest(zero, 200.5, 200));
+    gate.OnRequested(other, 300.0);
+    gate.Forget();
+    EXPECT_TRUE(gate.ShouldRequest(other, 301.0, 200));
+}
+
+} // namespace
