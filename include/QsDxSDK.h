@@ -305,6 +305,224 @@ typedef void (*QsDxCaptureCallBack)(SQsDxImageData* left, SQsDxImageData* right,
 
 /* ---- end core records ---- */
 
+/* ---- result callback records (result sink) ---- */
+/*
+ * What the result callbacks of automatic detection receive. Everything handed
+ * to a callback (records, point arrays, images) is lent for the call only: a
+ * caller copies what it keeps. Laser-line callbacks run on the device's
+ * process worker, tool callbacks on the worker of their tool. */
+
+/* Records of the detection tools, defined with their families. */
+struct SQsDxColorMarkResult;
+struct SQsCircleMarkPosInfo;
+struct SQsDx3DCircleObjectResult;
+struct SQsDx2DCircleObjectResult;
+struct SQsLaserGrainsData;
+struct SQsLogisticsObjInfo;
+
+/** One laser line (72 bytes). The point arrays hold the records of the data type of the call. */
+typedef struct SQsLaserLineData
+{
+    void* p3DPoints;          /* 0 */
+    void* p2DPoints;          /* 8 */
+    int32_t nPointCount;      /* 16 */
+    uint32_t nReserved20;     /* 20 */
+    double dXOffset;          /* 24: offset added to every point's x */
+    double dXOffsetStep;      /* 32: scan distance added for this line */
+    uint64_t nFrameIndex;     /* 40 */
+    uint64_t nTimeStamp;      /* 48: converted 64-bit time */
+    uint32_t nEncoderNumber;  /* 56 */
+    float fSwingAngle;        /* 60 */
+    uint8_t bEndOfScan;       /* 64 */
+    uint8_t byReserved65[7];  /* 65 */
+} SQsLaserLineData;
+
+/** Extension with images (tear data off). */
+typedef struct SQsLaserLineImageExt
+{
+    SQsDxImageData* pLeftImage;  /* 72: null when the line has none */
+    SQsDxImageData* pRightImage; /* 80 */
+    SQsDxImageData* pColorImage; /* 88 */
+    void* pLaserResult;                 /* 96: the internal line result; null in a batched delivery */
+} SQsLaserLineImageExt;
+
+/** Extension with single-eye tear data (tear data on); all zero without single-eye data. */
+typedef struct SQsLaserLineTearExt
+{
+    uint32_t nLeftPointCount;  /* 72: points of the left camera */
+    uint32_t nRightPointCount; /* 76 */
+    float* pLeftTearPoints;    /* 80: pairs of floats */
+    float* pRightTearPoints;   /* 88 */
+    uint32_t nLeftTearCount;   /* 96 */
+    uint32_t nRightTearCount;  /* 100 */
+} SQsLaserLineTearExt;
+
+/** The 104-byte record a laser-line-data callback receives: the line, then one extension form. */
+typedef struct SQsLaserLineDataEx
+{
+    SQsLaserLineData line;
+    union
+    {
+        SQsLaserLineImageExt image;
+        SQsLaserLineTearExt tear;
+    } ext;
+} SQsLaserLineDataEx;
+
+/** Work status of a logistics line (also the addition data's status). */
+typedef enum EQsLogisticsResultStatus
+{
+    QS_LOGISTICS_OBJ_BEGIN = 1, /* an object begins */
+    QS_LOGISTICS_OBJ_LINE = 2,  /* a line inside an object */
+    QS_LOGISTICS_OBJ_END = 3    /* an object ends; object results come with it */
+} EQsLogisticsResultStatus;
+
+#define QSDX_LOGISTICS_HAS_POINTS 0x1u
+#define QSDX_LOGISTICS_HAS_OBJECTS 0x2u
+#define QSDX_LOGISTICS_HAS_COLOR 0x4u
+
+/** One logistics line (88 bytes); fields not flagged are zero. */
+typedef struct SQsLogisticsResultData
+{
+    uint32_t nFlags;                     /* 0: QSDX_LOGISTICS_HAS_... */
+    uint32_t nReserved4;                 /* 4 */
+    uint64_t nTimeStamp;                 /* 8: with HAS_POINTS */
+    uint64_t nEncoderNumber;             /* 16: with HAS_POINTS */
+    SQsDx3DPosition* pPoints;     /* 24 */
+    int32_t nPointCount;                 /* 32 */
+    uint32_t nReserved36;                /* 36 */
+    double dXOffset;                     /* 40 */
+    int32_t nObjectCount;                /* 48: with HAS_OBJECTS */
+    uint32_t nReserved52;                /* 52 */
+    struct SQsLogisticsObjInfo* pObjects; /* 56: with HAS_OBJECTS */
+    uint8_t bResetOffset;                /* 64 */
+    uint8_t byReserved65[7];             /* 65 */
+    SQsDxImageData* pColorImage;  /* 72: with HAS_COLOR */
+    uint32_t nColorTimeStamp;            /* 80: with HAS_COLOR */
+    uint32_t nReserved84;                /* 84 */
+} SQsLogisticsResultData;
+
+/** Status of a grain or aggregate line. */
+typedef enum EQsGrainLaserStatus
+{
+    QS_GRAIN_LASER_NONE = 0,
+    QS_GRAIN_LASER_BEGIN = 1,
+    QS_GRAIN_LASER_WORK = 2,
+    QS_GRAIN_LASER_END = 3
+} EQsGrainLaserStatus;
+
+typedef enum EQsAggerateLaserStatus
+{
+    QS_AGGREGATE_LASER_NONE = 0,
+    QS_AGGREGATE_LASER_BEGIN = 1,
+    QS_AGGREGATE_LASER_WORK = 2,
+    QS_AGGREGATE_LASER_END = 3
+} EQsAggerateLaserStatus;
+
+/** Points of a grain line (16 bytes). */
+typedef struct SQsDetectGrainsLaserResult
+{
+    SQsDx3DPosition* pPoints; /* 0 */
+    int32_t nCount;                  /* 8 */
+    uint32_t nReserved12;            /* 12 */
+} SQsDetectGrainsLaserResult;
+
+/** Grains found (16 bytes). */
+typedef struct SQsDetectGrainResult
+{
+    struct SQsLaserGrainsData* pGrains; /* 0 */
+    int32_t nCount;                     /* 8 */
+    uint32_t nReserved12;               /* 12 */
+} SQsDetectGrainResult;
+
+/** A block of divided-rebar lines (24 bytes). */
+typedef struct SQsDxDivRebarBlockData
+{
+    uint32_t nReserved0;       /* 0: always 0 */
+    uint32_t nReserved4;       /* 4 */
+    SQsLaserLineData* pLines;  /* 8 */
+    uint32_t nLineCount;       /* 16 */
+    uint32_t nReserved20;      /* 20 */
+} SQsDxDivRebarBlockData;
+
+/** An edge of a 3D object: two point indices (8 bytes). */
+typedef struct SQsDx3DObjectLine
+{
+    uint32_t nStart;
+    uint32_t nEnd;
+} SQsDx3DObjectLine;
+
+/** A face of a 3D object (16 bytes). */
+typedef struct SQsDx3DObjectPanel
+{
+    uint32_t nIndexCount; /* 0 */
+    uint32_t nReserved4;  /* 4 */
+    uint32_t* pIndices;   /* 8: nIndexCount point indices */
+} SQsDx3DObjectPanel;
+
+/** One 3D object (72 bytes); all zero when the tool gave no 3D record for it. */
+typedef struct SQsDx3DObjectDesc
+{
+    uint64_t nReserved0;              /* 0 */
+    SQsDx3DPoint* pRefPoint;   /* 8: one point */
+    uint32_t nValid;                  /* 16 */
+    uint32_t nReserved20;             /* 20 */
+    SQsDx3DPoint* pPoints;     /* 24 */
+    uint32_t nPointCount;             /* 32 */
+    uint32_t nReserved36;             /* 36 */
+    SQsDx3DObjectLine* pLines;        /* 40 */
+    uint32_t nLineCount;              /* 48 */
+    uint32_t nReserved52;             /* 52 */
+    SQsDx3DObjectPanel* pPanels;      /* 56 */
+    uint32_t nPanelCount;             /* 64 */
+    uint32_t nReserved68;             /* 68 */
+} SQsDx3DObjectDesc;
+
+/** One 3D object in the images (80 bytes); all zero when the tool gave no 2D record for it. */
+typedef struct SQsDx3DObject2DResult
+{
+    SQsDx2DPoint* pLeftRefPixel;  /* 0: one pixel */
+    SQsDx2DPoint* pRightRefPixel; /* 8: one pixel */
+    uint32_t nValid;                     /* 16 */
+    uint32_t nReserved20;                /* 20 */
+    SQsDx2DPoint* pLeftPixels;    /* 24 */
+    SQsDx2DPoint* pRightPixels;   /* 32 */
+    uint32_t nPixelCount;                /* 40: entries of pLeftPixels */
+    uint32_t nReserved44;                /* 44 */
+    SQsDx3DObjectLine* pLines;           /* 48 */
+    uint32_t nLineCount;                 /* 56 */
+    uint32_t nReserved60;                /* 60 */
+    SQsDx3DObjectPanel* pPanels;         /* 64 */
+    uint32_t nPanelCount;                /* 72 */
+    uint32_t nReserved76;                /* 76 */
+} SQsDx3DObject2DResult;
+
+/* Result callbacks; integer results are ignored; the user pointer comes last. */
+typedef int (*QsDxLaserResultCallBack)(SQsDx3DPosition* pPoints, SQsDx2DPosition* pPixels,
+                                       int nCount, unsigned long long nTimeStamp, double dXOffset,
+                                       double dXOffsetStep, SQsDxImageData* pLeft,
+                                       SQsDxImageData* pRight, void* pUser);
+/* pLine points to an SQsLaserLineDataEx. */
+typedef void (*QsDxLaserLineCallBack)(EQsResultDataType eType, SQsLaserLineData* pLine, void* pUser);
+typedef int (*QsDx3DObjectResultCallBack)(SQsDx3DObjectDesc* pObjects, SQsDx3DObject2DResult* pPixels,
+                                          int nCount, void* pUser);
+typedef void (*QsDxCircleMarkResultCallBack)(struct SQsCircleMarkPosInfo* pMarks, int nCount, void* pUser);
+typedef int (*QsDxColorMarkResultCallBack)(struct SQsDxColorMarkResult* pMarks, int nCount,
+                                           SQsDxImageData* pLeft, SQsDxImageData* pRight,
+                                           void* pUser);
+typedef int (*QsDxGrainResultCallBack)(SQsDetectGrainsLaserResult* pLaser, SQsDetectGrainsLaserResult* pProcessed,
+                                       EQsGrainLaserStatus eStatus, SQsDetectGrainResult* pGrains, void* pUser);
+typedef void (*QsDxAggregateResultCallBack)(EQsAggerateLaserStatus eStatus, SQsDx3DPosition* pPoints,
+                                            unsigned int nCount, void* pUser);
+typedef int (*QsDxCircleResultCallBack)(struct SQsDx3DCircleObjectResult* p3D,
+                                        struct SQsDx2DCircleObjectResult* p2D, unsigned int nCount,
+                                        SQsDxImageData* pLeft, SQsDxImageData* pRight,
+                                        void* pUser);
+typedef int (*QsDxLogisticsResultCallBack)(EQsLogisticsResultStatus eStatus, SQsLogisticsResultData* pData,
+                                           void* pUser);
+typedef void (*QsDxDivRebarResultCallBack)(SQsDxDivRebarBlockData* pBlock, void* pUser);
+
+/* ---- end result callback records (result sink) ---- */
+
 /* ---- core functions ------------------------------------------------------ */
 
 /* ---- detection families -------------------------------------------------- */
