@@ -1,0 +1,74 @@
+// qsdx-sim: a simulated laser line sensor on a loopback address, for demos and
+// benchmarks. It serves the command channel until it is interrupted.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "sim/QsSimSensor.h"
+
+namespace {
+
+volatile std::sig_atomic_t s_bQuit = 0;
+
+void OnSignal(int)
+{
+    s_bQuit = 1;
+}
+
+void PrintUsage(const char* pszName)
+{
+    std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--no-log]\n"
+                "  --ip ADDRESS  IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
+                "  --port PORT   TCP command port (default 6679; 0 picks a free one)\n"
+                "  --no-log      keep no request log (long runs)\n",
+                pszName);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string strAddress = "127.0.0.2";
+    unsigned long nPort = CQsSimSensor::s_nCommandPort;
+    bool bLog = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* pszArg = argv[i];
+        if (std::strcmp(pszArg, "--ip") == 0 && i + 1 < argc) {
+            strAddress = argv[++i];
+        } else if (std::strcmp(pszArg, "--port") == 0 && i + 1 < argc) {
+            char* pszEnd = nullptr;
+            nPort = std::strtoul(argv[++i], &pszEnd, 10);
+            if (pszEnd == nullptr || *pszEnd != '\0' || nPort > 65535) {
+                std::fprintf(stderr, "qsdx-sim: bad port '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (std::strcmp(pszArg, "--no-log") == 0) {
+            bLog = false;
+        } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
+            PrintUsage(argv[0]);
+            return 0;
+        } else {
+            std::fprintf(stderr, "qsdx-sim: unknown option '%s'\n", pszArg);
+            PrintUsage(argv[0]);
+            return 2;
+        }
+    }
+
+    CQsSimSensor sim;
+    sim.EnableRequestLog(bLog);
+    if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {
+        std::fprintf(stderr, "qsdx-sim: cannot listen on %s:%lu\n", strAddress.c_str(), nPort);
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("qsdx-sim: listening on %s:%u\n", sim.GetAddress().c_str(), sim.GetPort());
+    std::fflush(stdout);
+    while (s_bQuit == 0) ::usleep(100 * 1000);
+    sim.Stop();
+    std::printf("qsdx-sim: stopped after %zu logged frames\n", sim.GetRequestCount());
+    return 0;
+}
