@@ -1,4 +1,5 @@
 #include "QsGlobalSetting.h"
+#include "QsCallLog.h"
 
 #include <array>
 #include <cstring>
@@ -34,11 +35,13 @@ SQsGlobalSetting* GetSetting()
 
 void SetTestFactory(void* pFactory)
 {
+    QsCallLog::Record(pFactory != nullptr ? "QsGlobalSetting::SetTestFactory" : "QsGlobalSetting::SetTestFactory(null)");
     s_setting.pTestFactory = pFactory;
 }
 
 void SetDeviceList(const char* pszPath)
 {
+    QsCallLog::Record("QsGlobalSetting::SetDeviceList");
     std::lock_guard<std::mutex> lock(s_mutex);
     if (pszPath == nullptr) {
         s_setting.pszDeviceList = nullptr;

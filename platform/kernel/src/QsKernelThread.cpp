@@ -1,5 +1,6 @@
 // Workers, events, signals and alarm clocks of the stand-in kernel.
 #include "QsKernelThread.h"
+#include "QsCallLog.h"
 
 #include <atomic>
 #include <chrono>
@@ -206,6 +207,7 @@ public:
             m_spShared->bEnded = false;
         }
         if (m_thread.joinable()) m_thread.join();
+        QsCallLog::Record(("IQsThread::Start " + m_strName).c_str());
         m_pStopEvent->ResetEvent();
         m_nState = QS_THREAD_RUNNING;
         std::shared_ptr<SQsThreadShared> spShared = m_spShared;
@@ -233,6 +235,7 @@ public:
 
     void Stop() override
     {
+        QsCallLog::Record(("IQsThread::Stop " + m_strName).c_str());
         if (m_pStopEvent != nullptr) m_pStopEvent->SetEvent();
     }
 
@@ -278,12 +281,14 @@ namespace QsKernel {
 
 bool Init(int /*nValue*/)
 {
+    QsCallLog::Record("QsKernel::Init");
     s_bInit = true;
     return true;
 }
 
 void Close()
 {
+    QsCallLog::Record("QsKernel::Close");
     s_bInit = false;
 }
 
@@ -294,6 +299,7 @@ bool IsInit()
 
 bool QsCreateThread(IQsThread** ppThread, unsigned int /*nFlags*/)
 {
+    QsCallLog::Record("QsKernel::QsCreateThread");
     if (ppThread == nullptr) return false;
     *ppThread = new CQsThread();
     return true;

@@ -1,4 +1,5 @@
 #include "QsLogUtils.h"
+#include "QsCallLog.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -16,12 +17,19 @@ std::atomic<int> s_nTarget{0};
 
 namespace QsLogUtils {
 
-void Init() {}
+void Init()
+{
+    QsCallLog::Record("QsLogUtils::Init");
+}
 
-void Destroy() {}
+void Destroy()
+{
+    QsCallLog::Record("QsLogUtils::Destroy");
+}
 
 void SetLogParam(int nTarget, int nMaxLevel)
 {
+    QsCallLog::Record("QsLogUtils::SetLogParam");
     s_nTarget = nTarget;
     s_nMaxLevel = nMaxLevel;
 }

@@ -1,4 +1,5 @@
 #include "QsManagers.h"
+#include "QsCallLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,7 @@ class CQsDeviceManager final : public IQsDeviceManager
 public:
     ~CQsDeviceManager() override
     {
+        QsCallLog::Record("~DeviceManager");
         for (auto& entry : m_vecDevices) entry.second->Release();
     }
 
@@ -127,6 +129,7 @@ private:
 
 bool QsCreateResourceManager(IQsResourceManager** ppManager)
 {
+    QsCallLog::Record("QsCreateResourceManager");
     if (ppManager == nullptr) return false;
     *ppManager = new CQsResourceManager();
     return true;
@@ -134,6 +137,7 @@ bool QsCreateResourceManager(IQsResourceManager** ppManager)
 
 bool QsCreateDeviceManager(IQsDeviceManager** ppManager)
 {
+    QsCallLog::Record("QsCreateDeviceManager");
     if (ppManager == nullptr) return false;
     *ppManager = new CQsDeviceManager();
     return true;

@@ -1,5 +1,6 @@
 // Memory blocks and the general pool of the stand-in kernel.
 #include "QsMemBlock.h"
+#include "QsCallLog.h"
 
 #include <cstring>
 #include <map>
@@ -174,6 +175,7 @@ private:
 
 bool QsCreateRandomMemPool(double dIdleSeconds, IQsRandomMemBlockPool** ppPool)
 {
+    QsCallLog::Record("QsCreateRandomMemPool");
     if (ppPool == nullptr) return false;
     *ppPool = new CQsKernelRandomPool(dIdleSeconds);
     return true;

@@ -1,5 +1,6 @@
 // Surfaces, surface pools and collections of the stand-in kernel.
 #include "QsSurface.h"
+#include "QsCallLog.h"
 
 #include <mutex>
 #include <new>
@@ -175,6 +176,7 @@ private:
 
 bool QsCreateSurfacePool(IQsRandomMemBlockPool* pMemPool, IQsSurfacePool** ppPool)
 {
+    QsCallLog::Record("QsCreateSurfacePool");
     if (ppPool == nullptr) return false;
     *ppPool = new CQsKernelSurfacePool(pMemPool);
     return true;

@@ -1,0 +1,27 @@
+#include "QsCallLog.h"
+
+#include <mutex>
+
+namespace {
+std::mutex s_mutexHook;
+PQsCallLogHook s_fnHook;
+} // namespace
+
+namespace QsCallLog {
+
+PQsCallLogHook SetHook(PQsCallLogHook fnHook)
+{
+    std::lock_guard<std::mutex> lock(s_mutexHook);
+    PQsCallLogHook fnOld = std::move(s_fnHook);
+    s_fnHook = std::move(fnHook);
+    return fnOld;
+}
+
+void Record(const char* pszCall)
+{
+    // The hook runs under the mutex so that it is never called after SetHook removed it.
+    std::lock_guard<std::mutex> lock(s_mutexHook);
+    if (s_fnHook) s_fnHook(pszCall);
+}
+
+} // namespace QsCallLog
