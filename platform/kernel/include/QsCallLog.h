@@ -4,13 +4,14 @@
 
 #include <functional>
 
-using PQsCallLogHook = std::function<void(const char* pszCall)>;
+/** Sees each call; returning true asks a creator that honours it (the managers) to fail. */
+using PQsCallLogHook = std::function<bool(const char* pszCall)>;
 
 namespace QsCallLog {
 
 /** Installs (or, with an empty hook, removes) the hook; returns the previous one. */
 PQsCallLogHook SetHook(PQsCallLogHook fnHook);
-/** Passes pszCall to the hook, if one is installed. */
-void Record(const char* pszCall);
+/** Passes pszCall to the hook, if one is installed; true when the hook asks the call to fail. */
+bool Record(const char* pszCall);
 
 } // namespace QsCallLog

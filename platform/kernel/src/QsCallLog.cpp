@@ -17,11 +17,11 @@ PQsCallLogHook SetHook(PQsCallLogHook fnHook)
     return fnOld;
 }
 
-void Record(const char* pszCall)
+bool Record(const char* pszCall)
 {
     // The hook runs under the mutex so that it is never called after SetHook removed it.
     std::lock_guard<std::mutex> lock(s_mutexHook);
-    if (s_fnHook) s_fnHook(pszCall);
+    return s_fnHook ? s_fnHook(pszCall) : false;
 }
 
 } // namespace QsCallLog

@@ -129,16 +129,22 @@ private:
 
 bool QsCreateResourceManager(IQsResourceManager** ppManager)
 {
-    QsCallLog::Record("QsCreateResourceManager");
     if (ppManager == nullptr) return false;
+    if (QsCallLog::Record("QsCreateResourceManager")) {
+        *ppManager = nullptr;
+        return false;
+    }
     *ppManager = new CQsResourceManager();
     return true;
 }
 
 bool QsCreateDeviceManager(IQsDeviceManager** ppManager)
 {
-    QsCallLog::Record("QsCreateDeviceManager");
     if (ppManager == nullptr) return false;
+    if (QsCallLog::Record("QsCreateDeviceManager")) {
+        *ppManager = nullptr;
+        return false;
+    }
     *ppManager = new CQsDeviceManager();
     return true;
 }
