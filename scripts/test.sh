@@ -56,12 +56,15 @@ fi
 
 step "install and use the package from outside the tree"
 prefix="$out/prefix"
-rm -rf "$prefix" "$out/outside"
+rm -rf "$prefix" "$out/outside" "$out/outside-hello"
 cmake --install "$out/normal" --prefix "$prefix" >/dev/null
+cmake -S tests/package -B "$out/outside" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$out/outside" >/dev/null
+LD_LIBRARY_PATH="$prefix/lib" "$out/outside/package_check"
 if [ -f examples/hello/CMakeLists.txt ]; then
-  cmake -S examples/hello -B "$out/outside" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-  cmake --build "$out/outside"
-  LD_LIBRARY_PATH="$prefix/lib" "$out/outside/hello"
+  cmake -S examples/hello -B "$out/outside-hello" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$out/outside-hello" >/dev/null
+  LD_LIBRARY_PATH="$prefix/lib" "$out/outside-hello/hello"
 fi
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists qsdxsdk
 
