@@ -1,0 +1,358 @@
+// The framed TCP client against a raw peer through real loopback sockets.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "LinkTestPeer.h"
+#include "QsKernel.h"
+#include "common/QsLogCapture.h"
+#include "core/QsObjectModel.h"
+#include "link/QsTCPClient.h"
+#include "link/frame/QsXilinxRandomMemPool.h"
+
+namespace {
+
+using namespace QsLinkTest;
+
+class CQsTCPClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_peer.IsValid());
+        ASSERT_TRUE(QsCreateRandomMemPool(60.0, m_kernelPool.Receive()));
+        ASSERT_TRUE(CQsXilinxRandomMemPool::CreateInstance(m_kernelPool.Get(), m_slab.Receive()));
+        ASSERT_TRUE(QsCreateTCPClient(m_slab.Get(), m_client.Receive()));
+    }
+    void TearDown() override
+    {
+        if (m_client) m_client->DisConnect();
+    }
+
+    void ConnectAndAccept(IQsTCPClientNotify* pNotify = nullptr)
+    {
+        ASSERT_TRUE(m_client->Connect("127.0.0.1", m_peer.Port(), pNotify != nullptr ? pNotify : &m_sink));
+        ASSERT_TRUE(m_peer.Accept());
+    }
+
+    // Sends the bytes in pieces, pausing so that each piece is a read of its own.
+    void SendPieces(const Bytes& data, const std::vector<size_t>& pieces)
+    {
+        size_t nPos = 0;
+        for (size_t n : pieces) {
+            ASSERT_TRUE(m_peer.Send(data.data() + nPos, n));
+            nPos += n;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(m_peer.Send(data.data() + nPos, data.size() - nPos));
+    }
+
+    CQsLogCapture m_log;
+    CQsLoopbackPeer m_peer;
+    CQsFrameCollector m_sink;
+    CQsAutoRelease<IQsRandomMemBlockPool> m_kernelPool;
+    CQsAutoRelease<IQsRandomMemBlockPool> m_slab;
+    CQsAutoRelease<IQsTCPClient> m_client;
+};
+
+SQsProtocolInfo QsebProtocol()
+{
+    SQsProtocolInfo info;
+    std::memset(&info, 0, sizeof(info));
+    std::memcpy(info.szHead, "QSEB", 4);
+    std::memcpy(info.szTail, "QSEE", 4);
+    info.nHeadLength = 4;
+    info.nTailLength = 4;
+    info.nLengthOffset = 4;
+    info.nLengthSize = 4;
+    info.bCountWholeFrame = true;
+    return info;
+}
+
+Bytes QsebFrame(const Bytes& payload)
+{
+    Bytes f = Str("QSEB");
+    PutU32(f, static_cast<uint32_t>(payload.size() + 24));
+    PutU32(f, 2);
+    PutU32(f, 1);
+    PutU32(f, 99);
+    f.insert(f.end(), payload.begin(), payload.end());
+    Bytes tail = Str("QSEE");
+    f.insert(f.end(), tail.begin(), tail.end());
+    return f;
+}
+
+TEST_F(CQsTCPClientTest, DefaultFramingDeliversTheWholeFrameAsOneBlock)
+{
+    ConnectAndAccept();
+    const Bytes frame = CmdFrame(Bytes(8, 0x42));
+    ASSERT_EQ(frame.size(), 32u);
+    ASSERT_TRUE(m_peer.Send(frame));
+    ASSERT_TRUE(m_sink.WaitFrames(1));
+    EXPECT_EQ(m_sink.Frames()[0], frame);
+    // The client still held its reference during the call; the block is not locked for the receiver.
+    EXPECT_GE(m_sink.BlockRefsDuringCall(), 1u);
+}
+
+TEST_F(CQsTCPClientTest, StreamsCutIntoFramesWhateverTheSegments)
+{
+    ConnectAndAccept();
+    const Bytes frameA = CmdFrame(Str("first body"));
+    const Bytes frameB = CmdFrame(Str("second"));
+
+    // Byte by byte: delivered once, whole.
+    std::vector<size_t> ones(frameA.size() - 1, 1);
+    SendPieces(frameA, ones);
+    ASSERT_TRUE(m_sink.WaitFrames(1));
+
+    // Two frames in one segment: two blocks, in order.
+    Bytes both = frameA;
+    both.insert(both.end(), frameB.begin(), frameB.end());
+    ASSERT_TRUE(m_peer.Send(both));
+    ASSERT_TRUE(m_sink.WaitFrames(3));
+
+    // A header part split across two reads, then the body split again.
+    SendPieces(frameB, {7, 6, 9});
+    ASSERT_TRUE(m_sink.WaitFrames(4));
+
+    const auto frames = m_sink.Frames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], frameA);
+    EXPECT_EQ(frames[1], frameA);
+    EXPECT_EQ(frames[2], frameB);
+    EXPECT_EQ(frames[3], frameB);
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+}
+
+TEST_F(CQsTCPClientTest, StrayBytesAndAbsurdLengthsAreSkippedUpToTheNextHead)
+{
+    ASSERT_TRUE(m_client->SetRecvProtocol(QsebProtocol()));
+    ConnectAndAccept();
+    const Bytes good = QsebFrame(Str("reply payload"));
+    Bytes stream;
+    for (const char* pszStray : {"x", "xyzw", "QSE", "garbage that is longer than a header part"}) {
+        Bytes stray = Str(pszStray);
+        stream.insert(stream.end(), stray.begin(), stray.end());
+        stream.insert(stream.end(), good.begin(), good.end());
+    }
+    // Heads with impossible lengths: zero, inside the header, beyond the frame limit, 4 GiB.
+    for (uint32_t nLength : {0u, 5u, QS_MAX_TCP_FRAME_SIZE + 1u, 0xFFFFFFFFu}) {
+        Bytes bad = Str("QSEB");
+        PutU32(bad, nLength);
+        stream.insert(stream.end(), bad.begin(), bad.end());
+        stream.insert(stream.end(), good.begin(), good.end());
+    }
+    SendPieces(stream, {3, 10, 1, 40});
+    ASSERT_TRUE(m_sink.WaitFrames(8));
+    for (const Bytes& frame : m_sink.Frames()) EXPECT_EQ(frame, good);
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+    EXPECT_LT(m_kernelPool->GetMemorySize(), 64u * 1024u * 1024u); // nothing was allocated for a bad length
+}
+
+TEST_F(CQsTCPClientTest, FramesLargerThanASlabChunkArriveWhole)
+{
+    ConnectAndAccept();
+    Bytes body(CQsXilinxRandomMemPool::s_nChunkSize + 4096);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<unsigned char>(i * 31u);
+    const Bytes big = CmdFrame(body);
+    const Bytes small = CmdFrame(Str("after"));
+    std::thread sender([&] {
+        m_peer.Send(big);
+        m_peer.Send(small);
+    });
+    const bool bGot = m_sink.WaitFrames(2, 10 * EventWaitMs());
+    sender.join();
+    ASSERT_TRUE(bGot);
+    const auto frames = m_sink.Frames();
+    EXPECT_TRUE(frames[0] == big);
+    EXPECT_EQ(frames[1], small);
+}
+
+// A pool that cannot supply blocks above a size.
+class CQsLimitedPool final : public IQsRandomMemBlockPool
+{
+public:
+    bool QueryBlock(unsigned int nSize, IQsMemBlock** ppBlock) override
+    {
+        if (nSize > 64) return false;
+        return QsCreateCustomMemBlock(nSize, ppBlock);
+    }
+    bool RecoveryResource(IQsMemBlock*) override { return true; }
+    void FreeUnuseMemory() override {}
+    uint64_t GetMemorySize() override { return 0; }
+};
+
+TEST_F(CQsTCPClientTest, AFrameWithoutABlockIsSkippedAndTheLinkStays)
+{
+    CQsAutoRelease<IQsRandomMemBlockPool> limited(new CQsLimitedPool);
+    ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
+    ConnectAndAccept();
+    const Bytes big = CmdFrame(Bytes(500, 0x77));
+    const Bytes small = CmdFrame(Str("fits"));
+    Bytes stream = big;
+    stream.insert(stream.end(), small.begin(), small.end());
+    ASSERT_TRUE(m_peer.Send(stream));
+    ASSERT_TRUE(m_sink.WaitFrames(1));
+    EXPECT_EQ(m_sink.Frames()[0], small);
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+    EXPECT_TRUE(m_log.Contains("no block for a frame of 528 bytes", 1));
+}
+
+TEST_F(CQsTCPClientTest, LoseDataDeliversNothing)
+{
+    m_client->EnableLoseData(true);
+    ConnectAndAccept();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(m_peer.Send(CmdFrame(Bytes(100, 1))));
+    EXPECT_FALSE(m_sink.WaitFrames(1, QuietWaitMs()));
+    m_client->EnableLoseData(false);
+    const Bytes frame = CmdFrame(Str("kept"));
+    ASSERT_TRUE(m_peer.Send(frame));
+    ASSERT_TRUE(m_sink.WaitFrames(1));
+    EXPECT_EQ(m_sink.Frames()[0], frame);
+}
+
+TEST_F(CQsTCPClientTest, SecondConnectKeepsTheFirstReceiver)
+{
+    ConnectAndAccept();
+    CQsFrameCollector other;
+    EXPECT_TRUE(m_client->Connect("127.0.0.1", m_peer.Port(), &other));
+    EXPECT_FALSE(m_peer.HasPendingConnection(QuietWaitMs() / 5)); // no second connection was made
+    ASSERT_TRUE(m_peer.Send(CmdFrame(Str("x"))));
+    ASSERT_TRUE(m_sink.WaitFrames(1));
+    EXPECT_TRUE(other.Frames().empty());
+    const char* pszLocal = m_client->GetLocalAddr();
+    ASSERT_NE(pszLocal, nullptr);
+    EXPECT_STREQ(pszLocal, "127.0.0.1");
+}
+
+TEST_F(CQsTCPClientTest, SendsReachThePeer)
+{
+    EXPECT_FALSE(m_client->SendData(reinterpret_cast<const unsigned char*>("abc"), 3)); // not connected
+    ConnectAndAccept();
+    EXPECT_TRUE(m_client->SendData(nullptr, 5));
+    EXPECT_TRUE(m_client->SendData(reinterpret_cast<const unsigned char*>("abc"), 0));
+    EXPECT_FALSE(m_client->SendData(static_cast<IQsMemBlock*>(nullptr)));
+    const Bytes frame = CmdFrame(Str("request"));
+    ASSERT_TRUE(m_client->SendData(frame.data(), static_cast<unsigned int>(frame.size())));
+    CQsAutoRelease<IQsMemBlock> block;
+    ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(frame.size()), block.Receive()));
+    unsigned char* pData = nullptr;
+    ASSERT_TRUE(QsLockBlock(block.Get(), &pData, nullptr));
+    std::memcpy(pData, frame.data(), frame.size());
+    ASSERT_TRUE(m_client->SendData(block.Get()));
+    Bytes expected = frame;
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(m_peer.Recv(expected.size()), expected);
+}
+
+TEST_F(CQsTCPClientTest, PeerCloseAndLaterSendsReportBrokenOnce)
+{
+    for (bool bReset : {false, true}) {
+        SCOPED_TRACE(bReset ? "reset" : "close");
+        CQsFrameCollector sink;
+        ASSERT_TRUE(QsCreateTCPClient(m_slab.Get(), m_client.Receive()));
+        ConnectAndAccept(&sink);
+        m_peer.Close(bReset);
+        ASSERT_TRUE(sink.WaitBroken());
+        EXPECT_EQ(sink.LastReason(), QS_NOTIFY_SOCKET_BROKEN);
+        EXPECT_TRUE(m_client->IsBroken());
+        const Bytes frame = CmdFrame(Str("too late"));
+        for (int i = 0; i < 3; ++i) {
+            // Never SIGPIPE: the process would end here.
+            EXPECT_FALSE(m_client->SendData(frame.data(), static_cast<unsigned int>(frame.size())));
+        }
+        EXPECT_FALSE(sink.WaitFrames(1, QuietWaitMs() / 5));
+        EXPECT_EQ(sink.BrokenCount(), 1);
+        EXPECT_TRUE(m_client->IsConnect()); // the owner disconnects
+        m_client->DisConnect();
+        EXPECT_FALSE(m_client->IsConnect());
+    }
+}
+
+TEST_F(CQsTCPClientTest, SendersRacingAPeerCloseSeeOneReport)
+{
+    ConnectAndAccept();
+    std::atomic<bool> bRun{true};
+    std::vector<std::thread> senders;
+    std::atomic<int> nFailed{0};
+    for (int i = 0; i < 3; ++i) {
+        senders.emplace_back([&] {
+            const Bytes frame = CmdFrame(Bytes(2000, 3));
+            while (bRun) {
+                if (!m_client->SendData(frame.data(), static_cast<unsigned int>(frame.size()))) ++nFailed;
+            }
+        });
+    }
+    m_peer.Close(true);
+    EXPECT_TRUE(m_sink.WaitBroken());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bRun = false;
+    for (auto& t : senders) t.join();
+    EXPECT_GT(nFailed.load(), 0);
+    EXPECT_EQ(m_sink.BrokenCount(), 1);
+}
+
+TEST_F(CQsTCPClientTest, DisConnectFromInsideTheBrokenReportDoesNotHang)
+{
+    m_sink.m_fnOnBroken = [this] { m_client->DisConnect(); };
+    ConnectAndAccept();
+    m_peer.Close();
+    ASSERT_TRUE(m_sink.WaitBroken());
+    EXPECT_FALSE(m_client->IsConnect());
+    // The client can be used again: the pending teardown is finished by the next Connect.
+    m_sink.m_fnOnBroken = nullptr;
+    ASSERT_TRUE(m_client->Connect("127.0.0.1", m_peer.Port(), &m_sink));
+    ASSERT_TRUE(m_peer.Accept());
+    ASSERT_TRUE(m_peer.Send(CmdFrame(Str("again"))));
+    EXPECT_TRUE(m_sink.WaitFrames(1));
+}
+
+TEST_F(CQsTCPClientTest, ConnectToAClosedPortFails)
+{
+    int nFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.3", &addr.sin_addr);
+    ASSERT_EQ(bind(nFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    socklen_t nLen = sizeof(addr);
+    getsockname(nFd, reinterpret_cast<sockaddr*>(&addr), &nLen);
+    close(nFd); // nobody listens there now
+    EXPECT_FALSE(m_client->Connect("127.0.0.3", ntohs(addr.sin_port), &m_sink));
+    EXPECT_FALSE(m_client->IsConnect());
+    EXPECT_TRUE(m_log.Contains("_connet error", 1));
+    EXPECT_FALSE(m_client->Connect("not an address", 6679, &m_sink));
+    EXPECT_FALSE(m_client->Connect(nullptr, 6679, &m_sink));
+}
+
+TEST_F(CQsTCPClientTest, FramingThatDoesNotFitIsRefused)
+{
+    SQsProtocolInfo info = QsebProtocol();
+    info.nLengthOffset = 100; // header part 104 > the 100-byte header buffer
+    EXPECT_FALSE(m_client->SetRecvProtocol(info));
+    EXPECT_TRUE(m_log.Contains("CQsTCPClient::SetRecvProtocol: framing refused", 1));
+    // The default framing is still in force.
+    ConnectAndAccept();
+    ASSERT_TRUE(m_peer.Send(CmdFrame(Str("still default"))));
+    EXPECT_TRUE(m_sink.WaitFrames(1));
+    EXPECT_FALSE(m_client->SetRecvProtocol(QsebProtocol())); // not while the worker reads it
+}
+
+TEST(TCPClientCreate, NeedsAPoolAndAnOutPointer)
+{
+    IQsTCPClient* pClient = nullptr;
+    EXPECT_FALSE(QsCreateTCPClient(nullptr, &pClient));
+    CQsAutoRelease<IQsRandomMemBlockPool> pool;
+    ASSERT_TRUE(QsCreateRandomMemPool(60.0, pool.Receive()));
+    EXPECT_FALSE(QsCreateTCPClient(pool.Get(), nullptr));
+    const SQsProtocolInfo def = CQsTCPClient::DefaultProtocol();
+    EXPECT_EQ(std::memcmp(def.szHead, "cmds", 4), 0);
+    EXPECT_EQ(std::memcmp(def.szTail, "cmde", 4), 0);
+    EXPECT_EQ(def.nLengthOffset, 16u);
+    EXPECT_EQ(def.nLengthSize, 4u);
+    EXPECT_FALSE(def.bCountWholeFrame);
+    EXPECT_FALSE(def.bNetworkOrder);
+}
+
+} // namespace
