@@ -55,6 +55,31 @@ enum EQsCaptureMode
 class IQsDevice;
 class IQsRGBCamera;
 class IQsDeviceDebugInterface;
+class IQsTessilResultBlock;
+class IQsSwingMotorDevice;
+class IQsHardwareLaserAlgo;
+class IQsHardwareLaserLight;
+class IQsHardwareStrobeLaser;
+class IQsHardwareStatusInfo;
+class IQsDeviceCalibDataOpera;
+class IQsDeviceAppDataStore;
+
+/**
+ * Receiver of a laser sensor's pushed result blocks (the capture objects).
+ * Not reference-counted. The device calls OnOutputResultBlock on its process
+ * worker and keeps its own reference to the block for the call only, so the
+ * receiver takes a reference for anything it keeps.
+ */
+class IQsEyeDeviceDataCallBack
+{
+public:
+    virtual ~IQsEyeDeviceDataCallBack() = default;
+    virtual void OnOutputSurface(IQsSurface* pLeft, IQsSurface* pRight, const SQsOutputFrameProps& props)
+    {
+        (void)pLeft; (void)pRight; (void)props;
+    }
+    virtual void OnOutputResultBlock(IQsDataBlock* pBlock) = 0;
+};
 
 /**
  * A device's status receiver. The device keeps one (SetNotify, with a
@@ -102,6 +127,41 @@ public:
     virtual void RegisterListener(IQsDeviceListener* pListener) { (void)pListener; }
     /** The working resolution. */
     virtual int GetResolution(SQsVideoResolution& res) { (void)res; return -80000; }
+
+    /** Data areas of ReadData and WriteData. */
+    enum EQsOpDataType
+    {
+        QS_OP_DATA_1 = 1, ///< area 0x400A9C00, the caller's length
+        QS_OP_DATA_2 = 2, ///< area 0x40000800, always 1024 bytes
+        QS_OP_DATA_3 = 3, ///< area 0x48001000, the caller's length
+    };
+    /** Capability flags of the device (0x01, 0x21 with extras per project type). */
+    virtual unsigned int GetDeviceCap() { return 0; }
+    /** The device's recursive lock, for sequences of calls. */
+    virtual void LockDevice() {}
+    virtual void UnLockDevice() {}
+    virtual int ReadData(EQsOpDataType eType, unsigned char* pData, unsigned int nLength, unsigned int* pnSize)
+    {
+        (void)eType; (void)pData; (void)nLength; (void)pnSize;
+        return -80000;
+    }
+    virtual int WriteData(EQsOpDataType eType, const unsigned char* pData, unsigned int nLength)
+    {
+        (void)eType; (void)pData; (void)nLength;
+        return -80000;
+    }
+    virtual int ReadCustomData(unsigned int nOffset, unsigned char* pData, unsigned int nLength)
+    {
+        (void)nOffset; (void)pData; (void)nLength;
+        return -80000;
+    }
+    virtual int WriteCustomData(unsigned int nOffset, const unsigned char* pData, unsigned int nLength)
+    {
+        (void)nOffset; (void)pData; (void)nLength;
+        return -80000;
+    }
+    /** The device's algorithm data range (first, size). */
+    virtual void QueryAlgoDataRange(unsigned int& nFirst, unsigned int& nSize) { nFirst = 0; nSize = 0; }
 };
 
 /** Camera operations. */
@@ -143,6 +203,42 @@ public:
     virtual void OnNotify(EQsDeviceWorkStatus eStatus) { (void)eStatus; }
     /** The colour-camera service with a reference; false when the device has none. */
     virtual bool QueryRGBCamera(IQsRGBCamera** ppCamera) { (void)ppCamera; return false; }
+    /** One frame as a laser result block with a reference for the caller. */
+    virtual int Detect(IQsTessilResultBlock** ppBlock) { (void)ppBlock; return -80000; }
+    /** Waits for the previous wind-down and restores the work mode. */
+    virtual int PreAutoDetect() { return -80000; }
+    /**
+     * Starts the stream; blocks reach pCallBack on the device's process worker.
+     * With ppSignal set the device hands out a new stop signal with a reference.
+     * A start while the stream runs returns 0 and changes nothing.
+     */
+    virtual int BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal)
+    {
+        (void)nMode; (void)pCallBack; (void)ppSignal;
+        return -80000;
+    }
+    /** Blocks come only through the data callback: 0 and nothing delivered. */
+    virtual int GetAutoDetectBlock(IQsTessilResultBlock** ppBlock, unsigned int nTimeoutMs)
+    {
+        (void)ppBlock; (void)nTimeoutMs;
+        return 0;
+    }
+    /**
+     * Stops the stream after the block in hand was delivered. Called from the
+     * device's own process worker (inside a result callback) it returns -79971.
+     */
+    virtual int EndGetAutoDetect() { return -80000; }
+    virtual void EnableCallBackMode(bool bEnable) { (void)bEnable; }
+    virtual bool IsCallBackMode() { return true; }
+    /** The swing-motor service with a reference; false when the device has none. */
+    virtual bool QuerySwingDevice(IQsSwingMotorDevice** ppSwing) { (void)ppSwing; return false; }
+    virtual bool QueryHardwareLaserAlgo(IQsHardwareLaserAlgo** ppAlgo) { (void)ppAlgo; return false; }
+    /**
+     * True when called on one of the device's own workers (a result callback
+     * runs on the process worker): a stop or close from there must refuse with
+     * -79971 instead of waiting for that worker.
+     */
+    virtual bool IsOnDeviceWorker() { return false; }
 };
 
 /** The full laser sensor. */
@@ -166,6 +262,37 @@ public:
     virtual int CoverCamera(unsigned char byClose) { (void)byClose; return -80000; }
     virtual bool IsEnableAutoCoverControl() { return false; }
     virtual int GetAutoCoverControlParam(SQsAutoCoverControlParam& param) { (void)param; return -80000; }
+    using IQsTessilDevice::Detect;
+    /** Project type of the sensor (register 0x700000). */
+    virtual unsigned int GetProjectType() { return 0; }
+    /** One frame as a data block (an infrared-mark block for mode 18) with a reference. */
+    virtual int Detect(unsigned int nMode, IQsDataBlock** ppBlock) { (void)nMode; (void)ppBlock; return -80000; }
+    virtual bool QueryHardwareStatusInfo(IQsHardwareStatusInfo** ppInfo) { (void)ppInfo; return false; }
+    virtual bool QueryCalibDataOpera(IQsDeviceCalibDataOpera** ppOpera) { (void)ppOpera; return false; }
+    virtual bool QueryHardwareLaserLight(IQsHardwareLaserLight** ppLight) { (void)ppLight; return false; }
+    virtual bool QueryHardwareStrobeLaser(IQsHardwareStrobeLaser** ppStrobe) { (void)ppStrobe; return false; }
+    /** The app-data store with a reference: 0, or -1 (null stored) when absent. */
+    virtual int QueryAppDataStore(IQsDeviceAppDataStore** ppStore)
+    {
+        if (ppStore != nullptr) *ppStore = nullptr;
+        return -1;
+    }
+    /** The application-data window of the sensor (address - 0x40000000, chunked transfer). */
+    virtual int WriteAppData(unsigned int nAddress, const unsigned char* pData, unsigned int nLength)
+    {
+        (void)nAddress; (void)pData; (void)nLength;
+        return -80000;
+    }
+    virtual int ReadAppData(unsigned int nAddress, unsigned char* pData, unsigned int nLength)
+    {
+        (void)nAddress; (void)pData; (void)nLength;
+        return -80000;
+    }
+    /** The capability word read afresh (0 when unreadable). */
+    virtual unsigned int QueryCurCapFlag() { return 0; }
+    /** Waits for the wind-down of an automatic detection (swing motor only). */
+    virtual void WaitAutoDetectFinish() {}
+    virtual void EnableConvertEncodeNoToTimeStamp(unsigned char byOn) { (void)byOn; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

@@ -37,6 +37,15 @@ enum EQsDxEyeDataWorkMode
     QS_EYE_WORK_IMAGE_WIDE = 2,
 };
 
+/** Image rectangle of the sensor: left, right, top, bottom (right and bottom exclusive). */
+struct SQsXilROIRect
+{
+    int32_t nLeft = 0;
+    int32_t nRight = 0;
+    int32_t nTop = 0;
+    int32_t nBottom = 0;
+};
+
 /** One row of the Z-compensation table: offsets for z in [from, to). */
 struct SQsTessilZCompensateData
 {
