@@ -78,7 +78,7 @@ void SetDevice(char* pszDev, size_t nDevSize, const SQsNetCardInfo* pCard)
 uint32_t QueryLinkSpeed(int nFd, const char* pszName)
 {
     ifreq ifr{};
-    std::strncpy(ifr.ifr_name, pszName, IFNAMSIZ - 1);
+    std::memcpy(ifr.ifr_name, pszName, strnlen(pszName, IFNAMSIZ - 1));
     ethtool_cmd cmd{};
     cmd.cmd = ETHTOOL_GSET;
     ifr.ifr_data = reinterpret_cast<char*>(&cmd);
