@@ -1,0 +1,500 @@
+#include "link/frame/QsLaserPointParser.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "QsSurface.h"
+#include "link/frame/QsDeltaPointDecoder.h"
+#include "link/frame/QsLaserFramePayload.h"
+#include "link/frame/QsTessilInnerUtils.h"
+#include "link/frame/QsXilinxDeviceFrameParamData.h"
+#include "link/frame/QsXilinxPointConvertor.h"
+
+namespace {
+
+// ---- record traits ----------------------------------------------------------
+
+/** Colour and intensity slots inside a 3D record. */
+template <class T>
+struct SQsSlots
+{
+    static constexpr bool bColor = false;
+    static constexpr bool bIntensity = false;
+    static void SetColor(T&, uint32_t) {}
+    static uint32_t GetColor(const T&) { return 0; }
+    static void SetIntensity(T&, float) {}
+};
+template <>
+struct SQsSlots<SQsDxPointXYZRGBA>
+{
+    static constexpr bool bColor = true;
+    static constexpr bool bIntensity = false;
+    static void SetColor(SQsDxPointXYZRGBA& p, uint32_t n) { p.nColor = n; }
+    static uint32_t GetColor(const SQsDxPointXYZRGBA& p) { return p.nColor; }
+    static void SetIntensity(SQsDxPointXYZRGBA&, float) {}
+};
+template <>
+struct SQsSlots<SQsDxPointXYZGray>
+{
+    static constexpr bool bColor = true;
+    static constexpr bool bIntensity = false;
+    static void SetColor(SQsDxPointXYZGray& p, uint32_t n) { p.nGray = n; }
+    static uint32_t GetColor(const SQsDxPointXYZGray& p) { return p.nGray; }
+    static void SetIntensity(SQsDxPointXYZGray&, float) {}
+};
+template <>
+struct SQsSlots<SQsDxPointXYZI>
+{
+    static constexpr bool bColor = true;
+    static constexpr bool bIntensity = true;
+    static void SetColor(SQsDxPointXYZI& p, uint32_t n) { p.nColor = n; }
+    static uint32_t GetColor(const SQsDxPointXYZI& p) { return p.nColor; }
+    static void SetIntensity(SQsDxPointXYZI& p, float f) { p.fIntensity = f; }
+};
+template <>
+struct SQsSlots<SQsDxPointRGBA_D>
+{
+    static constexpr bool bColor = true;
+    static constexpr bool bIntensity = false;
+    static void SetColor(SQsDxPointRGBA_D& p, uint32_t n) { p.nColor = n; }
+    static uint32_t GetColor(const SQsDxPointRGBA_D& p) { return p.nColor; }
+    static void SetIntensity(SQsDxPointRGBA_D&, float) {}
+};
+
+template <class T>
+void SetIndex(T& rec, int32_t n)
+{
+    if constexpr (std::is_same<T, SQsDx3DPosition>::value || std::is_same<T, SQsDx2DPosition>::value ||
+                  std::is_same<T, SQsDx2DPositionF>::value) {
+        rec.nIndex = n;
+    } else {
+        (void)rec;
+        (void)n;
+    }
+}
+
+template <class T>
+int32_t GetIndex(const T& rec)
+{
+    if constexpr (std::is_same<T, SQsDx3DPosition>::value || std::is_same<T, SQsDx2DPosition>::value ||
+                  std::is_same<T, SQsDx2DPositionF>::value) {
+        return rec.nIndex;
+    } else {
+        (void)rec;
+        return 0;
+    }
+}
+
+/** A bare point for the intermediate back-projection. */
+template <class S>
+struct SQsXYZ
+{
+    S x;
+    S y;
+    S z;
+};
+
+enum EQsFamily
+{
+    QS_FAMILY_POSITION,  ///< type 0: double, int pixels, colour branch without sampling
+    QS_FAMILY_POSITIONF, ///< type 7: double, float pixels, no colour branch
+    QS_FAMILY_POINT,     ///< types 1..6: record scalar, int pixels, colour branch with sampling
+};
+
+/** The colour-sampling image, locked once for the whole parse. */
+class CQsColorSampler
+{
+public:
+    CQsColorSampler(IQsSurface* pImage, bool bWanted)
+    {
+        if (!bWanted || pImage == nullptr) return;
+        const SQsSurfaceDesc& desc = pImage->GetDesc();
+        // Only three-byte pixels are sampled; other formats leave the word.
+        if (desc.nFormat != 2 || desc.nWidth <= 0 || desc.nHeight <= 0) return;
+        unsigned char* pData = nullptr;
+        uint32_t nSize = 0;
+        if (!pImage->LockSurface(&pData, &nSize) || pData == nullptr) return;
+        m_pImage = pImage;
+        m_pData = pData;
+        m_nSize = nSize;
+        m_nWidth = desc.nWidth;
+        m_nHeight = desc.nHeight;
+        m_nOriginX = desc.nX;
+        m_nOriginY = desc.nY;
+        m_nPitch = desc.nPitch > 0 ? int64_t(desc.nPitch) : int64_t(desc.nWidth) * 3;
+    }
+    ~CQsColorSampler()
+    {
+        if (m_pImage != nullptr) m_pImage->UnLockSurface();
+    }
+    CQsColorSampler(const CQsColorSampler&) = delete;
+    CQsColorSampler& operator=(const CQsColorSampler&) = delete;
+
+    bool IsActive() const { return m_pImage != nullptr; }
+
+    uint32_t Sample(const SQsDx2DPoint& px, uint32_t nWord) const
+    {
+        const int64_t u = int64_t(px.x) - m_nOriginX;
+        const int64_t v = int64_t(px.y) - m_nOriginY;
+        if (u < 0 || u >= m_nWidth || v < 0 || v >= m_nHeight) return 0;
+        const uint64_t nAt = uint64_t(v) * uint64_t(m_nPitch) + uint64_t(u) * 3;
+        if (nAt + 3 > m_nSize) return 0; // a description larger than its pixels
+        const unsigned char* p = m_pData + nAt;
+        return (nWord & 0xFF000000u) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+    }
+
+private:
+    IQsSurface* m_pImage = nullptr;
+    const unsigned char* m_pData = nullptr;
+    uint64_t m_nSize = 0;
+    int64_t m_nWidth = 0;
+    int64_t m_nHeight = 0;
+    int64_t m_nOriginX = 0;
+    int64_t m_nOriginY = 0;
+    int64_t m_nPitch = 0;
+};
+
+/** A 3x4 transform with its elements in the precision the family computes with. */
+template <class S, bool bFloatElements>
+struct SQsTransform
+{
+    S e[12];
+    void Load(const double* m)
+    {
+        for (int i = 0; i < 12; ++i) e[i] = bFloatElements ? S(float(m[i])) : S(m[i]);
+    }
+    void Apply(S& x, S& y, S& z) const
+    {
+        const S nx = e[0] * x + e[1] * y + e[2] * z + e[3];
+        const S ny = e[4] * x + e[5] * y + e[6] * z + e[7];
+        const S nz = e[8] * x + e[9] * y + e[10] * z + e[11];
+        x = nx;
+        y = ny;
+        z = nz;
+    }
+};
+
+const CQsXilinxDeviceFrameParamData& DefaultFrameParam()
+{
+    static const CQsXilinxDeviceFrameParamData s_param;
+    return s_param;
+}
+
+const SQsLaserResultAfterProcParam& DefaultAfterProcParam()
+{
+    static const SQsLaserResultAfterProcParam s_param;
+    return s_param;
+}
+
+constexpr int64_t s_nMaxWindow = 65536;
+
+// ---- the pipeline ------------------------------------------------------------
+
+template <class T3D, class T2D, EQsFamily eFamily, bool bDelta>
+int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCounts& counts)
+{
+    using A = SQsPointAccess<T3D>;
+    using S = typename A::Scalar;
+    using TPixel = decltype(T2D::left);
+    using Slots = SQsSlots<T3D>;
+    constexpr bool bFloatRow = std::is_same<TPixel, SQsDx2DPointF>::value;
+    constexpr bool bColorBranch = eFamily != QS_FAMILY_POSITIONF;
+    constexpr bool bSampling = eFamily == QS_FAMILY_POINT && Slots::bColor;
+    constexpr bool bFloatElements = eFamily == QS_FAMILY_POINT;
+    using TOffset = typename std::conditional<eFamily == QS_FAMILY_POINT, float, double>::type;
+
+    const SQsLaserResultAfterProcParam& param = in.pParam != nullptr ? *in.pParam : DefaultAfterProcParam();
+    const CQsXilinxDeviceFrameParamData& fp = in.pFrameParam != nullptr ? *in.pFrameParam : DefaultFrameParam();
+
+    counts.nFirstEye = 0;
+    counts.nSecondEye = 0;
+    const uint32_t nCap = in.nOutCapacity;
+
+    // Step 1: input and window set-up.
+    const uint32_t nStride =
+        in.bSingleEye ? QsLaserFramePayload::s_nSingleEyeRecordSize : QsLaserFramePayload::s_nFullRecordSize;
+    const bool bStream = bDelta && !in.bSingleEye;
+    uint64_t nInput = in.nPointCount;
+    if (!bStream) {
+        const uint64_t nHeld = in.pPayload != nullptr ? in.nPayloadSize / nStride : 0;
+        if (nInput > nHeld) nInput = nHeld;
+    }
+    CQsDeltaPointDecoder decoder(bStream ? in.pPayload : nullptr, bStream ? in.nPayloadSize : 0);
+
+    const bool bFill = param.m_bFill != 0;
+    const int64_t nStart = param.m_nWindowStart;
+    int64_t nEnd = param.m_nWindowEnd;
+    if (bFill) {
+        if (nEnd - nStart > s_nMaxWindow) return 0;
+        if (nEnd - nStart > int64_t(nCap)) nEnd = nStart + nCap;
+    }
+    const bool bKeepFront = param.m_bKeepFront != 0;
+    int64_t nCursor = nStart;
+    uint32_t nOut = 0;
+
+    const double* pQ = fp.QueryQMatrix();
+    const unsigned int nFixed = unsigned(fp.GetFixedDisparity());
+    const bool bPositive = fp.IsPositiveMatrix();
+    SQsTransform<S, bFloatElements> inverseRT, resultRT, stereo2Left;
+    inverseRT.Load(fp.GetInverseRT());
+    const bool bResult = fp.NeedResultMatrix();
+    if (bResult) resultRT.Load(fp.GetResultRT());
+    const bool bStereo = fp.IsEnableStereo2LeftConvert() != 0;
+    if (bStereo) stereo2Left.Load(fp.GetStereo2LeftMatrix());
+    const bool bRefLine = param.m_bRefLineSwitch != 0;
+    const S xOffset = S(param.m_dXOffset); // float records add it as a float
+    const bool bMirror = param.m_nYMirror == 1;
+    const bool bBin = in.bBinMode;
+    const bool bCMode = in.bCMode;
+    const bool bCalcColor = bColorBranch && in.bCalcColor;
+    const CQsXilinxPointConvertor* pConv = in.pConvertor;
+    const bool bPayloadColor = !bDelta && !in.bSingleEye;
+    const bool bNoColorCam = in.bNoColorCamera;
+    const CQsColorSampler sampler(in.pColorImage, bSampling && bCalcColor && bPositive);
+    const S zMin = std::is_same<S, float>::value || eFamily == QS_FAMILY_POINT ? S(1e-7f) : S(1e-7);
+
+    for (uint64_t i = 0; i < nInput; ++i) {
+        // Step 3: decode; every record read moves the input on.
+        S x = 0, y = 0, z = 0;
+        uint32_t nWord = 0;
+        if (in.bSingleEye) {
+            const unsigned char* p = in.pPayload + i * nStride;
+            x = 0;
+            y = S(QsLaserFramePayload::ReadF32(p));
+            z = S(QsLaserFramePayload::ReadF32(p + 4));
+        } else if (bStream) {
+            float fx, fy, fz;
+            if (!decoder.Next(fx, fy, fz)) break; // the stream ends before its count
+            x = S(fx);
+            y = S(fy);
+            z = S(fz);
+        } else {
+            const unsigned char* p = in.pPayload + i * nStride;
+            float arr[3];
+            std::memcpy(arr, p, 12);
+            std::memcpy(&nWord, p + 12, 4);
+            x = S(arr[0]);
+            y = S(arr[1]);
+            z = S(arr[2]);
+        }
+        // Step 4.
+        if (!(z > zMin)) continue;
+
+        T3D rec;
+        std::memset(&rec, 0, sizeof(rec));
+        A::X(rec) = x;
+        A::Y(rec) = y;
+        A::Z(rec) = z;
+        // Step 5: colour and intensity that the payload carries (full records only).
+        if constexpr (Slots::bColor) {
+            if (bPayloadColor) Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
+        }
+        if constexpr (Slots::bIntensity) {
+            if (bPayloadColor) Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
+        }
+
+        // Step 6: back-projection and window row.
+        T2D pix;
+        std::memset(&pix, 0, sizeof(pix));
+        typename std::conditional<bFloatRow, float, int64_t>::type row = 0;
+        if (!bPositive) {
+            SQsXYZ<S> P{x, y, z};
+            inverseRT.Apply(P.x, P.y, P.z);
+            if (bBin) P.y = S(2) * P.y;
+            QsMatrixUtils::Calc2DFrom3D(pQ, P, pix.left, pix.right, nFixed);
+            row = pix.left.y;
+        } else {
+            SQsXYZ<S> B{x, y, z};
+            if (bBin) B.y = S(2) * B.y;
+            if (bBin && bCMode) {
+                QsMatrixUtils::Calc2DFrom3DUseCMode(pQ, B, pix.left, pix.right, nFixed);
+                row = pix.left.y;
+            } else if (bCalcColor && pConv != nullptr) {
+                if constexpr (!bFloatRow) {
+                    pConv->CalcColor2DFrom3D(rec, pix.left);
+                    pix.right.x = 0;
+                    pix.right.y = 0;
+                    if constexpr (bSampling) {
+                        if (sampler.IsActive()) Slots::SetColor(rec, sampler.Sample(pix.left, Slots::GetColor(rec)));
+                    }
+                    TPixel rowLeft, rowRight;
+                    QsMatrixUtils::Calc2DFrom3D(pQ, B, rowLeft, rowRight, nFixed);
+                    row = rowLeft.y;
+                }
+            } else if (bCalcColor) {
+                const SQsXYZ<S> P{x, y, z};
+                QsMatrixUtils::Calc2DFrom3D(pQ, P, pix.left, pix.right, nFixed);
+                if constexpr (bSampling && !bFloatRow) {
+                    if (sampler.IsActive()) Slots::SetColor(rec, sampler.Sample(pix.left, Slots::GetColor(rec)));
+                }
+                row = pix.left.y;
+            } else {
+                QsMatrixUtils::Calc2DFrom3D(pQ, B, pix.left, pix.right, nFixed);
+                row = pix.left.y;
+            }
+        }
+
+        // Steps 7 to 13.
+        if (bResult) resultRT.Apply(A::X(rec), A::Y(rec), A::Z(rec));
+        if (bStereo) stereo2Left.Apply(A::X(rec), A::Y(rec), A::Z(rec));
+        if (bRefLine) QsTessilInnerUtils::CalibLaser3DPoints(rec, param.m_sRefLine, TOffset(0));
+        A::X(rec) += xOffset;
+        if (QsTessilInnerUtils::IsFilter3DPoint(param, rec) != 0) continue;
+        for (uint32_t r = 0; in.pZComp != nullptr && r < in.nZCompRows; ++r) {
+            const SQsTessilZCompensateData& row3 = in.pZComp[r];
+            if (S(row3.fZFrom) <= A::Z(rec) && A::Z(rec) < S(row3.fZTo)) {
+                A::Z(rec) += S(row3.fOffset);
+                break;
+            }
+        }
+        if (bMirror) A::Y(rec) = -A::Y(rec);
+
+        // Step 14: window placement.
+        if (bFill) {
+            int64_t nBack = 0;
+            bool bEarlier = false;
+            int64_t nGap = 0;
+            if constexpr (bFloatRow) {
+                if (!(row >= float(nStart) && row < float(nEnd))) continue; // also a pixel-less (NaN) row
+                const float fCursor = float(nCursor);
+                if (row < fCursor) {
+                    bEarlier = true;
+                    nBack = int64_t(fCursor - row);
+                    if (nBack < 1) nBack = 1; // a row just below the cursor is the slot before it
+                } else {
+                    nGap = int64_t(row - fCursor);
+                }
+            } else {
+                if (row < nStart || row >= nEnd) continue;
+                if (row < nCursor) {
+                    bEarlier = true;
+                    nBack = nCursor - row;
+                } else {
+                    nGap = row - nCursor;
+                }
+            }
+            if (bEarlier) {
+                if (nBack > int64_t(nOut)) continue;
+                T3D& slot = p3D[nOut - nBack];
+                T2D& slot2D = p2D[nOut - nBack];
+                const bool bTake = bKeepFront ? (A::Z(rec) < A::Z(slot)) : (A::Z(rec) > A::Z(slot));
+                if (bTake) {
+                    const int32_t nIndex = GetIndex(slot);
+                    const int32_t nIndex2D = GetIndex(slot2D);
+                    slot = rec;
+                    SetIndex(slot, nIndex);
+                    slot2D = pix;
+                    SetIndex(slot2D, nIndex2D);
+                }
+                continue;
+            }
+            if (nCursor + nGap >= nEnd) continue;
+            if (nGap > 0) {
+                std::memset(static_cast<void*>(p3D + nOut), 0, size_t(nGap) * sizeof(T3D));
+                std::memset(static_cast<void*>(p2D + nOut), 0, size_t(nGap) * sizeof(T2D));
+                nOut += uint32_t(nGap);
+                nCursor += nGap;
+            }
+            ++nCursor;
+        } else if (nOut >= nCap) {
+            break;
+        }
+
+        // Step 15: write.
+        SetIndex(rec, int32_t(nOut));
+        SetIndex(pix, int32_t(nOut));
+        if (in.bSingleEye) {
+            if (i < in.nFirstEyeSplit) ++counts.nFirstEye;
+            else ++counts.nSecondEye;
+        }
+        p3D[nOut] = rec;
+        p2D[nOut] = pix;
+        ++nOut;
+    }
+
+    // Step 16: the rest of the window.
+    if (bFill && nEnd > nCursor) {
+        const int64_t nTail = nEnd - nCursor;
+        std::memset(static_cast<void*>(p3D + nOut), 0, size_t(nTail) * sizeof(T3D));
+        std::memset(static_cast<void*>(p2D + nOut), 0, size_t(nTail) * sizeof(T2D));
+        nOut += uint32_t(nTail);
+    }
+
+    // Step 17: point-step sampling; a step of 0 counts as 1 (it would never advance).
+    uint32_t nStep = param.m_nPointStep & 0xFFFFu;
+    if (nStep == 0) nStep = 1;
+    if (nStep == 1) return int(nOut);
+    uint32_t k = 0;
+    for (uint32_t j = 0; j < nOut; j += nStep, ++k) {
+        p3D[k] = p3D[j];
+        p2D[k] = p2D[j];
+    }
+    return int(k);
+}
+
+template <class T3D, class T2D, EQsFamily eFamily>
+int Dispatch(const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLaserParseCounts& counts)
+{
+    if (in.nCompressType == 0) {
+        return ParseImpl<T3D, T2D, eFamily, false>(in, static_cast<T3D*>(p3D), static_cast<T2D*>(p2D), counts);
+    }
+    if (in.nCompressType == 1) {
+        return ParseImpl<T3D, T2D, eFamily, true>(in, static_cast<T3D*>(p3D), static_cast<T2D*>(p2D), counts);
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace QsLaserPointParser {
+
+size_t Get3DRecordSize(int nType)
+{
+    switch (nType) {
+    case QS_RESULT_3D_POSITION:
+    case QS_RESULT_3D_POSITIONF: return sizeof(SQsDx3DPosition);
+    case QS_RESULT_3D_POINTF: return sizeof(SQsDx3DPointF);
+    case QS_RESULT_POINT_XYZ: return sizeof(SQsDxPointXYZ);
+    case QS_RESULT_POINT_XYZRGBA: return sizeof(SQsDxPointXYZRGBA);
+    case QS_RESULT_POINT_XYZGRAY: return sizeof(SQsDxPointXYZGray);
+    case QS_RESULT_POINT_XYZI: return sizeof(SQsDxPointXYZI);
+    case QS_RESULT_POINT_RGBA_D: return sizeof(SQsDxPointRGBA_D);
+    default: return 0;
+    }
+}
+
+size_t Get2DRecordSize(int nType)
+{
+    if (nType == QS_RESULT_3D_POSITION) return sizeof(SQsDx2DPosition);
+    if (nType == QS_RESULT_3D_POSITIONF) return sizeof(SQsDx2DPositionF);
+    if (nType > QS_RESULT_3D_POSITION && nType < QS_RESULT_3D_POSITIONF) return sizeof(SQsDx2DLRPoint);
+    return 0;
+}
+
+uint32_t GetNeededRecords(const SQsLaserResultAfterProcParam& param, uint32_t nPointCount)
+{
+    if (param.m_bFill == 0) return nPointCount;
+    const int64_t nWindow = int64_t(param.m_nWindowEnd) - int64_t(param.m_nWindowStart);
+    if (nWindow > s_nMaxWindow) return 0;
+    return nWindow > int64_t(nPointCount) ? uint32_t(nWindow) : nPointCount;
+}
+
+int Parse(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLaserParseCounts& counts)
+{
+    counts = SQsLaserParseCounts();
+    if (p3D == nullptr || p2D == nullptr || in.nOutCapacity == 0) return 0;
+    if (in.pPayload == nullptr && in.nPayloadSize != 0) return 0;
+    switch (nType) {
+    case QS_RESULT_3D_POSITION: return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION>(in, p3D, p2D, counts);
+    case QS_RESULT_3D_POINTF: return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZ: return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZRGBA: return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZGRAY: return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZI: return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_RGBA_D: return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_3D_POSITIONF: return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF>(in, p3D, p2D, counts);
+    default: return 0;
+    }
+}
+
+} // namespace QsLaserPointParser
