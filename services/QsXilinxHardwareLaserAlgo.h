@@ -1,0 +1,28 @@
+// The laser-line algorithm service of a laser sensor.
+// Minimal: the calibration switches the device object uses, until the device services are built.
+#pragma once
+
+#include "device/QsXilinxDeviceRecords.h"
+#include "services/QsHardwareLaserAlgo.h"
+
+class CQsXilinxEyeCmdExecuter;
+
+class CQsXilinxHardwareLaserAlgo : public IQsHardwareLaserAlgo
+{
+public:
+    static bool CreateInstance(CQsXilinxEyeCmdExecuter* pExecuter, IQsOrdaneDevice* pDevice,
+                               const SQsXilCapability& cap, IQsHardwareLaserAlgo** ppAlgo);
+    ~CQsXilinxHardwareLaserAlgo() override;
+
+    int UseStaticCalibParam(unsigned char byOn) override;
+    int UseDynamicCalibParam(unsigned char byOn) override;
+    int SetRefPlaneCalibParam(double* pPlane) override;
+
+    bool IsUseStaticCalibParam() const { return m_bStatic != 0; }
+
+private:
+    CQsXilinxHardwareLaserAlgo() = default;
+
+    CQsXilinxEyeCmdExecuter* m_pExecuter = nullptr;
+    unsigned char m_bStatic = 0;
+};
