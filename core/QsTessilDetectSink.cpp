@@ -17,7 +17,7 @@
 #include "detect/QsDetectInfraredMarkResult.h"
 #include "detect/QsDetectLaserResult.h"
 #include "link/frame/QsLogisticsAdditionData.h"
-#include "link/frame/QsSEResultIntreface.h"
+#include "link/frame/QsTessilResultBlock.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "detect/QsDetectInfraredMarkResult.h"
 #include "detect/QsDetectLaserResult.h"
 #include "link/frame/QsLogisticsAdditionData.h"
-#include "link/frame/QsSEResultIntreface.h"
+#include "link/frame/QsTessilResultBlock.h"
 
 /** A grey surface of the given size whose first byte is a marker. */
 inline IQsSurface* QsMakeTestSurface(int nWidth, int nHeight, unsigned char byMarker, int nFormat = QS_SURFACE_GRAY8)

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "QsLogCapture.h"
-#include "QsSinkFakes.h"
+#include "common/QsLogCapture.h"
+#include "sink/QsSinkFakes.h"
 #include "core/QsTessilDetectSink.h"
 
 namespace {
