@@ -197,7 +197,7 @@ TEST_F(CQsTCPClientTest, AFrameWithoutABlockIsSkippedAndTheLinkStays)
     ASSERT_TRUE(m_sink.WaitFrames(1));
     EXPECT_EQ(m_sink.Frames()[0], small);
     EXPECT_EQ(m_sink.BrokenCount(), 0);
-    EXPECT_TRUE(m_log.Contains("no block for a frame of 528 bytes", 1));
+    EXPECT_TRUE(m_log.Contains("no block for a frame of 524 bytes", 1));
 }
 
 TEST_F(CQsTCPClientTest, LoseDataDeliversNothing)
