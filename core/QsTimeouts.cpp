@@ -25,6 +25,7 @@ void QsResetTimeouts()
     t.nUdpReplyWaitMs = defaults.nUdpReplyWaitMs.load();
     t.nCoverWaitMs = defaults.nCoverWaitMs.load();
     t.nStopWaitMs = defaults.nStopWaitMs.load();
+    t.nAutoFinishWaitMs = defaults.nAutoFinishWaitMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -45,4 +46,5 @@ void QsTimeoutsForTest()
     t.nUdpReplyWaitMs = 200;
     t.nCoverWaitMs = 300;
     t.nStopWaitMs = 500;
+    t.nAutoFinishWaitMs = 1000;
 }

@@ -28,6 +28,7 @@ struct SQsTimeouts
     std::atomic<unsigned int> nUdpReplyWaitMs{1000};     ///< wait for a datagram reply
     std::atomic<unsigned int> nCoverWaitMs{8000};        ///< dust-cover idle wait
     std::atomic<unsigned int> nStopWaitMs{5000};         ///< bounded stop waits (swing motor)
+    std::atomic<unsigned int> nAutoFinishWaitMs{50000};  ///< wind-down of a swing-motor detection
 };
 
 /** The library's waits. */
