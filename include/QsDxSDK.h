@@ -525,6 +525,235 @@ typedef void (*QsDxDivRebarResultCallBack)(SQsDxDivRebarBlockData* pBlock, void*
 
 /* ---- core functions ------------------------------------------------------ */
 
+/*
+ * Conventions of the core functions. "Thread-safe" functions may be called
+ * from any thread; QsDx_Init and QsDx_Destroy must not run at the same time as
+ * any other function. A handle is what QsDx_OpenDevice returned; a handle
+ * that was closed or never made is refused like a null one (its family's
+ * invalid-handle code), never dereferenced. Status callbacks run on library
+ * workers; from inside a callback, do not call QsDx_Destroy or QsDx_CloseDevice
+ * on the device that reports.
+ */
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+/**
+ * Initialises the library: kernel, log, the application object and its two
+ * workers. A second call while initialised returns 0 and changes nothing.
+ * @param[in] init  init[0] is the application word handed to every device open; must not be null.
+ * @return 0; -59998 null init; -60000 the library could not be built.
+ * Thread: not with any other function.
+ */
+QSDX_API int QsDx_Init(const int* init);
+
+/**
+ * Closes every open device and tool, stops the workers (after every job they
+ * started has finished) and releases the library. Handles become invalid.
+ * Harmless without QsDx_Init. Thread: not with any other function; never from a callback.
+ */
+QSDX_API void QsDx_Destroy(void);
+
+/**
+ * The SDK version text ("3.6.20.116", equal to QSDX_VERSION_TEXT); needs no
+ * initialisation. The text is static: do not free it. Thread-safe.
+ */
+QSDX_API const char* QsDx_GetSDKVersionText(void);
+
+/**
+ * Sets the device IP addresses that a laser-sensor search asks directly (over
+ * TCP) before it broadcasts; the list is copied. A null list or count 0 clears it.
+ * @return 0; -60000 not initialised. Thread-safe.
+ */
+QSDX_API int QsDx_SetDeviceIpList(SQsDxDeviceIp* list, unsigned int count);
+
+/**
+ * Searches devices: mask 0x1 binocular devices (needs the binocular plug-in),
+ * 0x10 laser sensors. Replaces the found list (QsDx_GetBivaneDeviceInfo).
+ * Blocks for the search window (about 800 ms).
+ * @return 0; -60000 not initialised; -69987 nothing found and a network card runs at 100 Mbit/s or less.
+ * Thread: one search at a time.
+ */
+QSDX_API int QsDx_ResearchDevice(unsigned int mask);
+
+/**
+ * Fills the version record: slot 0 is the SDK version; the device fills its
+ * slots (laser sensor: 5 device id, 8 firmware).
+ * @param[in]  handle  device handle (an unknown handle gives only slot 0).
+ * @param[out] info    zeroed, then filled; owned by the caller.
+ * @return 0; -60000 not initialised; -59995 null handle; -59998 null info. Thread-safe.
+ */
+QSDX_API int QsDx_GetVersion(void* handle, SQsDxVersionInfo* info);
+
+/**
+ * Copies the device's record into the caller's. The caller's first field
+ * selects the size: 1084 (SQsDxEyeDeviceInfoEx, laser sensors) or 736
+ * (SQsDxBivaneDeviceInfoEx, binocular devices); any other value gives the
+ * 492-byte SQsDxBivaneInfo. On return the first field holds the size copied.
+ * @return 0; -60000 not initialised; -59998 null record; -59995 null or unknown handle;
+ *         -80000 the device has no record. Thread-safe.
+ */
+QSDX_API int QsDx_GetDeviceInfo(void* handle, int* record);
+
+/**
+ * Sets the format of every image the library hands out. Needs no initialisation.
+ * @return 0. Thread-safe (takes effect for images made afterwards).
+ */
+QSDX_API int QsDx_SetOutputImageFormat(EQsDxImageType format);
+
+/**
+ * Copies the records of the last search. Call with a null array to learn the
+ * count, then with room for that many.
+ * @param[out]   info   room for *count records, or null.
+ * @param[inout] count  in: room of info; out: the number found. Null: nothing done, 0.
+ * @return 0; -60000 not initialised. Thread-safe against everything but a running search.
+ */
+QSDX_API int QsDx_GetBivaneDeviceInfo(SQsDxBivaneInfo* info, int* count);
+
+/**
+ * Lists the open devices. For each binocular device the record is written at
+ * its position in the list; other positions are left as they are. Call with
+ * a null array first to learn the count.
+ * @param[out]   info   room for *count records, or null.
+ * @param[inout] count  in: room of info (nothing is written at or beyond it); out: devices open.
+ * @return 0; -60000 not initialised. Thread-safe.
+ */
+QSDX_API int QsDx_GetAllOpenDevice(SQsDxBivaneInfo* info, int* count);
+
+/**
+ * Whether a found laser sensor is in use by another client (asks it directly).
+ * @param[out] status  0 once the device was looked up, otherwise the lookup's code;
+ *                     -59998 null info; -60000 not initialised. May be null.
+ * @return 1 in use (also when it cannot be told), 0 free. Thread-safe.
+ */
+QSDX_API int QsDx_IsDeviceInUse(const SQsDxBivaneInfo* info, int* status);
+
+/**
+ * Opens a found device and returns a new handle. Opening a device that is
+ * already open gives a second handle on the same device (the parameters are
+ * then ignored); closing either closes the device.
+ * @param[in]  info   a record from QsDx_GetBivaneDeviceInfo (or a full 1,084/736-byte record).
+ * @param[in]  param  open parameters, or null for {0, 2, 1}.
+ * @param[out] err    0 or the code, when not null: -59998 not initialised or null info;
+ *                    -79939 record not valid; -79983 no device object; -79994 binocular
+ *                    index outside 1..5; -80000 device not supported; a device's open code.
+ * @return the handle, or null. Ownership: close it with QsDx_CloseDevice. Thread-safe.
+ */
+QSDX_API void* QsDx_OpenDevice(const SQsDxBivaneInfo* info, const SQsDxOpenDeviceParam* param, int* err);
+
+/**
+ * Closes the handle's device (its tools are released) and frees the handle.
+ * A handle already closed, or one of two handles whose device was closed
+ * through the other, is only freed.
+ * @return 0; -60000 not initialised; -79995 null handle. Thread-safe; never from a callback of the device.
+ */
+QSDX_API int QsDx_CloseDevice(void* handle);
+
+/**
+ * The text of a status code.
+ * @param[out] text  a buffer of 256 characters; gets "No Init SDK" before QsDx_Init.
+ * @return 0; -59998 null text. Thread-safe.
+ */
+QSDX_API int QsDx_GetErrorInfo(int code, char* text);
+
+/**
+ * Registers (or, with a null callback, removes) the device status callback.
+ * It runs on library workers (device workers, the stop jobs); statuses:
+ * EQsDeviceWorkStatus. Replaces what either notify function set before.
+ * @return 0; -60000 not initialised; -79995 null handle; -80000 unknown handle. Thread-safe.
+ */
+QSDX_API int QsDx_SetDeviceStatusNotify(void* handle, QsDxDeviceStatusCallBack callback, void* user);
+
+/**
+ * As QsDx_SetDeviceStatusNotify, with the extended callback: status changes
+ * arrive as (status, NULL, 0, user); sensor data as status 19 or 20 with the
+ * data, lent for the call.
+ */
+QSDX_API int QsDx_SetDeviceStatusNotifyEx(void* handle, QsDxDeviceStatusCallBackEx callback, void* user);
+
+/**
+ * Reconnects a binocular device.
+ * @return its result; -60000 not initialised; -79995 null handle; -80000 not a binocular device.
+ */
+QSDX_API int QsDx_ReConnectDevice(void* handle);
+
+/**
+ * Reboots a laser sensor through its debug service.
+ * @return its result; -60000 not initialised; -79995 null handle; -80000 no debug service.
+ */
+QSDX_API int QsDx_RebootDevice(void* handle);
+
+/**
+ * The device's original 4 x 4 reprojection matrix.
+ * @param[out] q  16 doubles.
+ * @return the device's result; -79995 no camera device behind the handle (also before
+ *         QsDx_Init); -59998 null q.
+ */
+QSDX_API int QsDx_GetImageCalibMatrix(void* handle, double* q);
+
+/**
+ * The device's fixed disparity.
+ * @return 0; -79995 null handle, null out or no camera device; -1 a device without one.
+ */
+QSDX_API int QsDx_GetFixDisparity(void* handle, int* disparity);
+
+/**
+ * Switches calibrated-ROI mode.
+ * @return 0; -60000 not initialised; -79995 null handle; -80000 no device or no calibration interface.
+ */
+QSDX_API int QsDx_EnableCalibROI(void* handle, int on);
+
+/**
+ * Whether calibrated-ROI mode is on.
+ * @param[out] status  0, or -60000 / -79995 / -80000 as for QsDx_EnableCalibROI; may be null.
+ * @return the mode; false on any failure.
+ */
+QSDX_API bool QsDx_IsEnableCalibROI(void* handle, int* status);
+
+/**
+ * Grabs one image pair in the output image format.
+ * @param[out] left, right  each gets a new record when the device delivered that image
+ *                          (otherwise left as set); either may be null, not both.
+ *                          Ownership: free each with QsDx_ReleaseImage.
+ * @param[in]  timeoutMs    longest wait for the images.
+ * @return 0 or the device's code; -60000 not initialised; -79995 null or unknown handle;
+ *         -59998 both outs null; -80000 device cannot grab images.
+ */
+QSDX_API int QsDx_GetEyeImage(void* handle, SQsDxImageData** left, SQsDxImageData** right, int timeoutMs);
+
+/**
+ * Frees a record from QsDx_GetEyeImage with its pixels and sets *image to
+ * null (a second call finds null and returns 0). Never for callback records.
+ * @return 0; -60000 not initialised; -1 null image.
+ */
+QSDX_API int QsDx_ReleaseImage(SQsDxImageData** image);
+
+/**
+ * Starts raw capture: every frame reaches the callback (on the capture's
+ * delivery thread) with records lent for the call. With automatic cover
+ * control the dust cover opens first and the colour camera's exposure is
+ * given up to its configured time to settle (this call blocks meanwhile).
+ * @return the capture's result; -60000 not initialised; -79995 null handle; -1 no capture
+ *         engine; -79917 capture mode 1 or 2 without a colour camera; -79913 its colour
+ *         camera is off; -79993 unknown handle.
+ */
+QSDX_API int QsDx_StartCapture(void* handle, QsDxCaptureCallBack callback, void* user);
+
+/**
+ * Whether the laser sensor streams images (automatic detection in image-data mode 1 or 2).
+ * @param[out] status  0, -60000 not initialised, -79995 null handle, -59995 no laser device; may be null.
+ */
+QSDX_API bool QsDx_IsCapturing(void* handle, int* status);
+
+/**
+ * Stops raw capture; with automatic cover control, switches the colour
+ * camera's automatic exposure and white balance off and closes the cover.
+ * @return the capture's result; -60000 not initialised; -79995 null handle; -1 no capture engine.
+ */
+QSDX_API int QsDx_StopCapture(void* handle);
+
+/* ---- end core functions ---- */
+
 /* ---- detection families -------------------------------------------------- */
 
 /* ---- configuration, maintenance and diagnostics ---------------------------- */

@@ -1,0 +1,78 @@
+#include "detect/QsDetectToolCreators.h"
+
+// Weak stand-ins: no tool exists yet, so none is made.
+#define QS_TOOL_STANDIN __attribute__((weak))
+
+namespace {
+bool MakeNothing(IQsDetect** ppTool)
+{
+    if (ppTool != nullptr) *ppTool = nullptr;
+    return false;
+}
+} // namespace
+
+QS_TOOL_STANDIN bool QsCreateTessilDetectLaser(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateTessilMultiDetectLaser(const SQsCreateDetectParam&, const std::list<IQsDevice*>&,
+                                                    IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetect3DModelObject(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectCircle(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateColorMarkDetect(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectGrain(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectAggregate(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectRebar(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectInfraredMark(bool, const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectLabel(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectGangue(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectLogisticsTool(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}
+
+QS_TOOL_STANDIN bool QsCreateDetectDivRebarTool(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
+{
+    return MakeNothing(ppTool);
+}

@@ -1,0 +1,39 @@
+// The test and diagnostics factory (data saver, debug profile).
+// Minimal until the diagnostics objects are built: it holds the caller's
+// test-data notify and hands it out; the device object reaches the factory
+// through the kernel's global settings.
+#pragma once
+
+#include "core/QsInternal.h"
+#include "core/QsObjectModel.h"
+#include "services/QsTestDataNotify.h"
+
+#include <mutex>
+
+class IQsTestFactory : public IQsUnknown
+{
+public:
+    /** The installed test-data notify with a reference, or null; false without one. */
+    virtual bool QueryNofity(IQsTestDataNotify** ppNotify) = 0;
+    /** Installs (with a reference) or, with null, removes the test-data notify. */
+    virtual void SetNotify(IQsTestDataNotify* pNotify) = 0;
+};
+
+class CQsTestFactory : public IQsTestFactory
+{
+public:
+    static bool CreateInstance(IQsTestFactory** ppFactory);
+    bool QueryNofity(IQsTestDataNotify** ppNotify) override;
+    void SetNotify(IQsTestDataNotify* pNotify) override;
+
+protected:
+    CQsTestFactory() = default;
+    ~CQsTestFactory() override;
+
+private:
+    std::mutex m_mutex;
+    IQsTestDataNotify* m_pNotify = nullptr;
+};
+
+/** Creates the test factory; true when *ppFactory holds it with one reference. */
+bool QsCreateTestFactory(IQsTestFactory** ppFactory);
