@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/QsObjectModel.h"
+#include "link/frame/QsLaserResultAfterProcParam.h"
 
 #include <cstdint>
 
@@ -44,14 +45,6 @@ struct SQsXilROIRect
     int32_t nRight = 0;
     int32_t nTop = 0;
     int32_t nBottom = 0;
-};
-
-/** One row of the Z-compensation table: offsets for z in [from, to). */
-struct SQsTessilZCompensateData
-{
-    float fZFrom = 0.0f;
-    float fZTo = 0.0f;
-    float fOffset = 0.0f;
 };
 
 /** The capability word of register 0x100034. */
