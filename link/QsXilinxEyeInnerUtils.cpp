@@ -61,6 +61,19 @@ bool ParseCommand(const unsigned char* pBuffer, unsigned int nSize, SQsEthernetP
     return true;
 }
 
+void GetCommandProtocol(SQsProtocolInfo& info)
+{
+    std::memset(&info, 0, sizeof(info));
+    std::memcpy(info.szHead, s_szPackageHead, 4);
+    std::memcpy(info.szTail, s_szPackageTail, 4);
+    info.nHeadLength = 4;
+    info.nTailLength = 4;
+    info.nLengthOffset = s_nLengthOffset;
+    info.nLengthSize = s_nLengthSize;
+    info.bCountWholeFrame = true;
+    info.bNetworkOrder = false;
+}
+
 void QueryEncodeInfo(const unsigned char* pBlock, unsigned int& nFlag, unsigned int& nSecond, float& fThird,
                      unsigned int& nFourth)
 {

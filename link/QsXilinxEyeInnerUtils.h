@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "link/QsProtocolInfo.h"
+
 /** Operation word of a frame. */
 enum EQsEthernetCommandOperaType : uint32_t
 {
@@ -89,6 +91,12 @@ bool PackageCommand(const SQsEthernetProtocolData& data, unsigned char* pBuffer,
  * The operation is not checked here.
  */
 bool ParseCommand(const unsigned char* pBuffer, unsigned int nSize, SQsEthernetProtocolData& data);
+
+/**
+ * The receive framing of the command channel: head "QSEB", tail "QSEE", a
+ * 4-byte length at offset 4 that counts the whole frame, in host order.
+ */
+void GetCommandProtocol(SQsProtocolInfo& info);
 
 /**
  * The words at 140, 156, 164 (f32) and 168 of a pushed laser block, in this
