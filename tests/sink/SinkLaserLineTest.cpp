@@ -468,6 +468,42 @@ TEST_F(SinkLaserLineTest, FormatChangedAfterSizingIsBoundedByTheBufferBytes)
               std::vector<unsigned char>(line.m_vec3D.begin(), line.m_vec3D.begin() + 22 * 32));
 }
 
+TEST_F(SinkLaserLineTest, PendingBatchIsDroppedWithTheSink)
+{
+    CQsFakeLaserResult line;
+    FillLine(line, 3, 0, 1);
+    line.m_left.Reset(QsMakeTestSurface(16, 8, 1));
+    line.m_color.Reset(QsMakeTestSurface(32, 24, 2));
+    {
+        CQsAutoRelease<CQsTessilDeviceSink> sink(MakeLineSink());
+        ASSERT_EQ(sink->InitLaserLineBuffer(4, 10, static_cast<EQsResultDataType>(0)), 0);
+        sink->OutputResultEx(&line, false);
+        EXPECT_GT(line.m_left.Get()->GetRefCount(), 1u); // kept for the batch
+    }
+    EXPECT_TRUE(m_calls.vecCalls.empty());
+    EXPECT_EQ(line.m_left.Get()->GetRefCount(), 1u);
+    EXPECT_EQ(line.m_color.Get()->GetRefCount(), 1u);
+}
+
+TEST_F(SinkLaserLineTest, BatchedLinesNeedALaserCallback)
+{
+    CQsAutoRelease<CQsTessilDeviceSink> sink(new CQsTessilDeviceSink(
+        static_cast<QsDxDivRebarResultCallBack>([](SQsDxDivRebarBlockData*, void* pUser) {
+            ++static_cast<SQsLaserCalls*>(pUser)->n3DStride;
+        }),
+        &m_calls, s_resWork, s_resSensor, m_pool.Get()));
+    ASSERT_EQ(sink->InitLaserLineBuffer(4, 10, static_cast<EQsResultDataType>(0)), 0);
+    CQsFakeLaserResult line;
+    FillLine(line, 3, 0, 1);
+    line.m_left.Reset(QsMakeTestSurface(16, 8, 1));
+    sink->OutputResultEx(&line, true);
+    sink->OutputResult(&line);
+    EXPECT_EQ(sink->GetBatchPointCount(), 0u);
+    EXPECT_EQ(line.m_nAskedType, -1); // the result was not even asked for points
+    EXPECT_EQ(line.m_left.Get()->GetRefCount(), 1u);
+    EXPECT_EQ(m_calls.n3DStride, 32u);
+}
+
 TEST_F(SinkLaserLineTest, BatchedWithoutBufferDeliversValuesButNoPoints)
 {
     CQsAutoRelease<CQsTessilDeviceSink> sink(MakeLineSink());
