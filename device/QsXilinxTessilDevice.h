@@ -1,0 +1,296 @@
+// The host-side object of one Ethernet laser line sensor (device type 4).
+#pragma once
+
+#include "core/QsDeviceInterface.h"
+#include "core/QsMultiThreadQueue.h"
+#include "device/QsLaserFrameOrder.h"
+#include "device/QsLaserReRequestGate.h"
+#include "device/QsTimeStampConvertSuite.h"
+#include "device/QsValueConvertSuite.h"
+#include "device/QsXilinxDeviceRecords.h"
+#include "link/QsXilinxDeviceTCPTransfer.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CQsXilinxEyeCmdExecuter;
+class CQsXilinxDeviceFrameParamData;
+
+/**
+ * One laser sensor: its command channel, its service objects, the six counter
+ * convert suites, the queues between the channel's receive worker and its own
+ * two workers (the process worker turns pushed blocks into result blocks for
+ * the data callback; the request worker fetches lost frames again).
+ *
+ * Threads: caller threads (API, application workers, capture objects); the
+ * channel's receive worker (OnTransData, OnNotifyDeviceWorkStatus); the process
+ * worker (the data callback, hence the caller's result callbacks, runs there);
+ * the request worker. The device lock is recursive; CheckOnline only tries it;
+ * the process worker never takes it.
+ */
+class CQsXilinxTessilDevice : public IQsOrdaneDevice,
+                              public IQsXilinxDeviceTCPTransferCallBack,
+                              public IQsDeviceCalibInterface,
+                              public IQsTriggerInterface,
+                              public IQsDeviceEthConfig,
+                              public IQsDeviceUpdateInterface
+{
+public:
+    static bool CreateInstance(IQsSurfacePool* pSurfacePool, IQsRandomMemBlockPool* pBlockPool,
+                               const SQsDxEyeDeviceInfoEx& info, IQsEyeDevice** ppDevice);
+
+    // ---- IQsDevice ----
+    int GetDeviceType() override { return QS_DEVICE_ORDANE; }
+    const void* GetDeviceInfo() override { return &m_sDeviceInfo; }
+    int Open(void* pRecord) override;
+    void Close() override;
+    bool IsOpen() override;
+    void Uninstall() override;
+    void SetNotify(IQsDeviceNotify* pNotify) override;
+    void RegisterListener(IQsDeviceListener* pListener) override { m_pListener = pListener; }
+    unsigned int GetDeviceCap() override;
+    int GetResolution(SQsVideoResolution& res) override;
+    void LockDevice() override { m_mutexDevice.lock(); }
+    void UnLockDevice() override { m_mutexDevice.unlock(); }
+    int ReadData(EQsOpDataType eType, unsigned char* pData, unsigned int nLength, unsigned int* pnSize) override;
+    int WriteData(EQsOpDataType eType, const unsigned char* pData, unsigned int nLength) override;
+    int ReadCustomData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
+    int WriteCustomData(unsigned int nOffset, const unsigned char* pData, unsigned int nLength) override;
+    void QueryAlgoDataRange(unsigned int& nFirst, unsigned int& nSize) override
+    {
+        nFirst = 65;
+        nSize = 0x20000;
+    }
+
+    // ---- IQsEyeDevice ----
+    int GetQMatrix(double* pQ) override;
+    bool CheckOnline() override;
+    int Reconnect() override;
+
+    // ---- IQsTessilDevice ----
+    void PostEndAutoDetect() override;
+    bool IsAutoDetecting() override { return m_bStreamOn.load(); }
+    int GetImageDataMode() override { return static_cast<int>(m_eWorkMode); }
+    void OnNotify(EQsDeviceWorkStatus eStatus) override { _ReportWorkStatus(eStatus); }
+    int Detect(IQsTessilResultBlock** ppBlock) override;
+    int PreAutoDetect() override;
+    int BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal) override;
+    int EndGetAutoDetect() override;
+    bool QuerySwingDevice(IQsSwingMotorDevice** ppSwing) override;
+    bool QueryHardwareLaserAlgo(IQsHardwareLaserAlgo** ppAlgo) override;
+    bool IsOnDeviceWorker() override;
+
+    // ---- IQsOrdaneDevice ----
+    void GetOriResolution(SQsVideoResolution& res) override;
+    bool IsOnline() override { return m_bOnline.load(); }
+    void OnCheckTask() override;
+    void SetNeedNotifyAutoStop(unsigned char byNeed) override { m_bNeedNotifyAutoStop = byNeed; }
+    bool IsNeedNotifyAutoStop() override { return m_bNeedNotifyAutoStop != 0; }
+    bool QueryDebugInterface(IQsDeviceDebugInterface** ppDebug) override;
+    unsigned int GetProjectType() override { return m_nProjectType; }
+    int Detect(unsigned int nMode, IQsDataBlock** ppBlock) override;
+    bool QueryHardwareStatusInfo(IQsHardwareStatusInfo** ppInfo) override;
+    bool QueryCalibDataOpera(IQsDeviceCalibDataOpera** ppOpera) override;
+    bool QueryHardwareLaserLight(IQsHardwareLaserLight** ppLight) override;
+    bool QueryHardwareStrobeLaser(IQsHardwareStrobeLaser** ppStrobe) override;
+    int QueryAppDataStore(IQsDeviceAppDataStore** ppStore) override;
+    int WriteAppData(unsigned int nAddress, const unsigned char* pData, unsigned int nLength) override;
+    int ReadAppData(unsigned int nAddress, unsigned char* pData, unsigned int nLength) override;
+    unsigned int QueryCurCapFlag() override;
+    void WaitAutoDetectFinish() override;
+    void EnableConvertEncodeNoToTimeStamp(unsigned char byOn) override { m_bEncodeToTime = byOn != 0 ? 1 : 0; }
+
+    // ---- IQsDeviceCalibInterface ----
+    int QueryOriQMatrix(double* pQ) override;
+    bool IsEnableCalibROI() override { return m_bCalibROI != 0; }
+
+    // ---- IQsXilinxDeviceTCPTransferCallBack ----
+    int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
+    void OnNotifyDeviceWorkStatus(EQsDeviceWorkStatus eStatus) override { _ReportWorkStatus(eStatus); }
+
+    // ---- inspection (diagnostics and tests) ----
+    uint32_t GetCapability() const { return m_sCapability.nValue; }
+    uint32_t GetFrameHeaderLen() const { return m_nFrameHeaderLen; }
+    uint32_t GetLaserHeaderLen() const { return m_nLaserHeaderLen; }
+    uint32_t GetFrameIndexFormat() const { return m_nFrameIndexFormat; }
+    uint32_t GetProfileCapacity() const { return m_nProfileCapacity; }
+    const std::vector<SQsTessilZCompensateData>& GetZCompensateTable() const { return m_vecZCompensate; }
+    /** Laser blocks dropped by the ordering cache (bounded by the push-queue limit). */
+    uint64_t GetFrameCacheDropCount() const { return m_order.GetDropCount(); }
+    /** Blocks dropped because the push queue was full. */
+    uint64_t GetPushDropCount() const { return m_nPushDropCount.load(); }
+    uint32_t GetLastPushType() const { return m_nLastPushType; }
+    /** The frame index of a laser block (0 when it has no memory or is too short). */
+    uint32_t ParseFrameId(IQsMemBlock* pBlock) { return _ParseFrameId(pBlock); }
+
+    /** Builds the Z-compensation rows from the kernel's parse of the area (upper limits a, offsets b). */
+    static void BuildZCompensateRows(const float* pA, const float* pB, int nCount,
+                                     std::vector<SQsTessilZCompensateData>& vecRows);
+
+    /** Work statuses the device reports. */
+    static constexpr unsigned int s_nPushQueueLimit = 1000;
+    static constexpr unsigned int s_nColorQueueLimit = 20;
+
+protected:
+    CQsXilinxTessilDevice();
+    ~CQsXilinxTessilDevice() override;
+
+private:
+    bool _Init(IQsSurfacePool* pSurfacePool, IQsRandomMemBlockPool* pBlockPool, const SQsDxEyeDeviceInfoEx& info);
+    void _StopWorkers();
+
+    // open (QsXilinxTessilDeviceOpen.cpp)
+    int _OpenSteps(const SQsDeviceInstallParam* pParam);
+    void _CreateServices();
+    void _CreateConvertSuites();
+    void _LoadZCompensate();
+    int _ReadU32(unsigned int nAddress, uint32_t& nValue);
+    int _WriteU32(unsigned int nAddress, uint32_t nValue);
+    int _ReadAppParam(int nItem, void* pData, unsigned int nLength);
+    int _DataAreaOf(EQsOpDataType eType, unsigned int& nArea, unsigned int& nLength, unsigned int nAsked);
+    void _EmptyQueues();
+
+    // capture (QsXilinxTessilDeviceCapture.cpp)
+    int _IsValidDevice() const { return m_pExecuter != nullptr ? 0 : -79988; }
+    bool _IsWidthTooLarge() const;
+    int _SwitchDebugMode(EQsDxEyeDataWorkMode eMode);
+    int _SwitchImageDataMode(EQsDxEyeDataWorkMode eMode);
+    bool _IsEnableSwingMotor();
+    int _SendLogisticsSpecialCommand(uint32_t nSub, const unsigned char* pData, unsigned int nLength);
+    int _GetCommonFunctionFlag(uint32_t& nFlags);
+    int _GetTimeStamp(uint64_t& nTime);
+    int _GetOutputData(unsigned int nMode, IQsDataBlock** ppBlock, int nFlag);
+    void _BeginConvertAll();
+    void _EndConvertAll();
+    void _ResetReceiveState();
+
+    // receive (QsXilinxTessilDeviceReceive.cpp)
+    uint32_t _ParseFrameId(IQsMemBlock* pBlock);
+    void _QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText);
+    void _OnTypedPush(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock, uint32_t nType);
+    void _OnSwingTimeOut(const SQsEthernetProtocolData& data);
+    void _OnTransFile(const SQsEthernetProtocolData& data);
+    void _OnStatistics(const SQsEthernetProtocolData& data);
+    void _OnDebugText(IQsMemBlock* pBlock);
+    int _GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range);
+    unsigned int _OnRequestLoop(void* pUser, IQsEvent* pStop);
+    bool _IsOrderingActive();
+
+    // process (QsXilinxTessilDeviceProcess.cpp)
+    unsigned int _OnProcessLoop(void* pUser, IQsEvent* pStop);
+    void _HandleElement(const SQsXilinxPushDataEle& ele);
+    int _CreateCustomResultBlock(int nKind, IQsMemBlock* pBlock, bool bRotate, bool bMapROI, bool bSingleShotBin,
+                                 IQsDataBlock** ppOut, bool bSingleShot);
+    void _OnNormalModeOutputData(IQsDataBlock* pBlock);
+    void _Output(IQsDataBlock* pBlock);
+
+    // heartbeat (QsXilinxTessilDeviceHeartbeat.cpp)
+    /** The notify object with a reference (null without one): callers never call out under the notify mutex. */
+    IQsDeviceNotify* _QueryNotify();
+    void _ReportWorkStatus(EQsDeviceWorkStatus eStatus);
+    void _ChangeStatus(EQsDeviceWorkStatus eStatus);
+
+    // ---- members ----
+    IQsRandomMemBlockPool* m_pBlockPool = nullptr;
+    IQsSurfacePool* m_pSurfacePool = nullptr;
+    IQsDeviceNotify* m_pNotify = nullptr;
+    std::mutex m_mutexNotify; ///< the notify pointer against SetNotify from another thread
+    IQsDeviceListener* m_pListener = nullptr;
+    SQsDxEyeDeviceInfoEx m_sDeviceInfo;
+    std::recursive_mutex m_mutexDevice;
+    SQsXilCapability m_sCapability;
+    SQsXilROIRect m_arrDetectROI[2];
+    SQsXilROIRect m_arrCalibROI[2];
+    double m_arrQMatrix[16] = {};
+    EQsDxEyeDataWorkMode m_eWorkMode = QS_EYE_WORK_LASER;
+    uint32_t m_nFrameRate = 0;
+    double m_dTickSeconds = 0.0;
+    double m_dEncodeTimeFactor = 0.0;
+    uint32_t m_nFrameHeaderLen = 0;
+    uint32_t m_nLaserHeaderLen = 0;
+    uint32_t m_nMaxROIWidth = 512;
+    uint32_t m_nMinROIWidth = 64;
+    uint32_t m_nProfileCapacity = 0;
+    std::atomic<bool> m_bStreamOn{false};
+    std::atomic<bool> m_bRecvEnable{true};
+    IQsSignal* m_pStopSignal = nullptr;
+    std::mutex m_mutexStopSignal; ///< the stop signal between the stop and the workers that fire it
+    std::atomic<IQsEyeDeviceDataCallBack*> m_pDataCallBack{nullptr};
+    unsigned char m_bImageMode = 0;
+    CQsXilinxEyeCmdExecuter* m_pExecuter = nullptr;
+    unsigned char m_bAutoSwitchMode = 0;
+    EQsDxEyeDataWorkMode m_eRestoreWorkMode = QS_EYE_WORK_LASER;
+    IQsThread* m_pProcessThread = nullptr;
+    IQsThread* m_pRequestThread = nullptr;
+    CQsMultiThreadQueue<SQsXilinxPushDataEle> m_queuePush;
+    CQsMultiThreadQueue<IQsSurface*> m_queueColorSurface;
+    IQsEvent* m_pIdleEvent = nullptr;
+    IQsEvent* m_pFinishedEvent = nullptr;
+    std::atomic<int> m_eWorkStatus{QS_XILINX_DEV_IDLE};
+    uint32_t m_nProjectType = 0;
+    int m_nCaptureMode = -1;
+    uint32_t m_nFrameIndexFormat = 0;
+    IQsTimeStampConvertSuite* m_pLaserTimeSuite = nullptr;
+    IQsValueConvertSuite* m_pLaserFrameSuite = nullptr;
+    IQsValueConvertSuite* m_pLaserEncoderSuite = nullptr;
+    IQsValueConvertSuite* m_pColorFrameSuite = nullptr;
+    IQsTimeStampConvertSuite* m_pColorTimeSuite = nullptr;
+    IQsValueConvertSuite* m_pColorEncoderSuite = nullptr;
+    IQsSwingMotorDevice* m_pSwing = nullptr;
+    IQsHardwareLaserLight* m_pLaserLight = nullptr;
+    IQsHardwareStrobeLaser* m_pStrobe = nullptr;
+    IQsHardwareLaserAlgo* m_pLaserAlgo = nullptr;
+    IQsHardwareStatusInfo* m_pStatusInfo = nullptr;
+    IQsDeviceCalibDataOpera* m_pCalibData = nullptr;
+    IQsDeviceDebugInterface* m_pDebug = nullptr;
+    IQsDeviceAppDataStore* m_pAppDataStore = nullptr;
+    unsigned char m_bCalibROI = 1;
+    uint32_t m_nHeartbeatFailCount = 0;
+    unsigned char m_bLastNotifiedOnline = 0;
+    std::atomic<bool> m_bOnline{false};
+    SQsVideoResolution m_sWorkResolution;
+    SQsVideoResolution m_sScaledResolution;
+    unsigned char m_bScaling = 0;
+    unsigned char m_arrPhaseValid[3] = {0, 0, 0};
+    uint32_t m_nFileReceived = 0;
+    uint32_t m_nFileTotal = 0;
+    IQsMemBlock* m_pFileBlock = nullptr;
+    unsigned char m_bAutoRotateAngle = 1;
+    unsigned char m_bBinMode = 0;
+    unsigned char m_bSaveRawData = 0;
+    IQsSignal* m_pHeartbeatSignal = nullptr;
+    std::chrono::steady_clock::time_point m_tLastHeartbeat;
+    uint32_t m_nCommonFunctionFlags = 0;
+    std::vector<SQsTessilZCompensateData> m_vecZCompensate;
+    CQsXilinxDeviceFrameParamData* m_pFrameParam = nullptr;
+    float m_fSwingAngleResolution = 0.1f;
+    unsigned char m_bEncodeToTime = 0;
+    float m_fLastSwingAngle = 0.0f;
+    unsigned char m_bSweepDirection = 1;
+    unsigned char m_bStreamStopped = 0;
+    unsigned char m_bCompress = 1;
+    unsigned char m_bColorData = 0;
+    unsigned char m_bSwingDebug = 0;
+    unsigned char m_bAutoCoverControl = 0;
+    unsigned char m_bNeedNotifyAutoStop = 0;
+    unsigned char m_bTimeStampSupported = 0;
+    unsigned char m_bTimeStampOn = 0;
+    unsigned char m_bFeatureSupported = 0;
+    uint32_t m_nLastPushType = 0;
+    uint32_t m_nLeftEyeOrigin = 0;
+    double m_arrLeftEye2Stereo[16] = {};
+    double m_arrStereo2LeftEye[16] = {};
+
+    // ordering (receive thread) and re-request (request worker)
+    CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;
+    CQsLaserFrameOrder m_order;
+    std::atomic<uint64_t> m_nPushDropCount{0};
+};
+
+/** The free factory of the device enumerator. */
+bool QsCreateXilinxTessilDevice(const SQsDxEyeDeviceInfoEx& info, IQsSurfacePool* pSurfacePool,
+                                IQsRandomMemBlockPool* pBlockPool, IQsEyeDevice** ppDevice);

@@ -1,0 +1,313 @@
+// Receive path of the laser sensor: pushed frames by type, frame ordering, lost-frame requests, files.
+#include "device/QsXilinxTessilDevice.h"
+
+#include <cstring>
+
+#include "core/QsTextUtils.h"
+#include "core/QsTimeouts.h"
+#include "device/QsXilinxPushTypes.h"
+#include "link/QsXilinxEyeCmdExecuter.h"
+#include "link/frame/QsLaserFramePayload.h"
+#include "services/QsSwingMotorDevice.h"
+
+namespace {
+
+constexpr unsigned int s_nMsgRefetchLaser = 209;
+
+/** The u32 at nOffset of the payload, when the payload holds it. */
+bool QsPayloadU32(const SQsEthernetProtocolData& data, uint32_t nOffset, uint32_t& nValue)
+{
+    if (data.pPayload == nullptr || data.nPayloadLen < 4 || nOffset > data.nPayloadLen - 4) return false;
+    std::memcpy(&nValue, data.pPayload + nOffset, 4);
+    return true;
+}
+
+bool QsPayloadU16(const SQsEthernetProtocolData& data, uint32_t nOffset, uint16_t& nValue)
+{
+    if (data.pPayload == nullptr || data.nPayloadLen < 2 || nOffset > data.nPayloadLen - 2) return false;
+    std::memcpy(&nValue, data.pPayload + nOffset, 2);
+    return true;
+}
+
+double QsElapsedMs(const std::chrono::steady_clock::time_point& tFrom)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tFrom).count();
+}
+
+} // namespace
+
+uint32_t CQsXilinxTessilDevice::_ParseFrameId(IQsMemBlock* pBlock)
+{
+    if (pBlock == nullptr) return 0;
+    const int nPos = QsLaserFramePayload::GetSubHeaderPos(m_nProjectType, m_nFrameHeaderLen, m_nLaserHeaderLen);
+    uint32_t nId = 0;
+    IQsMemBlock::SQsLockMemory mem;
+    if (!pBlock->LockMemory(mem)) return 0;
+    if (nPos >= 0 && mem.pData != nullptr && mem.nSize >= 4 && static_cast<uint32_t>(nPos) <= mem.nSize - 4) {
+        std::memcpy(&nId, mem.pData + nPos, 4);
+    }
+    pBlock->UnLockMemory();
+    if (m_nFrameIndexFormat != 0) nId &= 0xFFFFu;
+    return nId;
+}
+
+void CQsXilinxTessilDevice::_QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText)
+{
+    SQsXilinxPushDataEle ele;
+    ele.nPushType = nType;
+    ele.pBlock = pBlock;
+    pBlock->AddRef();
+    if (!m_queuePush.Push(ele)) {
+        const uint64_t nDrops = ++m_nPushDropCount;
+        if (nDrops == 1 || nDrops % 1000 == 0) QsLogUtils::PrintLog(QS_LOG_INFO, "%s", pszLoseText);
+        QsSafeRelease(&ele.pBlock);
+    }
+}
+
+bool CQsXilinxTessilDevice::_IsOrderingActive()
+{
+    return _IsEnableSwingMotor() && m_pSwing->GetScanMode() == keSwingMotorScanMode_1 &&
+           m_eWorkMode == QS_EYE_WORK_LASER;
+}
+
+int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock)
+{
+    if (!m_bRecvEnable.load()) return -1;
+    if (data.nOperaType != QS_ETH_OPERA_PUSH) return 0;
+    if (data.nCommand == QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK) {
+        if (!m_bStreamOn.load() || pBlock == nullptr) return -1;
+        if (_IsOrderingActive()) {
+            pBlock->AddRef();
+            m_order.PushLaserData(pBlock);
+            m_order.PushCacheLaserData();
+        } else {
+            _QueuePush(-1, pBlock, "Lose Laser Block");
+        }
+        return 0;
+    }
+    if (data.nCommand != QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH) return 0;
+    uint32_t nType = 0;
+    // A typed push too short for its type word carries nothing to act on.
+    if (!QsPayloadU32(data, 0, nType)) return 0;
+    const SQsXilinxQueuedPushRule* pRule = QsFindQueuedPushRule(nType);
+    if (pRule != nullptr) {
+        if (pRule->bStreamOnly && !m_bStreamOn.load()) return -1;
+        if (pBlock != nullptr) _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText);
+    } else {
+        _OnTypedPush(data, pBlock, nType);
+    }
+    m_nLastPushType = nType;
+    return 0;
+}
+
+void CQsXilinxTessilDevice::_OnTypedPush(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock, uint32_t nType)
+{
+    switch (nType) {
+    case keXilinxPushDataType_Statistics: _OnStatistics(data); break;
+    case keXilinxPushDataType_DebugText: _OnDebugText(pBlock); break;
+    case keXilinxPushDataType_UserData: {
+        IQsDeviceNotify* pNotify = _QueryNotify();
+        if (pNotify != nullptr) {
+            pNotify->OnNotifyData(IQsDeviceNotify::QS_NOTIFY_DATA_100, const_cast<unsigned char*>(data.pPayload) + 4,
+                                  data.nPayloadLen - 4);
+            pNotify->Release();
+        }
+        break;
+    }
+    case keXilinxPushDataType_TransFile: _OnTransFile(data); break;
+    case keXilinxPushDataType_SwingTimeOut: _OnSwingTimeOut(data); break;
+    case keXilinxPushDataType_ErrorInfo: {
+        uint32_t nError = 0;
+        QsPayloadU32(data, 4, nError);
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "Check Error Info 0x%4x", nError);
+        _ChangeStatus(QSDX_STATUS_SENSOR_ERROR);
+        break;
+    }
+    case keXilinxPushDataType_DeviceEvent: _ChangeStatus(QSDX_STATUS_PUSH_10004); break;
+    case keXilinxPushDataType_UserDataEx: {
+        IQsDeviceNotify* pNotify = _QueryNotify();
+        IQsMemBlock::SQsLockMemory mem;
+        if (pNotify != nullptr && pBlock != nullptr && pBlock->LockMemory(mem)) {
+            pNotify->OnNotifyData(IQsDeviceNotify::QS_NOTIFY_PUSH_10006, mem.pData, mem.nSize);
+            pBlock->UnLockMemory();
+        }
+        QsSafeRelease(&pNotify);
+        break;
+    }
+    case keXilinxPushDataType_LogisticsTime:
+        if (data.nPayloadLen > 19) {
+            double dFirst = 0.0;
+            double dSecond = 0.0;
+            std::memcpy(&dFirst, data.pPayload + 4, 8);
+            std::memcpy(&dSecond, data.pPayload + 12, 8);
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Logistics Time %.2lf ms Output Time %.2lf ms", dFirst * 1000.0,
+                                 dSecond * 1000.0);
+        }
+        break;
+    case keXilinxPushDataType_DeviceEvent2: _ChangeStatus(QSDX_STATUS_PUSH_10008); break;
+    case keXilinxPushDataType_StartStreamError:
+        if (data.nPayloadLen > 19) {
+            uint32_t nSignal = 0;
+            QsPayloadU32(data, 4, nSignal);
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Start Stream Error Signal %d", static_cast<int>(nSignal));
+        }
+        break;
+    case keXilinxPushDataType_ReopenSensor:
+        QsLogUtils::PrintLog(QS_LOG_INFO, "%s Reopen Sensor!", m_sDeviceInfo.szDeviceIP);
+        break;
+    case keXilinxPushDataType_NewClient:
+        _ChangeStatus(QSDX_STATUS_OTHER_CLIENT);
+        QsLogUtils::PrintLog(QS_LOG_INFO, "New Client Connected");
+        break;
+    default: break;
+    }
+}
+
+void CQsXilinxTessilDevice::_OnStatistics(const SQsEthernetProtocolData& data)
+{
+    // Reported to the test-data notify of the diagnostics, which this build does not have yet.
+    (void)data;
+}
+
+void CQsXilinxTessilDevice::_OnDebugText(IQsMemBlock* pBlock)
+{
+    (void)pBlock;
+}
+
+void CQsXilinxTessilDevice::_OnSwingTimeOut(const SQsEthernetProtocolData& data)
+{
+    const bool bRepeated = m_nLastPushType == keXilinxPushDataType_SwingTimeOut;
+    bool bFinished = false;
+    if (_IsEnableSwingMotor() && m_bStreamOn.load() && m_eWorkMode == QS_EYE_WORK_LASER &&
+        m_pSwing->GetScanMode() == keSwingMotorScanMode_1) {
+        if (!bRepeated) {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "%s receive keXilinxPushDataType_SwingTimeOut", m_sDeviceInfo.szDeviceIP);
+        }
+        m_order.PushCacheLaserData();
+        bFinished = m_order.IsCacheEmpty() && m_queueRequest.IsEmpty();
+    }
+    uint16_t nCommand = 0;
+    uint16_t nEncoder = 0;
+    if (data.nPayloadLen == 8) {
+        QsPayloadU16(data, 4, nEncoder);
+        if (!bRepeated) {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "%s Swing No Respond Encode %04x", m_sDeviceInfo.szDeviceIP, nEncoder);
+        }
+    } else if (data.nPayloadLen == 12) {
+        QsPayloadU16(data, 4, nEncoder);
+        QsPayloadU16(data, 8, nCommand);
+        if (!bRepeated) {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "%s Swing No Respond Encode %04x Command %04x", m_sDeviceInfo.szDeviceIP,
+                                 nEncoder, nCommand);
+        }
+    } else if (!bRepeated) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "%s Swing No Respond", m_sDeviceInfo.szDeviceIP);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutexStopSignal);
+        const bool bFire = bFinished && m_pStopSignal != nullptr && (nCommand != 1 || m_bSwingDebug == 0);
+        if (bFire) m_pStopSignal->SetSignal();
+    }
+    _ChangeStatus(nCommand == 1 ? QSDX_STATUS_SWING_CMD_TIMEOUT : QSDX_STATUS_SWING_END_TIMEOUT);
+}
+
+void CQsXilinxTessilDevice::_OnTransFile(const SQsEthernetProtocolData& data)
+{
+    uint32_t nPhase = 0;
+    if (!QsPayloadU32(data, 4, nPhase)) return;
+    if (nPhase == 1) {
+        uint32_t nTotal = 0;
+        if (!QsPayloadU32(data, 8, nTotal)) return;
+        QsSafeRelease(&m_pFileBlock);
+        m_nFileTotal = nTotal;
+        m_nFileReceived = 0;
+        if (nTotal != 0) {
+            if (m_pBlockPool != nullptr) m_pBlockPool->QueryBlock(nTotal, &m_pFileBlock);
+        } else {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Trans Data Size: 0");
+        }
+    } else if (nPhase == 2) {
+        uint32_t nOffset = 0;
+        uint32_t nLength = 0;
+        if (!QsPayloadU32(data, 8, nOffset) || !QsPayloadU32(data, 12, nLength)) return;
+        if (nOffset != m_nFileReceived || static_cast<uint64_t>(data.nPayloadLen) != uint64_t(nLength) + 16u ||
+            uint64_t(m_nFileReceived) + nLength > m_nFileTotal) {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Trans Data Failed!");
+            return;
+        }
+        if (nLength != 0 && m_pFileBlock != nullptr) {
+            IQsMemBlock::SQsLockMemory mem;
+            if (m_pFileBlock->LockMemory(mem)) {
+                if (uint64_t(mem.nSize) < uint64_t(nOffset) + nLength) {
+                    QsLogUtils::PrintLog(QS_LOG_INFO, "MemBlock Copy Data Error");
+                } else {
+                    std::memcpy(mem.pData + nOffset, data.pPayload + 16, nLength);
+                }
+                m_pFileBlock->UnLockMemory();
+            }
+        }
+        m_nFileReceived += nLength;
+    } else if (nPhase == 3) {
+        if (m_nFileReceived != m_nFileTotal) {
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Trans Data End Failed!");
+            return;
+        }
+        IQsDeviceNotify* pNotify = _QueryNotify();
+        IQsMemBlock::SQsLockMemory mem;
+        if (m_nFileTotal != 0 && pNotify != nullptr && m_pFileBlock != nullptr && m_pFileBlock->LockMemory(mem)) {
+            // The pool's block may be larger than the file: hand on the announced length.
+            pNotify->OnNotifyData(IQsDeviceNotify::QS_NOTIFY_FILE, mem.pData,
+                                  mem.nSize < m_nFileTotal ? mem.nSize : m_nFileTotal);
+            m_pFileBlock->UnLockMemory();
+        }
+        QsSafeRelease(&pNotify);
+    }
+}
+
+int CQsXilinxTessilDevice::_GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range)
+{
+    if (m_pExecuter == nullptr) return -79988;
+    const uint32_t arrPayload[2] = {range.nFirst, range.nLast};
+    IQsMemBlock* pReply = nullptr;
+    const int nRet = m_pExecuter->GetCustomMsg(s_nMsgRefetchLaser, reinterpret_cast<const unsigned char*>(arrPayload),
+                                               sizeof(arrPayload), &pReply);
+    if (pReply != nullptr) {
+        IQsMemBlock::SQsLockMemory mem;
+        if (pReply->LockMemory(mem)) {
+            // Whole u32 entries only: a trailing partial word is not an index.
+            const size_t nCount = mem.pData != nullptr ? mem.nSize / 4u : 0u;
+            std::vector<uint32_t> vecLost(nCount);
+            if (nCount != 0) std::memcpy(vecLost.data(), mem.pData, nCount * 4u);
+            m_order.MarkLost(vecLost.data(), vecLost.size());
+            pReply->UnLockMemory();
+        }
+        QsSafeRelease(&pReply);
+    }
+    return nRet;
+}
+
+unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
+{
+    (void)pUser;
+    CQsLaserReRequestGate gate;
+    const auto tStart = std::chrono::steady_clock::now();
+    gate.SetLastRequestTime(0.0);
+    bool bActive = true;
+    while (!pStop->WaitEvent(10)) {
+        if (!m_pIdleEvent->IsSet()) {
+            bActive = true;
+            if (!m_bStreamOn.load()) continue;
+            SQsXilinxGetLaserData range;
+            while (m_queueRequest.Pop(range)) {
+                const double dNow = QsElapsedMs(tStart);
+                if (!gate.ShouldRequest(range, dNow, QsGetTimeouts().nReRequestGateMs.load())) continue;
+                if (_GetLaserDataFromFrameId(range) == 0) gate.OnRequested(range, QsElapsedMs(tStart));
+                if (pStop->IsSet()) break;
+            }
+        } else if (bActive) {
+            gate.Forget();
+            bActive = false;
+        }
+    }
+    return 0;
+}
