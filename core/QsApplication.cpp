@@ -743,6 +743,10 @@ void CQsApplication::_OnCmdStopDetect(IQsDevice* pDevice, CQsSDKDeviceCenter* pC
         return;
     }
     pTessil->OnNotify(QSDX_STATUS_AUTO_STOPPED);
+    // Disabling a tool can make the device queue its post-stop task at once;
+    // the mark is set first so that the post-stop job never misses it.
+    auto* pOrdane = dynamic_cast<IQsOrdaneDevice*>(pDevice);
+    if (pOrdane != nullptr) pOrdane->SetNeedNotifyAutoStop(1);
 
     IQsDetect* arrTools[QS_HANDLE_TOOL_SLOTS] = {};
     if (pCenter != nullptr) pCenter->QueryAllLinkDetect(pDevice, arrTools);
@@ -752,7 +756,6 @@ void CQsApplication::_OnCmdStopDetect(IQsDevice* pDevice, CQsSDKDeviceCenter* pC
         pTool->UnRegisterResultSink();
         QsSafeRelease(&pTool);
     }
-    if (auto* pOrdane = dynamic_cast<IQsOrdaneDevice*>(pDevice)) pOrdane->SetNeedNotifyAutoStop(1);
     QsSafeRelease(&pDevice);
 }
 
