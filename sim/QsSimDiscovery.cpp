@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
 
@@ -152,6 +153,13 @@ void CQsSimDiscovery::SetIdentity(const SQsSimDeviceIdentity& identity)
     m_identity = identity;
 }
 
+void CQsSimDiscovery::SetReplyOfOtherFirst(const SQsSimDeviceIdentity& other)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_other = other;
+    m_bOtherFirst = other.byIP[0] != 0;
+}
+
 SQsSimDeviceIdentity CQsSimDiscovery::GetIdentity()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -236,6 +244,20 @@ void CQsSimDiscovery::_Answer(int nSocket, const unsigned char* pData, int nLeng
     case QS_SIM_REPLY_SHORT_BODY: reply.resize(36 + 67); break;
     case QS_SIM_REPLY_SHORT_HEAD: reply.resize(20); break;
     default: break;
+    }
+    bool bOtherFirst = false;
+    SQsSimDeviceIdentity other;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bOtherFirst = m_bOtherFirst;
+        other = m_other;
+    }
+    if (bOtherFirst) {
+        const std::vector<unsigned char> first = BuildSearchReply(other);
+        sendto(nSocket, first.data(), first.size(), 0, static_cast<const sockaddr*>(pSender),
+               static_cast<socklen_t>(nSenderLen));
+        // Far enough apart that the host has handled the first before the second arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     for (int i = 0; i < m_nReplyCount; ++i) {
         sendto(nSocket, reply.data(), reply.size(), 0, static_cast<const sockaddr*>(pSender),

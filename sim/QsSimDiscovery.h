@@ -83,6 +83,13 @@ public:
     bool Start(const char* pszBindIP = "0.0.0.0", unsigned int nPort = 6789, const char* pszNetns = nullptr);
     void Stop();
 
+    /**
+     * Before its own reply, send the reply of another sensor (as a card with
+     * several sensors behind it delivers them), 50 ms ahead of its own; an
+     * identity whose IP starts with 0 switches it off.
+     */
+    void SetReplyOfOtherFirst(const SQsSimDeviceIdentity& other);
+
     /** Search requests seen so far. */
     int GetSearchCount() const { return m_nSearchCount; }
 
@@ -92,6 +99,8 @@ private:
 
     std::mutex m_mutex;
     SQsSimDeviceIdentity m_identity;
+    bool m_bOtherFirst = false;
+    SQsSimDeviceIdentity m_other;
     std::atomic<int> m_nReplyForm{QS_SIM_REPLY_GOOD};
     std::atomic<int> m_nReplyCount{1};
     std::atomic<int> m_nSearchCount{0};
