@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/QsSDKAppHelper.h"
+#include "link/QsNetWorkUtils.h"
 
 #include "QsLogUtils.h"
 
@@ -193,5 +194,11 @@ bool CQsDeviceEnum::_CreateLaserDevice(const SQsDxEyeDeviceInfoEx& info, const S
 
 bool CQsDeviceEnum::_HasSlowNetCard()
 {
+    std::vector<SQsNetCardInfo> vecCards;
+    QsNetWorkUtils::QueryAllNetworkInfo(vecCards);
+    // A card whose driver reports no speed (loopback, ...) is not a slow card.
+    for (const SQsNetCardInfo& card : vecCards) {
+        if (card.nLinkSpeed != QS_NETCARD_SPEED_UNKNOWN && card.nLinkSpeed <= 100) return true;
+    }
     return false;
 }

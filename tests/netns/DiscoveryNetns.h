@@ -62,6 +62,17 @@ public:
         return bOk;
     }
 
+    /**
+     * Adds a TAP card to the host (nobody reads it, so what is sent there goes
+     * nowhere). Its driver reports 10 Mbit/s: a slow card.
+     */
+    bool AddTapCard(const std::string& strName, const std::string& strAddress)
+    {
+        return Run("ip -n " + Host() + " tuntap add dev " + strName + " mode tap") &&
+               Run("ip -n " + Host() + " addr add " + strAddress + " brd + dev " + strName) &&
+               Run("ip -n " + Host() + " link set " + strName + " up");
+    }
+
     void Down()
     {
         if (!m_bUp) return;
