@@ -78,14 +78,20 @@ fuzz_seconds=${QSDX_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQSDX_FUZZ=ON \
   -DQSDX_BUILD_TESTS=OFF -DQSDX_BUILD_BENCH=OFF -DQSDX_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$out/fuzz" -j "$jobs"
+# Fresh seeds from the project's own encoders, beside the committed corpus.
+rm -rf "$out/fuzz/seeds"
+"$out/fuzz/tests/fuzz/qsdx_seed_maker" "$out/fuzz/seeds"
 for target in "$out"/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target"); name=${name#fuzz_}
   work="$out/fuzz/corpus-$name"; rm -rf "$work"; mkdir -p "$work"
-  seeds=tests/fuzz/corpus/$name
+  dirs=("$work")
+  for seeds in "$top/tests/fuzz/corpus/$name" "$out/fuzz/seeds/$name"; do
+    [ -d "$seeds" ] && dirs+=("$seeds")
+  done
   step "fuzz $name for ${fuzz_seconds}s"
   (cd "$out/fuzz" && "$target" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 \
-     -print_final_stats=1 "$work" $( [ -d "$top/$seeds" ] && echo "$top/$seeds" ) 2>&1 | tail -n 12)
+     -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 12)
   # libFuzzer leaves crash-*/timeout-*/leak-* files behind when it finds something.
   if ls "$out/fuzz"/crash-* "$out/fuzz"/timeout-* "$out/fuzz"/leak-* >/dev/null 2>&1; then
     echo "fuzz target $name found a failing input:"; ls "$out/fuzz"/crash-* "$out/fuzz"/timeout-* "$out/fuzz"/leak-* 2>/dev/null
