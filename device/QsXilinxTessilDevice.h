@@ -124,6 +124,8 @@ public:
     /** Blocks dropped because the push queue was full. */
     uint64_t GetPushDropCount() const { return m_nPushDropCount.load(); }
     uint32_t GetLastPushType() const { return m_nLastPushType; }
+    /** Whether the sensor reported the frame as lost (a 209 reply) and the ordering has not passed it. */
+    bool IsLostFrame(uint32_t nId) { return m_order.IsLostLaserFrameId(nId); }
     /** The frame index of a laser block (0 when it has no memory or is too short). */
     uint32_t ParseFrameId(IQsMemBlock* pBlock) { return _ParseFrameId(pBlock); }
 

@@ -195,7 +195,9 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     {
         uint32_t nScaledW = 0;
         uint32_t nScaledH = 0;
-        if (_ReadU32(0x710008, nScaledW) == 0 && _ReadU32(0x71000C, nScaledH) == 0 && nScaledW != 0 && nScaledH != 0 &&
+        const bool bWidth = _ReadU32(0x710008, nScaledW) == 0;
+        const bool bHeight = _ReadU32(0x71000C, nScaledH) == 0;
+        if (bWidth && bHeight && nScaledW != 0 && nScaledH != 0 &&
             (static_cast<int>(nScaledW) != m_sWorkResolution.nWidth ||
              static_cast<int>(nScaledH) != m_sWorkResolution.nHeight)) {
             m_sScaledResolution.nWidth = static_cast<int>(nScaledW);

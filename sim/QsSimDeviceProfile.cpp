@@ -1,0 +1,177 @@
+#include "sim/QsSimDeviceProfile.h"
+
+#include <cstring>
+
+#include "sim/QsSimSensor.h"
+
+namespace {
+
+void PutU32(std::vector<unsigned char>& vec, size_t nAt, uint32_t nValue)
+{
+    std::memcpy(vec.data() + nAt, &nValue, 4);
+}
+
+void PutU16(std::vector<unsigned char>& vec, size_t nAt, uint16_t nValue)
+{
+    std::memcpy(vec.data() + nAt, &nValue, 2);
+}
+
+} // namespace
+
+std::vector<unsigned char> CQsSimDeviceProfile::BuildLaserFrame(uint32_t nFrameIndex, uint32_t nTimeStamp,
+                                                                uint32_t nEncoderWord, uint16_t nPoints)
+{
+    const size_t nPointsAt = s_nSubHeaderPos + s_nPointOffset + 64;
+    std::vector<unsigned char> vec(nPointsAt + size_t(nPoints) * 16u, 0);
+    PutU32(vec, 8, static_cast<uint32_t>(nPointsAt - s_nSubHeaderPos)); // laser data offset
+    PutU32(vec, s_nSubHeaderPos + 0, nFrameIndex);
+    PutU32(vec, s_nSubHeaderPos + 4, 4); // record kind
+    PutU32(vec, s_nSubHeaderPos + 8, nEncoderWord);
+    PutU32(vec, s_nSubHeaderPos + 12, nTimeStamp);
+    PutU16(vec, s_nSubHeaderPos + 28, nPoints);
+    for (uint16_t i = 0; i < nPoints; ++i) {
+        const float arrPoint[3] = {static_cast<float>(i), static_cast<float>(nFrameIndex), 100.0f + i};
+        std::memcpy(vec.data() + nPointsAt + size_t(i) * 16u, arrPoint, sizeof(arrPoint));
+    }
+    return vec;
+}
+
+void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)
+{
+    CQsSimRegisterMap& regs = sim.Registers();
+    uint32_t nCapability = param.nCapability;
+    if (param.bSwingScanMode1) nCapability |= 0x200u;
+    regs.DefineU32(0x200018, 0);          // stream state
+    regs.DefineU32(0x10002C, 1);          // laser work mode
+    regs.DefineU32(0x400014, param.nFrameRate);
+    regs.DefineU32(0x100034, nCapability);
+    double arrQ[16] = {};
+    for (int i = 0; i < 16; i += 5) arrQ[i] = 1.0;
+    regs.Define(0x300000, sizeof(arrQ), arrQ);
+    regs.DefineU32(0x300080, 0);
+    const uint32_t arrROI[6] = {param.nROIWidth, param.nROIHeight, 0, 0, 0, 0};
+    regs.Define(0x400214, sizeof(arrROI), arrROI);
+    regs.DefineU32(0x700000, 1);          // project type
+    regs.DefineU32(0x100078, param.nFrameIndexFormat);
+    regs.DefineU32(0x10008C, 0);
+    regs.DefineU32(0x700004, 256);
+    regs.DefineU32(0x700008, 104);
+    regs.DefineU32(0x100088, 0);          // application algorithm
+    regs.DefineU32(0x600108, 0);          // raw-point output
+    regs.DefineU32(0x100120, 0);          // compression
+    regs.Define(0x100220, 0);             // reset encoder (no value)
+    if (param.bSwingScanMode1) {
+        regs.DefineU32(0x500000, 1);
+        regs.DefineU32(0x500004, 1);      // scanning enabled
+        regs.DefineU32(0x500008, 1);      // scan mode 1
+        regs.DefineU32(0x500034, 0);
+        regs.DefineU32(0x500040, 0);
+        regs.Define(0x500030, 0);
+    }
+
+    sim.SetCommandHandler(5, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
+        s.Registers().WriteU32(0x200018, 1);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nStarts;
+        return 0;
+    });
+    sim.SetCommandHandler(6, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
+        s.Registers().WriteU32(0x200018, 0);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nStops;
+        return 0;
+    });
+    sim.SetCommandHandler(9, [](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vecReply) {
+        vecReply = BuildLaserFrame(0, 1000);
+        return 0;
+    });
+    sim.SetCommandHandler(200, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>&) {
+        // Sub-command 7 (output type) is taken; the reference point and swing ROIs are not served.
+        return request.Word(0) == 7 ? 0 : CQsSimSensor::s_nErrUnknownCommand;
+    });
+    sim.SetCommandHandler(207, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+        if (request.Word(0) != 0) return CQsSimSensor::s_nErrUnknownCommand;
+        vecReply.assign(4, 0);
+        return 0;
+    });
+    sim.SetCommandHandler(12, [](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vecReply) {
+        vecReply.assign(128, 0);
+        return 0;
+    });
+    sim.SetCommandHandler(209, [this](CQsSimSensor& s, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+        return _OnRefetch(s, request.vecPayload, vecReply);
+    });
+}
+
+int CQsSimDeviceProfile::_OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
+                                    std::vector<unsigned char>& vecReply)
+{
+    if (vecPayload.size() < 8) return CQsSimSensor::s_nErrBadRequest;
+    SQsSimRefetch range;
+    std::memcpy(&range.nFirst, vecPayload.data(), 4);
+    std::memcpy(&range.nLast, vecPayload.data() + 4, 4);
+    std::vector<std::pair<uint32_t, uint32_t>> vecPush;
+    std::vector<uint32_t> vecLost;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecRefetches.push_back(range);
+        for (uint64_t n = range.nFirst; n <= range.nLast && n - range.nFirst < 100000u; ++n) {
+            const auto it = m_mapKept.find(static_cast<uint32_t>(n));
+            if (it != m_mapKept.end()) {
+                vecPush.emplace_back(it->first, it->second);
+            } else {
+                vecLost.push_back(static_cast<uint32_t>(n));
+            }
+        }
+    }
+    for (const auto& frame : vecPush) {
+        const std::vector<unsigned char> vecFrame = BuildLaserFrame(frame.first, frame.second);
+        sim.PushLaserFrame(vecFrame.data(), static_cast<uint32_t>(vecFrame.size()));
+    }
+    vecReply.resize(vecLost.size() * 4u);
+    if (!vecLost.empty()) std::memcpy(vecReply.data(), vecLost.data(), vecReply.size());
+    return 0;
+}
+
+int CQsSimDeviceProfile::PushFrame(CQsSimSensor& sim, uint32_t nFrameIndex, uint32_t nTimeStamp)
+{
+    KeepFrame(nFrameIndex, nTimeStamp);
+    const std::vector<unsigned char> vecFrame = BuildLaserFrame(nFrameIndex, nTimeStamp);
+    return sim.PushLaserFrame(vecFrame.data(), static_cast<uint32_t>(vecFrame.size()));
+}
+
+void CQsSimDeviceProfile::KeepFrame(uint32_t nFrameIndex, uint32_t nTimeStamp)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapKept[nFrameIndex] = nTimeStamp;
+}
+
+void CQsSimDeviceProfile::ForgetFrame(uint32_t nFrameIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapKept.erase(nFrameIndex);
+}
+
+std::vector<SQsSimRefetch> CQsSimDeviceProfile::GetRefetches() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vecRefetches;
+}
+
+void CQsSimDeviceProfile::ClearRefetches()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vecRefetches.clear();
+}
+
+int CQsSimDeviceProfile::GetStartCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStarts;
+}
+
+int CQsSimDeviceProfile::GetStopCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStops;
+}
