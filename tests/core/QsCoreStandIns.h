@@ -187,6 +187,27 @@ public:
         pQ[0] = 1.0;
         return 0;
     }
+    /** Delivers m_nImages grey 4 x 2 surfaces (left, then right) filled with 7 and 9. */
+    int m_nImages = 2;
+    int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int) override
+    {
+        SQsSurfaceDesc desc;
+        desc.nWidth = 4;
+        desc.nHeight = 2;
+        desc.nFormat = QS_SURFACE_GRAY8;
+        for (int i = 0; i < m_nImages && i < 2; ++i) {
+            IQsSurface* pSurface = nullptr;
+            QsCreateCustomSurface(desc, nullptr, &pSurface);
+            unsigned char* pData = nullptr;
+            uint32_t nSize = 0;
+            if (pSurface->LockSurface(&pData, &nSize)) {
+                std::memset(pData, i == 0 ? 7 : 9, nSize);
+                pSurface->UnLockSurface();
+            }
+            *(i == 0 ? ppLeft : ppRight) = pSurface;
+        }
+        return 0;
+    }
 
     void PostEndAutoDetect() override
     {
