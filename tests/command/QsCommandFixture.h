@@ -82,6 +82,30 @@ private:
     std::vector<EQsDeviceWorkStatus> m_vecStatus;
 };
 
+/**
+ * The first frame of a link takes a fresh 12 MiB slab, which the thread
+ * sanitizer makes slower than the shortened reply wait: under it the wait is
+ * lengthened for the life of this object.
+ */
+class CQsSanitizerReplyWait
+{
+public:
+    CQsSanitizerReplyWait()
+    {
+#if defined(__SANITIZE_THREAD__)
+        m_nSaved = QsGetTimeouts().nReplyWaitMs.load();
+        QsGetTimeouts().nReplyWaitMs = 3 * m_nSaved;
+#endif
+    }
+    ~CQsSanitizerReplyWait()
+    {
+        if (m_nSaved != 0) QsGetTimeouts().nReplyWaitMs = m_nSaved;
+    }
+
+private:
+    unsigned int m_nSaved = 0;
+};
+
 /** A simulated sensor on 127.0.0.2 (a free port) with a connected executer. */
 class CQsCommandFixture : public ::testing::Test
 {
@@ -113,6 +137,7 @@ protected:
         return n;
     }
 
+    CQsSanitizerReplyWait m_replyWait;
     IQsRandomMemBlockPool* m_pPool = nullptr;
     CQsSimSensor m_sim;
     CQsRecordingCallBack m_callBack;

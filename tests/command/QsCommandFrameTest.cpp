@@ -73,7 +73,9 @@ TEST(CommandFrame, PackagedFramesParseBack)
         EXPECT_EQ(data.nSequence, c.nSequence);
         EXPECT_EQ(data.pPayload, vecFrame.data() + 20);
         ASSERT_EQ(data.nPayloadLen, c.nPayload);
-        EXPECT_EQ(0, std::memcmp(data.pPayload, vecPayload.data(), c.nPayload));
+        if (c.nPayload != 0) {
+            EXPECT_EQ(0, std::memcmp(data.pPayload, vecPayload.data(), c.nPayload));
+        }
     }
 }
 

@@ -500,6 +500,7 @@ TEST(CommandConnect, FailedConnectTriesGiveUpWithTheirLog)
 
 TEST(CommandConnect, ExecuterUsesTheSensorPortByDefault)
 {
+    CQsSanitizerReplyWait replyWait;
     IQsRandomMemBlockPool* pPool = nullptr;
     ASSERT_TRUE(QsCreateRandomMemPool(10.0, &pPool));
     CQsSimSensor sim;
