@@ -125,12 +125,12 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
 
 void CQsXilinxTessilDevice::Uninstall()
 {
-    m_bRecvEnable = false;
     if (IsOnDeviceWorker()) {
         // Joining the worker this runs on would wait for itself.
         QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::Uninstall: called on a device worker, refused");
         return;
     }
+    m_bRecvEnable = false;
     _StopWorkers();
     m_pDataCallBack = nullptr;
 }

@@ -1,0 +1,266 @@
+// Stream start and stop, the receive path and the process loop against the simulated sensor.
+#include "tests/device/DeviceSimFixture.h"
+
+#include "common/QsLogCapture.h"
+#include "core/QsTimeouts.h"
+
+namespace {
+
+std::vector<uint64_t> Seq(uint64_t nFirst, uint64_t nLast)
+{
+    std::vector<uint64_t> vec;
+    for (uint64_t i = nFirst; i <= nLast; ++i) vec.push_back(i);
+    return vec;
+}
+
+void PutU32(std::vector<unsigned char>& vec, size_t nAt, uint32_t nValue)
+{
+    std::memcpy(vec.data() + nAt, &nValue, 4);
+}
+
+class CQsDeviceStreamTest : public CQsDeviceSimFixture
+{
+protected:
+    /** Hands a pushed frame to the device as the command channel does. */
+    int Deliver(uint32_t nCommand, const std::vector<unsigned char>& vecPayload)
+    {
+        IQsMemBlock* pBlock = nullptr;
+        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vecPayload.size()), &pBlock));
+        IQsMemBlock::SQsLockMemory mem;
+        if (pBlock->LockMemory(mem)) {
+            if (!vecPayload.empty()) std::memcpy(mem.pData, vecPayload.data(), vecPayload.size());
+            pBlock->UnLockMemory();
+        }
+        SQsEthernetProtocolData data;
+        data.nOperaType = QS_ETH_OPERA_PUSH;
+        data.nCommand = nCommand;
+        data.pPayload = vecPayload.data();
+        data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
+        const int nRet = m_pDevice->OnTransData(data, pBlock);
+        pBlock->Release();
+        return nRet;
+    }
+
+    static std::vector<unsigned char> Typed(uint32_t nType, std::vector<unsigned char> vecRest = {})
+    {
+        std::vector<unsigned char> vec(4);
+        std::memcpy(vec.data(), &nType, 4);
+        vec.insert(vec.end(), vecRest.begin(), vecRest.end());
+        return vec;
+    }
+};
+
+TEST_F(CQsDeviceStreamTest, HundredFramesReachTheCallbackInOrderOnTheProcessWorker)
+{
+    StartSensor();
+    OpenAndStart();
+    EXPECT_EQ(m_profile.GetStartCount(), 1);
+    // A start while streaming sends nothing and keeps the stream.
+    EXPECT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    EXPECT_EQ(m_profile.GetStartCount(), 1);
+    EXPECT_EQ(m_sim.GetRequests(5).front().vecPayload.size(), 0u);
+
+    PushFrames(0, 99);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 100; }));
+    EXPECT_EQ(m_callback.Frames(), Seq(0, 99));
+    EXPECT_EQ(m_callback.OffWorkerCount(), 0);
+    // Raw stamps of 1000 ticks of 5 ns per frame become microseconds.
+    const std::vector<uint64_t> vecTimes = m_callback.Times();
+    for (size_t i = 0; i < vecTimes.size(); ++i) EXPECT_EQ(vecTimes[i], 5u * i) << i;
+
+    EXPECT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    EXPECT_FALSE(m_pDevice->IsAutoDetecting());
+    EXPECT_EQ(m_profile.GetStopCount(), 1);
+    // Frames after the stop are refused.
+    PushFrames(100, 101);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(m_callback.Count(), 100u);
+}
+
+TEST_F(CQsDeviceStreamTest, FrameIndicesUnwrapAcrossSixteenBitWraps)
+{
+    SQsSimDeviceProfileParam param;
+    param.nFrameIndexFormat = 1;
+    StartSensor(param);
+    OpenAndStart();
+    // High halves carry a block id and are not part of the index.
+    for (uint32_t nRaw : {0x3FFFEu, 0x7FFFFu, 0x50000u, 0x10001u}) m_profile.PushFrame(m_sim, nRaw, 0);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 4; }));
+    EXPECT_EQ(m_callback.Frames(), (std::vector<uint64_t>{0xFFFE, 0xFFFF, 0x10000, 0x10001}));
+    EXPECT_EQ(m_callback.OriFrames(), (std::vector<uint32_t>{0xFFFE, 0xFFFF, 0, 1}));
+}
+
+TEST_F(CQsDeviceStreamTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
+{
+    StartSensor();
+    OpenAndStart();
+    const std::vector<unsigned char> vecGood = CQsSimDeviceProfile::BuildLaserFrame(0, 0);
+    struct SQsBad
+    {
+        const char* pszName;
+        std::function<void(std::vector<unsigned char>&)> fnBreak;
+    };
+    const SQsBad arrBad[] = {
+        {"cut inside the sub-header", [](std::vector<unsigned char>& v) { v.resize(140); }},
+        {"cut inside the offset words", [](std::vector<unsigned char>& v) { v.resize(10); }},
+        {"laser offset past the end", [](std::vector<unsigned char>& v) { PutU32(v, 8, 0x7FFFFFF0u); }},
+        {"more points than bytes", [](std::vector<unsigned char>& v) {
+             uint16_t n = 60000;
+             std::memcpy(v.data() + 132 + 28, &n, 2);
+         }},
+        {"left image past the end", [](std::vector<unsigned char>& v) {
+             PutU32(v, 0, 8);
+             PutU32(v, 132 + 40 + 4, 1);                // kind
+             uint16_t arrSize[2] = {500, 500};         // height, width
+             std::memcpy(v.data() + 132 + 40 + 8, arrSize, 4);
+         }},
+        {"image larger than the sensor", [](std::vector<unsigned char>& v) {
+             PutU32(v, 0, 8);
+             PutU32(v, 132 + 40 + 4, 1);
+             uint16_t arrSize[2] = {2000, 1};
+             std::memcpy(v.data() + 132 + 40 + 8, arrSize, 4);
+         }},
+        {"record kind not 4", [](std::vector<unsigned char>& v) { PutU32(v, 132 + 4, 5); }},
+    };
+    for (const SQsBad& bad : arrBad) {
+        std::vector<unsigned char> vec = vecGood;
+        bad.fnBreak(vec);
+        m_sim.PushLaserFrame(vec.data(), static_cast<uint32_t>(vec.size()));
+    }
+    m_profile.PushFrame(m_sim, 7, 0);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(m_callback.Count(), 1u);
+    EXPECT_EQ(m_callback.OriFrames().front(), 7u);
+}
+
+TEST_F(CQsDeviceStreamTest, StopWaitsForTheBlockInHand)
+{
+    StartSensor();
+    std::atomic<bool> bEntered{false};
+    std::atomic<bool> bLeft{false};
+    m_callback.m_fnHook = [&](IQsDataBlock*) {
+        if (bEntered.exchange(true)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        bLeft = true;
+    };
+    OpenAndStart();
+    PushFrames(0, 20);
+    ASSERT_TRUE(QsWaitFor([&] { return bEntered.load(); }));
+    EXPECT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    EXPECT_TRUE(bLeft.load());
+    const size_t nDelivered = m_callback.Count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(m_callback.Count(), nDelivered);
+}
+
+TEST_F(CQsDeviceStreamTest, StopFromInsideTheCallbackIsRefusedNotDeadlocked)
+{
+    StartSensor();
+    std::atomic<int> nStopResult{1};
+    m_callback.m_fnHook = [&](IQsDataBlock*) {
+        if (nStopResult.load() == 1) {
+            nStopResult = m_pDevice->EndGetAutoDetect();
+            m_pDevice->Uninstall(); // refused on the worker: it would join itself
+        }
+    };
+    OpenAndStart();
+    PushFrames(0, 2);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 3; }));
+    EXPECT_EQ(nStopResult.load(), -79971);
+    EXPECT_TRUE(m_pDevice->IsAutoDetecting());
+    EXPECT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+}
+
+TEST_F(CQsDeviceStreamTest, FullPushQueueDropsWithLoseLaserBlock)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    // No data callback: the worker takes nothing, the queue fills.
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, nullptr, nullptr), 0);
+    CQsLogCapture log;
+    m_sim.EnableRequestLog(false);
+    PushFrames(0, CQsXilinxTessilDevice::s_nPushQueueLimit + 4);
+    ASSERT_TRUE(QsWaitFor([&] { return m_pDevice->GetPushDropCount() >= 5; }));
+    EXPECT_EQ(m_pDevice->GetPushDropCount(), 5u);
+    EXPECT_TRUE(log.Contains("Lose Laser Block", QS_LOG_INFO));
+}
+
+TEST_F(CQsDeviceStreamTest, SingleShotAndItsRefusalWhileStreaming)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    IQsTessilResultBlock* pBlock = nullptr;
+    ASSERT_EQ(m_pDevice->Detect(&pBlock), 0);
+    ASSERT_NE(pBlock, nullptr);
+    int nCount = 0;
+    EXPECT_NE(pBlock->Get3DResult(static_cast<EQsResultDataType>(0), nCount), nullptr);
+    EXPECT_EQ(nCount, 4);
+    QsSafeRelease(&pBlock);
+    EXPECT_EQ(m_sim.GetRequests(9).size(), 1u);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    CQsLogCapture log;
+    EXPECT_EQ(m_pDevice->Detect(&pBlock), -79971);
+    EXPECT_TRUE(log.Contains("Detect Capturing", QS_LOG_ERROR));
+}
+
+TEST_F(CQsDeviceStreamTest, TypedPushesReportTheirStatuses)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    m_pDevice->SetNotify(m_pNotify);
+    // Logistics results only while streaming: refused, and the last type stays.
+    EXPECT_EQ(Deliver(17, Typed(2, {1, 0, 0, 0})), -1);
+    EXPECT_EQ(m_pDevice->GetLastPushType(), 0u);
+    EXPECT_EQ(Deliver(15, CQsSimDeviceProfile::BuildLaserFrame(0, 0)), -1);
+    // A push too short for its type word is ignored.
+    EXPECT_EQ(Deliver(17, {1, 2}), 0);
+    CQsLogCapture log;
+    for (uint32_t nType : {10003u, 10004u, 10008u, 10011u}) {
+        EXPECT_EQ(Deliver(17, Typed(nType, {0x34, 0x12, 0, 0})), 0);
+        EXPECT_EQ(m_pDevice->GetLastPushType(), nType);
+    }
+    EXPECT_EQ(m_pNotify->Statuses(), (std::vector<int>{21, 22, 24, 25}));
+    EXPECT_TRUE(log.Contains("Check Error Info 0x1234", QS_LOG_ERROR));
+    EXPECT_TRUE(log.Contains("New Client Connected", QS_LOG_INFO));
+    EXPECT_EQ(Deliver(17, Typed(100, {9, 8, 7})), 0);
+    EXPECT_EQ(m_pNotify->LastData(), (std::vector<unsigned char>{9, 8, 7}));
+    // Over the wire too.
+    m_sim.PushTyped(10004, nullptr, 0);
+    ASSERT_TRUE(QsWaitFor([&] { return m_pNotify->CountStatus(22) == 2; }));
+}
+
+TEST_F(CQsDeviceStreamTest, FileFromTheSensorArrivesWholeOrNotAtAll)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    m_pDevice->SetNotify(m_pNotify);
+    auto fnPhase = [](uint32_t nPhase, std::vector<uint32_t> vecWords, std::vector<unsigned char> vecData) {
+        std::vector<unsigned char> vec(4 + 4 + 4 * vecWords.size());
+        const uint32_t nType = 101;
+        std::memcpy(vec.data(), &nType, 4);
+        std::memcpy(vec.data() + 4, &nPhase, 4);
+        if (!vecWords.empty()) std::memcpy(vec.data() + 8, vecWords.data(), 4 * vecWords.size());
+        vec.insert(vec.end(), vecData.begin(), vecData.end());
+        return vec;
+    };
+    const std::vector<unsigned char> vecFile = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    Deliver(17, fnPhase(1, {10}, {}));
+    Deliver(17, fnPhase(2, {0, 6}, {0, 1, 2, 3, 4, 5}));
+    Deliver(17, fnPhase(2, {6, 4}, {6, 7, 8, 9}));
+    Deliver(17, fnPhase(3, {}, {}));
+    EXPECT_EQ(m_pNotify->DataKinds(), (std::vector<int>{3}));
+    EXPECT_EQ(m_pNotify->LastData(), vecFile);
+
+    CQsLogCapture log;
+    Deliver(17, fnPhase(1, {10}, {}));
+    Deliver(17, fnPhase(2, {0, 6}, {0, 1, 2, 3, 4, 5}));
+    Deliver(17, fnPhase(2, {4, 6}, {4, 5, 6, 7, 8, 9})); // out of sequence
+    Deliver(17, fnPhase(2, {6, 9}, {6, 7, 8, 9}));       // longer than its data
+    Deliver(17, fnPhase(3, {}, {}));
+    EXPECT_EQ(log.Count("Trans Data Failed!"), 2);
+    EXPECT_TRUE(log.Contains("Trans Data End Failed!"));
+    EXPECT_EQ(m_pNotify->DataKinds().size(), 1u);
+}
+
+} // namespace
