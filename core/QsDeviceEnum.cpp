@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "core/QsSDKAppHelper.h"
+#include "device/QsXilinxTessilDevice.h"
 #include "link/QsNetWorkUtils.h"
-
-#include "QsLogUtils.h"
 
 namespace {
 
@@ -184,12 +183,12 @@ bool CQsDeviceEnum::_CreateBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, con
 bool CQsDeviceEnum::_CreateLaserDevice(const SQsDxEyeDeviceInfoEx& info, const SQsCreateDeviceParam& param,
                                        IQsDevice** ppDevice)
 {
-    (void)param;
-    (void)ppDevice;
-    // The laser sensor's device object is not part of the library yet; until it
-    // is, a laser record cannot be opened and the caller gets its failure.
-    QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsDeviceEnum::CreateDevice: no device object for %s", info.szEthDeviceIP);
-    return false;
+    IQsEyeDevice* pDevice = nullptr;
+    if (!QsCreateXilinxTessilDevice(info, param.pSurfacePool, param.pMemPool, &pDevice) || pDevice == nullptr) {
+        return false;
+    }
+    *ppDevice = pDevice;
+    return true;
 }
 
 bool CQsDeviceEnum::_HasSlowNetCard()

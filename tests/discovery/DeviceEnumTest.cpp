@@ -175,22 +175,30 @@ TEST_F(DeviceEnum, CreateDeviceTakesTheCurrentRecordOfAFoundSensorOnly)
     m_pBivane->vecRecords = {Bivane("B0")};
     ASSERT_EQ(m_spEnum->SearchDevice(0x11), 0);
 
+    CQsAutoRelease<IQsRandomMemBlockPool> spMemPool;
+    ASSERT_TRUE(QsCreateRandomMemPool(10.0, spMemPool.Receive()));
+    CQsAutoRelease<IQsSurfacePool> spSurfacePool;
+    ASSERT_TRUE(QsCreateSurfacePool(spMemPool.Get(), spSurfacePool.Receive()));
+
     struct SQsCase
     {
         const char* pszName;
         int nSize;
         int nType;
         const char* pszKey;
-        size_t nEyeQueries;  // QueryEyeDevice calls the case makes
-        int nBivaneReads;    // binocular record reads the case makes
+        const char* pszMadeFromIP; // null: nothing is made
+        size_t nEyeQueries;        // QueryEyeDevice calls the case makes
+        int nBivaneReads;          // binocular record reads the case makes
     };
     const SQsCase arrCases[] = {
-        {"found laser, 492 bytes: the enumerator's record", 492, 4, "L0", 1, 0},
-        {"unknown laser, 492 bytes: nothing", 492, 4, "L9", 0, 0},
-        {"unknown laser, full record: the caller's copy", 1084, 4, "L9", 0, 0},
-        {"found binocular: its extended record", 492, 1, "B0", 0, 1},
-        {"unknown binocular, 492 bytes: nothing", 492, 1, "B9", 0, 0},
-        {"unknown other type: nothing", 1084, 3, "X9", 0, 0},
+        {"found laser, 492 bytes: the enumerator's record", 492, 4, "L0", "127.0.0.2", 1, 0},
+        {"found laser, full record: still the enumerator's", 1084, 4, "L0", "127.0.0.2", 1, 0},
+        {"unknown laser, 492 bytes: nothing", 492, 4, "L9", nullptr, 0, 0},
+        {"unknown laser, full record: the caller's copy", 1084, 4, "L9", "127.0.0.9", 0, 0},
+        // No binocular plug-in in this build: the record is looked up, nothing is made.
+        {"found binocular: its extended record", 492, 1, "B0", nullptr, 0, 1},
+        {"unknown binocular, 492 bytes: nothing", 492, 1, "B9", nullptr, 0, 0},
+        {"unknown other type: nothing", 1084, 3, "X9", nullptr, 0, 0},
     };
     for (const SQsCase& c : arrCases) {
         SQsDxEyeDeviceInfoEx rec;
@@ -199,11 +207,16 @@ TEST_F(DeviceEnum, CreateDeviceTakesTheCurrentRecordOfAFoundSensorOnly)
         m_pBivane->nReads = 0;
         SQsCreateDeviceParam param;
         param.pInfo = reinterpret_cast<const SQsDxBivaneInfo*>(&rec);
-        IQsDevice* pDevice = nullptr;
-        // Neither device object can be made here (no plug-in, no laser device object in
-        // this build): every case reports that, and the cases differ in what they asked.
-        EXPECT_FALSE(m_spEnum->CreateDevice(param, &pDevice)) << c.pszName;
-        EXPECT_EQ(pDevice, nullptr) << c.pszName;
+        param.pMemPool = spMemPool.Get();
+        param.pSurfacePool = spSurfacePool.Get();
+        CQsAutoRelease<IQsDevice> spDevice;
+        EXPECT_EQ(m_spEnum->CreateDevice(param, spDevice.Receive()), c.pszMadeFromIP != nullptr) << c.pszName;
+        EXPECT_EQ(spDevice.Get() != nullptr, c.pszMadeFromIP != nullptr) << c.pszName;
+        if (spDevice && c.pszMadeFromIP != nullptr) {
+            const auto* pInfo = static_cast<const SQsDxEyeDeviceInfoEx*>(spDevice->GetDeviceInfo());
+            ASSERT_NE(pInfo, nullptr) << c.pszName;
+            EXPECT_STREQ(pInfo->szDeviceIP, c.pszMadeFromIP) << c.pszName;
+        }
         EXPECT_EQ(m_pEye->vecQueried.size(), c.nEyeQueries) << c.pszName;
         EXPECT_EQ(m_pBivane->nReads, c.nBivaneReads) << c.pszName;
     }
