@@ -97,8 +97,7 @@ void SetFrameParam(CQsXilinxDeviceFrameParamData& fp)
     fp.SetFixedDisparity(16);
 }
 
-template <class T3D>
-void BM_Parse(benchmark::State& state, int nType, bool bDelta)
+template <class T3D> void BM_Parse(benchmark::State& state, int nType, bool bDelta)
 {
     const int nPoints = int(state.range(0));
     const SQsLine line = MakeLine(nPoints);
@@ -146,10 +145,22 @@ void BM_Parse(benchmark::State& state, int nType, bool bDelta)
     state.counters["out_bytes"] = double(nOutBytes);
 }
 
-void BM_Full_3DPointF(benchmark::State& s) { BM_Parse<SQsDx3DPointF>(s, QS_RESULT_3D_POINTF, false); }
-void BM_Delta_3DPointF(benchmark::State& s) { BM_Parse<SQsDx3DPointF>(s, QS_RESULT_3D_POINTF, true); }
-void BM_Full_XYZRGBA(benchmark::State& s) { BM_Parse<SQsDxPointXYZRGBA>(s, QS_RESULT_POINT_XYZRGBA, false); }
-void BM_Delta_XYZRGBA(benchmark::State& s) { BM_Parse<SQsDxPointXYZRGBA>(s, QS_RESULT_POINT_XYZRGBA, true); }
+void BM_Full_3DPointF(benchmark::State& s)
+{
+    BM_Parse<SQsDx3DPointF>(s, QS_RESULT_3D_POINTF, false);
+}
+void BM_Delta_3DPointF(benchmark::State& s)
+{
+    BM_Parse<SQsDx3DPointF>(s, QS_RESULT_3D_POINTF, true);
+}
+void BM_Full_XYZRGBA(benchmark::State& s)
+{
+    BM_Parse<SQsDxPointXYZRGBA>(s, QS_RESULT_POINT_XYZRGBA, false);
+}
+void BM_Delta_XYZRGBA(benchmark::State& s)
+{
+    BM_Parse<SQsDxPointXYZRGBA>(s, QS_RESULT_POINT_XYZRGBA, true);
+}
 
 BENCHMARK(BM_Full_3DPointF)->Arg(2048)->Arg(4096)->UseManualTime();
 BENCHMARK(BM_Delta_3DPointF)->Arg(2048)->Arg(4096)->UseManualTime();

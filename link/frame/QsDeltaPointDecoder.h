@@ -64,7 +64,8 @@ private:
             std::memcpy(&nWord, m_pData + nByte, 8); // little-endian host
         } else {
             const size_t nHave = m_nBytes - nByte;
-            for (size_t i = 0; i < nHave; ++i) nWord |= uint64_t(m_pData[nByte + i]) << (8 * i);
+            for (size_t i = 0; i < nHave; ++i)
+                nWord |= uint64_t(m_pData[nByte + i]) << (8 * i);
         }
         return uint32_t((nWord >> nShift) & ((uint64_t(1) << nCount) - 1));
     }

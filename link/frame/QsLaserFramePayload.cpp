@@ -32,7 +32,8 @@ int ReadSubHeader(const unsigned char* pBuf, size_t nLen, size_t nPos, bool bVol
     sub.nRecordKind = ReadU32(p + 4);
     sub.nEncoderWord = ReadU32(p + 8);
     sub.nTimeStamp = ReadU32(p + 12);
-    for (int i = 0; i < 4; ++i) sub.arrReserved[i] = ReadU16(p + 16 + 2 * i);
+    for (int i = 0; i < 4; ++i)
+        sub.arrReserved[i] = ReadU16(p + 16 + 2 * i);
     sub.nSecondEyeCount = ReadU16(p + 24);
     sub.nVolumeCount = ReadU32(p + 24);
     sub.nPointCount = ReadU16(p + 28);

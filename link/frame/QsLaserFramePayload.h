@@ -14,11 +14,11 @@
 
 namespace QsLaserFramePayload {
 
-constexpr uint32_t s_nOffsetWordsSize = 16;   ///< four u32 before the sub-header area
-constexpr uint32_t s_nSubHeaderSize = 40;     ///< project types 1 to 4 (with the volume words)
-constexpr uint32_t s_nShortSubHeaderSize = 32;///< other project types
-constexpr uint32_t s_nFullRecordSize = 16;    ///< float x, y, z, u32 colour word
-constexpr uint32_t s_nSingleEyeRecordSize = 8;///< float y, z
+constexpr uint32_t s_nOffsetWordsSize = 16;    ///< four u32 before the sub-header area
+constexpr uint32_t s_nSubHeaderSize = 40;      ///< project types 1 to 4 (with the volume words)
+constexpr uint32_t s_nShortSubHeaderSize = 32; ///< other project types
+constexpr uint32_t s_nFullRecordSize = 16;     ///< float x, y, z, u32 colour word
+constexpr uint32_t s_nSingleEyeRecordSize = 8; ///< float y, z
 constexpr uint32_t s_nTearTrailerSize = 520;
 constexpr uint32_t s_nTearListMax = 32;
 constexpr uint32_t s_nRecordKindLaser = 4;
@@ -34,12 +34,30 @@ constexpr uint16_t s_nFlagDelta = 0x1;
 constexpr uint16_t s_nFlagSwingAngle = 0x2;
 constexpr uint32_t s_nLastLineBit = 0x10000; ///< encoder word bit 16
 
-inline uint32_t ReadU32(const unsigned char* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-inline uint16_t ReadU16(const unsigned char* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
-inline float ReadF32(const unsigned char* p) { float v; std::memcpy(&v, p, 4); return v; }
+inline uint32_t ReadU32(const unsigned char* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint16_t ReadU16(const unsigned char* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline float ReadF32(const unsigned char* p)
+{
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 
 /** Project types 1 to 4 carry the 40-byte sub-header with the volume words. */
-inline bool HasVolumeWords(uint32_t nProjectType) { return nProjectType >= 1 && nProjectType <= 4; }
+inline bool HasVolumeWords(uint32_t nProjectType)
+{
+    return nProjectType >= 1 && nProjectType <= 4;
+}
 inline uint32_t GetSubHeaderSize(uint32_t nProjectType)
 {
     return HasVolumeWords(nProjectType) ? s_nSubHeaderSize : s_nShortSubHeaderSize;
@@ -60,15 +78,15 @@ int GetSubHeaderPos(uint32_t nProjectType, uint32_t nFirstHeaderLen, uint32_t nS
 
 struct SQsLaserOffsetWords
 {
-    uint32_t nLeftImage = 0;  ///< counted from the sub-header; 0: none
+    uint32_t nLeftImage = 0; ///< counted from the sub-header; 0: none
     uint32_t nRightImage = 0;
-    uint32_t nLaserData = 0;  ///< 0: no laser data
-    uint32_t nTearData = 0;   ///< single-eye sensors only
+    uint32_t nLaserData = 0; ///< 0: no laser data
+    uint32_t nTearData = 0;  ///< single-eye sensors only
 };
 
 struct SQsLaserSubHeader
 {
-    uint32_t nFrameIndex = 0;  ///< high 16 bits: block id or signal count
+    uint32_t nFrameIndex = 0; ///< high 16 bits: block id or signal count
     uint32_t nRecordKind = 0;
     uint32_t nEncoderWord = 0; ///< bits 0..15 count, bit 16 last line
     uint32_t nTimeStamp = 0;
@@ -106,8 +124,14 @@ inline bool IsSwingAngleValid(const SQsLaserSubHeader& sub, bool bSwingCapable)
 {
     return (sub.nFlags & s_nFlagSwingAngle) != 0 && bSwingCapable;
 }
-inline uint32_t GetEncoderCount(const SQsLaserSubHeader& sub) { return sub.nEncoderWord & 0xFFFFu; }
-inline bool IsLastLine(const SQsLaserSubHeader& sub) { return (sub.nEncoderWord & s_nLastLineBit) != 0; }
+inline uint32_t GetEncoderCount(const SQsLaserSubHeader& sub)
+{
+    return sub.nEncoderWord & 0xFFFFu;
+}
+inline bool IsLastLine(const SQsLaserSubHeader& sub)
+{
+    return (sub.nEncoderWord & s_nLastLineBit) != 0;
+}
 
 /**
  * Locates the point payload at sub-header + laser data offset. nWanted is the

@@ -15,8 +15,7 @@ namespace {
 // ---- record traits ----------------------------------------------------------
 
 /** Colour and intensity slots inside a 3D record. */
-template <class T>
-struct SQsSlots
+template <class T> struct SQsSlots
 {
     static constexpr bool bColor = false;
     static constexpr bool bIntensity = false;
@@ -24,8 +23,7 @@ struct SQsSlots
     static uint32_t GetColor(const T&) { return 0; }
     static void SetIntensity(T&, float) {}
 };
-template <>
-struct SQsSlots<SQsDxPointXYZRGBA>
+template <> struct SQsSlots<SQsDxPointXYZRGBA>
 {
     static constexpr bool bColor = true;
     static constexpr bool bIntensity = false;
@@ -33,8 +31,7 @@ struct SQsSlots<SQsDxPointXYZRGBA>
     static uint32_t GetColor(const SQsDxPointXYZRGBA& p) { return p.nColor; }
     static void SetIntensity(SQsDxPointXYZRGBA&, float) {}
 };
-template <>
-struct SQsSlots<SQsDxPointXYZGray>
+template <> struct SQsSlots<SQsDxPointXYZGray>
 {
     static constexpr bool bColor = true;
     static constexpr bool bIntensity = false;
@@ -42,8 +39,7 @@ struct SQsSlots<SQsDxPointXYZGray>
     static uint32_t GetColor(const SQsDxPointXYZGray& p) { return p.nGray; }
     static void SetIntensity(SQsDxPointXYZGray&, float) {}
 };
-template <>
-struct SQsSlots<SQsDxPointXYZI>
+template <> struct SQsSlots<SQsDxPointXYZI>
 {
     static constexpr bool bColor = true;
     static constexpr bool bIntensity = true;
@@ -51,8 +47,7 @@ struct SQsSlots<SQsDxPointXYZI>
     static uint32_t GetColor(const SQsDxPointXYZI& p) { return p.nColor; }
     static void SetIntensity(SQsDxPointXYZI& p, float f) { p.fIntensity = f; }
 };
-template <>
-struct SQsSlots<SQsDxPointRGBA_D>
+template <> struct SQsSlots<SQsDxPointRGBA_D>
 {
     static constexpr bool bColor = true;
     static constexpr bool bIntensity = false;
@@ -61,8 +56,7 @@ struct SQsSlots<SQsDxPointRGBA_D>
     static void SetIntensity(SQsDxPointRGBA_D&, float) {}
 };
 
-template <class T>
-void SetIndex(T& rec, int32_t n)
+template <class T> void SetIndex(T& rec, int32_t n)
 {
     if constexpr (std::is_same<T, SQsDx3DPosition>::value || std::is_same<T, SQsDx2DPosition>::value ||
                   std::is_same<T, SQsDx2DPositionF>::value) {
@@ -73,8 +67,7 @@ void SetIndex(T& rec, int32_t n)
     }
 }
 
-template <class T>
-int32_t GetIndex(const T& rec)
+template <class T> int32_t GetIndex(const T& rec)
 {
     if constexpr (std::is_same<T, SQsDx3DPosition>::value || std::is_same<T, SQsDx2DPosition>::value ||
                   std::is_same<T, SQsDx2DPositionF>::value) {
@@ -86,8 +79,7 @@ int32_t GetIndex(const T& rec)
 }
 
 /** A bare point for the intermediate back-projection. */
-template <class S>
-struct SQsXYZ
+template <class S> struct SQsXYZ
 {
     S x;
     S y;
@@ -155,13 +147,13 @@ private:
 };
 
 /** A 3x4 transform with its elements in the precision the family computes with. */
-template <class S, bool bFloatElements>
-struct SQsTransform
+template <class S, bool bFloatElements> struct SQsTransform
 {
     S e[12];
     void Load(const double* m)
     {
-        for (int i = 0; i < 12; ++i) e[i] = bFloatElements ? S(float(m[i])) : S(m[i]);
+        for (int i = 0; i < 12; ++i)
+            e[i] = bFloatElements ? S(float(m[i])) : S(m[i]);
     }
     void Apply(S& x, S& y, S& z) const
     {
@@ -404,8 +396,10 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
         SetIndex(rec, int32_t(nOut));
         SetIndex(pix, int32_t(nOut));
         if (in.bSingleEye) {
-            if (i < in.nFirstEyeSplit) ++counts.nFirstEye;
-            else ++counts.nSecondEye;
+            if (i < in.nFirstEyeSplit)
+                ++counts.nFirstEye;
+            else
+                ++counts.nSecondEye;
         }
         p3D[nOut] = rec;
         p2D[nOut] = pix;
@@ -452,14 +446,22 @@ size_t Get3DRecordSize(int nType)
 {
     switch (nType) {
     case QS_RESULT_3D_POSITION:
-    case QS_RESULT_3D_POSITIONF: return sizeof(SQsDx3DPosition);
-    case QS_RESULT_3D_POINTF: return sizeof(SQsDx3DPointF);
-    case QS_RESULT_POINT_XYZ: return sizeof(SQsDxPointXYZ);
-    case QS_RESULT_POINT_XYZRGBA: return sizeof(SQsDxPointXYZRGBA);
-    case QS_RESULT_POINT_XYZGRAY: return sizeof(SQsDxPointXYZGray);
-    case QS_RESULT_POINT_XYZI: return sizeof(SQsDxPointXYZI);
-    case QS_RESULT_POINT_RGBA_D: return sizeof(SQsDxPointRGBA_D);
-    default: return 0;
+    case QS_RESULT_3D_POSITIONF:
+        return sizeof(SQsDx3DPosition);
+    case QS_RESULT_3D_POINTF:
+        return sizeof(SQsDx3DPointF);
+    case QS_RESULT_POINT_XYZ:
+        return sizeof(SQsDxPointXYZ);
+    case QS_RESULT_POINT_XYZRGBA:
+        return sizeof(SQsDxPointXYZRGBA);
+    case QS_RESULT_POINT_XYZGRAY:
+        return sizeof(SQsDxPointXYZGray);
+    case QS_RESULT_POINT_XYZI:
+        return sizeof(SQsDxPointXYZI);
+    case QS_RESULT_POINT_RGBA_D:
+        return sizeof(SQsDxPointRGBA_D);
+    default:
+        return 0;
     }
 }
 
@@ -485,15 +487,24 @@ int Parse(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLase
     if (p3D == nullptr || p2D == nullptr || in.nOutCapacity == 0) return 0;
     if (in.pPayload == nullptr && in.nPayloadSize != 0) return 0;
     switch (nType) {
-    case QS_RESULT_3D_POSITION: return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION>(in, p3D, p2D, counts);
-    case QS_RESULT_3D_POINTF: return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZ: return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZRGBA: return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZGRAY: return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZI: return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_RGBA_D: return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_3D_POSITIONF: return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF>(in, p3D, p2D, counts);
-    default: return 0;
+    case QS_RESULT_3D_POSITION:
+        return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION>(in, p3D, p2D, counts);
+    case QS_RESULT_3D_POINTF:
+        return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZ:
+        return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZRGBA:
+        return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZGRAY:
+        return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZI:
+        return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_RGBA_D:
+        return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_3D_POSITIONF:
+        return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF>(in, p3D, p2D, counts);
+    default:
+        return 0;
     }
 }
 

@@ -22,21 +22,21 @@ struct SQsLaserParseInput
 {
     const SQsLaserResultAfterProcParam* pParam = nullptr; ///< null: the reset parameters
     const unsigned char* pPayload = nullptr;
-    size_t nPayloadSize = 0;           ///< bytes at pPayload; no read goes past them
-    uint32_t nPointCount = 0;          ///< the count the frame claims
-    int nCompressType = 0;             ///< 0 full records, 1 delta stream; others parse nothing
+    size_t nPayloadSize = 0;  ///< bytes at pPayload; no read goes past them
+    uint32_t nPointCount = 0; ///< the count the frame claims
+    int nCompressType = 0;    ///< 0 full records, 1 delta stream; others parse nothing
     const SQsTessilZCompensateData* pZComp = nullptr;
     uint32_t nZCompRows = 0;
-    bool bSingleEye = false;           ///< 8-byte (y, z) records, whatever the compress type
+    bool bSingleEye = false; ///< 8-byte (y, z) records, whatever the compress type
     bool bBinMode = false;
     bool bCMode = false;
     bool bNoColorCamera = false;
     bool bCalcColor = false;
     const CQsXilinxPointConvertor* pConvertor = nullptr;
-    IQsSurface* pColorImage = nullptr; ///< colour-sampling image, may be null
+    IQsSurface* pColorImage = nullptr;                          ///< colour-sampling image, may be null
     const CQsXilinxDeviceFrameParamData* pFrameParam = nullptr; ///< null: all-zero parameters
-    uint32_t nFirstEyeSplit = 0;       ///< single-eye: input points below it belong to the first eye
-    uint32_t nOutCapacity = 0;         ///< records each destination array holds
+    uint32_t nFirstEyeSplit = 0; ///< single-eye: input points below it belong to the first eye
+    uint32_t nOutCapacity = 0;   ///< records each destination array holds
 };
 
 /** What a parse reports besides its record count. */
@@ -51,7 +51,10 @@ namespace QsLaserPointParser {
 /** Sizes of the records of a result type (0 for a type above 7). */
 size_t Get3DRecordSize(int nType);
 size_t Get2DRecordSize(int nType);
-inline size_t GetBytesPerPoint(int nType) { return Get3DRecordSize(nType) + Get2DRecordSize(nType); }
+inline size_t GetBytesPerPoint(int nType)
+{
+    return Get3DRecordSize(nType) + Get2DRecordSize(nType);
+}
 
 /**
  * Records each destination array must hold for a frame of nPointCount points:

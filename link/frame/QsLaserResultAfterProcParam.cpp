@@ -7,7 +7,10 @@ namespace {
 
 constexpr double s_dEpsilon = 1e-8;
 
-bool Near(double a, double b) { return std::fabs(a - b) <= s_dEpsilon; }
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= s_dEpsilon;
+}
 
 } // namespace
 
@@ -38,7 +41,12 @@ bool SQsLaserResultAfterProcParam::operator==(const SQsLaserResultAfterProcParam
     if (m_nRangeFlags != other.m_nRangeFlags) return false;
     // Bounds of a range group that no flag uses do not change a parse. Every
     // group in use is compared: with Y and Z both on, new Z bounds must parse again.
-    const struct { uint32_t nMask; const double* pMine; const double* pOther; } arrGroups[] = {
+    const struct
+    {
+        uint32_t nMask;
+        const double* pMine;
+        const double* pOther;
+    } arrGroups[] = {
         {QS_RANGE_Y_KEEP_INSIDE | QS_RANGE_Y_DROP_INSIDE, m_dYRange, other.m_dYRange},
         {QS_RANGE_Z_KEEP_INSIDE | QS_RANGE_Z_DROP_INSIDE, m_dZRange, other.m_dZRange},
         {QS_RANGE_X_KEEP_INSIDE | QS_RANGE_X_DROP_INSIDE, m_dXRange, other.m_dXRange},

@@ -12,7 +12,7 @@ struct SQsTimeStampEntry
 
 // Indexed by the sensor's hardware version.
 const SQsTimeStampEntry s_arrTimeStamp[9] = {
-    {0x7FFFFFFF, 8.5},  {0x7FFFFFFF, 10.0}, {0x7FFFFFFF, 10.0}, {0x7FFFFF, 1000.0}, {0x7FFFF, 10000.0},
+    {0x7FFFFFFF, 8.5},  {0x7FFFFFFF, 10.0}, {0x7FFFFFFF, 10.0},    {0x7FFFFF, 1000.0}, {0x7FFFF, 10000.0},
     {0x7FFFF, 10000.0}, {0x7FFFF, 10000.0}, {0x1FFFFFFF, 10000.0}, {0x7FFFF, 10000.0},
 };
 
@@ -20,14 +20,16 @@ const SQsTimeStampEntry s_arrTimeStamp[9] = {
 bool SolveNormal(double* pN, const double* pR, double* pP)
 {
     if (forceInv(pN) == 0) return false;
-    for (int i = 0; i < 3; ++i) pP[i] = pN[3 * i] * pR[0] + pN[3 * i + 1] * pR[1] + pN[3 * i + 2] * pR[2];
+    for (int i = 0; i < 3; ++i)
+        pP[i] = pN[3 * i] * pR[0] + pN[3 * i + 1] * pR[1] + pN[3 * i + 2] * pR[2];
     return std::isfinite(pP[0]) && std::isfinite(pP[1]) && std::isfinite(pP[2]);
 }
 
 void MulMat3(const double* a, const double* b, double* out)
 {
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) out[3 * r + c] = a[3 * r] * b[c] + a[3 * r + 1] * b[3 + c] + a[3 * r + 2] * b[6 + c];
+        for (int c = 0; c < 3; ++c)
+            out[3 * r + c] = a[3 * r] * b[c] + a[3 * r + 1] * b[3 + c] + a[3 * r + 2] * b[6 + c];
     }
 }
 
@@ -44,8 +46,7 @@ bool InsideAny(const SQsDx2DPoint& px, const QsTessilInnerUtils::SQsPixelRect* p
 
 namespace QsTessilInnerUtils {
 
-void CalibLaser3DPointsFor3DPosition(const SQsDx3DPosition& in, const SQsReferenceLaserLine& line,
-                                     SQsDx3DPosition& out)
+void CalibLaser3DPointsFor3DPosition(const SQsDx3DPosition& in, const SQsReferenceLaserLine& line, SQsDx3DPosition& out)
 {
     SQsDx3DPoint p = in.point;
     CalibLaser3DPoints(p, line, 0.0);
@@ -79,7 +80,12 @@ int QsGetPeakValleyPoints(const SQsDx3DPosition* pPoints, unsigned int nCount, d
         }
         vecSum[i] = dSum;
     }
-    enum { NONE, RISING, FALLING } eState = NONE;
+    enum
+    {
+        NONE,
+        RISING,
+        FALLING
+    } eState = NONE;
     double dAcc = 0.0;
     double dPeak = 0.0, dValley = 0.0;
     unsigned int nPeak = 0, nValley = 0;
@@ -91,23 +97,39 @@ int QsGetPeakValleyPoints(const SQsDx3DPosition* pPoints, unsigned int nCount, d
         const bool bDown = dAcc < -dThreshold || dStep < -dThreshold;
         if (eState == NONE) {
             if (bUp) {
-                eState = RISING; dPeak = e; nPeak = k + 1; dAcc = 0.0;
+                eState = RISING;
+                dPeak = e;
+                nPeak = k + 1;
+                dAcc = 0.0;
             } else if (bDown) {
-                eState = FALLING; dValley = e; nValley = k + 1; dAcc = 0.0;
+                eState = FALLING;
+                dValley = e;
+                nValley = k + 1;
+                dAcc = 0.0;
             }
         } else if (eState == RISING) {
             if (bDown) {
                 vecPeaks.push_back(pPoints[nPeak]);
-                eState = FALLING; dValley = e; nValley = k + 1; dAcc = 0.0;
+                eState = FALLING;
+                dValley = e;
+                nValley = k + 1;
+                dAcc = 0.0;
             } else if (e > dPeak) {
-                dPeak = e; nPeak = k + 1; dAcc = 0.0;
+                dPeak = e;
+                nPeak = k + 1;
+                dAcc = 0.0;
             }
         } else {
             if (bUp) {
                 vecValleys.push_back(pPoints[nValley]);
-                eState = RISING; dPeak = e; nPeak = k + 1; dAcc = 0.0;
+                eState = RISING;
+                dPeak = e;
+                nPeak = k + 1;
+                dAcc = 0.0;
             } else if (e < dValley) {
-                dValley = e; nValley = k + 1; dAcc = 0.0;
+                dValley = e;
+                nValley = k + 1;
+                dAcc = 0.0;
             }
         }
     }
@@ -151,14 +173,17 @@ bool GetRefenceLaserLine3DPoints(const SQsDx3DPosition* p3D, const SQsDx2DPositi
     qs3DPointRotateTransfer(vecKept.data(), vecRot.data(), arrR, int(vecKept.size()));
     double h0 = std::fabs(c) / m;
     double dMeanX = 0.0;
-    for (const auto& p : vecRot) dMeanX += p.x;
+    for (const auto& p : vecRot)
+        dMeanX += p.x;
     if (dMeanX / double(vecRot.size()) < 0.0) h0 = -h0;
 
     std::vector<SQsDx2DPointD> vecA(nKeptA), vecB(vecRot.size() - nKeptA);
     for (size_t i = 0; i < vecRot.size(); ++i) {
         SQsDx2DPointD yz = {vecRot[i].y, vecRot[i].z};
-        if (i < nKeptA) vecA[i] = yz;
-        else vecB[i - nKeptA] = yz;
+        if (i < nKeptA)
+            vecA[i] = yz;
+        else
+            vecB[i - nKeptA] = yz;
     }
     double k = 0.0, bLine = 0.0, d = 0.0;
     if (qsZorvTracing_equiDistanceLineLeastSquare(vecA.data(), int(vecA.size()), vecB.data(), int(vecB.size()), &k,
@@ -177,7 +202,8 @@ bool GetRefenceLaserLine3DPoints(const SQsDx3DPosition* p3D, const SQsDx2DPositi
     const double arrR3[9] = {1.0, 0.0, 0.0, 0.0, cy, -sy, 0.0, sy, -cy};
     double arrFinal[9];
     MulMat3(arrR3, arrR, arrFinal);
-    for (int i = 0; i < 9; ++i) line.arrValue[i] = arrFinal[i];
+    for (int i = 0; i < 9; ++i)
+        line.arrValue[i] = arrFinal[i];
     line.arrValue[9] = h0;
     line.arrValue[10] = bLine / q + d;
     line.arrValue[11] = dDistance / (2.0 * d);
@@ -190,8 +216,8 @@ bool GetRefenceLaserLine3DPoints(const SQsDx3DPosition* p3D, const SQsDx2DPositi
 int forceInv(double* m)
 {
     if (m == nullptr) return 0;
-    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    const double det =
+        m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
     if (det == 0.0) return 0;
     double inv[9];
     inv[0] = (m[4] * m[8] - m[5] * m[7]) / det;
@@ -225,7 +251,8 @@ bool qsZorvTracing_planeLeastSquareExt(const SQsDx3DPoint* pPoints, int nCount, 
     for (int i = 0; i < nCount; ++i) {
         const double row[3] = {pPoints[i].x, pPoints[i].y, 1.0};
         for (int r = 0; r < 3; ++r) {
-            for (int k = 0; k < 3; ++k) arrN[3 * r + k] += row[r] * row[k];
+            for (int k = 0; k < 3; ++k)
+                arrN[3 * r + k] += row[r] * row[k];
             arrR[r] += row[r] * pPoints[i].z;
         }
     }
@@ -245,12 +272,15 @@ int qsZorvTracing_equiDistanceLineLeastSquare(const SQsDx2DPointD* pListA, int n
     auto add = [&](const SQsDx2DPointD& p, double dSign) {
         const double row[3] = {p.x, 1.0, dSign};
         for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) arrN[3 * r + c] += row[r] * row[c];
+            for (int c = 0; c < 3; ++c)
+                arrN[3 * r + c] += row[r] * row[c];
             arrR[r] += row[r] * p.y;
         }
     };
-    for (int i = 0; pListA != nullptr && i < nCountA; ++i) add(pListA[i], -1.0);
-    for (int i = 0; pListB != nullptr && i < nCountB; ++i) add(pListB[i], 1.0);
+    for (int i = 0; pListA != nullptr && i < nCountA; ++i)
+        add(pListA[i], -1.0);
+    for (int i = 0; pListB != nullptr && i < nCountB; ++i)
+        add(pListB[i], 1.0);
     double arrP[3];
     if (!SolveNormal(arrN, arrR, arrP)) return 0;
     *k = arrP[0];

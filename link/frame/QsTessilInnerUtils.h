@@ -15,8 +15,7 @@
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
 /** Uniform access to the first three coordinates of a point record. */
-template <class T>
-struct SQsPointAccess
+template <class T> struct SQsPointAccess
 {
     using Scalar = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T&>().x)>>;
     static Scalar& X(T& p) { return p.x; }
@@ -27,8 +26,7 @@ struct SQsPointAccess
     static const Scalar& Z(const T& p) { return p.z; }
 };
 
-template <>
-struct SQsPointAccess<SQsDx3DPosition>
+template <> struct SQsPointAccess<SQsDx3DPosition>
 {
     using Scalar = double;
     static double& X(SQsDx3DPosition& p) { return p.point.x; }
@@ -49,15 +47,15 @@ namespace QsTessilInnerUtils {
  * float line values, dot products summed in double and rounded to float, z' in
  * float, stored as doubles.
  */
-template <class T, class TOffset>
-void CalibLaser3DPoints(T& p, const SQsReferenceLaserLine& line, TOffset offset)
+template <class T, class TOffset> void CalibLaser3DPoints(T& p, const SQsReferenceLaserLine& line, TOffset offset)
 {
     using A = SQsPointAccess<T>;
     using S = typename A::Scalar;
     const double* l = line.arrValue;
     if constexpr (std::is_same<S, float>::value) {
         float r[9];
-        for (int i = 0; i < 9; ++i) r[i] = float(l[i]);
+        for (int i = 0; i < 9; ++i)
+            r[i] = float(l[i]);
         const float x = A::X(p), y = A::Y(p), z = A::Z(p);
         const float fX = r[0] * x + r[1] * y + r[2] * z;
         const float fY = r[3] * x + r[4] * y + r[5] * z;
@@ -67,7 +65,8 @@ void CalibLaser3DPoints(T& p, const SQsReferenceLaserLine& line, TOffset offset)
         A::Z(p) = fZ;
     } else if constexpr (std::is_same<TOffset, float>::value) {
         double r[9];
-        for (int i = 0; i < 9; ++i) r[i] = double(float(l[i]));
+        for (int i = 0; i < 9; ++i)
+            r[i] = double(float(l[i]));
         const double x = A::X(p), y = A::Y(p), z = A::Z(p);
         const float fX = float(r[0] * x + r[1] * y + r[2] * z);
         const float fY = float(r[3] * x + r[4] * y + r[5] * z);
@@ -92,8 +91,7 @@ void CalibLaser3DPointsFor3DPosition(const SQsDx3DPosition& in, const SQsReferen
                                      SQsDx3DPosition& out);
 
 /** True for a fake point: |x - centre| > limit, centre and limit rounded to float. */
-template <class T>
-bool FilterOutFake3DPoint(const T& p, double dCentre, double dLimit)
+template <class T> bool FilterOutFake3DPoint(const T& p, double dCentre, double dLimit)
 {
     using A = SQsPointAccess<T>;
     const float fCentre = float(dCentre);
@@ -116,8 +114,7 @@ inline bool IsOutOfRange(double v, uint32_t nFlags, uint32_t nKeep, uint32_t nDr
 } // namespace detail
 
 /** 1 when the point is dropped (fake point, then the Y, Z and X ranges), else 0. */
-template <class T>
-unsigned char IsFilter3DPoint(const SQsLaserResultAfterProcParam& param, const T& p)
+template <class T> unsigned char IsFilter3DPoint(const SQsLaserResultAfterProcParam& param, const T& p)
 {
     using A = SQsPointAccess<T>;
     if (param.m_bRefLineSwitch != 0 &&
@@ -126,12 +123,14 @@ unsigned char IsFilter3DPoint(const SQsLaserResultAfterProcParam& param, const T
     }
     const uint32_t nFlags = param.m_nRangeFlags;
     if (nFlags == 0) return 0;
-    bool bDrop = detail::IsOutOfRange(double(A::Y(p)), nFlags, QS_RANGE_Y_KEEP_INSIDE, QS_RANGE_Y_DROP_INSIDE,
-                                      param.m_dYRange);
+    bool bDrop =
+        detail::IsOutOfRange(double(A::Y(p)), nFlags, QS_RANGE_Y_KEEP_INSIDE, QS_RANGE_Y_DROP_INSIDE, param.m_dYRange);
     bDrop = detail::IsOutOfRange(double(A::Z(p)), nFlags, QS_RANGE_Z_KEEP_INSIDE, QS_RANGE_Z_DROP_INSIDE,
-                                 param.m_dZRange) || bDrop;
+                                 param.m_dZRange) ||
+            bDrop;
     bDrop = detail::IsOutOfRange(double(A::X(p)), nFlags, QS_RANGE_X_KEEP_INSIDE, QS_RANGE_X_DROP_INSIDE,
-                                 param.m_dXRange) || bDrop;
+                                 param.m_dXRange) ||
+            bDrop;
     return bDrop ? 1 : 0;
 }
 
@@ -141,13 +140,11 @@ int GetMaxTimeStamp(int nHardwareVersion);
 /** Nanoseconds per tick of a hardware version; 0 outside 0 to 8. */
 double GetTimePerTimeStamp(int nHardwareVersion);
 
-template <class TDevice>
-int GetMaxTimeStamp(TDevice* pDevice)
+template <class TDevice> int GetMaxTimeStamp(TDevice* pDevice)
 {
     return pDevice != nullptr ? GetMaxTimeStamp(int(pDevice->GetHardWareVersion())) : GetMaxTimeStamp(-1);
 }
-template <class TDevice>
-double GetTimePerTimeStamp(TDevice* pDevice)
+template <class TDevice> double GetTimePerTimeStamp(TDevice* pDevice)
 {
     return pDevice != nullptr ? GetTimePerTimeStamp(int(pDevice->GetHardWareVersion())) : 0.0;
 }
@@ -180,8 +177,8 @@ bool GetRefenceLaserLine3DPoints(const SQsDx3DPosition* p3D, const SQsDx2DPositi
 
 /** The same on a laser result (anything with Get3DResult/Get2DResult of type 0). */
 template <class TResult, class TRect>
-bool GetRefenceLaserLine3DPoints(TResult* pResult, const TRect* pListA, int nCountA, const TRect* pListB,
-                                 int nCountB, double dDistance, SQsReferenceLaserLine& line)
+bool GetRefenceLaserLine3DPoints(TResult* pResult, const TRect* pListA, int nCountA, const TRect* pListB, int nCountB,
+                                 double dDistance, SQsReferenceLaserLine& line)
 {
     static_assert(sizeof(TRect) == sizeof(SQsPixelRect), "rectangles are four i32: left, right, top, bottom");
     if (pResult == nullptr) return false;
@@ -233,8 +230,8 @@ void Calc2DFrom3DImpl(const double* pQ, const T& p, TPixel& left, TPixel& right,
         right.y = float(v);
     } else {
         int64_t nLX = 0, nLY = 0, nRX = 0;
-        if (dDen == 0.0 || !ToPixelInt(u + 0.5, nLX) || !ToPixelInt(v + 0.5, nLY) ||
-            !ToPixelInt(u - d + 0.5, nRX) || nRX + nFixedDisparity > INT32_MAX || nRX + nFixedDisparity < INT32_MIN) {
+        if (dDen == 0.0 || !ToPixelInt(u + 0.5, nLX) || !ToPixelInt(v + 0.5, nLY) || !ToPixelInt(u - d + 0.5, nRX) ||
+            nRX + nFixedDisparity > INT32_MAX || nRX + nFixedDisparity < INT32_MIN) {
             left.x = left.y = right.x = right.y = -1;
             return;
         }

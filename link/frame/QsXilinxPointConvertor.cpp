@@ -52,7 +52,8 @@ std::string CQsXilinxPointConvertor::MakeCachePath(const char* pszDeviceId)
 {
     if (pszDeviceId == nullptr) return std::string();
     size_t nLen = 0;
-    while (nLen < s_nIdMax && pszDeviceId[nLen] != '\0') ++nLen;
+    while (nLen < s_nIdMax && pszDeviceId[nLen] != '\0')
+        ++nLen;
     const std::string strId(pszDeviceId, nLen);
     // The identifier comes from the sensor's discovery reply: it must name a
     // file inside the cache directory, never a path elsewhere.
@@ -69,7 +70,8 @@ std::string CQsXilinxPointConvertor::MakeCachePath(const char* pszDeviceId)
 bool CQsXilinxPointConvertor::_Init(int nColorWidth, int nColorHeight, const PQsReadRGBMap& fnReadMap,
                                     unsigned char bLocalMap, const char* pszDeviceId)
 {
-    const uint64_t nMapSize = uint64_t(nColorWidth > 0 ? nColorWidth : 0) * uint64_t(nColorHeight > 0 ? nColorHeight : 0) * 4;
+    const uint64_t nMapSize =
+        uint64_t(nColorWidth > 0 ? nColorWidth : 0) * uint64_t(nColorHeight > 0 ? nColorHeight : 0) * 4;
     if (nColorWidth <= 0 || nColorHeight <= 0 || nMapSize > 0x7FFFFFF0u) {
         QsLogUtils::PrintLog(1, "CQsXilinxPointConvertor::_Init(): colour image size %d x %d not usable", nColorWidth,
                              nColorHeight);
@@ -213,8 +215,7 @@ void CQsXilinxPointConvertor::ReleaseRGBMapData(SQsDx2DPointShortU** ppMap)
     QsSafeDeleteArray(ppMap);
 }
 
-template <class T>
-void CQsXilinxPointConvertor::_CalcColor2D(const T& p, SQsDx2DPoint& pixel) const
+template <class T> void CQsXilinxPointConvertor::_CalcColor2D(const T& p, SQsDx2DPoint& pixel) const
 {
     const float* r = m_arrMatrix;
     float h, nu, nv;
@@ -234,7 +235,8 @@ void CQsXilinxPointConvertor::_CalcColor2D(const T& p, SQsDx2DPoint& pixel) cons
     // A point at depth 0 projects nowhere; it must never index the map.
     if (h == 0.0f) return;
     int u = 0, v = 0;
-    if (!ToPixel(nu / h * m_arrCamera[0] + m_arrCamera[1], u) || !ToPixel(nv / h * m_arrCamera[2] + m_arrCamera[3], v)) {
+    if (!ToPixel(nu / h * m_arrCamera[0] + m_arrCamera[1], u) ||
+        !ToPixel(nv / h * m_arrCamera[2] + m_arrCamera[3], v)) {
         return;
     }
     if (u < 0 || u >= m_nWidth || v < 0 || v >= m_nHeight) return;
@@ -247,10 +249,31 @@ void CQsXilinxPointConvertor::_CalcColor2D(const T& p, SQsDx2DPoint& pixel) cons
     }
 }
 
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDx3DPoint& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDx3DPointF& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZ& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZRGBA& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZGray& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZI& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
-void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointRGBA_D& p, SQsDx2DPoint& pixel) const { _CalcColor2D(p, pixel); }
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDx3DPoint& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDx3DPointF& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZ& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZRGBA& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZGray& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointXYZI& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}
+void CQsXilinxPointConvertor::CalcColor2DFrom3D(const SQsDxPointRGBA_D& p, SQsDx2DPoint& pixel) const
+{
+    _CalcColor2D(p, pixel);
+}

@@ -65,7 +65,8 @@ public:
     static std::string MakeCachePath(const char* pszDeviceId);
     /** Size of the cache file of a map of nMapSize bytes. */
     static uint64_t GetCacheFileSize(uint64_t nMapSize) { return ((nMapSize + 39) / 4) * 4; }
-    /** Checks a cache file image and copies nMapSize map bytes out of it; false (nothing copied) when it is not valid. */
+    /** Checks a cache file image and copies nMapSize map bytes out of it; false (nothing copied) when it is not valid.
+     */
     static bool ParseRGBMapCache(const unsigned char* pFile, size_t nFileSize, unsigned char* pMap, uint32_t nMapSize);
     /** The cache file image of a map. */
     static std::vector<unsigned char> BuildRGBMapCache(const unsigned char* pMap, uint32_t nMapSize);
@@ -78,8 +79,7 @@ private:
                const char* pszDeviceId);
     static bool _ReadRGBMapFromLocalFile(const char* pszPath, unsigned char* pMap, unsigned int nSize);
     static bool _WriteRGBMapToLocalFile(const char* pszPath, const unsigned char* pMap, unsigned int nSize);
-    template <class T>
-    void _CalcColor2D(const T& p, SQsDx2DPoint& pixel) const;
+    template <class T> void _CalcColor2D(const T& p, SQsDx2DPoint& pixel) const;
 
     float m_arrCamera[4];
     float m_arrMatrix[12];

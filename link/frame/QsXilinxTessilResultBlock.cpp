@@ -21,8 +21,7 @@ bool IsAppAlgoMode()
     return pSetting != nullptr && pSetting->bAppAlgoMode != 0;
 }
 
-template <class T>
-void ReplaceCounted(T*& pMember, T* pNew)
+template <class T> void ReplaceCounted(T*& pMember, T* pNew)
 {
     QsSafeAddRef(pNew);
     QsSafeRelease(&pMember);

@@ -22,9 +22,18 @@ struct SQsTestPoint
     uint32_t nWord; ///< colour word of full records
 };
 
-inline void PutU32(std::vector<unsigned char>& v, size_t at, uint32_t n) { std::memcpy(v.data() + at, &n, 4); }
-inline void PutU16(std::vector<unsigned char>& v, size_t at, uint16_t n) { std::memcpy(v.data() + at, &n, 2); }
-inline void PutF32(std::vector<unsigned char>& v, size_t at, float f) { std::memcpy(v.data() + at, &f, 4); }
+inline void PutU32(std::vector<unsigned char>& v, size_t at, uint32_t n)
+{
+    std::memcpy(v.data() + at, &n, 4);
+}
+inline void PutU16(std::vector<unsigned char>& v, size_t at, uint16_t n)
+{
+    std::memcpy(v.data() + at, &n, 2);
+}
+inline void PutF32(std::vector<unsigned char>& v, size_t at, float f)
+{
+    std::memcpy(v.data() + at, &f, 4);
+}
 
 inline std::vector<unsigned char> EncodeFull(const std::vector<SQsTestPoint>& pts)
 {
@@ -83,7 +92,8 @@ private:
     uint64_t m_nBit = 0;
 };
 
-/** Delta stream of points whose coordinates are multiples of 1/256: a delta record where the steps fit, else absolute. */
+/** Delta stream of points whose coordinates are multiples of 1/256: a delta record where the steps fit, else absolute.
+ */
 inline std::vector<unsigned char> EncodeDelta(const std::vector<SQsTestPoint>& pts)
 {
     CQsBitWriter w;
@@ -210,8 +220,8 @@ struct SQsBlockOptions
     bool bNoColorCamera = false;
     bool bCalcColor = false;
     bool bWithPointBlock = true;
-    uint32_t nPointCount = 0xFFFFFFFF; ///< default: the count of the frame
-    size_t nViewBytes = SIZE_MAX;       ///< default: the payload bytes
+    uint32_t nPointCount = 0xFFFFFFFF;    ///< default: the count of the frame
+    size_t nViewBytes = SIZE_MAX;         ///< default: the payload bytes
     unsigned int nHeaderLen = 0xFFFFFFFF; ///< default: the whole buffer
     IQsSurface* pColorSample = nullptr;
     IQsSurface* pColor = nullptr;
@@ -223,7 +233,7 @@ struct SQsBlockOptions
 
 /** A block over the frame; the caller releases it. The frame must outlive it. */
 inline CQsXilinxTessilResultBlock* MakeBlock(SQsTestFrame& f, uint32_t nFrameCount, IQsRandomMemBlockPool* pPool,
-                                            CQsXilinxDeviceFrameParamData* pParam, const SQsBlockOptions& opt)
+                                             CQsXilinxDeviceFrameParamData* pParam, const SQsBlockOptions& opt)
 {
     IQsMemBlock* pPoints = nullptr;
     if (opt.bWithPointBlock) {
@@ -233,8 +243,8 @@ inline CQsXilinxTessilResultBlock* MakeBlock(SQsTestFrame& f, uint32_t nFrameCou
     }
     IQsDataBlock* pOut = nullptr;
     CQsXilinxTessilResultBlock::CreateInstance(
-        nullptr, nullptr, opt.pColor, pPoints, opt.bBinMode, opt.bCMode, opt.bNoColorCamera, 0xABCDEF, 7, 0x1234,
-        1000, 77, 5000, false, 0.0f, 0, opt.bSingleEye, opt.nPointCount == 0xFFFFFFFF ? nFrameCount : opt.nPointCount,
+        nullptr, nullptr, opt.pColor, pPoints, opt.bBinMode, opt.bCMode, opt.bNoColorCamera, 0xABCDEF, 7, 0x1234, 1000,
+        77, 5000, false, 0.0f, 0, opt.bSingleEye, opt.nPointCount == 0xFFFFFFFF ? nFrameCount : opt.nPointCount,
         f.vecBuf.data(), opt.nHeaderLen == 0xFFFFFFFF ? unsigned(f.vecBuf.size()) : opt.nHeaderLen,
         opt.bTear ? f.vecBuf.data() + f.nTearAt : nullptr, nullptr, pPool, opt.nCapacity,
         opt.bDelta ? CQsXilinxTessilResultBlock::QS_COMPRESS_DELTA : CQsXilinxTessilResultBlock::QS_COMPRESS_NONE,

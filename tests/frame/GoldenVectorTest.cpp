@@ -14,16 +14,19 @@ using namespace QsFrameTest;
 
 namespace {
 
-enum EQsCoding { QS_FULL, QS_SINGLE_EYE, QS_DELTA };
+enum EQsCoding
+{
+    QS_FULL,
+    QS_SINGLE_EYE,
+    QS_DELTA
+};
 
 const std::vector<SQsTestPoint>& ChosenPoints()
 {
     static const std::vector<SQsTestPoint> s_pts = {
-        {1.5f, -2.25f, 256.0f, 0xAB123456u},
-        {2.0f, -1.0f, 256.0f, 0x11FFEEDDu},
+        {1.5f, -2.25f, 256.0f, 0xAB123456u}, {2.0f, -1.0f, 256.0f, 0x11FFEEDDu},
         {0.0f, 3.0f, 0.0f, 0x01020304u}, // no measurement
-        {-4.0f, 10.5f, 512.0f, 0x7F000080u},
-        {-3.0f, 11.0f, 500.0f, 0xC0A0B0C0u},
+        {-4.0f, 10.5f, 512.0f, 0x7F000080u}, {-3.0f, 11.0f, 500.0f, 0xC0A0B0C0u},
     };
     return s_pts;
 }
@@ -35,8 +38,7 @@ struct SQsExpected
     int nCount = 0;
 };
 
-template <class T>
-void Append(std::vector<unsigned char>& v, const T& rec)
+template <class T> void Append(std::vector<unsigned char>& v, const T& rec)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(&rec);
     v.insert(v.end(), p, p + sizeof(T));
@@ -51,7 +53,8 @@ SQsExpected BuildExpected(int nType, EQsCoding eCoding, bool bNoColorCamera)
         if (!(src.z > 0.0f)) continue;
         const double x = eCoding == QS_SINGLE_EYE ? 0.0 : src.x, y = src.y, z = src.z;
         const bool bPayloadColour = eCoding == QS_FULL;
-        const uint32_t nColour = !bPayloadColour ? 0u : (bNoColorCamera ? (src.nWord & 0xFFu) : (src.nWord & 0xFFFFFFu));
+        const uint32_t nColour =
+            !bPayloadColour ? 0u : (bNoColorCamera ? (src.nWord & 0xFFu) : (src.nWord & 0xFFFFFFu));
         const float fIntensity =
             !bPayloadColour ? 0.0f : float(bNoColorCamera ? (src.nWord & 0xFFu) : (src.nWord >> 24));
         const SQsDx2DLRPoint px = ExpectedPixels(x, y, z);
@@ -76,15 +79,26 @@ SQsExpected BuildExpected(int nType, EQsCoding eCoding, bool bNoColorCamera)
             }
             break;
         }
-        case QS_RESULT_3D_POINTF: Append(e.vec3D, SQsDx3DPointF{float(x), float(y), float(z)}); break;
-        case QS_RESULT_POINT_XYZ: Append(e.vec3D, SQsDxPointXYZ{float(x), float(y), float(z), 0}); break;
-        case QS_RESULT_POINT_XYZRGBA: Append(e.vec3D, SQsDxPointXYZRGBA{float(x), float(y), float(z), nColour}); break;
-        case QS_RESULT_POINT_XYZGRAY: Append(e.vec3D, SQsDxPointXYZGray{float(x), float(y), float(z), nColour}); break;
+        case QS_RESULT_3D_POINTF:
+            Append(e.vec3D, SQsDx3DPointF{float(x), float(y), float(z)});
+            break;
+        case QS_RESULT_POINT_XYZ:
+            Append(e.vec3D, SQsDxPointXYZ{float(x), float(y), float(z), 0});
+            break;
+        case QS_RESULT_POINT_XYZRGBA:
+            Append(e.vec3D, SQsDxPointXYZRGBA{float(x), float(y), float(z), nColour});
+            break;
+        case QS_RESULT_POINT_XYZGRAY:
+            Append(e.vec3D, SQsDxPointXYZGray{float(x), float(y), float(z), nColour});
+            break;
         case QS_RESULT_POINT_XYZI:
             Append(e.vec3D, SQsDxPointXYZI{float(x), float(y), float(z), nColour, fIntensity, {0, 0, 0}});
             break;
-        case QS_RESULT_POINT_RGBA_D: Append(e.vec3D, SQsDxPointRGBA_D{x, y, z, nColour, 0}); break;
-        default: break;
+        case QS_RESULT_POINT_RGBA_D:
+            Append(e.vec3D, SQsDxPointRGBA_D{x, y, z, nColour, 0});
+            break;
+        default:
+            break;
         }
         if (nType >= QS_RESULT_3D_POINTF && nType <= QS_RESULT_POINT_RGBA_D) Append(e.vec2D, px);
         ++k;

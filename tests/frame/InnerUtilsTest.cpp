@@ -22,8 +22,8 @@ struct SQsRangeCase
 TEST(InnerUtils, RangeFilterBounds)
 {
     const SQsRangeCase arrCases[] = {
-        {0x1, 0.0, true}, {0x1, 10.0, true}, {0x1, 5.0, false}, {0x1, 11.0, true},
-        {0x2, 0.0, true}, {0x2, 5.0, true},  {0x2, 10.0, true}, {0x2, 11.0, false},
+        {0x1, 0.0, true}, {0x1, 10.0, true},  {0x1, 5.0, false},   {0x1, 11.0, true},
+        {0x2, 0.0, true}, {0x2, 5.0, true},   {0x2, 10.0, true},   {0x2, 11.0, false},
         {0x3, 5.0, true}, {0x3, 11.0, false}, {0x0, -99.0, false},
     };
     for (const auto& c : arrCases) {

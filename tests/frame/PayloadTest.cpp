@@ -22,9 +22,9 @@ struct SQsPosCase
 TEST(LaserSubHeaderPos, OneFunctionForEveryReader)
 {
     const SQsPosCase arrCases[] = {
-        {1, 256, 104, false, 132}, {4, 256, 104, false, 132}, {5, 256, 104, false, 140}, {0, 256, 104, false, 140},
-        {1, 256, 104, true, 128},  {2, 300, 100, false, 180}, {1, 100, 104, false, -1},  {7, 120, 0, false, -1},
-        {1, 0xFFFFFFFF, 0, false, -1},
+        {1, 256, 104, false, 132}, {4, 256, 104, false, 132}, {5, 256, 104, false, 140},
+        {0, 256, 104, false, 140}, {1, 256, 104, true, 128},  {2, 300, 100, false, 180},
+        {1, 100, 104, false, -1},  {7, 120, 0, false, -1},    {1, 0xFFFFFFFF, 0, false, -1},
     };
     for (const auto& c : arrCases) {
         EXPECT_EQ(P::GetSubHeaderPos(c.nProject, c.nFirst, c.nSecond, c.bPushKind), c.nExpected)
@@ -66,7 +66,7 @@ TEST(LaserSubHeader, ReadsFieldsAndRefusesOtherKindsAndShortBuffers)
 TEST(LaserPayload, LocatingThePayloadAndTheTrailerStaysInsideTheBuffer)
 {
     size_t nAt = 0, nSize = 0;
-    EXPECT_EQ(P::LocatePointPayload(1000, 132, 0, 160, nAt, nSize), -79926);          // no laser data
+    EXPECT_EQ(P::LocatePointPayload(1000, 132, 0, 160, nAt, nSize), -79926);           // no laser data
     EXPECT_EQ(P::LocatePointPayload(1000, 132, 0xFFFFFFF0u, 160, nAt, nSize), -79926); // beyond the buffer
     ASSERT_EQ(P::LocatePointPayload(1000, 132, 104, 16 * 100, nAt, nSize), 0);
     EXPECT_EQ(nAt, 236u);

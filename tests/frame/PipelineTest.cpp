@@ -14,10 +14,10 @@ namespace {
 
 struct SQsRow
 {
-    bool bZero;   ///< a window gap record: every byte 0
+    bool bZero; ///< a window gap record: every byte 0
     int nIndex;
     double x, y, z;
-    int nLeftY;   ///< INT_MIN: not checked
+    int nLeftY; ///< INT_MIN: not checked
 };
 
 constexpr int s_nAny = INT_MIN;
@@ -26,7 +26,10 @@ SQsRow Point(int nIndex, double x, double y, double z, int nLeftY = s_nAny)
 {
     return SQsRow{false, nIndex, x, y, z, nLeftY};
 }
-SQsRow Zero() { return SQsRow{true, 0, 0, 0, 0, 0}; }
+SQsRow Zero()
+{
+    return SQsRow{true, 0, 0, 0, 0, 0};
+}
 
 using PQsSetup = void (*)(SQsLaserResultAfterProcParam&, SQsBlockOptions&, CQsXilinxDeviceFrameParamData&);
 
@@ -62,8 +65,14 @@ void Window100To102(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinx
     p.m_nWindowStart = 100;
     p.m_nWindowEnd = 102;
 }
-void Step2(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinxDeviceFrameParamData&) { p.m_nPointStep = 2; }
-void Step0(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinxDeviceFrameParamData&) { p.m_nPointStep = 0; }
+void Step2(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinxDeviceFrameParamData&)
+{
+    p.m_nPointStep = 2;
+}
+void Step0(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinxDeviceFrameParamData&)
+{
+    p.m_nPointStep = 0;
+}
 void YRangeMirror(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinxDeviceFrameParamData&)
 {
     p.m_nRangeFlags = QS_RANGE_Y_KEEP_INSIDE;
@@ -84,7 +93,10 @@ void ZCompensation(SQsLaserResultAfterProcParam&, SQsBlockOptions& o, CQsXilinxD
     o.pZComp = s_arrZRows;
     o.nZRows = 2;
 }
-void BinMode(SQsLaserResultAfterProcParam&, SQsBlockOptions& o, CQsXilinxDeviceFrameParamData&) { o.bBinMode = true; }
+void BinMode(SQsLaserResultAfterProcParam&, SQsBlockOptions& o, CQsXilinxDeviceFrameParamData&)
+{
+    o.bBinMode = true;
+}
 void BinCMode(SQsLaserResultAfterProcParam&, SQsBlockOptions& o, CQsXilinxDeviceFrameParamData&)
 {
     o.bBinMode = true;
@@ -116,30 +128,46 @@ void RefLineSwap(SQsLaserResultAfterProcParam& p, SQsBlockOptions&, CQsXilinxDev
 }
 
 const SQsPipelineCase s_arrCases[] = {
-    {"PlainLineKeepsOrderAndPixels", {{1, 51, 256, 0}, {2, 53, 512, 0}}, Nothing,
+    {"PlainLineKeepsOrderAndPixels",
+     {{1, 51, 256, 0}, {2, 53, 512, 0}},
+     Nothing,
      {Point(0, 1, 51, 256, 101), Point(1, 2, 53, 512, 77)}},
-    {"WindowFillsGapsAroundRows101And103", {{1, 51, 256, 0}, {2, 53, 256, 0}}, Window100To104,
+    {"WindowFillsGapsAroundRows101And103",
+     {{1, 51, 256, 0}, {2, 53, 256, 0}},
+     Window100To104,
      {Zero(), Point(1, 1, 51, 256, 101), Zero(), Point(3, 2, 53, 256, 103)}},
-    {"WindowKeepFrontKeepsTheNearerAlreadyThere", {{1, 51, 256, 0}, {2, 102, 512, 0}}, Window100To103Front,
+    {"WindowKeepFrontKeepsTheNearerAlreadyThere",
+     {{1, 51, 256, 0}, {2, 102, 512, 0}},
+     Window100To103Front,
      {Zero(), Point(1, 1, 51, 256, 101), Zero()}},
-    {"WindowKeepFrontTakesALaterNearerPoint", {{2, 102, 512, 0}, {1, 51, 256, 0}}, Window100To103Front,
+    {"WindowKeepFrontTakesALaterNearerPoint",
+     {{2, 102, 512, 0}, {1, 51, 256, 0}},
+     Window100To103Front,
      {Zero(), Point(1, 1, 51, 256, 101), Zero()}},
-    {"WindowKeepBackTakesTheFarther", {{1, 51, 256, 0}, {2, 102, 512, 0}}, Window100To103Back,
+    {"WindowKeepBackTakesTheFarther",
+     {{1, 51, 256, 0}, {2, 102, 512, 0}},
+     Window100To103Back,
      {Zero(), Point(1, 2, 102, 512, 101), Zero()}},
-    {"WindowDropsRowsOutsideAndFillsTheTail", {{1, 100, 256, 0}, {1, 49, 256, 0}}, Window100To102,
-     {Zero(), Zero()}},
+    {"WindowDropsRowsOutsideAndFillsTheTail", {{1, 100, 256, 0}, {1, 49, 256, 0}}, Window100To102, {Zero(), Zero()}},
     {"PointStep2KeepsRecords024",
-     {{0, 1, 256, 0}, {1, 2, 256, 0}, {2, 3, 256, 0}, {3, 4, 256, 0}, {4, 5, 256, 0}}, Step2,
+     {{0, 1, 256, 0}, {1, 2, 256, 0}, {2, 3, 256, 0}, {3, 4, 256, 0}, {4, 5, 256, 0}},
+     Step2,
      {Point(0, 0, 1, 256), Point(2, 2, 3, 256), Point(4, 4, 5, 256)}},
-    {"PointStep0CountsAs1", {{0, 1, 256, 0}, {1, 2, 256, 0}, {2, 3, 256, 0}}, Step0,
+    {"PointStep0CountsAs1",
+     {{0, 1, 256, 0}, {1, 2, 256, 0}, {2, 3, 256, 0}},
+     Step0,
      {Point(0, 0, 1, 256), Point(1, 1, 2, 256), Point(2, 2, 3, 256)}},
     {"YFilterSeesYBeforeTheMirror", {{0, 5, 256, 0}, {0, -5, 256, 0}}, YRangeMirror, {Point(0, 0, -5, 256, 55)}},
     {"XFilterSeesXAfterTheOffset", {{1, 0, 256, 0}, {100.5f, 0, 256, 0}}, XRangeOffset, {Point(0, 101, 0, 256)}},
-    {"ZCompensationFirstMatchingRowOnly", {{0, 0, 256, 0}, {0, 0, 600, 0}}, ZCompensation,
+    {"ZCompensationFirstMatchingRowOnly",
+     {{0, 0, 256, 0}, {0, 0, 600, 0}},
+     ZCompensation,
      {Point(0, 0, 0, 257), Point(1, 0, 0, 600)}},
     {"BinModeDoublesYOnlyForPixels", {{0, 25.5f, 256, 0}}, BinMode, {Point(0, 0, 25.5, 256, 101)}},
     {"BinCModeDoublesTheColumnToo", {{1, 25.5f, 256, 0}}, BinCMode, {Point(0, 1, 25.5, 256, 101)}},
-    {"ZAtOrUnder1e7Dropped", {{0, 0, 0, 0}, {0, 0, -1, 0}, {0, 0, 1e-8f, 0}, {3, 4, 256, 0}}, Nothing,
+    {"ZAtOrUnder1e7Dropped",
+     {{0, 0, 0, 0}, {0, 0, -1, 0}, {0, 0, 1e-8f, 0}, {3, 4, 256, 0}},
+     Nothing,
      {Point(0, 3, 4, 256)}},
     {"ResultRTMovesThePointAfterThePixels", {{1, 51, 256, 0}}, ResultRTShift, {Point(0, 6, 51, 256, 101)}},
     {"InverseRTMovesOnlyThePixels", {{1, 50, 256, 0}}, InverseRTShift, {Point(0, 1, 50, 256, 101)}},
@@ -217,7 +245,8 @@ protected:
         uint32_t nSize = 0;
         ASSERT_TRUE(m_pImage->LockSurface(&pData, &nSize));
         ASSERT_GE(nSize, 24u);
-        for (uint32_t i = 0; i < 24; ++i) pData[i] = uint8_t(0x10 + i);
+        for (uint32_t i = 0; i < 24; ++i)
+            pData[i] = uint8_t(0x10 + i);
         m_pImage->UnLockSurface();
     }
     void TearDown() override

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/QsLogCapture.h"
 #include "QsUtils.h"
+#include "common/QsLogCapture.h"
 #include "link/frame/QsXilinxPointConvertor.h"
 
 namespace {
@@ -113,9 +113,18 @@ TEST_F(CQsPointConvertorTest, CacheRoundTripFetchesTheMapOnce)
 TEST_F(CQsPointConvertorTest, ACorruptedCacheIsRebuiltFromTheSensor)
 {
     SQsFakeStore store{0, 0, 8, 6};
-    { CQsAutoRelease<CQsXilinxPointConvertor> spFill(Create(store, 1)); ASSERT_TRUE(spFill); }
+    {
+        CQsAutoRelease<CQsXilinxPointConvertor> spFill(Create(store, 1));
+        ASSERT_TRUE(spFill);
+    }
     const std::vector<unsigned char> good = ReadAll(s_szCache);
-    struct SQsDamage { const char* pszName; size_t nAt; unsigned char byValue; size_t nTruncate; };
+    struct SQsDamage
+    {
+        const char* pszName;
+        size_t nAt;
+        unsigned char byValue;
+        size_t nTruncate;
+    };
     const SQsDamage arrDamage[] = {
         {"length off by one", 16, uint8_t(good[16] + 1), 0},
         {"tail missing", good.size() - 16, 'X', 0},
@@ -163,8 +172,7 @@ TEST_F(CQsPointConvertorTest, ADeviceIdThatIsAPathIsNotUsedAsOne)
     EXPECT_EQ(CQsXilinxPointConvertor::MakeCachePath(".."), "");
     EXPECT_EQ(CQsXilinxPointConvertor::MakeCachePath(""), "");
     const char arrLong[80] = "0123456789012345678901234567890123456789012345678901234567890123456789"; // > 64
-    EXPECT_EQ(CQsXilinxPointConvertor::MakeCachePath(arrLong),
-              "./MapData/" + std::string(arrLong, 64) + "_RMap.dat");
+    EXPECT_EQ(CQsXilinxPointConvertor::MakeCachePath(arrLong), "./MapData/" + std::string(arrLong, 64) + "_RMap.dat");
     SQsFakeStore store{0, 0, 8, 6};
     CQsAutoRelease<CQsXilinxPointConvertor> sp(Create(store, 1, "../evil"));
     ASSERT_TRUE(sp); // the map still comes from the sensor
@@ -208,7 +216,10 @@ TEST_F(CQsPointConvertorTest, AMapEntryOutsideTheImageGivesMinusOne)
 {
     // A cache whose entry for (0, 0) points at column 8 of an 8-wide image.
     SQsFakeStore store{0, 0, 8, 6};
-    { CQsAutoRelease<CQsXilinxPointConvertor> spFill(Create(store, 1)); ASSERT_TRUE(spFill); }
+    {
+        CQsAutoRelease<CQsXilinxPointConvertor> spFill(Create(store, 1));
+        ASSERT_TRUE(spFill);
+    }
     std::vector<unsigned char> file = ReadAll(s_szCache);
     const SQsDx2DPointShortU e = {8, 0};
     std::memcpy(file.data() + 20, &e, 4);

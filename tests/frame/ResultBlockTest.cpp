@@ -74,9 +74,9 @@ TEST_F(CQsResultBlockTest, ParameterChangesThatNoParseReadsDoNotParseAgain)
     ASSERT_EQ(spBlock->GetParseRunCount(), 1u);
 
     SQsLaserResultAfterProcParam same = param;
-    same.m_bKeepFront = 0;                       // not compared
-    same.m_dZRange[1] = 5;                       // Z bounds unused without a Z flag
-    same.m_dXOffset = param.m_dXOffset + 1e-9;   // within 1e-8
+    same.m_bKeepFront = 0;                     // not compared
+    same.m_dZRange[1] = 5;                     // Z bounds unused without a Z flag
+    same.m_dXOffset = param.m_dXOffset + 1e-9; // within 1e-8
     spBlock->ProcessData(same);
     spBlock->Get3DResult(QS_RESULT_3D_POINTF, n);
     EXPECT_EQ(spBlock->GetParseRunCount(), 1u);
@@ -199,7 +199,8 @@ TEST_F(CQsResultBlockTest, ZeroPointsWithTheWindowOnGiveWindowZeros)
     const auto* p = static_cast<const SQsDx3DPosition*>(spBlock->Get3DResult(QS_RESULT_3D_POSITION, n));
     ASSERT_EQ(n, 3);
     const SQsDx3DPosition zero = {};
-    for (int i = 0; i < n; ++i) EXPECT_EQ(0, std::memcmp(&p[i], &zero, sizeof(zero)));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(0, std::memcmp(&p[i], &zero, sizeof(zero)));
 }
 
 TEST_F(CQsResultBlockTest, AccessorsOfANewBlock)
@@ -219,7 +220,7 @@ TEST_F(CQsResultBlockTest, AccessorsOfANewBlock)
     EXPECT_EQ(spBlock->GetOriFrameIndex(), 7u);
     EXPECT_EQ(spBlock->GetOriTimeStamp(), 0xABCDEFu);
     EXPECT_EQ(spBlock->GetOriPointCount(), 3u);
-    EXPECT_TRUE(spBlock->IsEndAngle()); // encoder word bit 16
+    EXPECT_TRUE(spBlock->IsEndAngle());  // encoder word bit 16
     EXPECT_EQ(spBlock->GetBlockID(), 0); // application-algorithm mode off
     SQsCoalBlockData volume;
     std::memset(&volume, 0xFF, sizeof(volume));
@@ -260,7 +261,8 @@ TEST_F(CQsResultBlockTest, ApplicationAlgorithmModeGivesBlockIdAndVolume)
 TEST_F(CQsResultBlockTest, SingleEyeTearListsAndEyeCounts)
 {
     // First eye 3 points (one without measurement), second eye 2.
-    const std::vector<SQsTestPoint> pts = {{0, 1, 256, 0}, {0, 2, 0, 0}, {0, 3, 256, 0}, {0, 4, 256, 0}, {0, 5, 256, 0}};
+    const std::vector<SQsTestPoint> pts = {
+        {0, 1, 256, 0}, {0, 2, 0, 0}, {0, 3, 256, 0}, {0, 4, 256, 0}, {0, 5, 256, 0}};
     m_frame = BuildFrame(EncodeSingleEye(pts), 3, 0, 7, 0, true);
     PutU16(m_frame.vecBuf, s_nSubAt + 24, 2);
     const size_t t = m_frame.nTearAt;
@@ -383,7 +385,8 @@ TEST_F(CQsResultBlockTest, DeltaStreamsThatEndEarlyOrRunAway)
     // 4000 deltas driving Z below 0: every point after the turn is dropped, nothing overflows.
     CQsBitWriter run;
     run.Absolute(0, 0, 4096 * 10);
-    for (int i = 0; i < 3999; ++i) run.Delta(1023, -1024, -4096);
+    for (int i = 0; i < 3999; ++i)
+        run.Delta(1023, -1024, -4096);
     m_frame = BuildFrame(run.Bytes(), 4000, 1);
     opt.nCapacity = 4096;
     CQsAutoRelease<CQsXilinxTessilResultBlock> spRun(MakeBlock(m_frame, 4000, m_pPool, &m_fp, opt));
@@ -431,7 +434,8 @@ TEST_F(CQsResultBlockTest, RandomPayloadsNeverOverrunAnything)
     std::mt19937 rng(1234);
     for (int nRound = 0; nRound < 300; ++nRound) {
         std::vector<unsigned char> payload(rng() % 600);
-        for (auto& b : payload) b = uint8_t(rng());
+        for (auto& b : payload)
+            b = uint8_t(rng());
         const uint16_t nCount = uint16_t(rng() % 80);
         m_frame = BuildFrame(payload, nCount, uint16_t(rng() & 1));
         SQsBlockOptions opt;
