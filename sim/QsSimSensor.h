@@ -35,7 +35,7 @@
 //     address (for registers with side effects, variable-sized values or
 //     read arguments); the register handler calls it before the map.
 //   - Load a profile of registers with Registers().Define(...) before or after
-//     Start.
+//     Start; named profiles for qsdx-sim --profile live in sim/QsSimProfiles.h.
 //   - Discovery answers UDP and lives beside this class (sim/QsSimDiscovery.*); it
 //     can read the same register map for the identity it reports.
 #pragma once

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "sim/QsSimProfiles.h"
 #include "sim/QsSimSensor.h"
 
 namespace {
@@ -20,10 +21,12 @@ void OnSignal(int)
 
 void PrintUsage(const char* pszName)
 {
-    std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--no-log]\n"
-                "  --ip ADDRESS  IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
-                "  --port PORT   TCP command port (default 6679; 0 picks a free one)\n"
-                "  --no-log      keep no request log (long runs)\n",
+    std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
+                "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
+                "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
+                "  --profile NAME   set the sensor up as the named profile (default bare)\n"
+                "  --list-profiles  print the profiles and exit\n"
+                "  --no-log         keep no request log (long runs)\n",
                 pszName);
 }
 
@@ -34,6 +37,7 @@ int main(int argc, char** argv)
     std::string strAddress = "127.0.0.2";
     unsigned long nPort = CQsSimSensor::s_nCommandPort;
     bool bLog = true;
+    std::string strProfile = "bare";
     for (int i = 1; i < argc; ++i) {
         const char* pszArg = argv[i];
         if (std::strcmp(pszArg, "--ip") == 0 && i + 1 < argc) {
@@ -45,6 +49,13 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "qsdx-sim: bad port '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(pszArg, "--profile") == 0 && i + 1 < argc) {
+            strProfile = argv[++i];
+        } else if (std::strcmp(pszArg, "--list-profiles") == 0) {
+            for (const auto& profile : QsSimProfiles::All()) {
+                std::printf("%-12s %s\n", profile.pszName, profile.pszDescription);
+            }
+            return 0;
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -59,13 +70,18 @@ int main(int argc, char** argv)
 
     CQsSimSensor sim;
     sim.EnableRequestLog(bLog);
+    if (!QsSimProfiles::Apply(sim, strProfile.c_str())) {
+        std::fprintf(stderr, "qsdx-sim: unknown profile '%s' (see --list-profiles)\n", strProfile.c_str());
+        return 2;
+    }
     if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {
         std::fprintf(stderr, "qsdx-sim: cannot listen on %s:%lu\n", strAddress.c_str(), nPort);
         return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("qsdx-sim: listening on %s:%u\n", sim.GetAddress().c_str(), sim.GetPort());
+    std::printf("qsdx-sim: profile %s, listening on %s:%u\n", strProfile.c_str(), sim.GetAddress().c_str(),
+                sim.GetPort());
     std::fflush(stdout);
     while (s_bQuit == 0) ::usleep(100 * 1000);
     sim.Stop();

@@ -155,6 +155,23 @@ TEST_F(CQsCommandFixture, StaleReplyNeverAnswersTheNextRequest)
     EXPECT_EQ(log.Count("Wait Seq", 2), 1) << "the late reply is dropped while the second read waits";
 }
 
+TEST_F(CQsCommandFixture, LateReplyWhileIdleIsDroppedSilently)
+{
+    m_sim.Registers().DefineU32(0x10002C, 1);
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_DELAY;
+    fault.nCommand = QS_EYE_CMD_GET_REGISTER;
+    fault.nParam = static_cast<int>(ReplyWaitMs() + 50);
+    m_sim.AddFault(fault);
+    uint32_t nRead = 0;
+    EXPECT_EQ(m_pExec->GetRegister(0x10002C, reinterpret_cast<unsigned char*>(&nRead), 4), -79997);
+    CQsLogCapture log;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the late reply arrives meanwhile
+    EXPECT_EQ(log.Count("Wait Seq"), 0);
+    EXPECT_TRUE(m_callBack.Frames().empty());
+    EXPECT_TRUE(m_pExec->IsConnect());
+}
+
 TEST_F(CQsCommandFixture, SequencesDoNotRepeatOnALink)
 {
     m_sim.Registers().DefineU32(0x10002C, 0);
