@@ -6,7 +6,9 @@
 
 #include "core/QsInternal.h"
 #include "core/QsObjectModel.h"
+#include "services/QsDebugProfile.h"
 #include "services/QsTestDataNotify.h"
+#include "services/QsTestDataSaver.h"
 
 #include <mutex>
 
@@ -17,6 +19,18 @@ public:
     virtual bool QueryNofity(IQsTestDataNotify** ppNotify) = 0;
     /** Installs (with a reference) or, with null, removes the test-data notify. */
     virtual void SetNotify(IQsTestDataNotify* pNotify) = 0;
+    /** The shared test-data saver with a reference; false (null) when there is none. */
+    virtual bool QueryDataSaver(IQsTestDataSaver** ppSaver)
+    {
+        if (ppSaver != nullptr) *ppSaver = nullptr;
+        return false;
+    }
+    /** The debug profile without a reference (owned by the factory); false (null) when there is none. */
+    virtual bool QueryDebugProfile(IQsDebugProfile** ppProfile)
+    {
+        if (ppProfile != nullptr) *ppProfile = nullptr;
+        return false;
+    }
 };
 
 class CQsTestFactory : public IQsTestFactory
