@@ -174,6 +174,19 @@ TEST_F(DiscoveryBroadcast, TwoCardsTwoSensorsEachFoundOnceInOneWindowWithStableK
     EXPECT_STREQ(info.szEthDeviceIP, "198.18.2.2");
 }
 
+TEST_F(DiscoveryBroadcast, SensorHeardOnTwoCardsIsListedOnce)
+{
+    Build(2, 1);
+    // Sensor 1-1 also sits on the second card's network; it reports one address.
+    ASSERT_TRUE(m_net.AddSensorLink(1, 1, 2, "198.18.2.12/24"));
+    const std::vector<SQsDxEyeDeviceInfoEx> vec = Search();
+    EXPECT_EQ(Sim(1, 1).GetSearchCount(), 2) << "it heard the request of both cards";
+    ASSERT_EQ(vec.size(), 2u);
+    const std::map<std::string, SQsDxEyeDeviceInfoEx> map = ByIP(vec);
+    ASSERT_EQ(map.count("198.18.1.2"), 1u);
+    ASSERT_EQ(map.count("198.18.2.2"), 1u);
+}
+
 TEST_F(DiscoveryBroadcast, MalformedRepliesAddNothing)
 {
     Build(1, 4);

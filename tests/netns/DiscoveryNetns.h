@@ -62,6 +62,17 @@ public:
         return bOk;
     }
 
+    /** Gives sensor (nCard, nSensor) a second card eth1 = strAddress on the switch of card nOtherCard. */
+    bool AddSensorLink(int nCard, int nSensor, int nOtherCard, const std::string& strAddress)
+    {
+        const std::string sw = m_strName + "-sw" + std::to_string(nOtherCard);
+        const std::string ns = Sensor(nCard, nSensor);
+        const std::string port = "x" + std::to_string(nCard) + "s" + std::to_string(nSensor);
+        return Run("ip -n " + sw + " link add " + port + " type veth peer name eth1 netns " + ns) &&
+               Run("ip -n " + sw + " link set " + port + " master br0") && Run("ip -n " + sw + " link set " + port + " up") &&
+               Run("ip -n " + ns + " addr add " + strAddress + " brd + dev eth1") && Run("ip -n " + ns + " link set eth1 up");
+    }
+
     /**
      * Adds a TAP card to the host (nobody reads it, so what is sent there goes
      * nowhere). Its driver reports 10 Mbit/s: a slow card.
