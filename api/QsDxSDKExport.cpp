@@ -22,9 +22,6 @@
 
 using QsSDKAppHelper::GetApp;
 
-// Weak until the device enumerator's implementation is in the library (see CQsApplication).
-asm(".weak _ZN13CQsDeviceEnum12GetAllDeviceERSt6vectorI15SQsDxBivaneInfoSaIS1_EE");
-
 namespace {
 
 /** Bytes of the device's own record that a caller's size field asks for. */

@@ -32,22 +32,6 @@ void LookUp(void* hLib, const char* pszName, TFn& pfn)
     pfn = (hLib != nullptr) ? reinterpret_cast<TFn>(dlsym(hLib, pszName)) : nullptr;
 }
 
-// The device enumerator is built separately; until its implementation is in
-// the library the references stay weak, so the library links and starts
-// without one (every search then answers -60000, as without an enumerator).
-asm(".weak _ZN13CQsDeviceEnum14CreateInstanceEP14IQsSurfacePoolP21IQsRandomMemBlockPoolPPS_");
-asm(".weak _ZN13CQsDeviceEnum12SearchDeviceEj");
-asm(".weak _ZN13CQsDeviceEnum12CreateDeviceERK20SQsCreateDeviceParamPP9IQsDevice");
-asm(".weak _ZN13CQsDeviceEnum14QueryEyeDeviceEPKcR20SQsDxEyeDeviceInfoEx");
-asm(".weak _ZN13CQsDeviceEnum16SearchDeviceInfoEPKcPcR20SQsDxEyeDeviceInfoEx");
-
-bool CreateDeviceEnum(IQsSurfacePool* pSurfacePool, IQsRandomMemBlockPool* pMemPool, CQsDeviceEnum** ppEnum)
-{
-    bool (*volatile pfnCreate)(IQsSurfacePool*, IQsRandomMemBlockPool*, CQsDeviceEnum**) =
-        &CQsDeviceEnum::CreateInstance;
-    return pfnCreate != nullptr && pfnCreate(pSurfacePool, pMemPool, ppEnum);
-}
-
 } // namespace
 
 SQsVideoResolution QsGetOpenResolution(int nIndex)
@@ -147,7 +131,7 @@ bool CQsApplication::Start(SQsStartParam* pParam)
         QsGlobalSetting::SetDeviceList(strDeviceList.c_str());
     }
 
-    CreateDeviceEnum(m_pSurfacePool, m_pMemPool, &m_pDeviceEnum);
+    CQsDeviceEnum::CreateInstance(m_pSurfacePool, m_pMemPool, &m_pDeviceEnum);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "core/QsCoreStandIns.h"
 
 #include "QsGlobalSetting.h"
-#include "core/QsDeviceEnum.h"
 
 namespace {
 
@@ -330,14 +329,11 @@ TEST_F(CQsCoreExportTest, OpenRefusesInvalidRecordsWithTheirCodes)
     EXPECT_EQ(QsDx_OpenDevice(&info, nullptr, nullptr), nullptr); // no err pointer: no write
 }
 
-TEST_F(CQsCoreExportTest, SearchWithoutAnEnumeratorAndTheFoundList)
+TEST_F(CQsCoreExportTest, SearchOfNoFamilyFindsNothingAndTheIpListIsKept)
 {
-    CQsDeviceEnum* pEnum = nullptr;
-    if (QsSDKAppHelper::GetApp()->GetDeviceEnumrator(&pEnum)) {
-        pEnum->Release();
-        GTEST_SKIP() << "the device enumerator is built in: searched against the simulated sensor elsewhere";
-    }
-    EXPECT_EQ(QsDx_ResearchDevice(0x10), -60000);
+    // Mask 0x2 selects no family: nothing is asked on any network.
+    const int nRet = QsDx_ResearchDevice(0x2);
+    EXPECT_TRUE(nRet == 0 || nRet == -69987) << nRet;
     int nCount = 5;
     EXPECT_EQ(QsDx_GetBivaneDeviceInfo(nullptr, &nCount), 0);
     EXPECT_EQ(nCount, 0);

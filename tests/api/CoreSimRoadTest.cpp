@@ -1,0 +1,119 @@
+// The core functions on a real device object over loopback against the
+// simulated sensor: open by record, records and version, status when the
+// link drops, close, shut-down.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/QsCoreStandIns.h"
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimSensor.h"
+
+#include "QsGlobalSetting.h"
+
+namespace {
+
+struct SQsExStatusLog
+{
+    std::mutex mutex;
+    std::vector<int> vecStatus;
+    static void On(EQsDeviceWorkStatus eStatus, void*, unsigned int, void* pUser)
+    {
+        auto* p = static_cast<SQsExStatusLog*>(pUser);
+        std::lock_guard<std::mutex> lock(p->mutex);
+        p->vecStatus.push_back(eStatus);
+    }
+    int Count(int nStatus)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (int s : vecStatus) n += s == nStatus ? 1 : 0;
+        return n;
+    }
+};
+
+class CQsCoreSimRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_profile.Install(m_sim);
+        ASSERT_TRUE(m_sim.StartOnLoopback());
+        std::memset(&m_info, 0, sizeof(m_info));
+        m_info.nSize = QSDX_EYE_INFO_EX_SIZE;
+        m_info.nDeviceType = QSDX_DEVICE_TYPE_LASER;
+        m_info.bValid = 1;
+        std::strncpy(m_info.szDeviceKey, "sim-road-key", sizeof(m_info.szDeviceKey) - 1);
+        std::strncpy(m_info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(m_info.szDeviceIP) - 1);
+        std::strncpy(m_info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(m_info.szEthDeviceIP) - 1);
+        m_info.nImageWidth = 1280;
+        m_info.nImageHeight = 1024;
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+    }
+    void TearDown() override
+    {
+        QsDx_Destroy();
+        m_sim.Stop();
+        QsGlobalSetting::GetSetting()->bOnlineCheck = 0;
+    }
+
+    CQsSimSensor m_sim;
+    CQsSimDeviceProfile m_profile;
+    SQsDxEyeDeviceInfoEx m_info;
+};
+
+TEST_F(CQsCoreSimRoadTest, OpenReadRecordsSeeTheLinkDropAndClose)
+{
+    SQsDxOpenDeviceParam param;
+    param.nResolution = 1;
+    int nErr = 1;
+    // A full record of a sensor the last search did not find still opens it.
+    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), &param, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    EXPECT_EQ(nErr, 0);
+    ASSERT_TRUE(m_sim.WaitForConnections(1, 2000));
+
+    SQsDxEyeDeviceInfoEx record;
+    std::memset(&record, 0, sizeof(record));
+    record.nSize = QSDX_EYE_INFO_EX_SIZE;
+    ASSERT_EQ(QsDx_GetDeviceInfo(hDevice, reinterpret_cast<int*>(&record)), 0);
+    EXPECT_EQ(record.nSize, QSDX_EYE_INFO_EX_SIZE);
+    EXPECT_STREQ(record.szDeviceKey, "sim-road-key");
+
+    SQsDxVersionInfo version;
+    ASSERT_EQ(QsDx_GetVersion(hDevice, &version), 0);
+    EXPECT_STREQ(version.szVersion[0], "3.6.20.116");
+    EXPECT_NE(version.nValidFlags & 1u, 0u);
+
+    int nCount = 0;
+    ASSERT_EQ(QsDx_GetAllOpenDevice(nullptr, &nCount), 0);
+    EXPECT_EQ(nCount, 1);
+
+    SQsExStatusLog status;
+    ASSERT_EQ(QsDx_SetDeviceStatusNotifyEx(hDevice, &SQsExStatusLog::On, &status), 0);
+    m_sim.DropConnections();
+    ASSERT_TRUE(QsWaitUntil([&] { return status.Count(QSDX_STATUS_OFFLINE) >= 1; }, 5000));
+
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    ASSERT_EQ(QsDx_GetAllOpenDevice(nullptr, &nCount), 0);
+    EXPECT_EQ(nCount, 0);
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0); // the handle is gone: nothing happens
+}
+
+TEST_F(CQsCoreSimRoadTest, DestroyClosesADeviceTheCallerLeftOpen)
+{
+    int nErr = 1;
+    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    ASSERT_TRUE(m_sim.WaitForConnections(1, 2000));
+    const int nThreads = QsKernel::GetRunningThreadCount();
+    EXPECT_GT(nThreads, 2); // the application's workers and the device's
+    QsDx_Destroy();
+    EXPECT_TRUE(QsWaitUntil([&] { return m_sim.GetConnectionCount() == 0; }, 3000));
+    EXPECT_EQ(QsSDKAppHelper::GetApp(), nullptr);
+}
+
+} // namespace
