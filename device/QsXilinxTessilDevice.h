@@ -252,7 +252,7 @@ private:
     IQsDeviceAppDataStore* m_pAppDataStore = nullptr;
     unsigned char m_bCalibROI = 1;
     uint32_t m_nHeartbeatFailCount = 0;
-    unsigned char m_bLastNotifiedOnline = 0;
+    std::atomic<unsigned char> m_bLastNotifiedOnline{0};
     std::atomic<bool> m_bOnline{false};
     SQsVideoResolution m_sWorkResolution;
     SQsVideoResolution m_sScaledResolution;

@@ -36,7 +36,11 @@ void CQsXilinxTessilDevice::_ReportWorkStatus(EQsDeviceWorkStatus eStatus)
 {
     IQsDeviceNotify* pNotify = _QueryNotify();
     if (pNotify == nullptr) return;
-    if (eStatus == QSDX_STATUS_OFFLINE) m_bOnline = false;
+    if (eStatus == QSDX_STATUS_OFFLINE) {
+        m_bOnline = false;
+        // Reported here: the heartbeat must not report the same loss again, and reports the return.
+        m_bLastNotifiedOnline = 0;
+    }
     pNotify->OnChangeStatus(this, eStatus);
     pNotify->Release();
 }
