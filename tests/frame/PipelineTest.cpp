@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FrameTestUtil.h"
+#include "link/frame/QsXilinxPointConvertor.h"
 
 using namespace QsFrameTest;
 
@@ -309,6 +310,66 @@ TEST_F(CQsColourTest, SingleEyeRecordsCarryNoColour)
     EXPECT_EQ(p[0].nColor, 0u);
     EXPECT_EQ(p[0].fIntensity, 0.0f);
     EXPECT_EQ(p[1].nColor, 0u);
+}
+
+
+TEST_F(CQsColourTest, ConvertorGivesTheColourPixelAndTheQMatrixTheRow)
+{
+    // Colour camera 8 x 6: u = x, v = y (depth 1); map entry (u, v) -> (7 - u, v).
+    CQsXilinxPointConvertor* pConv = nullptr;
+    ASSERT_TRUE(CQsXilinxPointConvertor::CreateInstance(
+        8, 6,
+        [](unsigned char* pMap, unsigned int nSize) {
+            for (int u = 0; u < 8; ++u) {
+                for (int v = 0; v < 6; ++v) {
+                    const SQsDx2DPointShortU e = {uint16_t(7 - u), uint16_t(v)};
+                    std::memcpy(pMap + (u * 6 + v) * 4, &e, 4);
+                }
+            }
+            return nSize == 8 * 6 * 4 ? 0 : -1;
+        },
+        &pConv, 0, "SN"));
+    const float arrCam[4] = {1, 0, 1, 0};
+    const float arrMat[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    pConv->SetRGBCalcParam(arrCam, arrMat);
+    IQsSurface* pImage = nullptr;
+    SQsSurfaceDesc desc;
+    desc.nWidth = 8;
+    desc.nHeight = 6;
+    desc.nFormat = 2;
+    ASSERT_TRUE(QsCreateCustomSurface(desc, nullptr, &pImage));
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    ASSERT_TRUE(pImage->LockSurface(&pData, &nSize));
+    for (uint32_t i = 0; i < nSize; ++i) pData[i] = uint8_t(i);
+    pImage->UnLockSurface();
+
+    SQsBlockOptions opt;
+    opt.bCalcColor = true;
+    opt.pConvertor = pConv;
+    opt.pColorSample = pImage;
+    m_frame = BuildFrame(EncodeFull({{1, 2, 256, 0xABCDEFu}}), 1, 0);
+    m_spBlock.Reset(MakeBlock(m_frame, 1, m_pPool, &m_fp, opt));
+    SQsLaserResultAfterProcParam param;
+    param.m_bFill = 1;
+    param.m_nWindowStart = 50;
+    param.m_nWindowEnd = 54;
+    m_spBlock->ProcessData(param);
+    int n = 0;
+    const auto* p3D = static_cast<const SQsDxPointXYZRGBA*>(m_spBlock->Get3DResult(QS_RESULT_POINT_XYZRGBA, n));
+    const auto* p2D = static_cast<const SQsDx2DLRPoint*>(m_spBlock->Get2DResult(QS_RESULT_POINT_XYZRGBA, n));
+    ASSERT_EQ(n, 4);
+    // Row 52 from Q (y 2 + 50); the colour pixel (7 - 1, 2) = (6, 2): bytes 2 x 24 + 18 = 66, 67, 68.
+    EXPECT_EQ(p3D[2].z, 256.0f);
+    EXPECT_EQ(p2D[2].left.x, 6);
+    EXPECT_EQ(p2D[2].left.y, 2);
+    EXPECT_EQ(p2D[2].right.x, 0);
+    EXPECT_EQ(p2D[2].right.y, 0);
+    EXPECT_EQ(p3D[2].nColor, (66u << 16) | (67u << 8) | 68u);
+    EXPECT_EQ(p3D[1].z, 0.0f);
+    m_spBlock.Reset();
+    QsSafeRelease(&pImage);
+    QsSafeRelease(&pConv);
 }
 
 } // namespace
