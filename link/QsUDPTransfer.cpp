@@ -96,7 +96,8 @@ bool CQsUDPTransfer::Connect(IQsUDPTransferNotify* pNotify)
     setsockopt(nFd, SOL_SOCKET, SO_RCVBUF, &nBuf, sizeof(nBuf)); // a refused size is fine
 
     m_bBindLocal = false;
-    if (m_nRecvOption != s_nNoReceive) {
+    // An empty name would clear the binding rather than make one.
+    if (m_nRecvOption != s_nNoReceive && m_card.szName[0] != '\0') {
         char szDevice[40] = {};
         std::memcpy(szDevice, m_card.szName, strnlen(m_card.szName, sizeof(szDevice) - 1));
         if (setsockopt(nFd, SOL_SOCKET, SO_BINDTODEVICE, szDevice, sizeof(szDevice)) == 0) {
