@@ -182,6 +182,15 @@ public:
     virtual bool CheckOnline() { return false; }
     /** Reconnects the command channel; 0 or a negative status. */
     virtual int Reconnect() { return -80000; }
+    /** The detect ROI pair; 0 or an error code. */
+    virtual int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) { (void)left; (void)right; return -80000; }
+    virtual int SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right)
+    {
+        (void)left; (void)right;
+        return -80000;
+    }
+    virtual int GetFrameRate(unsigned short& nRate) { (void)nRate; return -80000; }
+    virtual int SetFrameRate(unsigned short nRate) { (void)nRate; return -80000; }
 };
 
 class IQsEyeDetectDevice : public IQsEyeDevice
@@ -239,6 +248,16 @@ public:
      * -79971 instead of waiting for that worker.
      */
     virtual bool IsOnDeviceWorker() { return false; }
+    /** The laser threshold. */
+    virtual int SetLaserParam(unsigned int nValue) { (void)nValue; return -80000; }
+    virtual int GetLaserParam(unsigned int& nValue) { (void)nValue; return -80000; }
+    virtual int SetDetectInterval(int nInterval) { (void)nInterval; return -80000; }
+    virtual int GetDetectInterval() { return -80000; }
+    /** Images sent with the results; setting stores the switch. */
+    virtual int EnableTransPicMode(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableTransPicMode() { return 0; }
+    /** The automatic rotate-angle switch (swing motor to its start position at a start). */
+    virtual unsigned char IsEnableAutoRoateAngle() { return 0; }
 };
 
 /** The full laser sensor. */
@@ -293,6 +312,21 @@ public:
     /** Waits for the wind-down of an automatic detection (swing motor only). */
     virtual void WaitAutoDetectFinish() {}
     virtual void EnableConvertEncodeNoToTimeStamp(unsigned char byOn) { (void)byOn; }
+    /** The calibration ROI pair (no device access). */
+    virtual int GetCalibROI(SQsDxROIRect& left, SQsDxROIRect& right) { (void)left; (void)right; return -80000; }
+    /** Parameter types of QueryParamRange: 1 the frame rate. */
+    enum EQsDeviceParamType
+    {
+        QS_PARAM_FRAME_RATE = 1,
+    };
+    virtual int QueryParamRange(EQsDeviceParamType eType, unsigned int& nLow, unsigned int& nHigh)
+    {
+        (void)eType; (void)nLow; (void)nHigh;
+        return -80000;
+    }
+    /** 0 speed (time stamps), 1 encoder. */
+    virtual int SetSpeedMode(unsigned int nMode) { (void)nMode; return -80000; }
+    virtual int SetSpeedCoe(float fCoe) { (void)fCoe; return -80000; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

@@ -523,6 +523,17 @@ typedef void (*QsDxDivRebarResultCallBack)(SQsDxDivRebarBlockData* pBlock, void*
 
 /* ---- end result callback records (result sink) ---- */
 
+/* ---- capture and laser detection records ---- */
+/** Image rectangle; right and bottom lie one past the last column and row. ROIs travel as left/right pairs. */
+typedef struct SQsDxROIRect
+{
+    int32_t nLeft;   /* 0 */
+    int32_t nRight;  /* 4 */
+    int32_t nTop;    /* 8 */
+    int32_t nBottom; /* 12 */
+} SQsDxROIRect;
+/* ---- end capture and laser detection records ---- */
+
 /* ---- core functions ------------------------------------------------------ */
 
 /*
