@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -99,8 +100,8 @@ public:
         return n;
     }
 
-    bool m_bAllow = true;
-    bool m_bTakeOver = false;
+    std::atomic<bool> m_bAllow{true};
+    std::atomic<bool> m_bTakeOver{false};
 
 private:
     // Recursive: wait predicates call the accessors below.
