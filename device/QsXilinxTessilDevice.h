@@ -129,6 +129,36 @@ public:
     /** The frame index of a laser block (0 when it has no memory or is too short). */
     uint32_t ParseFrameId(IQsMemBlock* pBlock) { return _ParseFrameId(pBlock); }
 
+    // ---- maintenance (QsXilinxTessilDeviceMaintenance.cpp) ----
+    /** One program-list record as the sensor sends it. */
+    struct SQsSystemProjectInfo
+    {
+        unsigned char byData[64];
+    };
+    /** Servo record of the dust cover (register 0x530008). */
+    struct SQsDxServoData
+    {
+        uint32_t nFormat = 2;
+        uint32_t nClosedWidth = 200000;
+        uint32_t nOpenWidth = 50000;
+        uint32_t nCycle = 2000000;
+        uint32_t nMoveCount = 100;
+        uint32_t nWaitTimeMs = 10;
+    };
+    /** Message 202 sub-command 7: the program list (count 0 and null after a failure). */
+    SQsSystemProjectInfo* QueryPgmList(int& nCount);
+    /** Closes (non-zero) or opens the cover by moving the servo in steps. */
+    int CoverCamera(unsigned char byClose) override;
+    /** Message 204 for both stereo maps; true with two blocks of exactly the map size. */
+    bool LoadStereoMapFromDevice(IQsMemBlock** ppLeft, IQsMemBlock** ppRight);
+    /** Size in bytes of one stereo map (0 when a map step is 0). */
+    uint32_t GetStereoMapSize() const;
+    /** Plane conversion parameters from a Q matrix: f, b = 1 / q[14], cx, cy; -59998 when q[14] is 0. */
+    static int CalcLaserPlaneParam(const double* pQ, double& dF, double& dB, double& dCx, double& dCy);
+    /** Laser reference plane from ten single shots (needs the kernel's laser-plane fit). */
+    int UpdateCalibParam();
+    void SetServoData(const SQsDxServoData& data) { m_sServoData = data; }
+
     /** Builds the Z-compensation rows from the kernel's parse of the area (upper limits a, offsets b). */
     static void BuildZCompensateRows(const float* pA, const float* pB, int nCount,
                                      std::vector<SQsTessilZCompensateData>& vecRows);
@@ -286,6 +316,10 @@ private:
     uint32_t m_nLeftEyeOrigin = 0;
     double m_arrLeftEye2Stereo[16] = {};
     double m_arrStereo2LeftEye[16] = {};
+    uint32_t m_nMapStepX = 1;
+    uint32_t m_nMapStepY = 1;
+    SQsDxServoData m_sServoData;
+    std::vector<SQsSystemProjectInfo> m_vecProgramList;
 
     // ordering (receive thread) and re-request (request worker)
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;

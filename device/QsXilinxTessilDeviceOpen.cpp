@@ -267,10 +267,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     }
     _ReadU32(0x710004, m_nMaxROIWidth);
     _ReadU32(0x71002C, m_nMinROIWidth);
-    uint32_t nScaleX = 1;
-    uint32_t nScaleY = 1;
-    _ReadU32(0x710030, nScaleX);
-    _ReadU32(0x710034, nScaleY);
+    _ReadU32(0x710030, m_nMapStepX);
+    _ReadU32(0x710034, m_nMapStepY);
 
     if (m_sCapability.Has(8)) {
         SQsXilROIRect arrROI[4];
