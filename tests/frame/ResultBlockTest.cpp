@@ -2,6 +2,7 @@
 // and frames that lie about their sizes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <random>
@@ -431,23 +432,65 @@ TEST_F(CQsResultBlockTest, NoPoolMeansNoPoints)
 
 TEST_F(CQsResultBlockTest, RandomPayloadsNeverOverrunAnything)
 {
+    // Random bytes through every branch of the pipeline: codings, window, step,
+    // bin and C-mode, colour sampling, an inverse RT that is not the unit
+    // matrix, result RT, reference line and Z compensation.
+    IQsSurface* pImage = nullptr;
+    SQsSurfaceDesc desc;
+    desc.nWidth = 300;
+    desc.nHeight = 200;
+    desc.nFormat = 2;
+    ASSERT_TRUE(QsCreateCustomSurface(desc, nullptr, &pImage));
+    SQsTessilZCompensateData arrZ[2] = {{-1e30f, 1e30f, 1.0f}, {0, 1, 2}};
     std::mt19937 rng(1234);
-    for (int nRound = 0; nRound < 300; ++nRound) {
+    auto randomDouble = [&rng]() {
+        const double arr[] = {0.0, 1.0, -1.0, 1e300, -1e-300, 0.5, 1e9, std::nan("")};
+        return (rng() % 3 == 0) ? arr[rng() % 8] : double(int32_t(rng() % 2001) - 1000) / 10.0;
+    };
+    for (int nRound = 0; nRound < 400; ++nRound) {
         std::vector<unsigned char> payload(rng() % 600);
-        for (auto& b : payload)
-            b = uint8_t(rng());
+        for (auto& b : payload) b = uint8_t(rng());
         const uint16_t nCount = uint16_t(rng() % 80);
         m_frame = BuildFrame(payload, nCount, uint16_t(rng() & 1));
+        CQsXilinxDeviceFrameParamData fp;
+        SetExactFrameParam(fp);
+        if (rng() % 3 == 0) {
+            double m[16];
+            for (double& d : m) d = randomDouble();
+            fp.SetInverseRT(m);
+            for (double& d : m) d = randomDouble();
+            fp.SetResultRT(m);
+            fp.UpdateQMatrix(m);
+        }
         SQsBlockOptions opt;
         opt.bDelta = (rng() & 1) != 0;
         opt.bSingleEye = (rng() % 4) == 0;
+        opt.bBinMode = (rng() & 1) != 0;
+        opt.bCMode = (rng() & 1) != 0;
+        opt.bCalcColor = (rng() & 1) != 0;
+        opt.bNoColorCamera = (rng() & 1) != 0;
+        opt.pColorSample = (rng() & 1) != 0 ? pImage : nullptr;
+        opt.pZComp = (rng() & 1) != 0 ? arrZ : nullptr;
+        opt.nZRows = 2;
         opt.nCapacity = 80;
-        CQsAutoRelease<CQsXilinxTessilResultBlock> spBlock(MakeBlock(m_frame, nCount, m_pPool, &m_fp, opt));
+        CQsAutoRelease<CQsXilinxTessilResultBlock> spBlock(MakeBlock(m_frame, nCount, m_pPool, &fp, opt));
         SQsLaserResultAfterProcParam param;
         param.m_bFill = uint8_t(rng() & 1);
         param.m_nWindowStart = int32_t(rng() % 200) - 50;
         param.m_nWindowEnd = param.m_nWindowStart + int32_t(rng() % 100);
         param.m_nPointStep = rng() % 4;
+        param.m_nYMirror = rng() % 2;
+        param.m_bKeepFront = uint8_t(rng() & 1);
+        param.m_dXOffset = randomDouble();
+        if (rng() % 4 == 0) {
+            param.m_bRefLineSwitch = 1;
+            for (double& d : param.m_sRefLine.arrValue) d = randomDouble();
+        }
+        if (rng() % 4 == 0) {
+            param.m_nRangeFlags = rng() & 0x333;
+            param.m_dYRange[0] = randomDouble();
+            param.m_dYRange[1] = randomDouble();
+        }
         spBlock->ProcessData(param);
         for (int t = 0; t < 8; ++t) {
             int n = 0;
@@ -456,6 +499,7 @@ TEST_F(CQsResultBlockTest, RandomPayloadsNeverOverrunAnything)
             ASSERT_LE(uint32_t(n), spBlock->QueryResultCapacity());
         }
     }
+    QsSafeRelease(&pImage);
 }
 
 TEST(PointRecordLayout, SizesAndOffsetsAreFrozen)
