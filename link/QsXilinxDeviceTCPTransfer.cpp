@@ -90,7 +90,7 @@ int CQsXilinxDeviceTCPTransfer::_Init(IQsRandomMemBlockPool* pPool, const char* 
 
     m_pPool = pPool;
     m_pPool->AddRef();
-    m_bOffline = false;
+    _GoOnline();
     return 0;
 }
 
@@ -183,16 +183,31 @@ int CQsXilinxDeviceTCPTransfer::_BuildFrame(uint32_t nOperaType, unsigned int nC
     return 0;
 }
 
+void CQsXilinxDeviceTCPTransfer::_GoOnline()
+{
+    m_bOffline = false;
+    // A link that broke between the connection and this point was reported
+    // while the channel still counted as offline: report it now.
+    if (m_pClient != nullptr && m_pClient->IsBroken()) OnSocketBroken(QS_NOTIFY_SOCKET_BROKEN);
+}
+
 bool CQsXilinxDeviceTCPTransfer::_Send(IQsMemBlock* pBlock)
 {
     IQsMemBlock::SQsLockMemory lock;
     if (!pBlock->LockMemory(lock)) return false;
     bool bSent = false;
+    bool bBroken = false;
     {
         std::lock_guard<std::mutex> lockClient(m_mutexClient);
-        if (m_pClient != nullptr) bSent = m_pClient->SendData(lock.pData, lock.nSize);
+        if (m_pClient != nullptr) {
+            bSent = m_pClient->SendData(lock.pData, lock.nSize);
+            // The client reports a broken link once; a send on a link it already
+            // reported must still leave the channel offline.
+            bBroken = !bSent && m_pClient->IsBroken();
+        }
     }
     pBlock->UnLockMemory();
+    if (bBroken) OnSocketBroken(QS_NOTIFY_SOCKET_BROKEN);
     return bSent;
 }
 
@@ -313,7 +328,7 @@ int CQsXilinxDeviceTCPTransfer::ReConnect(const unsigned char* pbyIP)
             m_bExpecting = false;
         }
         m_eState = QS_CMD_IDLE;
-        m_bOffline = false;
+        _GoOnline();
         QsLogUtils::PrintLog(QS_LOG_INFO, "Device %p: ReConnect %s:%d Success", pDevice, m_szIP,
                              static_cast<int>(m_nPort));
         return 0;

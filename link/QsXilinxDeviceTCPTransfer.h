@@ -108,6 +108,8 @@ private:
     int _BuildFrame(uint32_t nOperaType, unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength,
                     IQsMemBlock** ppBlock, uint32_t* pnSequence, bool bLog);
     bool _Send(IQsMemBlock* pBlock);
+    /** Clears the offline flag after a connection, and catches a loss that came first. */
+    void _GoOnline();
     void _DeliverPush(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock);
     void _MatchReply(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock);
 

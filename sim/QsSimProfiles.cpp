@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
 namespace QsSimProfiles {
@@ -14,12 +15,21 @@ void ApplyBare(CQsSimSensor& sim)
     (void)sim;
 }
 
+/** A laser sensor that a device object opens and streams from. */
+void ApplyLaser(CQsSimSensor& sim)
+{
+    // The profile's handlers refer to it, so it lives as long as the program.
+    static CQsSimDeviceProfile s_profile;
+    s_profile.Install(sim);
+}
+
 } // namespace
 
 const std::vector<SQsSimProfile>& All()
 {
     static const std::vector<SQsSimProfile> s_vecProfiles = {
         {"bare", "command channel only: built-in handlers, no registers", ApplyBare},
+        {"laser", "a laser sensor that opens and streams (project type 1)", ApplyLaser},
     };
     return s_vecProfiles;
 }

@@ -177,6 +177,10 @@ void CQsSimSensor::_AcceptLoop()
         if (nReady <= 0 || (arrFds[0].revents & POLLIN) == 0) continue;
         const int nSocket = ::accept4(m_nListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
         if (nSocket < 0) continue;
+        if (m_bDropOnAccept.load()) {
+            ::close(nSocket);
+            continue;
+        }
         const int nOn = 1;
         ::setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof(nOn));
 

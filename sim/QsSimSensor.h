@@ -193,6 +193,8 @@ public:
     bool WaitForConnections(size_t nCount, unsigned int nMs) const;
     /** Closes every open connection (the sensor drops its links); the listener stays. */
     void DropConnections();
+    /** While set, every new connection is closed as soon as it is accepted (a sensor rebooting). */
+    void SetDropOnAccept(bool bDrop) { m_bDropOnAccept = bDrop; }
 
     // ---- request log ----
     std::vector<SQsSimRequest> GetRequests() const;
@@ -262,6 +264,7 @@ private:
     std::condition_variable m_cvStop;
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bDropOnAccept{false};
     int m_nListenSocket = -1;
     int m_arrWakePipe[2] = {-1, -1};
     std::thread m_threadAccept;

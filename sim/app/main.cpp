@@ -24,7 +24,7 @@ void PrintUsage(const char* pszName)
     std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
-                "  --profile NAME   set the sensor up as the named profile (default bare)\n"
+                "  --profile NAME   set the sensor up as the named profile (default laser)\n"
                 "  --list-profiles  print the profiles and exit\n"
                 "  --no-log         keep no request log (long runs)\n",
                 pszName);
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     std::string strAddress = "127.0.0.2";
     unsigned long nPort = CQsSimSensor::s_nCommandPort;
     bool bLog = true;
-    std::string strProfile = "bare";
+    std::string strProfile = "laser";
     for (int i = 1; i < argc; ++i) {
         const char* pszArg = argv[i];
         if (std::strcmp(pszArg, "--ip") == 0 && i + 1 < argc) {

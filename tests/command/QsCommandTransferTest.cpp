@@ -316,6 +316,11 @@ TEST_F(CQsCommandFixture, BrokenReplyFramesFailTheRequestWithoutHarm)
             EXPECT_EQ(pExec->GetRegister(0x10002C, reinterpret_cast<unsigned char*>(&nRead), 4), 0) << c.pszName;
             EXPECT_EQ(nRead, 6u) << c.pszName;
         } else {
+            // The waiter wakes first; the report follows on the receive worker.
+            for (int i = 0; i < 200 && callBack.Statuses().empty(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_EQ(callBack.Statuses(), std::vector<EQsDeviceWorkStatus>{QSDX_STATUS_OFFLINE}) << c.pszName;
         }
         QsSafeRelease(&pExec);
@@ -345,7 +350,7 @@ TEST_F(CQsCommandFixture, LinkLossDuringAWaitReportsOfflineOnce)
     EXPECT_EQ(m_pExec->SetCustomMsg(203, nullptr, 0, &pSignal), -79996);
     EXPECT_EQ(pSignal, nullptr);
     EXPECT_GE(log.Count("Offline", 1), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the report follows the waiter's wake-up
     EXPECT_EQ(m_sim.GetRequestCount(), nLogged);
     EXPECT_EQ(m_callBack.Statuses(), std::vector<EQsDeviceWorkStatus>{QSDX_STATUS_OFFLINE});
 }
@@ -395,6 +400,23 @@ TEST_F(CQsCommandFixture, ReConnectToTheSameAndToANewAddress)
     EXPECT_EQ(m_pExec->GetLocalAddr(), nullptr);
     EXPECT_EQ(m_pExec->GetRegister(0x10002C, reinterpret_cast<unsigned char*>(&nRead), 4), -79996);
     simNew.Stop();
+}
+
+TEST_F(CQsCommandFixture, LinkThatBreaksRightAfterAReconnectIsReported)
+{
+    m_sim.DropConnections();
+    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(m_pExec->IsConnect());
+    m_sim.SetDropOnAccept(true); // the sensor takes the connection and closes it at once
+    const unsigned char arrIP[4] = {127, 0, 0, 2};
+    ASSERT_EQ(m_pExec->ReConnect(arrIP), 0) << "the connection itself was made";
+    for (int i = 0; i < 200 && m_callBack.Statuses().size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(m_pExec->IsConnect());
+    EXPECT_EQ(m_callBack.Statuses(), (std::vector<EQsDeviceWorkStatus>{QSDX_STATUS_OFFLINE, QSDX_STATUS_OFFLINE}));
+    uint32_t nRead = 0;
+    EXPECT_EQ(m_pExec->GetRegister(0x10002C, reinterpret_cast<unsigned char*>(&nRead), 4), -79996);
 }
 
 TEST_F(CQsCommandFixture, AsynchronousRequestThenASecondOneInOrder)
