@@ -1,6 +1,7 @@
 #include "link/QsDeviceListFile.h"
 
-#include <cstdio>
+#include <map>
+#include <utility>
 
 namespace QsDeviceListFile {
 
@@ -93,26 +94,34 @@ bool ParseDeviceList(const char* pText, size_t nSize, std::vector<SQsDeviceListE
         }
     }
 
-    // A count larger than the entries ends at the first missing index, so the
-    // loop never runs past the number of lines whatever the count says.
-    for (long long nIndex = 0; nIndex < nCount; ++nIndex) {
-        char szPattern[32];
-        std::snprintf(szPattern, sizeof(szPattern), "Device%lld=", nIndex);
-        const std::string strPattern(szPattern);
-        bool bFound = false;
-        for (size_t i = nFirst; i < vecLines.size(); ++i) {
-            const size_t nPos = vecLines[i].find(strPattern);
-            if (nPos == std::string::npos) continue;
-            SQsDeviceListEntry entry;
-            entry.nIndex = static_cast<int>(nIndex);
-            entry.strAddress = Trim(vecLines[i].substr(nPos + strPattern.size()));
-            entry.bValidAddress = entry.strAddress.find('\0') == std::string::npos &&
-                                  IsDottedIPv4(entry.strAddress.c_str());
-            vecEntries.push_back(entry);
-            bFound = true;
-            break;
+    // Every "Device<n>=" of the lines after "[Global]", first line and first place
+    // in it first: one pass, so a long hostile file costs no more than its size.
+    std::map<long long, std::pair<size_t, size_t>> mapEntries; // index -> (line, offset after '=')
+    for (size_t i = nFirst; i < vecLines.size(); ++i) {
+        const std::string& strLine = vecLines[i];
+        for (size_t nPos = strLine.find("Device"); nPos != std::string::npos; nPos = strLine.find("Device", nPos + 1)) {
+            const size_t nDigits = nPos + 6;
+            size_t nEnd = nDigits;
+            while (nEnd < strLine.size() && strLine[nEnd] >= '0' && strLine[nEnd] <= '9') ++nEnd;
+            const size_t nCount = nEnd - nDigits;
+            // "Device%d=" never has a leading zero, and an index past 18 digits is never asked for.
+            if (nCount == 0 || nCount > 18 || nEnd >= strLine.size() || strLine[nEnd] != '=') continue;
+            if (nCount > 1 && strLine[nDigits] == '0') continue;
+            const long long nIndex = std::stoll(strLine.substr(nDigits, nCount));
+            mapEntries.emplace(nIndex, std::make_pair(i, nEnd + 1));
         }
-        if (!bFound) break;
+    }
+
+    // A count larger than the entries ends at the first missing index.
+    for (long long nIndex = 0; nIndex < nCount; ++nIndex) {
+        const auto it = mapEntries.find(nIndex);
+        if (it == mapEntries.end()) break;
+        SQsDeviceListEntry entry;
+        entry.nIndex = static_cast<int>(nIndex);
+        entry.strAddress = Trim(vecLines[it->second.first].substr(it->second.second));
+        entry.bValidAddress = entry.strAddress.find('\0') == std::string::npos &&
+                              IsDottedIPv4(entry.strAddress.c_str());
+        vecEntries.push_back(entry);
     }
     return true;
 }

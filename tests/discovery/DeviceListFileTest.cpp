@@ -89,6 +89,33 @@ TEST(DeviceListFileText, BinaryBytesAndLongLinesAreSafe)
     EXPECT_FALSE(ParseDeviceList(nullptr, 10, vec));
 }
 
+TEST(DeviceListFileText, ManyEntriesInReverseOrderAreAllRead)
+{
+    // Each index is looked up once, whatever the order: a long list is no slower than its size.
+    const int nCount = 30000; // well inside the 1 MiB that is read
+    std::string strText = "[Global]\nDeviceCount=" + std::to_string(nCount) + "\n";
+    for (int i = nCount - 1; i >= 0; --i) {
+        strText += "Device" + std::to_string(i) + "=10." + std::to_string(i / 65536) + "." +
+                   std::to_string((i / 256) % 256) + "." + std::to_string(i % 256) + "\n";
+    }
+    std::vector<SQsDeviceListEntry> vec;
+    ASSERT_TRUE(ParseDeviceList(strText.data(), strText.size(), vec));
+    ASSERT_EQ(vec.size(), static_cast<size_t>(nCount));
+    EXPECT_EQ(vec[0].strAddress, "10.0.0.0");
+    EXPECT_EQ(vec[nCount - 1].nIndex, nCount - 1);
+    EXPECT_EQ(vec[300].strAddress, "10.0.1.44");
+    EXPECT_TRUE(vec[300].bValidAddress);
+}
+
+TEST(DeviceListFileText, PatternNeedsTheExactIndexDigits)
+{
+    EXPECT_EQ(Addresses("[Global]\nDeviceCount=3\nDevice00=1.1.1.1\nDevice0=2.2.2.2 Device1=3.3.3.3\n"
+                        "xDevice2=4.4.4.4\n"),
+              (VS{"2.2.2.2 Device1=3.3.3.3!", "3.3.3.3", "4.4.4.4"}));
+    EXPECT_EQ(Addresses("[Global]\nDeviceCount=1\nDevice0=\nDevice0=5.5.5.5\n"), (VS{"!"}))
+        << "the first line with the pattern counts";
+}
+
 TEST(DeviceListFileText, DottedIPv4Check)
 {
     for (const char* psz : {"0.0.0.0", "127.0.0.2", "255.255.255.255", "198.18.1.2"})
