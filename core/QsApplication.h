@@ -5,6 +5,7 @@
 #include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
 #include "core/QsObjectModel.h"
+#include "link/QsNetWorkUtils.h"
 
 #include <chrono>
 #include <future>
@@ -145,6 +146,13 @@ public:
     const SQsDxBivaneInfo* GetSameMACDevice(unsigned int& nCount) { return _First(m_lstSameMACDevice, nCount); }
     const SQsDxBivaneInfo* GetVLANErrorDevice(unsigned int& nCount) { return _First(m_lstVLANErrorDevice, nCount); }
     const SQsDxBivaneInfo* GetIPConflictDevice(unsigned int& nCount) { return _First(m_lstIPConflictDevice, nCount); }
+    void ClearNetCardInfo() { m_lstNetCardInfo.clear(); }
+    void AddNetCardInfo(const SQsNetCardInfo& info) { m_lstNetCardInfo.push_back(info); }
+    void AddNetCardInfo(const std::vector<SQsNetCardInfo>& vecInfo)
+    {
+        m_lstNetCardInfo.insert(m_lstNetCardInfo.end(), vecInfo.begin(), vecInfo.end());
+    }
+    const SQsNetCardInfo* GetNetCardInfo(unsigned int& nCount) { return _First(m_lstNetCardInfo, nCount); }
 
     // Wrappers of the plug-in entry points: false / -80000 when the entry is missing.
     bool QsCreateBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, IQsSurfacePool* pSurfacePool,
@@ -197,7 +205,8 @@ private:
     void _OnCmdPostStopDetect(IQsDevice* pDevice) const;
     void _DestroyTaskList(std::list<_SQsSDKTaskElement>& lstTasks) const;
 
-    static const SQsDxBivaneInfo* _First(const std::vector<SQsDxBivaneInfo>& vec, unsigned int& nCount)
+    template <class T>
+    static const T* _First(const std::vector<T>& vec, unsigned int& nCount)
     {
         nCount = static_cast<unsigned int>(vec.size());
         return vec.empty() ? nullptr : vec.data();
@@ -222,6 +231,7 @@ private:
     std::vector<SQsDxBivaneInfo> m_lstSameMACDevice;
     std::vector<SQsDxBivaneInfo> m_lstVLANErrorDevice;
     std::vector<SQsDxBivaneInfo> m_lstIPConflictDevice;
+    std::vector<SQsNetCardInfo> m_lstNetCardInfo;
     // The task worker owns the job list while it runs; Close takes it after the worker stopped.
     std::mutex m_mutexJob;
     std::list<std::shared_future<void>> m_lstJob;

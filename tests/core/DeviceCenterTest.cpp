@@ -307,6 +307,17 @@ TEST_F(CQsHelperTest, AlgorithmsWithoutPluginsAndTheNetworkCheckLists)
     EXPECT_EQ(nCount, 2u);
     pApp->ClearVLANErrorDevice();
     EXPECT_EQ(pApp->GetVLANErrorDevice(nCount), nullptr);
+    SQsNetCardInfo card = {};
+    card.nLinkSpeed = 1000;
+    pApp->AddNetCardInfo(card);
+    pApp->AddNetCardInfo(std::vector<SQsNetCardInfo>(2, card));
+    const SQsNetCardInfo* pCards = pApp->GetNetCardInfo(nCount);
+    ASSERT_NE(pCards, nullptr);
+    EXPECT_EQ(nCount, 3u);
+    EXPECT_EQ(pCards[2].nLinkSpeed, 1000u);
+    pApp->ClearNetCardInfo();
+    EXPECT_EQ(pApp->GetNetCardInfo(nCount), nullptr);
+    EXPECT_EQ(nCount, 0u);
 }
 
 } // namespace
