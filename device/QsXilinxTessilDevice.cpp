@@ -93,6 +93,9 @@ void CQsXilinxTessilDevice::_StopWorkers()
 
 CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
 {
+    // The services keep the channel alive past this object: it must stop calling back first.
+    m_bRecvEnable = false;
+    if (m_pExecuter != nullptr && m_pExecuter->GetTransfer() != nullptr) m_pExecuter->GetTransfer()->Register(nullptr);
     QsSafeRelease(&m_pSwing);
     _StopWorkers();
     QsSafeRelease(&m_pIdleEvent);
@@ -101,7 +104,10 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
     Close();
     _EmptyQueues();
     m_order.ClearCache();
-    QsSafeRelease(&m_pNotify);
+    {
+        std::lock_guard<std::mutex> lock(m_mutexNotify);
+        QsSafeRelease(&m_pNotify);
+    }
     QsSafeRelease(&m_pSurfacePool);
     QsSafeRelease(&m_pBlockPool);
     QsSafeRelease(&m_pStopSignal);

@@ -178,6 +178,7 @@ private:
     // open (QsXilinxTessilDeviceOpen.cpp)
     int _OpenSteps(const SQsDeviceInstallParam* pParam);
     void _CreateServices();
+    void _SetupServo();
     void _CreateConvertSuites();
     void _LoadZCompensate();
     int _ReadU32(unsigned int nAddress, uint32_t& nValue);

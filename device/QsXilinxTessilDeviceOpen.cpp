@@ -356,7 +356,11 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
 
     _CreateServices();
 
-    _ReadAppParam(43, &byValue, 1);
+    {
+        unsigned char byServo = 0;
+        const bool bServoKnown = _ReadAppParam(43, &byServo, 1) == 0;
+        if ((bServoKnown && byServo != 0) || (!bServoKnown && m_pSwing != nullptr)) _SetupServo();
+    }
     {
         int nX = 0;
         int nY = 0;
@@ -425,6 +429,39 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     m_bLastNotifiedOnline = 1;
     m_tLastHeartbeat = std::chrono::steady_clock::now();
     return 0;
+}
+
+void CQsXilinxTessilDevice::_SetupServo()
+{
+    const uint32_t arrRequest[2] = {0x530008, sizeof(SQsDxServoData)};
+    IQsMemBlock* pReply = nullptr;
+    SQsDxServoData servo = m_sServoData;
+    bool bRead = false;
+    if (m_pExecuter->GetCustomMsg(1, reinterpret_cast<const unsigned char*>(arrRequest), sizeof(arrRequest),
+                                  &pReply) == 0 &&
+        pReply != nullptr) {
+        IQsMemBlock::SQsLockMemory mem;
+        if (pReply->LockMemory(mem)) {
+            if (mem.pData != nullptr && mem.nSize >= sizeof(servo)) {
+                std::memcpy(&servo, mem.pData, sizeof(servo));
+                bRead = true;
+            }
+            pReply->UnLockMemory();
+        }
+    }
+    QsSafeRelease(&pReply);
+    if (!bRead || servo.nFormat != 2) {
+        if (!bRead || servo.nFormat != 1) {
+            servo.nClosedWidth = 200000;
+            servo.nOpenWidth = 50000;
+        }
+        servo.nCycle = 2000000;
+        servo.nWaitTimeMs = 10;
+        servo.nMoveCount = 100;
+        servo.nFormat = 2;
+    }
+    m_sServoData = servo;
+    _WriteU32(0x530000, m_sServoData.nCycle);
 }
 
 void CQsXilinxTessilDevice::_CreateServices()
