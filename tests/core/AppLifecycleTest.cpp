@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <mutex>
 #include <set>
 #include <string>
@@ -208,10 +210,38 @@ TEST_F(CQsAppLifecycleTest, ApplicationIsReachableWhileItStarts)
     EXPECT_EQ(pSeen, QsSDKAppHelper::GetApp());
 }
 
+/** Runs the test in a directory of its own: other test programs run beside it in the build directory. */
+class CQsPrivateDir
+{
+public:
+    CQsPrivateDir()
+    {
+        char szOld[4096] = {};
+        if (::getcwd(szOld, sizeof(szOld)) != nullptr) m_strOld = szOld;
+        char szTemplate[] = "/tmp/qsdx-core-XXXXXX";
+        if (::mkdtemp(szTemplate) != nullptr) {
+            m_strDir = szTemplate;
+            m_bOk = ::chdir(szTemplate) == 0;
+        }
+    }
+    ~CQsPrivateDir()
+    {
+        if (!m_strOld.empty() && ::chdir(m_strOld.c_str()) != 0) std::perror("chdir");
+        if (!m_strDir.empty()) ::rmdir(m_strDir.c_str());
+    }
+    bool IsOk() const { return m_bOk; }
+
+private:
+    std::string m_strOld;
+    std::string m_strDir;
+    bool m_bOk = false;
+};
+
 TEST_F(CQsAppLifecycleTest, DeviceListFileIsHandedToTheSettingsOnlyWhenPresent)
 {
+    CQsPrivateDir dir;
+    ASSERT_TRUE(dir.IsOk());
     const std::string strPath = QsFilesUtils::MakeCurDirFileName("DeviceList", "ini");
-    std::remove(strPath.c_str());
     {
         CQsCallRecorder recorder;
         ASSERT_EQ(QsDx_Init(s_arrInit), 0);
@@ -224,6 +254,7 @@ TEST_F(CQsAppLifecycleTest, DeviceListFileIsHandedToTheSettingsOnlyWhenPresent)
     ASSERT_EQ(QsDx_Init(s_arrInit), 0);
     ASSERT_NE(QsGlobalSetting::GetSetting()->pszDeviceList, nullptr);
     EXPECT_EQ(std::string(QsGlobalSetting::GetSetting()->pszDeviceList), strPath);
+    QsDx_Destroy();
     std::remove(strPath.c_str());
 }
 
