@@ -33,7 +33,8 @@ public:
     /** Builds the network; false (after cleaning up) when a step fails. */
     bool Up(int nCards, int nSensors)
     {
-        Down();
+        m_bUp = true;
+        Down(); // also what a crashed run with the same process id left behind
         m_bUp = true;
         bool bOk = Run("ip netns add " + Host()) && Run("ip -n " + Host() + " link set lo up");
         for (int c = 1; bOk && c <= nCards; ++c) {
