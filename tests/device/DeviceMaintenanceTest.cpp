@@ -61,7 +61,7 @@ TEST_F(CQsDeviceMaintenanceTest, StereoMapsMustHaveTheMapSize)
     const uint32_t nSize = m_pDevice->GetStereoMapSize();
     ASSERT_EQ(nSize, 1280u * 1024u * 8u);
     for (int nDelta : {0, -8, 8}) {
-        m_sim.SetCommandHandler(204, [&](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vec) {
+        m_sim.SetCommandHandler(204, [nSize, nDelta](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vec) {
             vec.assign(static_cast<size_t>(static_cast<int64_t>(nSize) + nDelta), 0);
             return 0;
         });
