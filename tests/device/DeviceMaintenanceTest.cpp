@@ -58,8 +58,11 @@ TEST_F(CQsDeviceMaintenanceTest, StereoMapsMustHaveTheMapSize)
         const_cast<SQsDxEyeDeviceInfoEx*>(static_cast<const SQsDxEyeDeviceInfoEx*>(m_pDevice->GetDeviceInfo()));
     const uint32_t nSpeed = 1000;
     std::memcpy(pInfo->byNetCardInfo + 280, &nSpeed, 4);
+    // A small sensor keeps the transfer short under the sanitizers.
+    pInfo->nImageWidth = 64;
+    pInfo->nImageHeight = 32;
     const uint32_t nSize = m_pDevice->GetStereoMapSize();
-    ASSERT_EQ(nSize, 1280u * 1024u * 8u);
+    ASSERT_EQ(nSize, 64u * 32u * 8u);
     for (int nDelta : {0, -8, 8}) {
         m_sim.SetCommandHandler(204, [nSize, nDelta](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vec) {
             vec.assign(static_cast<size_t>(static_cast<int64_t>(nSize) + nDelta), 0);
