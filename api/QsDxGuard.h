@@ -15,8 +15,7 @@ constexpr int QS_UNEXPECTED_FAILURE = -1;
  * Runs fnBody and returns its result; an exception is logged with the
  * function name and turned into retFailure.
  */
-template <class TRet, class TBody>
-TRet QsDxGuardRet(const char* pszFunc, TRet retFailure, TBody&& fnBody) noexcept
+template <class TRet, class TBody> TRet QsDxGuardRet(const char* pszFunc, TRet retFailure, TBody&& fnBody) noexcept
 {
     try {
         return fnBody();
@@ -29,15 +28,13 @@ TRet QsDxGuardRet(const char* pszFunc, TRet retFailure, TBody&& fnBody) noexcept
 }
 
 /** The common form: 0 or a negative status. */
-template <class TBody>
-int QsDxGuard(const char* pszFunc, TBody&& fnBody) noexcept
+template <class TBody> int QsDxGuard(const char* pszFunc, TBody&& fnBody) noexcept
 {
     return QsDxGuardRet<int>(pszFunc, QS_UNEXPECTED_FAILURE, std::forward<TBody>(fnBody));
 }
 
 /** For bodies without a result. */
-template <class TBody>
-void QsDxGuardVoid(const char* pszFunc, TBody&& fnBody) noexcept
+template <class TBody> void QsDxGuardVoid(const char* pszFunc, TBody&& fnBody) noexcept
 {
     try {
         fnBody();

@@ -79,9 +79,7 @@ void SettleColorExposure(IQsOrdaneDevice* pDevice, IQsRGBCamera* pCamera)
     }
 }
 
-
-template <class TCallBack>
-int SetStatusNotify(void* hDevice, TCallBack pfnCallBack, void* pUser)
+template <class TCallBack> int SetStatusNotify(void* hDevice, TCallBack pfnCallBack, void* pUser)
 {
     if (GetApp() == nullptr) return -60000;
     if (hDevice == nullptr) return -79995;
@@ -179,9 +177,8 @@ QSDX_API int QsDx_GetDeviceInfo(void* hDevice, int* pRecord)
 
 QSDX_API int QsDx_SetOutputImageFormat(EQsDxImageType eFormat)
 {
-    return QsDxGuard(__func__, [&]() -> int {
-        return QsGlobalSetting::SetOutputImageFormat(static_cast<uint32_t>(eFormat));
-    });
+    return QsDxGuard(__func__,
+                     [&]() -> int { return QsGlobalSetting::SetOutputImageFormat(static_cast<uint32_t>(eFormat)); });
 }
 
 QSDX_API int QsDx_GetBivaneDeviceInfo(SQsDxBivaneInfo* pInfo, int* pnCount)
@@ -292,7 +289,6 @@ QSDX_API int QsDx_GetErrorInfo(int nCode, char* pszText)
         return 0;
     });
 }
-
 
 QSDX_API int QsDx_SetDeviceStatusNotify(void* hDevice, QsDxDeviceStatusCallBack pfnCallBack, void* pUser)
 {

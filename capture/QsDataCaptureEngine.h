@@ -4,8 +4,8 @@
 // detection requests as an engine with no capture object for any source.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "core/QsObjectModel.h"
 
 #include <list>

@@ -8,8 +8,8 @@
 #include "core/QsDeviceEnum.h"
 #include "core/QsErrorTexts.h"
 #include "core/QsSDKDeviceCenter.h"
-#include "core/QsTimeouts.h"
 #include "core/QsTextUtils.h"
+#include "core/QsTimeouts.h"
 #include "detect/QsDetect.h"
 #include "detect/QsDetectFactory.h"
 #include "detect/QsDetectToolCreators.h"
@@ -26,8 +26,7 @@ const SQsVideoResolution s_arrOpenResolution[] = {
     {0, 0}, {1280, 960}, {960, 1280}, {2048, 1520}, {1536, 2048}, {4096, 3040},
 };
 
-template <class TFn>
-void LookUp(void* hLib, const char* pszName, TFn& pfn)
+template <class TFn> void LookUp(void* hLib, const char* pszName, TFn& pfn)
 {
     pfn = (hLib != nullptr) ? reinterpret_cast<TFn>(dlsym(hLib, pszName)) : nullptr;
 }
@@ -112,10 +111,12 @@ bool CQsApplication::_Init()
 
     m_pDeviceCenter = new CQsSDKDeviceCenter;
 
-    _StartWorker(&m_pSystemThread, [this](void* pUser, IQsEvent* pStop) { return _OnSystemThread(pUser, pStop); },
-                 "CQsApplication::_OnSystemThread");
-    _StartWorker(&m_pTaskThread, [this](void* pUser, IQsEvent* pStop) { return _OnTaskThread(pUser, pStop); },
-                 "CQsApplication::_OnTaskThread");
+    _StartWorker(
+        &m_pSystemThread, [this](void* pUser, IQsEvent* pStop) { return _OnSystemThread(pUser, pStop); },
+        "CQsApplication::_OnSystemThread");
+    _StartWorker(
+        &m_pTaskThread, [this](void* pUser, IQsEvent* pStop) { return _OnTaskThread(pUser, pStop); },
+        "CQsApplication::_OnTaskThread");
 
     return m_pDeviceManager != nullptr && m_pResourceManager != nullptr;
 }
@@ -184,7 +185,8 @@ void CQsApplication::Close()
     }
     QsSafeRelease(lstDevices);
 
-    for (auto& entry : m_mapAlgo) QsSafeRelease(&entry.second);
+    for (auto& entry : m_mapAlgo)
+        QsSafeRelease(&entry.second);
     m_mapAlgo.clear();
     QsSafeRelease(&m_pAlgoFactory);
 
@@ -417,8 +419,7 @@ bool CQsApplication::GetErrorInfo(int nCode, char* pszText)
     return m_pResourceManager->GetErrorText(nCode, pszText, QS_ERROR_TEXT_SIZE);
 }
 
-int CQsApplication::OpenDevice(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDeviceParam* pParam,
-                               IQsDevice** ppDevice)
+int CQsApplication::OpenDevice(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDeviceParam* pParam, IQsDevice** ppDevice)
 {
     if (pInfo == nullptr || m_pDeviceManager == nullptr || ppDevice == nullptr) {
         QsLogUtils::PrintLog(QS_LOG_ERROR, "%s InValid Param", "OpenDevice");
@@ -515,8 +516,7 @@ bool CQsApplication::CloseDevice(IQsDevice* pDevice)
     return true;
 }
 
-int CQsApplication::CreateDetectTool(const std::list<IQsDevice*>& lstDevices, unsigned int nType,
-                                     IQsDetect** ppTool)
+int CQsApplication::CreateDetectTool(const std::list<IQsDevice*>& lstDevices, unsigned int nType, IQsDetect** ppTool)
 {
     if (ppTool == nullptr) return -89996;
     SQsCreateDetectParam param;
@@ -540,23 +540,44 @@ int CQsApplication::CreateDetectTool(const std::list<IQsDevice*>& lstDevices, un
             bMade = QsCreateTessilDetectLaser(param, pDevice, ppTool);
         }
         break;
-    case QS_TOOL_3D_OBJECT: bMade = QsCreateDetect3DModelObject(param, pDevice, ppTool); break;
-    case QS_TOOL_CIRCLE: bMade = QsCreateDetectCircle(param, pDevice, ppTool); break;
-    case QS_TOOL_COLOR_MARK: bMade = QsCreateColorMarkDetect(param, pDevice, ppTool); break;
-    case QS_TOOL_GRAIN: bMade = QsCreateDetectGrain(param, pDevice, ppTool); break;
-    case QS_TOOL_AGGREGATE: bMade = QsCreateDetectAggregate(param, pDevice, ppTool); break;
+    case QS_TOOL_3D_OBJECT:
+        bMade = QsCreateDetect3DModelObject(param, pDevice, ppTool);
+        break;
+    case QS_TOOL_CIRCLE:
+        bMade = QsCreateDetectCircle(param, pDevice, ppTool);
+        break;
+    case QS_TOOL_COLOR_MARK:
+        bMade = QsCreateColorMarkDetect(param, pDevice, ppTool);
+        break;
+    case QS_TOOL_GRAIN:
+        bMade = QsCreateDetectGrain(param, pDevice, ppTool);
+        break;
+    case QS_TOOL_AGGREGATE:
+        bMade = QsCreateDetectAggregate(param, pDevice, ppTool);
+        break;
     case QS_TOOL_REBAR:
         if (nDeviceType == QS_DEVICE_BIVANE) bMade = QsCreateDetectRebar(param, pDevice, ppTool);
         break;
-    case QS_TOOL_INFRARED_MARK: bMade = QsCreateDetectInfraredMark(true, param, pDevice, ppTool); break;
-    case QS_TOOL_INFRARED_MARK_EX: bMade = QsCreateDetectInfraredMark(false, param, pDevice, ppTool); break;
+    case QS_TOOL_INFRARED_MARK:
+        bMade = QsCreateDetectInfraredMark(true, param, pDevice, ppTool);
+        break;
+    case QS_TOOL_INFRARED_MARK_EX:
+        bMade = QsCreateDetectInfraredMark(false, param, pDevice, ppTool);
+        break;
     case QS_TOOL_LABEL:
         if (nDeviceType == QS_DEVICE_BIVANE) bMade = QsCreateDetectLabel(param, pDevice, ppTool);
         break;
-    case QS_TOOL_GANGUE: bMade = QsCreateDetectGangue(param, pDevice, ppTool); break;
-    case QS_TOOL_LOGISTICS: bMade = QsCreateDetectLogisticsTool(param, pDevice, ppTool); break;
-    case QS_TOOL_DIV_REBAR: bMade = QsCreateDetectDivRebarTool(param, pDevice, ppTool); break;
-    default: break; // 4, 5, 6 and unknown types: no creator
+    case QS_TOOL_GANGUE:
+        bMade = QsCreateDetectGangue(param, pDevice, ppTool);
+        break;
+    case QS_TOOL_LOGISTICS:
+        bMade = QsCreateDetectLogisticsTool(param, pDevice, ppTool);
+        break;
+    case QS_TOOL_DIV_REBAR:
+        bMade = QsCreateDetectDivRebarTool(param, pDevice, ppTool);
+        break;
+    default:
+        break; // 4, 5, 6 and unknown types: no creator
     }
     return bMade ? 0 : -89996;
 }

@@ -2,8 +2,8 @@
 // the handle registry, the device enumerator, the two workers and the plug-ins.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "core/QsObjectModel.h"
 #include "link/QsNetWorkUtils.h"
 
@@ -176,9 +176,9 @@ public:
     /** One queued task of the workers. */
     struct _SQsSDKTaskElement
     {
-        int nType = 0;                 ///< 2 stop detection, 3 post-stop
-        IQsDevice* pDevice = nullptr;  ///< owned by the task
-        IQsSignal* pSignal = nullptr;  ///< owned by the task, or null
+        int nType = 0;                ///< 2 stop detection, 3 post-stop
+        IQsDevice* pDevice = nullptr; ///< owned by the task
+        IQsSignal* pSignal = nullptr; ///< owned by the task, or null
     };
 
 protected:
@@ -205,8 +205,7 @@ private:
     void _OnCmdPostStopDetect(IQsDevice* pDevice) const;
     void _DestroyTaskList(std::list<_SQsSDKTaskElement>& lstTasks) const;
 
-    template <class T>
-    static const T* _First(const std::vector<T>& vec, unsigned int& nCount)
+    template <class T> static const T* _First(const std::vector<T>& vec, unsigned int& nCount)
     {
         nCount = static_cast<unsigned int>(vec.size());
         return vec.empty() ? nullptr : vec.data();

@@ -1,8 +1,8 @@
 // Adapter from a raw capture's surfaces to the QsDx_StartCapture callback.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "core/QsObjectModel.h"
 
 #include "QsDxSDK.h"
@@ -31,6 +31,6 @@ private:
 
     QsDxCaptureCallBack m_pfnCallBack = nullptr;
     void* m_pUser = nullptr;
-    SQsVideoResolution m_resWork;   ///< target size of the left and right images
-    SQsVideoResolution m_resColor;  ///< target size of the colour image
+    SQsVideoResolution m_resWork;  ///< target size of the left and right images
+    SQsVideoResolution m_resColor; ///< target size of the colour image
 };

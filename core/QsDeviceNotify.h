@@ -1,8 +1,8 @@
 // Adapter from a device's status notifications to the caller's status callback.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 
 #include "QsDxSDK.h"
 

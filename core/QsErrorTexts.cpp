@@ -57,5 +57,6 @@ const SQsErrorText s_arrErrorTexts[] = {
 void QsFillErrorTexts(IQsResourceManager* pManager)
 {
     if (pManager == nullptr) return;
-    for (const SQsErrorText& entry : s_arrErrorTexts) pManager->SetErrorText(entry.nCode, entry.pszText);
+    for (const SQsErrorText& entry : s_arrErrorTexts)
+        pManager->SetErrorText(entry.nCode, entry.pszText);
 }

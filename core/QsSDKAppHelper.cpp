@@ -143,7 +143,8 @@ int InitDetectTool(void** phDevices, int nCount, unsigned int nType)
     const int nStatus = s_pIApp->CreateDetectTool(lstDevices, nType, &pTool);
     if (nStatus == 0 && pTool != nullptr) {
         if (CQsSDKDeviceCenter* pCenter = QueryCenter()) {
-            for (int i = 0; i < nCount; ++i) pCenter->LinkDevice(phDevices[i], nType, pTool);
+            for (int i = 0; i < nCount; ++i)
+                pCenter->LinkDevice(phDevices[i], nType, pTool);
             pCenter->Release();
         }
     }

@@ -2,9 +2,9 @@
 // object, device handles, bound tools and result copies.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsApplication.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "core/QsSDKDeviceCenter.h"
 #include "detect/QsDetect.h"
 #include "detect/QsDetectLaser.h"
@@ -59,8 +59,7 @@ void CreateImageData(IQsSurface* pSurface, SQsDxImageData** ppImage);
 void ReleaseImageData(SQsDxImageData* pImage);
 
 /** The handle's device as a T with a reference; *ppOut must be null on entry. */
-template <class T>
-bool ConvertDetectDevice(void* hDevice, T** ppOut)
+template <class T> bool ConvertDetectDevice(void* hDevice, T** ppOut)
 {
     if (ppOut == nullptr) return false;
     IQsDevice* pDevice = nullptr;
@@ -73,8 +72,7 @@ bool ConvertDetectDevice(void* hDevice, T** ppOut)
 }
 
 /** The tool of slot nType as a T with a reference; *ppOut must be null on entry. */
-template <class T>
-bool QueryDetectTool(void* hDevice, unsigned int nType, T** ppOut)
+template <class T> bool QueryDetectTool(void* hDevice, unsigned int nType, T** ppOut)
 {
     if (ppOut == nullptr) return false;
     IQsDetect* pTool = nullptr;
@@ -87,8 +85,7 @@ bool QueryDetectTool(void* hDevice, unsigned int nType, T** ppOut)
 }
 
 /** The current result of the tool of slot nType as a T, keeping the tool's reference. */
-template <class T>
-bool GetDetectResult(void* hDevice, unsigned int nType, T** ppOut)
+template <class T> bool GetDetectResult(void* hDevice, unsigned int nType, T** ppOut)
 {
     if (ppOut == nullptr) return false;
     IQsDetect* pTool = nullptr;
@@ -110,8 +107,7 @@ bool GetDetectResult(void* hDevice, unsigned int nType, T** ppOut)
  * Copies min(*pnIO, nCount) records when that is above 0 and both pointers
  * are set, then sets *pnIO to nCount (what is available); -1 for a null pnIO.
  */
-template <class T>
-int SafeCopyResult(const T* pSrc, int nCount, T* pDst, int* pnIO)
+template <class T> int SafeCopyResult(const T* pSrc, int nCount, T* pDst, int* pnIO)
 {
     if (pnIO == nullptr) return -1;
     const int nCopy = (*pnIO < nCount) ? *pnIO : nCount;

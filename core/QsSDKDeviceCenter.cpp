@@ -23,12 +23,14 @@ CQsSDKDeviceCenter::~CQsSDKDeviceCenter()
         std::lock_guard<std::mutex> lock(m_mutex);
         setHandle.swap(m_setHandle);
     }
-    for (_SQsDevicePairInfo* pInfo : setHandle) _ReleaseRecord(pInfo);
+    for (_SQsDevicePairInfo* pInfo : setHandle)
+        _ReleaseRecord(pInfo);
 }
 
 void CQsSDKDeviceCenter::_ReleaseRecord(_SQsDevicePairInfo* pInfo)
 {
-    for (IQsDetect*& pTool : pInfo->pTools) QsSafeRelease(&pTool);
+    for (IQsDetect*& pTool : pInfo->pTools)
+        QsSafeRelease(&pTool);
     QsSafeRelease(&pInfo->pDevice);
     delete pInfo;
 }

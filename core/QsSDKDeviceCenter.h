@@ -1,8 +1,8 @@
 // The registry of device handles.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "core/QsObjectModel.h"
 
 #include <mutex>

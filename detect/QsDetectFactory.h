@@ -3,8 +3,8 @@
 // and releases it, and it makes no detector yet.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "detect/QsDetect.h"
 
 class IQsDetectFactory : public IQsUnknown

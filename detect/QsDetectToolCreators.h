@@ -7,8 +7,8 @@
 // (delete the stand-in when the tool lands).
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsApplication.h"
+#include "core/QsInternal.h"
 #include "detect/QsDetect.h"
 
 #include <list>
@@ -22,8 +22,7 @@ bool QsCreateColorMarkDetect(const SQsCreateDetectParam& param, IQsDevice* pDevi
 bool QsCreateDetectGrain(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 bool QsCreateDetectAggregate(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 bool QsCreateDetectRebar(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
-bool QsCreateDetectInfraredMark(bool bFlag, const SQsCreateDetectParam& param, IQsDevice* pDevice,
-                                IQsDetect** ppTool);
+bool QsCreateDetectInfraredMark(bool bFlag, const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 bool QsCreateDetectLabel(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 bool QsCreateDetectGangue(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 bool QsCreateDetectLogisticsTool(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);

@@ -3,8 +3,8 @@
 // every creation and lookup reports "not supported".
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 #include "detect/QsEyeAlgo.h"
 
 class IQsEyeAlgoFactory : public IQsUnknown
