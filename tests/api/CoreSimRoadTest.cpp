@@ -3,15 +3,22 @@
 // link drops, close, shut-down.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <vector>
 
 #include "core/QsCoreStandIns.h"
 #include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimDiscovery.h"
 #include "sim/QsSimSensor.h"
 
 #include "QsGlobalSetting.h"
+#include "QsUtils.h"
 
 namespace {
 
@@ -114,6 +121,62 @@ TEST_F(CQsCoreSimRoadTest, DestroyClosesADeviceTheCallerLeftOpen)
     QsDx_Destroy();
     EXPECT_TRUE(QsWaitUntil([&] { return m_sim.GetConnectionCount() == 0; }, 3000));
     EXPECT_EQ(QsSDKAppHelper::GetApp(), nullptr);
+}
+
+/** The search road of the exported functions: a device list names the sensor (TCP only, no broadcast). */
+TEST(CoreSimSearchRoad, SearchCopyOpenByTheFoundRecordAndClose)
+{
+    CQsSimSensor sim;
+    CQsSimDeviceProfile profile;
+    profile.Install(sim);
+    ASSERT_TRUE(sim.StartOnLoopback());
+    SQsSimDeviceIdentity identity;
+    inet_pton(AF_INET, sim.GetAddress().c_str(), identity.byIP);
+    std::memcpy(identity.byDeviceID, "SNCORE01", 8);
+    identity.strName = "Core Road";
+    CQsSimDiscovery::InstallDeviceInfo(sim, identity);
+
+    // The list file is read from the current directory: a directory of this test's own.
+    char szOld[4096] = {};
+    ASSERT_NE(::getcwd(szOld, sizeof(szOld)), nullptr);
+    char szDir[] = "/tmp/qsdx-core-road-XXXXXX";
+    ASSERT_NE(::mkdtemp(szDir), nullptr);
+    ASSERT_EQ(::chdir(szDir), 0);
+    const std::string strList = "[Global]\nDeviceCount=1\nDevice0=" + sim.GetAddress() + "\n";
+    const std::string strPath = QsFilesUtils::MakeCurDirFileName("DeviceList", "ini");
+    ASSERT_EQ(QsFilesUtils::WriteFile(strPath.c_str(), strList.data(), strList.size()), 0);
+
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    EXPECT_EQ(QsDx_ResearchDevice(0x10), 0);
+    int nCount = 0;
+    ASSERT_EQ(QsDx_GetBivaneDeviceInfo(nullptr, &nCount), 0);
+    ASSERT_EQ(nCount, 1);
+    SQsDxBivaneInfo arrFound[2];
+    std::memset(arrFound, 0xEE, sizeof(arrFound));
+    nCount = 2;
+    ASSERT_EQ(QsDx_GetBivaneDeviceInfo(arrFound, &nCount), 0);
+    EXPECT_EQ(nCount, 1);
+    EXPECT_STREQ(arrFound[0].szDeviceName, "Core Road");
+    EXPECT_EQ(arrFound[1].nSize, static_cast<int32_t>(0xEEEEEEEE)); // one found, one written
+
+    // The 492-byte found record opens the device from the enumerator's full record.
+    int nErr = 1;
+    void* hDevice = QsDx_OpenDevice(&arrFound[0], nullptr, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    SQsDxEyeDeviceInfoEx record;
+    record.nSize = QSDX_EYE_INFO_EX_SIZE;
+    ASSERT_EQ(QsDx_GetDeviceInfo(hDevice, reinterpret_cast<int*>(&record)), 0);
+    EXPECT_STREQ(record.szDeviceKey, arrFound[0].szDeviceKey);
+    EXPECT_STREQ(record.szEthDeviceIP, sim.GetAddress().c_str());
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    QsDx_Destroy();
+
+    std::remove(strPath.c_str());
+    EXPECT_EQ(::chdir(szOld), 0);
+    ::rmdir(szDir);
+    QsGlobalSetting::SetDeviceList(nullptr);
+    sim.Stop();
 }
 
 } // namespace
