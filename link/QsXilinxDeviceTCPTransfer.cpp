@@ -335,8 +335,7 @@ int CQsXilinxDeviceTCPTransfer::ReConnect(const unsigned char* pbyIP)
     }
     m_bOffline = true;
     QsSafeRelease(&m_pClient);
-    QsLogUtils::PrintLog(QS_LOG_ERROR, "Device %p: ReConnect %s:%d Failed", pDevice, m_szIP,
-                         static_cast<int>(m_nPort));
+    QsLogUtils::PrintLog(QS_LOG_ERROR, "Device %p: ReConnect %s:%d Failed", pDevice, m_szIP, static_cast<int>(m_nPort));
     return s_nErrNoConnection;
 }
 

@@ -178,9 +178,8 @@ int SendEnd(CQsXilinxEyeCmdExecuter* pExecuter, SQsChunkMessage& msg, unsigned i
 
 } // namespace
 
-int ReadCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, unsigned char* pBuffer,
-                   unsigned int nTotal, const unsigned char* pPrefix, unsigned int nPrefixLength,
-                   unsigned int nCommand)
+int ReadCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, unsigned char* pBuffer, unsigned int nTotal,
+                   const unsigned char* pPrefix, unsigned int nPrefixLength, unsigned int nCommand)
 {
     if (pExecuter == nullptr || (pBuffer == nullptr && nTotal != 0) || (pPrefix == nullptr && nPrefixLength != 0)) {
         return s_nErrInvalidParam;

@@ -47,9 +47,9 @@ public:
      */
     int SetCustomMsg(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength,
                      IQsSignal** ppSignal = nullptr);
-    /** A request whose reply data (after the error word) come back in *ppReply; the caller releases it on every path. */
-    int GetCustomMsg(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength,
-                     IQsMemBlock** ppReply);
+    /** A request whose reply data (after the error word) come back in *ppReply; the caller releases it on every path.
+     */
+    int GetCustomMsg(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength, IQsMemBlock** ppReply);
     /** A frame with operation 3: nobody answers. */
     int PushMessage(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength);
     /** One connection try to the 4 IPv4 bytes: 0, -69999 or -69998. */
@@ -82,9 +82,8 @@ constexpr unsigned int s_nCustomDataChunk = 0x8000;
  * message; a chunk reply that is not exactly the chunk's length is -79929 and
  * is not copied. Otherwise the result of the end message.
  */
-int ReadCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, unsigned char* pBuffer,
-                   unsigned int nTotal, const unsigned char* pPrefix, unsigned int nPrefixLength,
-                   unsigned int nCommand);
+int ReadCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, unsigned char* pBuffer, unsigned int nTotal,
+                   const unsigned char* pPrefix, unsigned int nPrefixLength, unsigned int nCommand);
 
 /**
  * Writes nTotal bytes into data area nArea with command nCommand (13; 208

@@ -33,7 +33,7 @@ enum EQsEthernetCommandOperaType : uint32_t
  */
 struct SQsEthernetProtocolData
 {
-    uint32_t nOperaType = 0;                ///< EQsEthernetCommandOperaType
+    uint32_t nOperaType = 0; ///< EQsEthernetCommandOperaType
     uint32_t nCommand = 0;
     uint32_t nSequence = 0;
     const unsigned char* pPayload = nullptr;
@@ -69,7 +69,7 @@ enum EQsEyeCommand : uint32_t
     QS_EYE_CMD_READ_DATA = 14,
     QS_EYE_CMD_LASER_BLOCK = 15, ///< push only
     QS_EYE_CMD_TRIGGER = 16,
-    QS_EYE_CMD_TYPED_PUSH = 17,  ///< push only: u32 push type, then its data
+    QS_EYE_CMD_TYPED_PUSH = 17, ///< push only: u32 push type, then its data
     QS_EYE_CMD_HEARTBEAT = 203,
     QS_EYE_CMD_CALIB_DATA = 208,
     QS_EYE_CMD_REFETCH_LASER = 209,

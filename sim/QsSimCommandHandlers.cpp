@@ -127,8 +127,7 @@ int ChunkTransfer(CQsSimSensor& sim, const SQsSimRequest& request, uint32_t nPre
     case 2: {
         CQsSimDataStore::SQsSimTransfer transfer;
         if (!store.GetTransfer(chunk.nArea, transfer)) return CQsSimSensor::s_nErrBadPhase;
-        if (chunk.nLength > s_nMaxChunk ||
-            static_cast<uint64_t>(chunk.nOffset) + chunk.nLength > transfer.nTotal) {
+        if (chunk.nLength > s_nMaxChunk || static_cast<uint64_t>(chunk.nOffset) + chunk.nLength > transfer.nTotal) {
             return CQsSimSensor::s_nErrBadPhase;
         }
         if (bWrite) {

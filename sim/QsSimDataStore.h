@@ -26,9 +26,9 @@ public:
     struct SQsSimTransfer
     {
         uint32_t nTotal = 0;
-        uint64_t nExtra = 0;   ///< the optional u64 word of a write's begin message
+        uint64_t nExtra = 0; ///< the optional u64 word of a write's begin message
         bool bHasExtra = false;
-        uint32_t nMoved = 0;   ///< bytes read or written by chunks so far
+        uint32_t nMoved = 0; ///< bytes read or written by chunks so far
     };
 
     // ---- flash ----

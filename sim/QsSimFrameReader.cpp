@@ -21,7 +21,8 @@ bool CQsSimFrameReader::NextFrame(std::vector<unsigned char>& vecFrame)
         if (std::memcmp(p, s_szPackageHead, 4) != 0) {
             // Skip to the next possible head; a partial magic at the end is kept.
             size_t nSkip = 1;
-            while (nSkip < nHave && p[nSkip] != static_cast<unsigned char>(s_szPackageHead[0])) ++nSkip;
+            while (nSkip < nHave && p[nSkip] != static_cast<unsigned char>(s_szPackageHead[0]))
+                ++nSkip;
             m_nStart += nSkip;
             m_nSkipped += nSkip;
             continue;

@@ -32,7 +32,10 @@ public:
 
     /** Convenience for 4-byte registers (the low bytes of a wider one). */
     uint32_t ReadU32(uint32_t nAddress) const;
-    bool WriteU32(uint32_t nAddress, uint32_t nValue) { return Write(nAddress, reinterpret_cast<unsigned char*>(&nValue), 4); }
+    bool WriteU32(uint32_t nAddress, uint32_t nValue)
+    {
+        return Write(nAddress, reinterpret_cast<unsigned char*>(&nValue), 4);
+    }
 
 private:
     mutable std::mutex m_mutex;

@@ -140,7 +140,8 @@ void CQsSimSensor::Stop()
         std::lock_guard<std::mutex> lock(m_mutexConns);
         vecConns.swap(m_vecConns);
     }
-    for (auto& spConn : vecConns) spConn->Shutdown();
+    for (auto& spConn : vecConns)
+        spConn->Shutdown();
     for (auto& spConn : vecConns) {
         if (spConn->thread.joinable()) spConn->thread.join();
     }
@@ -281,9 +282,8 @@ void CQsSimSensor::_HandleRequest(SQsSimConnection& conn, const SQsSimRequest& r
             vecPayload.resize(vecPayload.size() - nCut);
         }
     }
-    std::vector<unsigned char> vecFrame =
-        _BuildFrame(QS_ETH_OPERA_REPLY, request.nCommand, request.nSequence, vecPayload.data(),
-                    static_cast<uint32_t>(vecPayload.size()));
+    std::vector<unsigned char> vecFrame = _BuildFrame(QS_ETH_OPERA_REPLY, request.nCommand, request.nSequence,
+                                                      vecPayload.data(), static_cast<uint32_t>(vecPayload.size()));
 
     if (bFault) {
         switch (fault.eKind) {
@@ -465,18 +465,19 @@ PQsSimRegisterHook CQsSimSensor::GetRegisterHook(uint32_t nAddress) const
 size_t CQsSimSensor::GetConnectionCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutexConns);
-    return static_cast<size_t>(std::count_if(m_vecConns.begin(), m_vecConns.end(),
-                                             [](const std::shared_ptr<SQsSimConnection>& sp) { return sp->bOpen.load(); }));
+    return static_cast<size_t>(
+        std::count_if(m_vecConns.begin(), m_vecConns.end(),
+                      [](const std::shared_ptr<SQsSimConnection>& sp) { return sp->bOpen.load(); }));
 }
 
 bool CQsSimSensor::WaitForConnections(size_t nCount, unsigned int nMs) const
 {
     std::unique_lock<std::mutex> lock(m_mutexConns);
     return m_cvConns.wait_for(lock, std::chrono::milliseconds(nMs), [&]() {
-        return static_cast<size_t>(std::count_if(m_vecConns.begin(), m_vecConns.end(),
-                                                 [](const std::shared_ptr<SQsSimConnection>& sp) {
-                                                     return sp->bOpen.load();
-                                                 })) >= nCount;
+        return static_cast<size_t>(
+                   std::count_if(m_vecConns.begin(), m_vecConns.end(), [](const std::shared_ptr<SQsSimConnection>& sp) {
+                       return sp->bOpen.load();
+                   })) >= nCount;
     });
 }
 
@@ -487,7 +488,8 @@ void CQsSimSensor::DropConnections()
         std::lock_guard<std::mutex> lock(m_mutexConns);
         vecConns = m_vecConns;
     }
-    for (auto& spConn : vecConns) spConn->Shutdown();
+    for (auto& spConn : vecConns)
+        spConn->Shutdown();
     m_cvConns.notify_all();
 }
 

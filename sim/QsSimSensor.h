@@ -76,13 +76,13 @@ struct SQsSimRequest
 struct SQsSimChunk
 {
     uint32_t nArea = 0;
-    uint32_t nPhase = 0;      ///< 1 begin, 2 chunk, 3 end (also the reset)
-    uint32_t nTotal = 0;      ///< begin: the total length
-    bool bHasExtra = false;   ///< begin of a write: the u64 word was sent
+    uint32_t nPhase = 0;    ///< 1 begin, 2 chunk, 3 end (also the reset)
+    uint32_t nTotal = 0;    ///< begin: the total length
+    bool bHasExtra = false; ///< begin of a write: the u64 word was sent
     uint64_t nExtra = 0;
-    uint32_t nOffset = 0;     ///< chunk: offset within the area
-    uint32_t nLength = 0;     ///< chunk: length
-    uint32_t nBodyLength = 0; ///< bytes after the prefix (8, 12, 20, 16, 16 + chunk)
+    uint32_t nOffset = 0;                 ///< chunk: offset within the area
+    uint32_t nLength = 0;                 ///< chunk: length
+    uint32_t nBodyLength = 0;             ///< bytes after the prefix (8, 12, 20, 16, 16 + chunk)
     const unsigned char* pData = nullptr; ///< chunk of a write: its bytes (into the request)
     uint32_t nDataLength = 0;
 };
@@ -99,9 +99,9 @@ using PQsSimCommandHandler =
  * the address). A read: pData/nLength are what follows the address (usually
  * nothing), and the value goes into vecValue. Returns the device error.
  */
-using PQsSimRegisterHook = std::function<int(CQsSimSensor& sim, uint32_t nAddress, bool bWrite,
-                                             const unsigned char* pData, uint32_t nLength,
-                                             std::vector<unsigned char>& vecValue)>;
+using PQsSimRegisterHook =
+    std::function<int(CQsSimSensor& sim, uint32_t nAddress, bool bWrite, const unsigned char* pData, uint32_t nLength,
+                      std::vector<unsigned char>& vecValue)>;
 
 /** Faults the simulator can inject on a matching request. */
 enum EQsSimFaultKind
@@ -122,11 +122,11 @@ struct SQsSimFault
     static constexpr uint32_t s_nAnyCommand = 0xFFFFFFFFu;
 
     EQsSimFaultKind eKind = QS_SIM_FAULT_NO_REPLY;
-    uint32_t nCommand = s_nAnyCommand;                  ///< command it applies to
-    uint32_t nSkip = 0;                                 ///< matching requests let through first
-    uint32_t nTimes = 1;                                ///< matching requests it hits; 0: every one from then on
-    int nParam = 0;                                     ///< see EQsSimFaultKind
-    std::function<bool(const SQsSimRequest&)> fnMatch;  ///< further filter (may be empty)
+    uint32_t nCommand = s_nAnyCommand;                 ///< command it applies to
+    uint32_t nSkip = 0;                                ///< matching requests let through first
+    uint32_t nTimes = 1;                               ///< matching requests it hits; 0: every one from then on
+    int nParam = 0;                                    ///< see EQsSimFaultKind
+    std::function<bool(const SQsSimRequest&)> fnMatch; ///< further filter (may be empty)
 };
 
 class CQsSimSensor

@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     std::printf("qsdx-sim: profile %s, listening on %s:%u\n", strProfile.c_str(), sim.GetAddress().c_str(),
                 sim.GetPort());
     std::fflush(stdout);
-    while (s_bQuit == 0) ::usleep(100 * 1000);
+    while (s_bQuit == 0)
+        ::usleep(100 * 1000);
     sim.Stop();
     std::printf("qsdx-sim: stopped after %zu logged frames\n", sim.GetRequestCount());
     return 0;

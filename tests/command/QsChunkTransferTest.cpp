@@ -27,9 +27,12 @@ std::vector<STrace> Trace(const CQsSimSensor& sim, uint32_t nCommand, uint32_t n
         SQsSimChunk chunk;
         EXPECT_TRUE(CQsSimSensor::DecodeChunk(r, nPrefix, bWrite, chunk));
         EXPECT_EQ(chunk.nArea, nArea);
-        if (chunk.nPhase == 1) vec.push_back({1, chunk.nTotal, 0, chunk.nBodyLength});
-        else if (chunk.nPhase == 2) vec.push_back({2, chunk.nOffset, chunk.nLength, chunk.nBodyLength});
-        else vec.push_back({chunk.nPhase, 0, 0, chunk.nBodyLength});
+        if (chunk.nPhase == 1)
+            vec.push_back({1, chunk.nTotal, 0, chunk.nBodyLength});
+        else if (chunk.nPhase == 2)
+            vec.push_back({2, chunk.nOffset, chunk.nLength, chunk.nBodyLength});
+        else
+            vec.push_back({chunk.nPhase, 0, 0, chunk.nBodyLength});
     }
     return vec;
 }
@@ -37,7 +40,8 @@ std::vector<STrace> Trace(const CQsSimSensor& sim, uint32_t nCommand, uint32_t n
 std::vector<unsigned char> Pattern(size_t nSize, unsigned int nSeed)
 {
     std::vector<unsigned char> vec(nSize);
-    for (size_t i = 0; i < nSize; ++i) vec[i] = static_cast<unsigned char>((i * 131 + nSeed) >> 3);
+    for (size_t i = 0; i < nSize; ++i)
+        vec[i] = static_cast<unsigned char>((i * 131 + nSeed) >> 3);
     return vec;
 }
 
@@ -63,7 +67,7 @@ TEST_F(CQsCommandFixture, ReadOf70000BytesSendsTheExactChunkTrace)
     std::vector<unsigned char> vecBuffer(70000, 0);
     ASSERT_EQ(ReadCustomData(m_pExec, s_nArea, vecBuffer.data(), 70000, nullptr, 0, QS_EYE_CMD_READ_DATA), 0);
     EXPECT_EQ(vecBuffer, vecArea);
-    const std::vector<STrace> vecExpected = {{3, 0, 0, 8},           {1, 70000, 0, 12}, {2, 0, 32768, 16},
+    const std::vector<STrace> vecExpected = {{3, 0, 0, 8},          {1, 70000, 0, 12},    {2, 0, 32768, 16},
                                              {2, 32768, 32768, 16}, {2, 65536, 4464, 16}, {3, 0, 0, 8}};
     EXPECT_EQ(Trace(m_sim, QS_EYE_CMD_READ_DATA, 0, false, s_nArea), vecExpected);
 }
@@ -80,8 +84,8 @@ TEST_F(CQsCommandFixture, WriteCarriesTheChunksAndTheOptionalExtraWord)
     const std::vector<unsigned char> vecData = Pattern(40000, 9);
     ASSERT_EQ(WriteCustomData(m_pExec, s_nArea, vecData.data(), 40000, nullptr, 0, QS_EYE_CMD_WRITE_DATA, 0), 0);
     EXPECT_EQ(m_sim.Store().GetArea(s_nArea), vecData);
-    const std::vector<STrace> vecPlain = {{3, 0, 0, 8}, {1, 40000, 0, 12}, {2, 0, 32768, 16 + 32768},
-                                          {2, 32768, 7232, 16 + 7232}, {3, 0, 0, 8}};
+    const std::vector<STrace> vecPlain = {
+        {3, 0, 0, 8}, {1, 40000, 0, 12}, {2, 0, 32768, 16 + 32768}, {2, 32768, 7232, 16 + 7232}, {3, 0, 0, 8}};
     EXPECT_EQ(Trace(m_sim, QS_EYE_CMD_WRITE_DATA, 0, true, s_nArea), vecPlain);
 
     m_sim.ClearRequests();
@@ -100,8 +104,8 @@ TEST_F(CQsCommandFixture, CalibrationTransfersLeadEveryMessageWithThePrefix)
 {
     const std::vector<unsigned char> vecData = Pattern(33000, 5);
     const uint32_t nWritePrefix = 1, nReadPrefix = 2;
-    ASSERT_EQ(WriteCustomData(m_pExec, 0x30, vecData.data(), 33000, reinterpret_cast<const unsigned char*>(&nWritePrefix),
-                              4, QS_EYE_CMD_CALIB_DATA, 0),
+    ASSERT_EQ(WriteCustomData(m_pExec, 0x30, vecData.data(), 33000,
+                              reinterpret_cast<const unsigned char*>(&nWritePrefix), 4, QS_EYE_CMD_CALIB_DATA, 0),
               0);
     std::vector<unsigned char> vecRead(33000, 0);
     ASSERT_EQ(ReadCustomData(m_pExec, 0x30, vecRead.data(), 33000, reinterpret_cast<const unsigned char*>(&nReadPrefix),
@@ -140,7 +144,11 @@ TEST_F(CQsCommandFixture, FailingMessagesEndTheTransferAsTheyShould)
         {"read: second chunk fails", false, ChunkFault(QS_SIM_FAULT_ERROR_CODE, 14, 1, 7), 7, {3, 1, 2, 2}},
         {"write: second chunk fails", true, ChunkFault(QS_SIM_FAULT_ERROR_CODE, 13, 1, 7), 7, {3, 1, 2, 2}},
         {"read: second chunk times out", false, ChunkFault(QS_SIM_FAULT_NO_REPLY, 14, 1, 0), -79997, {3, 1, 2, 2}},
-        {"read: chunk reply one byte short", false, ChunkFault(QS_SIM_FAULT_WRONG_SIZE, 14, 1, -1), -79929, {3, 1, 2, 2}},
+        {"read: chunk reply one byte short",
+         false,
+         ChunkFault(QS_SIM_FAULT_WRONG_SIZE, 14, 1, -1),
+         -79929,
+         {3, 1, 2, 2}},
         {"read: chunk reply one byte long", false, ChunkFault(QS_SIM_FAULT_WRONG_SIZE, 14, 0, 1), -79929, {3, 1, 2}},
         {"read: reset failure is ignored", false, faultReset, 0, {3, 1, 2, 2, 2, 3}},
         {"read: begin failure stops at once", false, faultBegin, 9, {3, 1}},
@@ -162,7 +170,8 @@ TEST_F(CQsCommandFixture, FailingMessagesEndTheTransferAsTheyShould)
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         std::vector<uint32_t> vecPhases;
-        for (const SQsSimRequest& r : m_sim.GetRequests(nCommand)) vecPhases.push_back(r.Word(4));
+        for (const SQsSimRequest& r : m_sim.GetRequests(nCommand))
+            vecPhases.push_back(r.Word(4));
         EXPECT_EQ(vecPhases, c.vecPhases) << c.pszName;
         if (!c.bWrite && c.nExpected == -79929) {
             // The refused chunk is not copied: its bytes keep their old value.

@@ -126,8 +126,8 @@ protected:
     }
     bool Connect(CQsSimSensor& sim, CQsXilinxEyeCmdExecuter** ppExec)
     {
-        return CQsXilinxEyeCmdExecuter::CreateInstance(nullptr, m_pPool, sim.GetAddress().c_str(), &m_callBack,
-                                                       ppExec, sim.GetPort());
+        return CQsXilinxEyeCmdExecuter::CreateInstance(nullptr, m_pPool, sim.GetAddress().c_str(), &m_callBack, ppExec,
+                                                       sim.GetPort());
     }
     static unsigned int ReplyWaitMs() { return QsGetTimeouts().nReplyWaitMs.load(); }
     static uint32_t Word(const std::vector<unsigned char>& vec, size_t nOffset)

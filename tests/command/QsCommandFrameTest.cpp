@@ -58,12 +58,17 @@ TEST(CommandFrame, SizeQueryWritesNothing)
 
 TEST(CommandFrame, PackagedFramesParseBack)
 {
-    struct SCase { uint32_t nOpera, nCommand, nSequence; size_t nPayload; };
-    const SCase arrCases[] = {{1, 6, 0x11223344u, 0}, {2, 1, 0, 1}, {3, 15, 0xFFFFFFFFu, 5}, {1, 14, 7, 32768 + 16},
-                              {9, 0, 1, 3}};
+    struct SCase
+    {
+        uint32_t nOpera, nCommand, nSequence;
+        size_t nPayload;
+    };
+    const SCase arrCases[] = {
+        {1, 6, 0x11223344u, 0}, {2, 1, 0, 1}, {3, 15, 0xFFFFFFFFu, 5}, {1, 14, 7, 32768 + 16}, {9, 0, 1, 3}};
     for (const SCase& c : arrCases) {
         std::vector<unsigned char> vecPayload(c.nPayload);
-        for (size_t i = 0; i < vecPayload.size(); ++i) vecPayload[i] = static_cast<unsigned char>(i * 7 + 1);
+        for (size_t i = 0; i < vecPayload.size(); ++i)
+            vecPayload[i] = static_cast<unsigned char>(i * 7 + 1);
         const std::vector<unsigned char> vecFrame = Build(c.nOpera, c.nCommand, c.nSequence, vecPayload);
         ASSERT_EQ(vecFrame.size(), c.nPayload + 24);
         SQsEthernetProtocolData data;
@@ -82,7 +87,12 @@ TEST(CommandFrame, PackagedFramesParseBack)
 TEST(CommandFrame, BadFramesAreRefusedWithTheirText)
 {
     const std::vector<unsigned char> vecGood = Build(QS_ETH_OPERA_REPLY, 1, 0x55, {0, 0, 0, 0, 9, 9, 9, 9});
-    struct SCase { const char* pszName; std::vector<unsigned char> vecFrame; const char* pszLog; };
+    struct SCase
+    {
+        const char* pszName;
+        std::vector<unsigned char> vecFrame;
+        const char* pszLog;
+    };
     std::vector<SCase> vecCases;
     {
         auto v = vecGood;
@@ -140,7 +150,8 @@ TEST(CommandFrame, RandomBytesNeverParsePastTheirEnd)
     for (int i = 0; i < 2000; ++i) {
         const size_t nSize = rng() % 64;
         std::vector<unsigned char> vec(nSize);
-        for (auto& b : vec) b = static_cast<unsigned char>(rng());
+        for (auto& b : vec)
+            b = static_cast<unsigned char>(rng());
         if (nSize >= 24 && (rng() % 2) == 0) {
             std::memcpy(vec.data(), "QSEB", 4);
             std::memcpy(vec.data() + nSize - 4, "QSEE", 4);
@@ -172,12 +183,16 @@ TEST(CommandFrame, ReceiveFramingOfTheCommandChannel)
 
 TEST(LaserBlockWords, SignalFinishByHardwareVersion)
 {
-    struct SCase { unsigned int nVersion; uint32_t nWord132, nWord140; unsigned int nCount; bool bFinish; };
+    struct SCase
+    {
+        unsigned int nVersion;
+        uint32_t nWord132, nWord140;
+        unsigned int nCount;
+        bool bFinish;
+    };
     const SCase arrCases[] = {
-        {1, 0, (1u << 16) | 5u, 5, true},
-        {1, 0, 5u, 5, false},
-        {0, 0xFFFF0000u, 0x00030009u, 9, true},
-        {2, 7u << 16, 1u << 16, 7, true},
+        {1, 0, (1u << 16) | 5u, 5, true},           {1, 0, 5u, 5, false},
+        {0, 0xFFFF0000u, 0x00030009u, 9, true},     {2, 7u << 16, 1u << 16, 7, true},
         {2, 7u << 16, 0x0000FFFFu, 7, false}, // the low half plays no part
         {3, 0x00120034u, 0x00020000u, 0x12, false},
     };

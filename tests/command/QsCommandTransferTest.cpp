@@ -43,7 +43,8 @@ TEST_F(CQsCommandFixture, LongAndOddRegisterValuesGoOutWhole)
     // 124 value bytes fit the fixed buffer, 125 and 200 do not; all must arrive unchanged.
     for (unsigned int nWidth : {0u, 3u, 124u, 125u, 200u}) {
         std::vector<unsigned char> vecValue(nWidth);
-        for (unsigned int i = 0; i < nWidth; ++i) vecValue[i] = static_cast<unsigned char>(i + nWidth);
+        for (unsigned int i = 0; i < nWidth; ++i)
+            vecValue[i] = static_cast<unsigned char>(i + nWidth);
         m_sim.Registers().Define(0x400000 + nWidth, nWidth);
         ASSERT_EQ(m_pExec->SetRegister(0x400000 + nWidth, vecValue.data(), nWidth), 0) << nWidth;
         std::vector<unsigned char> vecStored;
@@ -70,14 +71,17 @@ TEST_F(CQsCommandFixture, FlashWriteAndReadRoundTrip)
 
 TEST_F(CQsCommandFixture, WrongSizedReadRepliesLeaveTheBufferUntouched)
 {
-    struct SCase { const char* pszName; uint32_t nWidth; int nSizeChange; int nExpected; };
+    struct SCase
+    {
+        const char* pszName;
+        uint32_t nWidth;
+        int nSizeChange;
+        int nExpected;
+    };
     const SCase arrCases[] = {
-        {"register of 8 bytes read as 4", 8, 0, -79929},
-        {"4 bytes and one more", 4, 1, -79929},
-        {"4 bytes and one less", 4, -1, -79929},
-        {"no data after the error word", 4, -4, -79929},
-        {"not even the error word", 4, -6, -79929},
-        {"exact size", 4, 0, 0},
+        {"register of 8 bytes read as 4", 8, 0, -79929}, {"4 bytes and one more", 4, 1, -79929},
+        {"4 bytes and one less", 4, -1, -79929},         {"no data after the error word", 4, -4, -79929},
+        {"not even the error word", 4, -6, -79929},      {"exact size", 4, 0, 0},
     };
     for (const SCase& c : arrCases) {
         m_sim.ClearFaults();
@@ -176,9 +180,11 @@ TEST_F(CQsCommandFixture, SequencesDoNotRepeatOnALink)
 {
     m_sim.Registers().DefineU32(0x10002C, 0);
     uint32_t nRead = 0;
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(m_pExec->GetRegister(0x10002C, reinterpret_cast<unsigned char*>(&nRead), 4), 0);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(m_pExec->GetRegister(0x10002C, reinterpret_cast<unsigned char*>(&nRead), 4), 0);
     std::vector<uint32_t> vecSeq;
-    for (const auto& r : m_sim.GetRequests()) vecSeq.push_back(r.nSequence);
+    for (const auto& r : m_sim.GetRequests())
+        vecSeq.push_back(r.nSequence);
     std::sort(vecSeq.begin(), vecSeq.end());
     EXPECT_EQ(std::adjacent_find(vecSeq.begin(), vecSeq.end()), vecSeq.end());
 }
@@ -232,7 +238,8 @@ TEST_F(CQsCommandFixture, PushDuringAWaitReachesTheCallbackFirst)
     ASSERT_NE(pReply, nullptr);
     IQsMemBlock::SQsLockMemory lock;
     ASSERT_TRUE(pReply->LockMemory(lock));
-    EXPECT_EQ(std::vector<unsigned char>(lock.pData, lock.pData + lock.nSize), (std::vector<unsigned char>{0x55, 0x66}));
+    EXPECT_EQ(std::vector<unsigned char>(lock.pData, lock.pData + lock.nSize),
+              (std::vector<unsigned char>{0x55, 0x66}));
     pReply->UnLockMemory();
     QsSafeRelease(&pReply);
 
@@ -243,7 +250,8 @@ TEST_F(CQsCommandFixture, PushDuringAWaitReachesTheCallbackFirst)
     EXPECT_EQ(vecPushes[0].vecRecord, vecPushes[0].vecPayload);
     EXPECT_EQ(vecPushes[1].nCommand, 15u);
     EXPECT_EQ(vecPushes[1].vecPayload, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(m_callBack.Frames(QS_ETH_OPERA_REPLY).empty()) << "a reply whose data were asked for stays with the caller";
+    EXPECT_TRUE(m_callBack.Frames(QS_ETH_OPERA_REPLY).empty())
+        << "a reply whose data were asked for stays with the caller";
 }
 
 TEST_F(CQsCommandFixture, ReplyWithoutWantedDataGoesToTheCallback)
@@ -286,7 +294,14 @@ TEST_F(CQsCommandFixture, PushMessageSendsOperationThreeAndWaitsForNothing)
 
 TEST_F(CQsCommandFixture, BrokenReplyFramesFailTheRequestWithoutHarm)
 {
-    struct SCase { const char* pszName; EQsSimFaultKind eKind; int nParam; int nExpected; bool bLinkSurvives; };
+    struct SCase
+    {
+        const char* pszName;
+        EQsSimFaultKind eKind;
+        int nParam;
+        int nExpected;
+        bool bLinkSurvives;
+    };
     const SCase arrCases[] = {
         {"wrong tail magic", QS_SIM_FAULT_MALFORMED, 0, -79997, true},
         {"length word below a frame", QS_SIM_FAULT_MALFORMED, 1, -79997, true},
@@ -300,8 +315,8 @@ TEST_F(CQsCommandFixture, BrokenReplyFramesFailTheRequestWithoutHarm)
         sim.Registers().DefineU32(0x10002C, 6);
         CQsRecordingCallBack callBack;
         CQsXilinxEyeCmdExecuter* pExec = nullptr;
-        ASSERT_TRUE(CQsXilinxEyeCmdExecuter::CreateInstance(nullptr, m_pPool, "127.0.0.2", &callBack, &pExec,
-                                                            sim.GetPort()));
+        ASSERT_TRUE(
+            CQsXilinxEyeCmdExecuter::CreateInstance(nullptr, m_pPool, "127.0.0.2", &callBack, &pExec, sim.GetPort()));
         SQsSimFault fault;
         fault.eKind = c.eKind;
         fault.nCommand = QS_EYE_CMD_GET_REGISTER;
@@ -358,7 +373,8 @@ TEST_F(CQsCommandFixture, LinkLossDuringAWaitReportsOfflineOnce)
 TEST_F(CQsCommandFixture, SensorDroppingTheLinkWhileIdleReportsOfflineOnce)
 {
     m_sim.DropConnections();
-    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(m_pExec->IsConnect());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(m_callBack.Statuses(), std::vector<EQsDeviceWorkStatus>{QSDX_STATUS_OFFLINE});
@@ -368,7 +384,8 @@ TEST_F(CQsCommandFixture, ReConnectToTheSameAndToANewAddress)
 {
     m_sim.Registers().DefineU32(0x10002C, 11);
     m_sim.DropConnections();
-    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(m_pExec->IsConnect());
 
     CQsLogCapture log;
@@ -405,7 +422,8 @@ TEST_F(CQsCommandFixture, ReConnectToTheSameAndToANewAddress)
 TEST_F(CQsCommandFixture, LinkThatBreaksRightAfterAReconnectIsReported)
 {
     m_sim.DropConnections();
-    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && m_pExec->IsConnect(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(m_pExec->IsConnect());
     m_sim.SetDropOnAccept(true); // the sensor takes the connection and closes it at once
     const unsigned char arrIP[4] = {127, 0, 0, 2};
@@ -488,7 +506,8 @@ TEST_F(CQsCommandFixture, PendingAsynchronousRequestLimitsTheNextOne)
 
 TEST_F(CQsCommandFixture, RequestsFromManyThreadsEachGetTheirOwnReply)
 {
-    for (uint32_t i = 0; i < 4; ++i) m_sim.Registers().DefineU32(0x500000 + 4 * i, 1000 + i);
+    for (uint32_t i = 0; i < 4; ++i)
+        m_sim.Registers().DefineU32(0x500000 + 4 * i, 1000 + i);
     std::atomic<int> nWrong{0};
     std::vector<std::thread> vecThreads;
     for (uint32_t t = 0; t < 4; ++t) {
@@ -502,7 +521,8 @@ TEST_F(CQsCommandFixture, RequestsFromManyThreadsEachGetTheirOwnReply)
             }
         });
     }
-    for (auto& th : vecThreads) th.join();
+    for (auto& th : vecThreads)
+        th.join();
     EXPECT_EQ(nWrong.load(), 0);
     EXPECT_EQ(m_sim.GetRequests(QS_EYE_CMD_GET_REGISTER).size(), 100u);
 }

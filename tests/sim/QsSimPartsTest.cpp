@@ -34,7 +34,8 @@ std::vector<std::vector<unsigned char>> Cut(CQsSimFrameReader& reader, const std
     std::vector<unsigned char> vecFrame;
     for (size_t i = 0; i < vecBytes.size(); i += nStep) {
         reader.Append(vecBytes.data() + i, std::min(nStep, vecBytes.size() - i));
-        while (reader.NextFrame(vecFrame)) vecFrames.push_back(vecFrame);
+        while (reader.NextFrame(vecFrame))
+            vecFrames.push_back(vecFrame);
     }
     return vecFrames;
 }
@@ -61,7 +62,11 @@ TEST(SimFrameReader, CutsFramesWhateverTheSegments)
 TEST(SimFrameReader, SkipsGarbageAndImpossibleLengths)
 {
     const auto good = Frame(1, 2, 9, {5, 6, 7, 8});
-    struct SCase { const char* pszName; std::vector<unsigned char> vecPrefix; };
+    struct SCase
+    {
+        const char* pszName;
+        std::vector<unsigned char> vecPrefix;
+    };
     std::vector<unsigned char> vecShortLen = {'Q', 'S', 'E', 'B', 8, 0, 0, 0};
     std::vector<unsigned char> vecHugeLen = {'Q', 'S', 'E', 'B', 0xFF, 0xFF, 0xFF, 0x7F};
     const SCase arrCases[] = {
@@ -133,7 +138,14 @@ TEST(SimDataStore, AreasGrowOnWritesAndReadZerosPastTheirEnd)
 
 TEST(SimChunkMessages, DecodeChecksTheLengthOfEachPhase)
 {
-    struct SCase { const char* pszName; std::vector<uint32_t> vecWords; bool bWrite; bool bOk; uint32_t nPhase; };
+    struct SCase
+    {
+        const char* pszName;
+        std::vector<uint32_t> vecWords;
+        bool bWrite;
+        bool bOk;
+        uint32_t nPhase;
+    };
     const SCase arrCases[] = {
         {"end", {5, 3}, false, true, 3},
         {"begin", {5, 1, 100}, false, true, 1},

@@ -68,8 +68,8 @@ public:
         if (pbClosed != nullptr) *pbClosed = false;
         while (Clock::now() < tpEnd) {
             pollfd fd{m_nSocket, POLLIN, 0};
-            const int nLeft = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(tpEnd - Clock::now()).count());
+            const int nLeft =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tpEnd - Clock::now()).count());
             if (::poll(&fd, 1, std::max(nLeft, 0)) <= 0) break;
             unsigned char arr[4096];
             const ssize_t n = ::recv(m_nSocket, arr, sizeof(arr), 0);
@@ -94,7 +94,8 @@ public:
             if (n <= 0) return false;
             m_reader.Append(arr, static_cast<size_t>(n));
         }
-        if (!QsXilinxEyeInnerUtils::ParseCommand(m_vecFrame.data(), static_cast<unsigned int>(m_vecFrame.size()), data)) {
+        if (!QsXilinxEyeInnerUtils::ParseCommand(m_vecFrame.data(), static_cast<unsigned int>(m_vecFrame.size()),
+                                                 data)) {
             return false;
         }
         vecPayload.assign(data.pPayload, data.pPayload + data.nPayloadLen);
@@ -111,7 +112,8 @@ std::vector<unsigned char> Words(std::initializer_list<uint32_t> lst)
 {
     std::vector<unsigned char> vec(lst.size() * 4);
     size_t i = 0;
-    for (uint32_t n : lst) std::memcpy(vec.data() + 4 * i++, &n, 4);
+    for (uint32_t n : lst)
+        std::memcpy(vec.data() + 4 * i++, &n, 4);
     return vec;
 }
 
@@ -173,7 +175,7 @@ TEST_F(CSimSensorTest, AnswersARequestSentOneByteAtATime)
 TEST_F(CSimSensorTest, LogsEveryFrameAndAnswersOnlyRequests)
 {
     m_host.Request(2, 10, Words({0x10002C, 7}));
-    m_host.Request(21, 11, Words({1}), 3);   // a host push: logged, not answered
+    m_host.Request(21, 11, Words({1}), 3);       // a host push: logged, not answered
     m_host.Request(1, 12, Words({0x10002C}), 2); // a stray reply: logged, not answered
     m_host.Request(1, 13, Words({0x10002C}));
     SQsEthernetProtocolData reply;
@@ -198,7 +200,12 @@ TEST_F(CSimSensorTest, LogsEveryFrameAndAnswersOnlyRequests)
 
 TEST_F(CSimSensorTest, ErrorsOfTheBuiltInHandlers)
 {
-    struct SCase { uint32_t nCommand; std::vector<unsigned char> vecPayload; int nError; };
+    struct SCase
+    {
+        uint32_t nCommand;
+        std::vector<unsigned char> vecPayload;
+        int nError;
+    };
     const SCase arrCases[] = {
         {1, Words({0x999}), CQsSimSensor::s_nErrNoRegister},
         {1, {1, 2}, CQsSimSensor::s_nErrBadRequest},
@@ -228,9 +235,8 @@ TEST_F(CSimSensorTest, HandlersAndRegisterHooksExtendIt)
         vecReply = {0xAB};
         return 0;
     });
-    m_sim.SetCommandHandler(6, [](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>&) {
-        return CQsSimSensor::s_nNoReply;
-    });
+    m_sim.SetCommandHandler(
+        6, [](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>&) { return CQsSimSensor::s_nNoReply; });
     m_sim.SetRegisterHook(0x530008, [](CQsSimSensor&, uint32_t, bool bWrite, const unsigned char* pData,
                                        uint32_t nLength, std::vector<unsigned char>& vecValue) {
         if (bWrite) return 0x77;
@@ -283,14 +289,16 @@ TEST_F(CSimSensorTest, PushesGoToEveryConnection)
 
 TEST_F(CSimSensorTest, FaultsChangeTheReplyAsAsked)
 {
-    struct SCase { const char* pszName; EQsSimFaultKind eKind; int nParam; };
+    struct SCase
+    {
+        const char* pszName;
+        EQsSimFaultKind eKind;
+        int nParam;
+    };
     const SCase arrCases[] = {
-        {"error code", QS_SIM_FAULT_ERROR_CODE, 5},
-        {"bigger", QS_SIM_FAULT_WRONG_SIZE, 3},
-        {"smaller", QS_SIM_FAULT_WRONG_SIZE, -2},
-        {"no error word", QS_SIM_FAULT_WRONG_SIZE, -100},
-        {"bad tail", QS_SIM_FAULT_MALFORMED, 0},
-        {"bad length", QS_SIM_FAULT_MALFORMED, 1},
+        {"error code", QS_SIM_FAULT_ERROR_CODE, 5},      {"bigger", QS_SIM_FAULT_WRONG_SIZE, 3},
+        {"smaller", QS_SIM_FAULT_WRONG_SIZE, -2},        {"no error word", QS_SIM_FAULT_WRONG_SIZE, -100},
+        {"bad tail", QS_SIM_FAULT_MALFORMED, 0},         {"bad length", QS_SIM_FAULT_MALFORMED, 1},
         {"stale first", QS_SIM_FAULT_WRONG_SEQUENCE, 0},
     };
     uint32_t nSeq = 50;
