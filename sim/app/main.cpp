@@ -26,7 +26,9 @@ void PrintUsage(const char* pszName)
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
                 "  --list-profiles  print the profiles and exit\n"
-                "  --no-log         keep no request log (long runs)\n",
+                "  --no-log         keep no request log (long runs)\n"
+                "  --allow-non-loopback  accept an address outside 127.0.0.0/8 (only inside a test\n"
+                "                   network namespace: the simulator must not be reachable from outside)\n",
                 pszName);
 }
 
@@ -37,6 +39,7 @@ int main(int argc, char** argv)
     std::string strAddress = "127.0.0.2";
     unsigned long nPort = CQsSimSensor::s_nCommandPort;
     bool bLog = true;
+    bool bAllowNonLoopback = false;
     std::string strProfile = "laser";
     for (int i = 1; i < argc; ++i) {
         const char* pszArg = argv[i];
@@ -56,6 +59,8 @@ int main(int argc, char** argv)
                 std::printf("%-12s %s\n", profile.pszName, profile.pszDescription);
             }
             return 0;
+        } else if (std::strcmp(pszArg, "--allow-non-loopback") == 0) {
+            bAllowNonLoopback = true;
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -66,6 +71,11 @@ int main(int argc, char** argv)
             PrintUsage(argv[0]);
             return 2;
         }
+    }
+
+    if (!bAllowNonLoopback && strAddress.rfind("127.", 0) != 0) {
+        std::fprintf(stderr, "qsdx-sim: %s is not a loopback address (see --allow-non-loopback)\n", strAddress.c_str());
+        return 2;
     }
 
     CQsSimSensor sim;
