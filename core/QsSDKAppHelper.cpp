@@ -1,5 +1,6 @@
 #include "core/QsSDKAppHelper.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <list>
 
@@ -13,13 +14,15 @@
 namespace QsSDKAppHelper {
 
 namespace {
-CQsApplication* s_pIApp = nullptr;
+// Written only by Init and Destroy; read from library workers too (callbacks reach the pools through it).
+std::atomic<CQsApplication*> s_pIApp{nullptr};
 
 /** The registry of the running application with a reference, or null. */
 CQsSDKDeviceCenter* QueryCenter()
 {
     CQsSDKDeviceCenter* pCenter = nullptr;
-    if (s_pIApp != nullptr) s_pIApp->QueryDeviceCenter(&pCenter);
+    CQsApplication* pApp = s_pIApp.load();
+    if (pApp != nullptr) pApp->QueryDeviceCenter(&pCenter);
     return pCenter;
 }
 
@@ -57,8 +60,7 @@ int Init(int nAppWord)
 
 void Destroy()
 {
-    if (s_pIApp != nullptr) {
-        CQsApplication* pApp = s_pIApp;
+    if (CQsApplication* pApp = s_pIApp.load()) {
         pApp->Close();
         s_pIApp = nullptr;
         pApp->Release();
@@ -69,16 +71,16 @@ void Destroy()
 
 CQsApplication* GetApp()
 {
-    return s_pIApp;
+    return s_pIApp.load();
 }
 
 void* CreateDeviceHandle(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDeviceParam* pParam, int* pnErr)
 {
     void* hDevice = nullptr;
     int nStatus = -60000;
-    if (s_pIApp != nullptr) {
+    if (CQsApplication* pApp = s_pIApp.load()) {
         IQsDevice* pDevice = nullptr;
-        nStatus = s_pIApp->OpenDevice(pInfo, pParam, &pDevice);
+        nStatus = pApp->OpenDevice(pInfo, pParam, &pDevice);
         if (nStatus == 0 && pDevice != nullptr) {
             if (pDevice->GetDeviceType() == QS_DEVICE_NONE) {
                 nStatus = -80000; // stays open in the device manager
@@ -96,12 +98,13 @@ void* CreateDeviceHandle(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDevicePara
 
 void DestroyDevice(void* hDevice)
 {
-    if (s_pIApp == nullptr) return;
+    CQsApplication* pApp = s_pIApp.load();
+    if (pApp == nullptr) return;
     CQsSDKDeviceCenter* pCenter = QueryCenter();
     if (pCenter == nullptr) return;
     IQsDevice* pDevice = nullptr;
     pCenter->QueryLinkDevice(hDevice, &pDevice);
-    if (pDevice != nullptr && s_pIApp->IsValidDevice(pDevice)) s_pIApp->CloseDevice(pDevice);
+    if (pDevice != nullptr && pApp->IsValidDevice(pDevice)) pApp->CloseDevice(pDevice);
     QsSafeRelease(&pDevice);
     pCenter->DestroyHandle(hDevice);
     pCenter->Release();
@@ -136,11 +139,12 @@ bool QueryDebugInterface(void* hDevice, IQsDeviceDebugInterface** ppDebug)
 
 int InitDetectTool(void** phDevices, int nCount, unsigned int nType)
 {
-    if (s_pIApp == nullptr) return -89996;
+    CQsApplication* pApp = s_pIApp.load();
+    if (pApp == nullptr) return -89996;
     std::list<IQsDevice*> lstDevices;
     CollectDevices(phDevices, nCount, lstDevices);
     IQsDetect* pTool = nullptr;
-    const int nStatus = s_pIApp->CreateDetectTool(lstDevices, nType, &pTool);
+    const int nStatus = pApp->CreateDetectTool(lstDevices, nType, &pTool);
     if (nStatus == 0 && pTool != nullptr) {
         if (CQsSDKDeviceCenter* pCenter = QueryCenter()) {
             for (int i = 0; i < nCount; ++i)
@@ -162,11 +166,12 @@ int InitDetectTool(void* hDevice, unsigned int nType, IQsDetect** ppTool)
 
 int CreateMultiLaserBriselTool(void** phDevices, int nCount, IQsDetectLaser** ppTool)
 {
-    if (s_pIApp == nullptr || ppTool == nullptr) return -89996;
+    CQsApplication* pApp = s_pIApp.load();
+    if (pApp == nullptr || ppTool == nullptr) return -89996;
     std::list<IQsDevice*> lstDevices;
     CollectDevices(phDevices, nCount, lstDevices);
     IQsDetect* pTool = nullptr;
-    int nStatus = s_pIApp->CreateDetectTool(lstDevices, QS_TOOL_MUL_LASER, &pTool);
+    int nStatus = pApp->CreateDetectTool(lstDevices, QS_TOOL_MUL_LASER, &pTool);
     if (nStatus == 0) {
         auto* pLaser = dynamic_cast<IQsDetectLaser*>(pTool);
         if (pLaser != nullptr) {
