@@ -4,6 +4,7 @@
 #include "core/QsDeviceInterface.h"
 #include "core/QsMultiThreadQueue.h"
 #include "device/QsLaserFrameOrder.h"
+#include "device/QsLaserLineDownSampler.h"
 #include "device/QsLaserReRequestGate.h"
 #include "device/QsTimeStampConvertSuite.h"
 #include "device/QsValueConvertSuite.h"
@@ -317,6 +318,9 @@ private:
     uint32_t m_nLeftEyeOrigin = 0;
     double m_arrLeftEye2Stereo[16] = {};
     double m_arrStereo2LeftEye[16] = {};
+    unsigned char m_bTrackingScan = 0;      ///< tracking-scan switch (set by the tracking-scan operations)
+    uint32_t m_nTrackingOutputFps = 0;      ///< output frame rate of the tracking-scan settings
+    CQsLaserLineDownSampler m_downSampler;  ///< process worker only
     uint32_t m_nMapStepX = 1;
     uint32_t m_nMapStepY = 1;
     SQsDxServoData m_sServoData;

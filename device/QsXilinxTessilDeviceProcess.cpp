@@ -80,7 +80,13 @@ void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
     case -1: {
         const bool bRotate = m_pDebug != nullptr && m_pDebug->IsEnableOriPicMode();
         if (_CreateCustomResultBlock(0, ele.pBlock, bRotate, m_bCalibROI != 0, false, &pOut, false) == 0) {
-            _OnNormalModeOutputData(pOut);
+            if (m_bTrackingScan != 0 && m_nTrackingOutputFps != 0) {
+                IQsTessilResultBlock* pThinned =
+                    m_downSampler.Process(dynamic_cast<IQsTessilResultBlock*>(pOut), m_nTrackingOutputFps);
+                QsSafeRelease(&pOut);
+                pOut = pThinned;
+            }
+            if (pOut != nullptr) _OnNormalModeOutputData(pOut);
         }
         break;
     }
