@@ -129,3 +129,69 @@ TEST_F(CQsDeviceOrderTest, SwingTimeOutWithAnOpenGapDoesNotEndTheScan)
 }
 
 } // namespace
+
+namespace {
+
+class CQsTestListener : public IQsDeviceListener
+{
+public:
+    void OnStopSignal(IQsDevice* pDevice) override
+    {
+        (void)pDevice;
+        ++m_nStops;
+    }
+    std::atomic<int> m_nStops{0};
+};
+
+class CQsDeviceSwingScanTest : public CQsDeviceSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        CQsDeviceSimFixture::SetUp();
+        SQsSimDeviceProfileParam param;
+        param.bSwingScanMode1 = true;
+        StartSensor(param);
+    }
+};
+
+TEST_F(CQsDeviceSwingScanTest, EndAngleLineFiresTheStopSignalAndLaterLinesAreDropped)
+{
+    CQsLogCapture log;
+    OpenAndStart();
+    PushFrames(0, 2);
+    const std::vector<unsigned char> vecEnd = CQsSimDeviceProfile::BuildLaserFrame(3, 3000, 0x10000);
+    m_profile.KeepFrame(3, 3000);
+    m_sim.PushLaserFrame(vecEnd.data(), static_cast<uint32_t>(vecEnd.size()));
+    PushFrames(4, 5);
+    ASSERT_TRUE(QsWaitFor([&] { return m_pStopSignal->WaitSignal(0) == QS_SIGNAL_SET; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The end-angle line itself is delivered, the lines after it are not.
+    EXPECT_EQ(m_callback.Frames(), (std::vector<uint64_t>{0, 1, 2, 3}));
+    EXPECT_TRUE(log.Contains("Recv Signal....", QS_LOG_WARNING));
+}
+
+TEST_F(CQsDeviceSwingScanTest, StopWithASwingMotorWindsDownThroughTheListener)
+{
+    CQsTestListener listener;
+    ASSERT_EQ(OpenDevice(), 0);
+    m_pDevice->RegisterListener(&listener);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+    ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    EXPECT_EQ(listener.m_nStops.load(), 1);
+    EXPECT_EQ(m_pStopSignal->WaitSignal(0), QS_SIGNAL_CANCELLED);
+    // The application's post-stop work ends the wind-down; a waiter then returns at once.
+    CQsLogCapture log;
+    std::thread post([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_pDevice->PostEndAutoDetect();
+    });
+    m_pDevice->WaitAutoDetectFinish();
+    post.join();
+    EXPECT_FALSE(log.Contains("Wait Stop Signal Time Out"));
+    EXPECT_EQ(m_pDevice->PreAutoDetect(), 0);
+    EXPECT_FALSE(log.Contains("Wait Stop Signal Time Out"));
+    m_pDevice->RegisterListener(nullptr);
+}
+
+} // namespace

@@ -264,3 +264,78 @@ TEST_F(CQsDeviceStreamTest, FileFromTheSensorArrivesWholeOrNotAtAll)
 }
 
 } // namespace
+
+namespace {
+
+class CQsDeviceStartTest : public CQsDeviceSimFixture
+{
+};
+
+TEST_F(CQsDeviceStartTest, FailedStartsLeaveTheDeviceIdle)
+{
+    struct SQsCase
+    {
+        const char* pszName;
+        std::function<void(CQsSimSensor&)> fnBreak;
+        int nExpected;
+    };
+    const SQsCase arrCases[] = {
+        {"stream state unreadable", [](CQsSimSensor& s) { s.Registers().Remove(0x200018); }, CQsSimSensor::s_nErrNoRegister},
+        {"start refused",
+         [](CQsSimSensor& s) {
+             SQsSimFault fault;
+             fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+             fault.nCommand = 5;
+             fault.nParam = 77;
+             s.AddFault(fault);
+         },
+         77},
+        {"work mode cannot be switched",
+         [](CQsSimSensor& s) {
+             SQsSimFault fault;
+             fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+             fault.nCommand = 2;
+             fault.nParam = 78;
+             fault.fnMatch = [](const SQsSimRequest& r) { return r.Word(0) == 0x10002C; };
+             s.AddFault(fault);
+         },
+         78},
+    };
+    for (const SQsCase& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        TearDown();
+        SetUp();
+        StartSensor();
+        ASSERT_EQ(OpenDevice(), 0);
+        c.fnBreak(m_sim);
+        IQsSignal* pSignal = nullptr;
+        EXPECT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &pSignal), c.nExpected);
+        EXPECT_EQ(pSignal, nullptr);
+        EXPECT_FALSE(m_pDevice->IsAutoDetecting());
+        m_sim.ClearFaults();
+    }
+}
+
+TEST_F(CQsDeviceStartTest, SensorAlreadyStreamingInTheSameModeIsNotStopped)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    m_sim.Registers().WriteU32(0x200018, 1);
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    EXPECT_EQ(m_sim.GetRequests(6).size(), 0u);
+    for (const SQsSimRequest& r : m_sim.GetRequests(2)) EXPECT_NE(r.Word(0), 0x10002Cu);
+    EXPECT_EQ(m_sim.GetRequests(5).size(), 1u);
+    // In another mode it is stopped first and switched.
+    ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    m_sim.Registers().WriteU32(0x200018, 1);
+    m_sim.Registers().WriteU32(0x10002C, 2); // image mode
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    EXPECT_EQ(m_sim.GetRequests(6).size(), 1u);
+    bool bSwitched = false;
+    for (const SQsSimRequest& r : m_sim.GetRequests(2)) bSwitched = bSwitched || r.Word(0) == 0x10002Cu;
+    EXPECT_TRUE(bSwitched);
+}
+
+} // namespace
