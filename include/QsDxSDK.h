@@ -678,19 +678,21 @@ QSDX_API int QsDx_SetDeviceStatusNotify(void* handle, QsDxDeviceStatusCallBack c
 /**
  * As QsDx_SetDeviceStatusNotify, with the extended callback: status changes
  * arrive as (status, NULL, 0, user); sensor data as status 19 or 20 with the
- * data, lent for the call.
+ * data, lent for the call. Same codes and threads as QsDx_SetDeviceStatusNotify.
  */
 QSDX_API int QsDx_SetDeviceStatusNotifyEx(void* handle, QsDxDeviceStatusCallBackEx callback, void* user);
 
 /**
  * Reconnects a binocular device.
  * @return its result; -60000 not initialised; -79995 null handle; -80000 not a binocular device.
+ * Thread-safe; blocks while the device reconnects.
  */
 QSDX_API int QsDx_ReConnectDevice(void* handle);
 
 /**
  * Reboots a laser sensor through its debug service.
  * @return its result; -60000 not initialised; -79995 null handle; -80000 no debug service.
+ * Thread-safe. The device goes offline; close its handle afterwards.
  */
 QSDX_API int QsDx_RebootDevice(void* handle);
 
@@ -698,26 +700,27 @@ QSDX_API int QsDx_RebootDevice(void* handle);
  * The device's original 4 x 4 reprojection matrix.
  * @param[out] q  16 doubles.
  * @return the device's result; -79995 no camera device behind the handle (also before
- *         QsDx_Init); -59998 null q.
+ *         QsDx_Init); -59998 null q. Thread-safe.
  */
 QSDX_API int QsDx_GetImageCalibMatrix(void* handle, double* q);
 
 /**
  * The device's fixed disparity.
- * @return 0; -79995 null handle, null out or no camera device; -1 a device without one.
+ * @return 0; -79995 null handle, null out or no camera device; -1 a device without one. Thread-safe.
  */
 QSDX_API int QsDx_GetFixDisparity(void* handle, int* disparity);
 
 /**
  * Switches calibrated-ROI mode.
  * @return 0; -60000 not initialised; -79995 null handle; -80000 no device or no calibration interface.
+ * Thread-safe.
  */
 QSDX_API int QsDx_EnableCalibROI(void* handle, int on);
 
 /**
  * Whether calibrated-ROI mode is on.
  * @param[out] status  0, or -60000 / -79995 / -80000 as for QsDx_EnableCalibROI; may be null.
- * @return the mode; false on any failure.
+ * @return the mode; false on any failure. Thread-safe.
  */
 QSDX_API bool QsDx_IsEnableCalibROI(void* handle, int* status);
 
@@ -729,13 +732,14 @@ QSDX_API bool QsDx_IsEnableCalibROI(void* handle, int* status);
  * @param[in]  timeoutMs    longest wait for the images.
  * @return 0 or the device's code; -60000 not initialised; -79995 null or unknown handle;
  *         -59998 both outs null; -80000 device cannot grab images.
+ * Thread-safe; blocks up to timeoutMs.
  */
 QSDX_API int QsDx_GetEyeImage(void* handle, SQsDxImageData** left, SQsDxImageData** right, int timeoutMs);
 
 /**
  * Frees a record from QsDx_GetEyeImage with its pixels and sets *image to
  * null (a second call finds null and returns 0). Never for callback records.
- * @return 0; -60000 not initialised; -1 null image.
+ * @return 0; -60000 not initialised; -1 null image. Reentrant (one record per call).
  */
 QSDX_API int QsDx_ReleaseImage(SQsDxImageData** image);
 
@@ -747,12 +751,15 @@ QSDX_API int QsDx_ReleaseImage(SQsDxImageData** image);
  * @return the capture's result; -60000 not initialised; -79995 null handle; -1 no capture
  *         engine; -79917 capture mode 1 or 2 without a colour camera; -79913 its colour
  *         camera is off; -79993 unknown handle.
+ * Ownership: the library keeps its own adapter until QsDx_StopCapture or close.
+ * Thread-safe; not from inside the capture callback.
  */
 QSDX_API int QsDx_StartCapture(void* handle, QsDxCaptureCallBack callback, void* user);
 
 /**
  * Whether the laser sensor streams images (automatic detection in image-data mode 1 or 2).
  * @param[out] status  0, -60000 not initialised, -79995 null handle, -59995 no laser device; may be null.
+ * Thread-safe.
  */
 QSDX_API bool QsDx_IsCapturing(void* handle, int* status);
 
@@ -760,6 +767,7 @@ QSDX_API bool QsDx_IsCapturing(void* handle, int* status);
  * Stops raw capture; with automatic cover control, switches the colour
  * camera's automatic exposure and white balance off and closes the cover.
  * @return the capture's result; -60000 not initialised; -79995 null handle; -1 no capture engine.
+ * Thread-safe; not from inside the capture callback. Blocks while the cover closes.
  */
 QSDX_API int QsDx_StopCapture(void* handle);
 
