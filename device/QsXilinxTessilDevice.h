@@ -20,6 +20,7 @@
 
 class CQsXilinxEyeCmdExecuter;
 class CQsXilinxDeviceFrameParamData;
+class IQsTestDataNotify;
 
 /**
  * One laser sensor: its command channel, its service objects, the six counter
@@ -160,6 +161,9 @@ public:
     int UpdateCalibParam();
     void SetServoData(const SQsDxServoData& data) { m_sServoData = data; }
 
+    /** The statistics text of a type-1 push (at least 144 bytes of payload); false when it is shorter. */
+    static bool FormatStatistics(const unsigned char* pPayload, unsigned int nLength, char* pszText, unsigned int nSize);
+
     /** Builds the Z-compensation rows from the kernel's parse of the area (upper limits a, offsets b). */
     static void BuildZCompensateRows(const float* pA, const float* pB, int nCount,
                                      std::vector<SQsTessilZCompensateData>& vecRows);
@@ -209,6 +213,8 @@ private:
     void _OnSwingTimeOut(const SQsEthernetProtocolData& data);
     void _OnTransFile(const SQsEthernetProtocolData& data);
     void _OnStatistics(const SQsEthernetProtocolData& data);
+    /** The test-data notify of the test factory, asked for at each use, with a reference. */
+    IQsTestDataNotify* _QueryTestDataNotify();
     void _OnDebugText(IQsMemBlock* pBlock);
     int _GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range);
     unsigned int _OnRequestLoop(void* pUser, IQsEvent* pStop);

@@ -12,6 +12,7 @@
 #include "link/frame/QsXilinxTessilResultBlock.h"
 #include "services/QsDeviceDebugInterface.h"
 #include "services/QsSwingMotorDevice.h"
+#include "services/QsTestDataNotify.h"
 
 namespace {
 
@@ -207,6 +208,16 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
         return -79926;
     }
     const size_t nS = static_cast<size_t>(nSubPos);
+    {
+        IQsTestDataNotify* pTest = _QueryTestDataNotify();
+        if (pTest != nullptr) {
+            if (nLen > nS + 16) {
+                pTest->OnDeviceMessage(static_cast<IQsOrdaneDevice*>(this), 2, pBase + nS + 16,
+                                       static_cast<unsigned int>(nLen - nS - 16));
+            }
+            pTest->Release();
+        }
+    }
     const bool bVolume = QsLaserFramePayload::HasVolumeWords(m_nProjectType);
     const size_t arrHeaderPos[2] = {nS + (bVolume ? 40u : 32u), nS + (bVolume ? 72u : 64u)};
     const uint32_t arrImageOffset[2] = {words.nLeftImage, words.nRightImage};

@@ -9,6 +9,8 @@
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "link/frame/QsLaserFramePayload.h"
 #include "services/QsSwingMotorDevice.h"
+#include "services/QsTestDataNotify.h"
+#include "services/QsTestFactory.h"
 
 namespace {
 
@@ -163,15 +165,56 @@ void CQsXilinxTessilDevice::_OnTypedPush(const SQsEthernetProtocolData& data, IQ
     }
 }
 
+IQsTestDataNotify* CQsXilinxTessilDevice::_QueryTestDataNotify()
+{
+    IQsTestFactory* pFactory = static_cast<IQsTestFactory*>(QsGlobalSetting::GetSetting()->pTestFactory);
+    IQsTestDataNotify* pNotify = nullptr;
+    if (pFactory == nullptr || !pFactory->QueryNofity(&pNotify)) return nullptr;
+    return pNotify;
+}
+
+bool CQsXilinxTessilDevice::FormatStatistics(const unsigned char* pPayload, unsigned int nLength, char* pszText,
+                                             unsigned int nSize)
+{
+    static const uint32_t s_arrOffsets[29] = {24, 28, 36, 40, 44, 48, 52, 56, 60, 64, 68, 72, 76, 80, 84,
+                                              88, 92, 96, 100, 104, 108, 112, 116, 120, 124, 136, 132, 136, 140};
+    if (pPayload == nullptr || pszText == nullptr || nSize == 0 || nLength < 144) return false;
+    int v[29];
+    for (int i = 0; i < 29; ++i) std::memcpy(&v[i], pPayload + s_arrOffsets[i], 4);
+    _qssprintf(pszText, nSize,
+               "SS FPS %d %d Rotate FPS %d %d Triple DMA %d LineDispath %d LinePD %d %d PkInfo %d %d %d %d %d %d "
+               "RgnMacro %d %d Coe %d %d Calib %d %d RefPlane %d LrtGen %d CoeRdDma %d %dRotate90FullCnt %d %d "
+               "Rotate90RsltFullCnt %d %d Unit3DFull %d",
+               v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15],
+               v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24], v[25], v[26], v[27], v[28]);
+    return true;
+}
+
 void CQsXilinxTessilDevice::_OnStatistics(const SQsEthernetProtocolData& data)
 {
-    // Reported to the test-data notify of the diagnostics, which this build does not have yet.
-    (void)data;
+    IQsTestDataNotify* pNotify = _QueryTestDataNotify();
+    if (pNotify == nullptr) return;
+    char szText[256];
+    // A statistics push shorter than its 144 bytes carries no statistics.
+    if (FormatStatistics(data.pPayload, data.nPayloadLen, szText, sizeof(szText))) {
+        pNotify->OnDeviceMessage(static_cast<IQsOrdaneDevice*>(this), 1, szText,
+                                 static_cast<unsigned int>(std::strlen(szText)));
+    }
+    pNotify->Release();
 }
 
 void CQsXilinxTessilDevice::_OnDebugText(IQsMemBlock* pBlock)
 {
-    (void)pBlock;
+    IQsTestDataNotify* pNotify = _QueryTestDataNotify();
+    if (pNotify == nullptr) return;
+    IQsMemBlock::SQsLockMemory mem;
+    if (pBlock != nullptr && pBlock->LockMemory(mem)) {
+        if (mem.pData != nullptr && mem.nSize > 4) {
+            pNotify->OnDeviceMessage(static_cast<IQsOrdaneDevice*>(this), 1, mem.pData + 4, mem.nSize - 4);
+        }
+        pBlock->UnLockMemory();
+    }
+    pNotify->Release();
 }
 
 void CQsXilinxTessilDevice::_OnSwingTimeOut(const SQsEthernetProtocolData& data)

@@ -339,3 +339,23 @@ TEST_F(CQsDeviceStartTest, SensorAlreadyStreamingInTheSameModeIsNotStopped)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CQsDeviceStatistics, FormatsTheStatisticsPushAndRefusesAShortOne)
+{
+    std::vector<unsigned char> vec(144, 0);
+    for (uint32_t nOffset = 24; nOffset <= 140; nOffset += 4) {
+        const uint32_t nValue = nOffset;
+        std::memcpy(vec.data() + nOffset, &nValue, 4);
+    }
+    char szText[256];
+    ASSERT_TRUE(CQsXilinxTessilDevice::FormatStatistics(vec.data(), 144, szText, sizeof(szText)));
+    EXPECT_EQ(std::string(szText),
+              "SS FPS 24 28 Rotate FPS 36 40 Triple DMA 44 LineDispath 48 LinePD 52 56 PkInfo 60 64 68 72 76 80 "
+              "RgnMacro 84 88 Coe 92 96 Calib 100 104 RefPlane 108 LrtGen 112 CoeRdDma 116 120Rotate90FullCnt 124 "
+              "136 Rotate90RsltFullCnt 132 136 Unit3DFull 140");
+    EXPECT_FALSE(CQsXilinxTessilDevice::FormatStatistics(vec.data(), 143, szText, sizeof(szText)));
+}
+
+} // namespace
