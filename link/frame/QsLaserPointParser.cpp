@@ -224,7 +224,10 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     int64_t nCursor = nStart;
     uint32_t nOut = 0;
 
-    const double* pQ = fp.QueryQMatrix();
+    // A local copy: the stores into the arrays cannot alias it, so it stays in registers.
+    double arrQ[16];
+    std::memcpy(arrQ, fp.QueryQMatrix(), sizeof(arrQ));
+    const double* pQ = arrQ;
     const unsigned int nFixed = unsigned(fp.GetFixedDisparity());
     const bool bPositive = fp.IsPositiveMatrix();
     SQsTransform<S, bFloatElements> inverseRT, resultRT, stereo2Left;
@@ -234,6 +237,8 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     const bool bStereo = fp.IsEnableStereo2LeftConvert() != 0;
     if (bStereo) stereo2Left.Load(fp.GetStereo2LeftMatrix());
     const bool bRefLine = param.m_bRefLineSwitch != 0;
+    const bool bFilter = bRefLine || param.m_nRangeFlags != 0;
+    const uint32_t nZRows = in.pZComp != nullptr ? in.nZCompRows : 0;
     const S xOffset = S(param.m_dXOffset); // float records add it as a float
     const bool bMirror = param.m_nYMirror == 1;
     const bool bBin = in.bBinMode;
@@ -245,7 +250,111 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     const CQsColorSampler sampler(in.pColorImage, bSampling && bCalcColor && bPositive);
     const S zMin = std::is_same<S, float>::value || eFamily == QS_FAMILY_POINT ? S(1e-7f) : S(1e-7);
 
-    for (uint64_t i = 0; i < nInput; ++i) {
+    // The common case (no transform, filter, window, compensation or colour work
+    // besides the payload's): the same steps without testing for what is off.
+    const bool bPlain = bPositive && !bBin && !bCalcColor && !bResult && !bStereo && !bFilter && nZRows == 0 &&
+                        !bFill && !in.bSingleEye;
+    uint64_t nPlainStart = 0;
+    if constexpr (!bDelta && !bFloatRow) {
+        // Full records in batches: the pixel arithmetic runs over plain arrays,
+        // which the compiler can vectorise; the records are written after it.
+        constexpr uint64_t s_nBatch = 64;
+        const double q3 = pQ[3], q7 = pQ[7], q11 = pQ[11], q14 = pQ[14], q15 = pQ[15];
+        const int32_t nFixedInt = int32_t(nFixed);
+        const double dFixed = double(nFixedInt);
+        constexpr double s_dLimit = 2147483647.0;
+        float arrX[s_nBatch], arrY[s_nBatch], arrZ[s_nBatch];
+        uint32_t arrWord[s_nBatch];
+        int32_t arrLX[s_nBatch], arrLY[s_nBatch], arrRX[s_nBatch];
+        while (bPlain && nPlainStart + s_nBatch <= nInput && nOut + s_nBatch <= nCap) {
+            const unsigned char* p = in.pPayload + nPlainStart * nStride;
+            for (uint64_t k = 0; k < s_nBatch; ++k, p += nStride) {
+                std::memcpy(&arrX[k], p, 4);
+                std::memcpy(&arrY[k], p + 4, 4);
+                std::memcpy(&arrZ[k], p + 8, 4);
+                std::memcpy(&arrWord[k], p + 12, 4);
+            }
+            for (uint64_t k = 0; k < s_nBatch; ++k) {
+                // QsMatrixUtils::Calc2DFrom3D, written for whole arrays.
+                const double x = double(arrX[k]), y = double(arrY[k]), z = double(arrZ[k]);
+                const double d = (q11 - z * q15) / (z * q14);
+                const double w = q14 * d + q15;
+                const double u = x * w - q3;
+                const double v = y * w - q7;
+                const double dLX = u + 0.5, dLY = v + 0.5, dRX = u - d + 0.5;
+                // Branch-free (no short-circuit), so that the loop stays straight for the vectoriser.
+                const bool bOk = (std::fabs(dLX) < s_dLimit) & (std::fabs(dLY) < s_dLimit) &
+                                 (std::fabs(dRX) < s_dLimit) & (std::fabs(dRX + dFixed) < s_dLimit);
+                arrLX[k] = int32_t(bOk ? dLX : -1.0);
+                arrLY[k] = int32_t(bOk ? dLY : -1.0);
+                arrRX[k] = int32_t(bOk ? dRX : -1.0) + (bOk ? nFixedInt : 0);
+            }
+            for (uint64_t k = 0; k < s_nBatch; ++k) {
+                const S z = S(arrZ[k]);
+                if (!(z > zMin)) continue;
+                T3D& rec = p3D[nOut];
+                T2D& pix = p2D[nOut];
+                std::memset(static_cast<void*>(&rec), 0, sizeof(rec));
+                std::memset(static_cast<void*>(&pix), 0, sizeof(pix));
+                pix.left.x = arrLX[k];
+                pix.left.y = arrLY[k];
+                pix.right.x = arrRX[k];
+                pix.right.y = arrLY[k];
+                const S y = S(arrY[k]);
+                A::X(rec) = S(arrX[k]) + xOffset;
+                A::Y(rec) = bMirror ? -y : y;
+                A::Z(rec) = z;
+                const uint32_t nWord = arrWord[k];
+                if constexpr (Slots::bColor) Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
+                if constexpr (Slots::bIntensity) {
+                    Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
+                }
+                SetIndex(rec, int32_t(nOut));
+                SetIndex(pix, int32_t(nOut));
+                ++nOut;
+            }
+            nPlainStart += s_nBatch;
+        }
+    }
+    for (uint64_t i = nPlainStart; bPlain && i < nInput && nOut < nCap; ++i) {
+        S x, y, z;
+        uint32_t nWord = 0;
+        if constexpr (bDelta) {
+            float fx, fy, fz;
+            if (!decoder.Next(fx, fy, fz)) break;
+            x = S(fx);
+            y = S(fy);
+            z = S(fz);
+        } else {
+            const unsigned char* p = in.pPayload + i * nStride;
+            float arr[3];
+            std::memcpy(arr, p, 12);
+            std::memcpy(&nWord, p + 12, 4);
+            x = S(arr[0]);
+            y = S(arr[1]);
+            z = S(arr[2]);
+        }
+        if (!(z > zMin)) continue;
+        T3D& rec = p3D[nOut];
+        T2D& pix = p2D[nOut];
+        std::memset(static_cast<void*>(&rec), 0, sizeof(rec));
+        const SQsXYZ<S> B{x, y, z};
+        QsMatrixUtils::detail::Calc2DFrom3DImpl(pQ, B, pix.left, pix.right, int(nFixed), false);
+        A::X(rec) = x + xOffset;
+        A::Y(rec) = bMirror ? -y : y;
+        A::Z(rec) = z;
+        if constexpr (Slots::bColor && !bDelta) {
+            Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
+        }
+        if constexpr (Slots::bIntensity && !bDelta) {
+            Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
+        }
+        SetIndex(rec, int32_t(nOut));
+        SetIndex(pix, int32_t(nOut));
+        ++nOut;
+    }
+
+    for (uint64_t i = 0; !bPlain && i < nInput; ++i) {
         // Step 3: decode; every record read moves the input on.
         S x = 0, y = 0, z = 0;
         uint32_t nWord = 0;
@@ -331,8 +440,8 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
         if (bStereo) stereo2Left.Apply(A::X(rec), A::Y(rec), A::Z(rec));
         if (bRefLine) QsTessilInnerUtils::CalibLaser3DPoints(rec, param.m_sRefLine, TOffset(0));
         A::X(rec) += xOffset;
-        if (QsTessilInnerUtils::IsFilter3DPoint(param, rec) != 0) continue;
-        for (uint32_t r = 0; in.pZComp != nullptr && r < in.nZCompRows; ++r) {
+        if (bFilter && QsTessilInnerUtils::IsFilter3DPoint(param, rec) != 0) continue;
+        for (uint32_t r = 0; r < nZRows; ++r) {
             const SQsTessilZCompensateData& row3 = in.pZComp[r];
             if (S(row3.fZFrom) <= A::Z(rec) && A::Z(rec) < S(row3.fZTo)) {
                 A::Z(rec) += S(row3.fOffset);

@@ -199,15 +199,9 @@ namespace QsMatrixUtils {
 
 namespace detail {
 
-inline bool ToPixelInt(double v, int64_t& n)
-{
-    if (!(std::fabs(v) < 2147483647.0)) return false; // also NaN
-    n = int64_t(v);
-    return true;
-}
-
 template <class T, class TPixel>
-void Calc2DFrom3DImpl(const double* pQ, const T& p, TPixel& left, TPixel& right, int nFixedDisparity, bool bCMode)
+inline __attribute__((always_inline)) void Calc2DFrom3DImpl(const double* pQ, const T& p, TPixel& left, TPixel& right,
+                                                            int nFixedDisparity, bool bCMode)
 {
     using A = SQsPointAccess<T>;
     const double x = double(A::X(p)), y = double(A::Y(p)), z = double(A::Z(p));
@@ -218,9 +212,10 @@ void Calc2DFrom3DImpl(const double* pQ, const T& p, TPixel& left, TPixel& right,
     const double v = y * w - pQ[7];
     if (bCMode) u *= 2.0;
     // A point at depth 0, or a Q that maps it nowhere, has no pixel: (-1, -1).
+    // One comparison per value also refuses NaN and infinity.
     if constexpr (std::is_same<TPixel, SQsDx2DPointF>::value) {
         const double dRight = u - d + double(nFixedDisparity);
-        if (dDen == 0.0 || !std::isfinite(u) || !std::isfinite(v) || !std::isfinite(dRight)) {
+        if (!(std::fabs(u) < 3.0e38 && std::fabs(v) < 3.0e38 && std::fabs(dRight) < 3.0e38)) {
             left.x = left.y = right.x = right.y = -1.0f;
             return;
         }
@@ -229,16 +224,18 @@ void Calc2DFrom3DImpl(const double* pQ, const T& p, TPixel& left, TPixel& right,
         right.x = float(dRight);
         right.y = float(v);
     } else {
-        int64_t nLX = 0, nLY = 0, nRX = 0;
-        if (dDen == 0.0 || !ToPixelInt(u + 0.5, nLX) || !ToPixelInt(v + 0.5, nLY) || !ToPixelInt(u - d + 0.5, nRX) ||
-            nRX + nFixedDisparity > INT32_MAX || nRX + nFixedDisparity < INT32_MIN) {
+        const double dLX = u + 0.5, dLY = v + 0.5;
+        const double dRX = u - d + 0.5 + double(nFixedDisparity);
+        constexpr double s_dLimit = 2147483647.0;
+        if (!(std::fabs(dLX) < s_dLimit && std::fabs(dLY) < s_dLimit && std::fabs(dRX) < s_dLimit &&
+              std::fabs(u - d + 0.5) < s_dLimit)) {
             left.x = left.y = right.x = right.y = -1;
             return;
         }
-        left.x = int32_t(nLX);
-        left.y = int32_t(nLY);
-        right.x = int32_t(nRX + nFixedDisparity);
-        right.y = int32_t(nLY);
+        left.x = int32_t(dLX);
+        left.y = int32_t(dLY);
+        right.x = int32_t(u - d + 0.5) + nFixedDisparity;
+        right.y = left.y;
     }
 }
 

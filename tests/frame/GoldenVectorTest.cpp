@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameTestUtil.h"
+#include "link/frame/QsLaserPointParser.h"
 
 using namespace QsFrameTest;
 
@@ -186,5 +187,67 @@ TEST(GoldenVectorPixels, MatchTheHandComputedValues)
     EXPECT_EQ(px2.left.y, 48);   // 47.75 + 0.5 = 48.25
     EXPECT_EQ(px2.right.x, 108); // 101.5 - 4 + 0.5 = 98 -> + 10
 }
+
+} // namespace
+
+namespace {
+
+// Long lines take the batched path for plain parameters; a range filter that
+// drops nothing sends the same line through the general path. Both must give
+// the same bytes, for every type and coding, including lines whose length is
+// not a multiple of the batch and points without measurement inside a batch.
+class CQsPathAgreementTest : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+};
+
+TEST_P(CQsPathAgreementTest, BatchedAndGeneralPathsGiveTheSameBytes)
+{
+    const int nType = std::get<0>(GetParam());
+    const auto eCoding = EQsCoding(std::get<1>(GetParam()));
+    std::vector<SQsTestPoint> pts;
+    for (int i = 0; i < 333; ++i) {
+        const float z = (i % 17 == 5) ? 0.0f : float(200 + (i * 37) % 300);
+        pts.push_back({float((i % 11) - 5) * 0.25f, float(i - 160) * 0.5f, z, 0x9E3779B9u * uint32_t(i)});
+    }
+    pts[100].z = -3.0f;
+    std::vector<unsigned char> payload = eCoding == QS_FULL         ? EncodeFull(pts)
+                                         : eCoding == QS_SINGLE_EYE ? EncodeSingleEye(pts)
+                                                                    : EncodeDelta(pts);
+    SQsTestFrame frame = BuildFrame(payload, uint16_t(pts.size()), eCoding == QS_DELTA ? 1 : 0);
+    IQsRandomMemBlockPool* pPool = nullptr;
+    ASSERT_TRUE(QsCreateRandomMemPool(60.0, &pPool));
+    CQsXilinxDeviceFrameParamData fp;
+    SetExactFrameParam(fp);
+    SQsBlockOptions opt;
+    opt.bSingleEye = eCoding == QS_SINGLE_EYE;
+    opt.bDelta = eCoding == QS_DELTA;
+    CQsAutoRelease<CQsXilinxTessilResultBlock> spBlock(MakeBlock(frame, uint32_t(pts.size()), pPool, &fp, opt));
+
+    const uint32_t nCap = spBlock->QueryResultCapacity();
+    std::vector<unsigned char> plain3D(nCap * 32), plain2D(nCap * 20), general3D(nCap * 32), general2D(nCap * 20);
+    SQsLaserResultAfterProcParam param;
+    param.m_dXOffset = 2.5;
+    param.m_nYMirror = 1;
+    spBlock->ProcessData(param);
+    int nPlain = 0, nGeneral = 0;
+    spBlock->GetResult(EQsResultDataType(nType), plain3D.data(), plain2D.data(), nPlain);
+    param.m_nRangeFlags = QS_RANGE_Y_DROP_INSIDE;
+    param.m_dYRange[0] = 1e30;
+    param.m_dYRange[1] = 2e30;
+    spBlock->ProcessData(param);
+    spBlock->GetResult(EQsResultDataType(nType), general3D.data(), general2D.data(), nGeneral);
+    // 20 points at z = 0; z = -3 is kept by the delta coding, which has no negative depths.
+    EXPECT_EQ(nPlain, eCoding == QS_DELTA ? 313 : 312);
+    ASSERT_EQ(nPlain, nGeneral);
+    const size_t n3D = QsLaserPointParser::Get3DRecordSize(nType) * size_t(nPlain);
+    const size_t n2D = QsLaserPointParser::Get2DRecordSize(nType) * size_t(nPlain);
+    EXPECT_EQ(0, std::memcmp(plain3D.data(), general3D.data(), n3D));
+    EXPECT_EQ(0, std::memcmp(plain2D.data(), general2D.data(), n2D));
+    spBlock.Reset();
+    QsSafeRelease(&pPool);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypesAndCodings, CQsPathAgreementTest,
+                         ::testing::Combine(::testing::Range(0, 8), ::testing::Values(0, 1, 2)));
 
 } // namespace

@@ -449,16 +449,19 @@ TEST_F(CQsResultBlockTest, RandomPayloadsNeverOverrunAnything)
     };
     for (int nRound = 0; nRound < 400; ++nRound) {
         std::vector<unsigned char> payload(rng() % 600);
-        for (auto& b : payload) b = uint8_t(rng());
+        for (auto& b : payload)
+            b = uint8_t(rng());
         const uint16_t nCount = uint16_t(rng() % 80);
         m_frame = BuildFrame(payload, nCount, uint16_t(rng() & 1));
         CQsXilinxDeviceFrameParamData fp;
         SetExactFrameParam(fp);
         if (rng() % 3 == 0) {
             double m[16];
-            for (double& d : m) d = randomDouble();
+            for (double& d : m)
+                d = randomDouble();
             fp.SetInverseRT(m);
-            for (double& d : m) d = randomDouble();
+            for (double& d : m)
+                d = randomDouble();
             fp.SetResultRT(m);
             fp.UpdateQMatrix(m);
         }
@@ -484,7 +487,8 @@ TEST_F(CQsResultBlockTest, RandomPayloadsNeverOverrunAnything)
         param.m_dXOffset = randomDouble();
         if (rng() % 4 == 0) {
             param.m_bRefLineSwitch = 1;
-            for (double& d : param.m_sRefLine.arrValue) d = randomDouble();
+            for (double& d : param.m_sRefLine.arrValue)
+                d = randomDouble();
         }
         if (rng() % 4 == 0) {
             param.m_nRangeFlags = rng() & 0x333;
