@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/QsDeviceInterface.h"
@@ -172,4 +173,306 @@ public:
 
     static inline std::mutex s_mutexSaved;
     static inline std::vector<std::string> s_vecSaved;
+};
+
+#include "services/QsDeviceAppDataStore.h"
+#include "services/QsTestFactory.h"
+#include "detect/QsDetectResult.h"
+
+/** A laser sensor without a link: start, stop and pushes are driven by the test. */
+class CFakeLaserDevice : public IQsOrdaneDevice
+{
+public:
+    int GetDeviceType() override { return m_nType; }
+    int GetResolution(SQsVideoResolution& res) override
+    {
+        res.nWidth = 640;
+        res.nHeight = m_nHeight;
+        return 0;
+    }
+    bool IsAutoDetecting() override { return m_bDetecting.load(); }
+    int PreAutoDetect() override { return 0; }
+    int BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal) override
+    {
+        ++m_nBegins;
+        m_nLastMode = nMode;
+        if (m_nBeginStatus != 0) return m_nBeginStatus;
+        m_pCallBack.store(pCallBack);
+        if (ppSignal != nullptr) {
+            QsSafeRelease(&m_pSignal);
+            QsKernel::QsCreateSignal(&m_pSignal);
+            m_pSignal->AddRef();
+            *ppSignal = m_pSignal;
+        }
+        m_bDetecting = true;
+        return 0;
+    }
+    int EndGetAutoDetect() override
+    {
+        ++m_nEnds;
+        if (m_nEndStatus != 0) return m_nEndStatus;
+        m_bDetecting = false;
+        m_pCallBack.store(nullptr);
+        if (m_pSignal != nullptr) {
+            m_pSignal->CancelSignal();
+            QsSafeRelease(&m_pSignal);
+        }
+        return 0;
+    }
+    int EnableTransPicMode(unsigned char byOn) override
+    {
+        m_byTransPic = byOn;
+        ++m_nTransPicSets;
+        return 0;
+    }
+    unsigned char IsEnableTransPicMode() override { return m_byTransPic; }
+    int GetQMatrix(double* pQ) override
+    {
+        if (m_nQStatus != 0) return m_nQStatus;
+        for (int i = 0; i < 16; ++i) pQ[i] = m_arrQ[i];
+        return 0;
+    }
+    using IQsOrdaneDevice::Detect;
+    int Detect(IQsTessilResultBlock** ppBlock) override
+    {
+        if (m_pNextBlock == nullptr) return -79967;
+        m_pNextBlock->AddRef();
+        *ppBlock = m_pNextBlock;
+        return 0;
+    }
+    int Detect(unsigned int nMode, IQsDataBlock** ppBlock) override
+    {
+        if (nMode != 0) return -80000;
+        IQsTessilResultBlock* pBlock = nullptr;
+        const int nRet = Detect(&pBlock);
+        *ppBlock = pBlock;
+        return nRet;
+    }
+    int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int) override
+    {
+        QsSafeAddRef(m_pLeft);
+        QsSafeAddRef(m_pRight);
+        *ppLeft = m_pLeft;
+        *ppRight = m_pRight;
+        return 0;
+    }
+    int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) override
+    {
+        left = m_arrROI[0];
+        right = m_arrROI[1];
+        return m_nROIStatus;
+    }
+    int GetCalibROI(SQsDxROIRect& left, SQsDxROIRect& right) override
+    {
+        left = m_arrROI[0];
+        right = m_arrROI[1];
+        return 0;
+    }
+    int SetLaserParam(unsigned int nValue) override
+    {
+        m_nLaserParam = nValue;
+        return 0;
+    }
+    int GetLaserParam(unsigned int& nValue) override
+    {
+        nValue = m_nLaserParam;
+        return 0;
+    }
+    int QueryAppDataStore(IQsDeviceAppDataStore** ppStore) override
+    {
+        if (ppStore == nullptr) return -1;
+        *ppStore = m_pStore;
+        QsSafeAddRef(m_pStore);
+        return m_pStore != nullptr ? 0 : -1;
+    }
+    int SetSpeedMode(unsigned int nMode) override
+    {
+        m_nSpeedMode = static_cast<int>(nMode);
+        return 0;
+    }
+    int SetSpeedCoe(float fCoe) override
+    {
+        m_fSpeedCoe = fCoe;
+        return 0;
+    }
+    int GetFrameRate(unsigned short& nRate) override
+    {
+        nRate = 100;
+        return 0;
+    }
+    int QueryParamRange(EQsDeviceParamType, unsigned int& nLow, unsigned int& nHigh) override
+    {
+        nLow = 1;
+        nHigh = 50;
+        return 0;
+    }
+
+    /** Pushes one block as the device's process worker would. */
+    void Push(IQsDataBlock* pBlock)
+    {
+        IQsEyeDeviceDataCallBack* pCallBack = m_pCallBack.load();
+        if (pCallBack != nullptr) pCallBack->OnOutputResultBlock(pBlock);
+    }
+
+    ~CFakeLaserDevice() override
+    {
+        QsSafeRelease(&m_pSignal);
+        QsSafeRelease(&m_pNextBlock);
+        QsSafeRelease(&m_pLeft);
+        QsSafeRelease(&m_pRight);
+        QsSafeRelease(&m_pStore);
+    }
+
+    int m_nType = QS_DEVICE_ORDANE;
+    int m_nHeight = 480;
+    std::atomic<bool> m_bDetecting{false};
+    std::atomic<IQsEyeDeviceDataCallBack*> m_pCallBack{nullptr};
+    IQsSignal* m_pSignal = nullptr;
+    int m_nBegins = 0;
+    int m_nEnds = 0;
+    unsigned int m_nLastMode = 0;
+    int m_nBeginStatus = 0;
+    int m_nEndStatus = 0;
+    unsigned char m_byTransPic = 0;
+    int m_nTransPicSets = 0;
+    int m_nQStatus = 0;
+    double m_arrQ[16] = {1, 0, 0, -320, 0, 1, 0, -240, 0, 0, 0, 1000, 0, 0, 0.01, 0};
+    IQsTessilResultBlock* m_pNextBlock = nullptr;
+    IQsSurface* m_pLeft = nullptr;
+    IQsSurface* m_pRight = nullptr;
+    SQsDxROIRect m_arrROI[2] = {{0, 640, 10, 470}, {0, 640, 10, 470}};
+    int m_nROIStatus = 0;
+    unsigned int m_nLaserParam = 0;
+    IQsDeviceAppDataStore* m_pStore = nullptr;
+    int m_nSpeedMode = -1;
+    float m_fSpeedCoe = 0.0f;
+};
+
+/** Records what a capture hands its tool. */
+class CRecordingCaptureCallBack : public IQsDataCaptureCallBack
+{
+public:
+    void OnCaptureSurface(IQsUnknown*, IQsSurfaceCollection* pSurfaces, const SQsOutputFrameProps& props) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecSurfaceCounts.push_back(pSurfaces != nullptr ? pSurfaces->GetCount() : -1);
+        m_vecProps.push_back(props);
+    }
+    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pLastSource = pSource;
+        m_vecFrames.push_back(pResult != nullptr ? pResult->GetFrameIndex() : -1);
+    }
+    void OnOutputUnknownData(IQsUnknown*, IQsDataBlock*) override { ++m_nUnknown; }
+    size_t ResultCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_vecFrames.size();
+    }
+
+    std::mutex m_mutex;
+    std::vector<int64_t> m_vecFrames;
+    std::vector<int> m_vecSurfaceCounts;
+    std::vector<SQsOutputFrameProps> m_vecProps;
+    IQsUnknown* m_pLastSource = nullptr;
+    std::atomic<int> m_nUnknown{0};
+};
+
+/** Records the notify calls as text lines. */
+class CRecordingNotify : public IQsTestDataNotify
+{
+public:
+    void OnResultData(IQsUnknown*, IQsDetectResult* pResult) override
+    {
+        Add("result " + std::to_string(pResult->GetFrameIndex()));
+    }
+    void OnLostFrameCount(IQsUnknown*, unsigned long long nLost) override { Add("lost " + std::to_string(nLost)); }
+    void OnFrameRate(IQsUnknown*, double dRate) override { Add("rate " + std::to_string(int(dRate))); }
+    void OnStatisticPair(IQsUnknown*, double a, double b) override
+    {
+        Add("pair " + std::to_string(int(a)) + " " + std::to_string(int(b)));
+    }
+    void OnStatisticValue(IQsUnknown*, double d) override { Add("value " + std::to_string(int(d))); }
+    void OnErrorBlocks(IQsUnknown*, const std::vector<IQsTessilResultBlock*>& vec) override
+    {
+        std::string s = "errors";
+        for (IQsTessilResultBlock* p : vec) s += " " + std::to_string(p->GetFrameIndex());
+        Add(s);
+    }
+    void Add(const std::string& s)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vecLines.push_back(s);
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> vec;
+        vec.swap(m_vecLines);
+        return vec;
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_vecLines;
+};
+
+class CTestDebugProfile : public IQsDebugProfile
+{
+public:
+    bool IsEnableSaveLaserData() override { return m_bSaveLaser; }
+    bool IsCheckLaserDataEmpty() override { return m_bCheckEmpty; }
+    bool IsEnableTransPic() override { return m_bTransPic; }
+    bool m_bSaveLaser = false;
+    bool m_bCheckEmpty = false;
+    bool m_bTransPic = false;
+};
+
+/** A test factory with a notify and a debug profile, installed in the global settings for its life. */
+class CTestFactoryScope
+{
+public:
+    class CFactory : public IQsTestFactory
+    {
+    public:
+        bool QueryNofity(IQsTestDataNotify** ppNotify) override
+        {
+            *ppNotify = m_pNotify;
+            QsSafeAddRef(m_pNotify);
+            return m_pNotify != nullptr;
+        }
+        void SetNotify(IQsTestDataNotify* pNotify) override
+        {
+            QsSafeAddRef(pNotify);
+            QsSafeRelease(&m_pNotify);
+            m_pNotify = pNotify;
+        }
+        bool QueryDebugProfile(IQsDebugProfile** ppProfile) override
+        {
+            *ppProfile = &m_profile;
+            return true;
+        }
+        ~CFactory() override { QsSafeRelease(&m_pNotify); }
+        IQsTestDataNotify* m_pNotify = nullptr;
+        CTestDebugProfile m_profile;
+    };
+
+    explicit CTestFactoryScope(bool bWithNotify = true)
+    {
+        m_pFactory = new CFactory;
+        if (bWithNotify) {
+            m_pNotify = new CRecordingNotify;
+            m_pFactory->SetNotify(m_pNotify);
+        }
+        m_pPrevious = QsGlobalSetting::GetSetting()->pTestFactory;
+        QsGlobalSetting::SetTestFactory(static_cast<IQsTestFactory*>(m_pFactory));
+    }
+    ~CTestFactoryScope()
+    {
+        QsGlobalSetting::SetTestFactory(m_pPrevious);
+        QsSafeRelease(&m_pNotify);
+        QsSafeRelease(&m_pFactory);
+    }
+    CFactory* m_pFactory = nullptr;
+    CRecordingNotify* m_pNotify = nullptr;
+    void* m_pPrevious = nullptr;
 };
