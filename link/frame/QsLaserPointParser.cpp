@@ -255,8 +255,8 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     const bool bPlain = bPositive && !bBin && !bCalcColor && !bResult && !bStereo && !bFilter && nZRows == 0 &&
                         !bFill && !in.bSingleEye;
     uint64_t nPlainStart = 0;
-    if constexpr (!bDelta && !bFloatRow) {
-        // Full records in batches: the pixel arithmetic runs over plain arrays,
+    if constexpr (!bFloatRow) {
+        // Records in batches: the pixel arithmetic runs over plain arrays,
         // which the compiler can vectorise; the records are written after it.
         constexpr uint64_t s_nBatch = 64;
         const double q3 = pQ[3], q7 = pQ[7], q11 = pQ[11], q14 = pQ[14], q15 = pQ[15];
@@ -267,12 +267,24 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
         uint32_t arrWord[s_nBatch];
         int32_t arrLX[s_nBatch], arrLY[s_nBatch], arrRX[s_nBatch];
         while (bPlain && nPlainStart + s_nBatch <= nInput && nOut + s_nBatch <= nCap) {
-            const unsigned char* p = in.pPayload + nPlainStart * nStride;
-            for (uint64_t k = 0; k < s_nBatch; ++k, p += nStride) {
-                std::memcpy(&arrX[k], p, 4);
-                std::memcpy(&arrY[k], p + 4, 4);
-                std::memcpy(&arrZ[k], p + 8, 4);
-                std::memcpy(&arrWord[k], p + 12, 4);
+            bool bStreamEnd = false;
+            if constexpr (bDelta) {
+                for (uint64_t k = 0; k < s_nBatch; ++k) {
+                    arrWord[k] = 0;
+                    if (bStreamEnd || !decoder.Next(arrX[k], arrY[k], arrZ[k])) {
+                        // The stream ends inside the batch: the rest are no points.
+                        bStreamEnd = true;
+                        arrX[k] = arrY[k] = arrZ[k] = 0.0f;
+                    }
+                }
+            } else {
+                const unsigned char* p = in.pPayload + nPlainStart * nStride;
+                for (uint64_t k = 0; k < s_nBatch; ++k, p += nStride) {
+                    std::memcpy(&arrX[k], p, 4);
+                    std::memcpy(&arrY[k], p + 4, 4);
+                    std::memcpy(&arrZ[k], p + 8, 4);
+                    std::memcpy(&arrWord[k], p + 12, 4);
+                }
             }
             for (uint64_t k = 0; k < s_nBatch; ++k) {
                 // QsMatrixUtils::Calc2DFrom3D, written for whole arrays.
@@ -305,15 +317,16 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
                 A::Y(rec) = bMirror ? -y : y;
                 A::Z(rec) = z;
                 const uint32_t nWord = arrWord[k];
-                if constexpr (Slots::bColor) Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
-                if constexpr (Slots::bIntensity) {
+                if constexpr (Slots::bColor && !bDelta)
+                    Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
+                if constexpr (Slots::bIntensity && !bDelta) {
                     Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
                 }
                 SetIndex(rec, int32_t(nOut));
                 SetIndex(pix, int32_t(nOut));
                 ++nOut;
             }
-            nPlainStart += s_nBatch;
+            nPlainStart = bStreamEnd ? nInput : nPlainStart + s_nBatch;
         }
     }
     for (uint64_t i = nPlainStart; bPlain && i < nInput && nOut < nCap; ++i) {

@@ -383,6 +383,19 @@ TEST_F(CQsResultBlockTest, DeltaStreamsThatEndEarlyOrRunAway)
     ASSERT_EQ(n, 2);
     EXPECT_EQ(p[1].x, 266.0f / 256.0f);
 
+    // A long frame whose stream ends inside a batch: the records there, no more.
+    CQsBitWriter part;
+    part.Absolute(0, 0, 256 * 300);
+    for (int i = 1; i < 100; ++i)
+        part.Delta(1, 2, 3);
+    m_frame = BuildFrame(part.Bytes(), 200, 1);
+    opt.nCapacity = 256;
+    CQsAutoRelease<CQsXilinxTessilResultBlock> spPart(MakeBlock(m_frame, 200, m_pPool, &m_fp, opt));
+    p = static_cast<const SQsDx3DPointF*>(spPart->Get3DResult(QS_RESULT_3D_POINTF, n));
+    ASSERT_EQ(n, 100);
+    EXPECT_EQ(p[99].x, 99.0f / 256.0f);
+    EXPECT_EQ(p[99].z, 300.0f + 297.0f / 256.0f);
+
     // 4000 deltas driving Z below 0: every point after the turn is dropped, nothing overflows.
     CQsBitWriter run;
     run.Absolute(0, 0, 4096 * 10);
