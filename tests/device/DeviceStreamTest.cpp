@@ -359,3 +359,40 @@ TEST(CQsDeviceStatistics, FormatsTheStatisticsPushAndRefusesAShortOne)
 }
 
 } // namespace
+
+namespace {
+
+class CQsDeviceCycleTest : public CQsDeviceSimFixture
+{
+};
+
+TEST_F(CQsDeviceCycleTest, RepeatedStartAndStopWithFramesInFlight)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    std::atomic<bool> bPushing{true};
+    std::atomic<uint32_t> nNext{0};
+    std::thread pusher([&] {
+        while (bPushing.load()) {
+            m_profile.PushFrame(m_sim, nNext++ % 50, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int nCycle = 0; nCycle < 20; ++nCycle) {
+        ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+        const size_t nAfterStop = m_callback.Count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(m_callback.Count(), nAfterStop) << "a block came after the stop returned";
+    }
+    // Close and uninstall while the sensor still pushes.
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    m_pDevice->Uninstall();
+    m_pDevice->Close();
+    bPushing = false;
+    pusher.join();
+    EXPECT_EQ(m_callback.OffWorkerCount(), 0);
+}
+
+} // namespace
