@@ -181,6 +181,7 @@ void CQsTCPClient::DisConnect()
         // after the call returns; the socket is closed by the next Connect, DisConnect
         // or the destructor.
         m_bStopping = true;
+        m_bClosing = true;
         m_pRecvThread->Stop();
         shutdown(m_nSocket, SHUT_RDWR);
         return;
@@ -191,6 +192,7 @@ void CQsTCPClient::DisConnect()
 void CQsTCPClient::_Teardown()
 {
     const int nFd = m_nSocket;
+    m_bClosing = true;
     if (m_pRecvThread != nullptr) {
         m_pRecvThread->Stop();
         // Wakes a worker or a sender that waits on the socket.
@@ -206,6 +208,7 @@ void CQsTCPClient::_Teardown()
         m_nSocket = -1;
     }
     m_bStopping = false;
+    m_bClosing = false;
 }
 
 bool CQsTCPClient::IsConnect()
@@ -238,6 +241,8 @@ const char* CQsTCPClient::GetLocalAddr()
 
 void CQsTCPClient::_ReportBroken()
 {
+    // A send cut short by DisConnect is the owner's doing, not a broken link.
+    if (m_bClosing) return;
     // One report per connection, whoever sees the failure first.
     if (m_bBroken.exchange(true)) return;
     if (m_pNotify != nullptr) m_pNotify->OnSocketBroken(QS_NOTIFY_SOCKET_BROKEN);

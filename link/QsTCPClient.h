@@ -123,6 +123,7 @@ private:
     std::atomic<bool> m_bLoseData{false};
     std::atomic<bool> m_bBroken{false};
     std::atomic<bool> m_bStopping{false}; ///< DisConnect ran on the receive worker; teardown pending
+    std::atomic<bool> m_bClosing{false};  ///< the owner is tearing the link down: failures are not reported
     char m_szLocalAddr[64] = {};
     std::mutex m_mutexSend; ///< one sender at a time; the socket is not closed under a sender
     std::mutex m_mutexState; ///< Connect / DisConnect
