@@ -454,29 +454,47 @@ int CQsApplication::OpenDevice(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDevi
     return pDevice != nullptr ? 0 : nStatus;
 }
 
-int CQsApplication::_InstallDevice(IQsDevice* pDevice, const SQsDxOpenDeviceParam* pParam)
+SQsDeviceInstallParam QsMakeInstallParam(const SQsDxOpenDeviceParam* pParam, unsigned int nAppWord)
 {
     int nIndex = 0;
-    int nMode = 2;
-    unsigned char byFlag = 1;
+    SQsDeviceInstallParam install;
+    install.nAppWord = nAppWord;
+    install.nMode = 2;
+    install.byFlag = 1;
     if (pParam != nullptr) {
         if (pParam->nResolution >= 0 && pParam->nResolution <= 5) nIndex = pParam->nResolution;
-        if (pParam->nMode >= 0 && pParam->nMode <= 5) nMode = pParam->nMode;
-        byFlag = pParam->byFlag;
+        if (pParam->nMode >= 0 && pParam->nMode <= 5) install.nMode = pParam->nMode;
+        install.byFlag = pParam->byFlag;
     }
+    const SQsVideoResolution res = QsGetOpenResolution(nIndex);
+    install.nWidth = res.nWidth;
+    install.nHeight = res.nHeight;
+    return install;
+}
+
+int QsMakeBivaneInstallParam(const SQsDxOpenDeviceParam* pParam, unsigned int nAppWord, SQsDeviceInstallParam& install)
+{
+    // Null parameters count as index 0, which the binocular device refuses.
+    const int nIndex = pParam != nullptr ? pParam->nResolution : 0;
+    if (nIndex < 1 || nIndex > 5) return -79994;
+    const SQsVideoResolution res = QsGetOpenResolution(nIndex);
+    install.nWidth = res.nWidth;
+    install.nHeight = res.nHeight;
+    install.nAppWord = nAppWord;
+    install.nMode = pParam->nMode; // as given: no range check for this device
+    install.byFlag = pParam->byFlag;
+    return 0;
+}
+
+int CQsApplication::_InstallDevice(IQsDevice* pDevice, const SQsDxOpenDeviceParam* pParam)
+{
     int nStatus = -80000;
     const int nType = pDevice->GetDeviceType();
     if (nType == QS_DEVICE_BIVANE) {
         if (dynamic_cast<IQsBivaneDevice*>(pDevice) == nullptr) return -80000;
         nStatus = _InitBivaneDevice(pDevice, pParam);
     } else if (nType == QS_DEVICE_TESSIL || nType == QS_DEVICE_ORDANE || nType == QS_DEVICE_CAMERA) {
-        const SQsVideoResolution res = QsGetOpenResolution(nIndex);
-        SQsDeviceInstallParam install;
-        install.nWidth = res.nWidth;
-        install.nHeight = res.nHeight;
-        install.nAppWord = m_nAppWord;
-        install.nMode = nMode;
-        install.byFlag = byFlag;
+        SQsDeviceInstallParam install = QsMakeInstallParam(pParam, m_nAppWord);
         nStatus = pDevice->Open(&install);
     }
     if (nStatus == 0) pDevice->RegisterListener(this);
@@ -485,15 +503,9 @@ int CQsApplication::_InstallDevice(IQsDevice* pDevice, const SQsDxOpenDevicePara
 
 int CQsApplication::_InitBivaneDevice(IQsDevice* pDevice, const SQsDxOpenDeviceParam* pParam)
 {
-    const int nIndex = pParam != nullptr ? pParam->nResolution : 0;
-    if (nIndex < 1 || nIndex > 5) return -79994;
-    const SQsVideoResolution res = QsGetOpenResolution(nIndex);
     SQsDeviceInstallParam install;
-    install.nWidth = res.nWidth;
-    install.nHeight = res.nHeight;
-    install.nAppWord = m_nAppWord;
-    install.nMode = pParam->nMode;
-    install.byFlag = pParam->byFlag;
+    const int nStatus = QsMakeBivaneInstallParam(pParam, m_nAppWord, install);
+    if (nStatus != 0) return nStatus;
     return pDevice->Open(&install);
 }
 

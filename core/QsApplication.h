@@ -65,6 +65,14 @@ constexpr const char* QS_SDK_VERSION_TEXT = "3.6.20.116";
 
 /** Width and height of a resolution index 0..5 of the open record; 0 x 0 outside. */
 SQsVideoResolution QsGetOpenResolution(int nIndex);
+/**
+ * The install record of every device but the binocular one: index and mode
+ * are taken only in 0..5 (else 0 and 2), the flag always; null parameters
+ * give index 0, mode 2, flag 1.
+ */
+SQsDeviceInstallParam QsMakeInstallParam(const SQsDxOpenDeviceParam* pParam, unsigned int nAppWord);
+/** The binocular device's install record: 0, or -79994 for an index outside 1..5 (null parameters too). */
+int QsMakeBivaneInstallParam(const SQsDxOpenDeviceParam* pParam, unsigned int nAppWord, SQsDeviceInstallParam& install);
 
 // Entry points of the device plug-in libraries.
 using PQsCreateBivaneDevice = bool (*)(const SQsDxBivaneDeviceInfoEx&, IQsSurfacePool*, IQsRandomMemBlockPool*,

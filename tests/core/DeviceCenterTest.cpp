@@ -168,6 +168,53 @@ TEST_F(CQsDeviceCenterTest, ReleasingTheRegistryReleasesEveryHandlesToolsAndDevi
     pDevice->Release();
 }
 
+TEST(InstallParam, OpenParametersAreTakenOnlyInTheirRanges)
+{
+    struct
+    {
+        const char* pszName;
+        bool bParam;
+        int nIndex, nMode;
+        unsigned char byFlag;
+        int nWidth, nHeight, nExpectedMode;
+        unsigned char byExpectedFlag;
+    } arrCases[] = {
+        {"null record", false, 0, 0, 0, 0, 0, 2, 1},
+        {"index 3, mode 5, flag 0", true, 3, 5, 0, 2048, 1520, 5, 0},
+        {"index 7 and mode 9 are ignored", true, 7, 9, 1, 0, 0, 2, 1},
+        {"negative index and mode", true, -1, -1, 2, 0, 0, 2, 2},
+        {"index 5", true, 5, 0, 1, 4096, 3040, 0, 1},
+    };
+    for (const auto& tc : arrCases) {
+        SQsDxOpenDeviceParam param;
+        param.nResolution = tc.nIndex;
+        param.nMode = tc.nMode;
+        param.byFlag = tc.byFlag;
+        const SQsDeviceInstallParam install = QsMakeInstallParam(tc.bParam ? &param : nullptr, 0x55);
+        EXPECT_EQ(install.nWidth, tc.nWidth) << tc.pszName;
+        EXPECT_EQ(install.nHeight, tc.nHeight) << tc.pszName;
+        EXPECT_EQ(install.nMode, tc.nExpectedMode) << tc.pszName;
+        EXPECT_EQ(install.byFlag, tc.byExpectedFlag) << tc.pszName;
+        EXPECT_EQ(install.nAppWord, 0x55u) << tc.pszName;
+    }
+}
+
+TEST(InstallParam, TheBinocularDeviceNeedsAnIndexFromOneToFive)
+{
+    SQsDeviceInstallParam install;
+    EXPECT_EQ(QsMakeBivaneInstallParam(nullptr, 1, install), -79994);
+    SQsDxOpenDeviceParam param;
+    EXPECT_EQ(QsMakeBivaneInstallParam(&param, 1, install), -79994); // the default index 0
+    param.nResolution = 6;
+    EXPECT_EQ(QsMakeBivaneInstallParam(&param, 1, install), -79994);
+    param.nResolution = 2;
+    param.nMode = 9; // taken as given
+    ASSERT_EQ(QsMakeBivaneInstallParam(&param, 1, install), 0);
+    EXPECT_EQ(install.nWidth, 960);
+    EXPECT_EQ(install.nHeight, 1280);
+    EXPECT_EQ(install.nMode, 9);
+}
+
 TEST(SafeCopyResult, CopiesWhatFitsAndReportsWhatIsThere)
 {
     const SQsDxImageData arrSrc[5] = {};
