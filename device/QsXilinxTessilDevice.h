@@ -183,6 +183,7 @@ private:
     // open (QsXilinxTessilDeviceOpen.cpp)
     int _OpenSteps(const SQsDeviceInstallParam* pParam);
     void _CreateServices();
+    void _ReleaseServices();
     void _SetupServo();
     void _CreateConvertSuites();
     void _LoadZCompensate();

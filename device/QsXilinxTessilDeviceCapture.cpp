@@ -293,8 +293,9 @@ int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDa
         }
     }
     _ResetReceiveState();
-    m_pIdleEvent->ResetEvent();
+    // The status first: once the idle event is reset the process worker may mark itself busy.
     m_eWorkStatus = QS_XILINX_DEV_IDLE;
+    m_pIdleEvent->ResetEvent();
     if (m_sCapability.Has(22)) {
         uint32_t nCompress = 0;
         if (m_bCompress != 0) {

@@ -173,6 +173,10 @@ int CQsXilinxTessilDevice::Open(void* pRecord)
     const int nRet = _OpenSteps(static_cast<const SQsDeviceInstallParam*>(pRecord));
     if (nRet != 0) {
         QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::Open: %s failed %d", m_sDeviceInfo.szDeviceIP, nRet);
+        // The services made so far hold this channel: drop them with it, so that nothing keeps a
+        // connection open or calls back, and a later open makes them again over its own channel.
+        if (m_pExecuter->GetTransfer() != nullptr) m_pExecuter->GetTransfer()->Register(nullptr);
+        _ReleaseServices();
         QsSafeRelease(&m_pExecuter);
     }
     return nRet;
@@ -462,6 +466,18 @@ void CQsXilinxTessilDevice::_SetupServo()
     }
     m_sServoData = servo;
     _WriteU32(0x530000, m_sServoData.nCycle);
+}
+
+void CQsXilinxTessilDevice::_ReleaseServices()
+{
+    QsSafeRelease(&m_pSwing);
+    QsSafeRelease(&m_pLaserLight);
+    QsSafeRelease(&m_pStrobe);
+    QsSafeRelease(&m_pLaserAlgo);
+    QsSafeRelease(&m_pStatusInfo);
+    QsSafeRelease(&m_pDebug);
+    QsSafeRelease(&m_pCalibData);
+    QsSafeRelease(&m_pAppDataStore);
 }
 
 void CQsXilinxTessilDevice::_CreateServices()
