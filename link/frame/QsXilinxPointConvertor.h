@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QsDxSDK.h"
+#include "core/QsDeviceInterface.h"
 
 /**
  * Pinhole projection with the colour camera's calibration (fu, cu, fv, cv and a
@@ -42,6 +43,24 @@ public:
     static bool CreateInstance(int nColorWidth, int nColorHeight, const PQsReadRGBMap& fnReadMap,
                                CQsXilinxPointConvertor** ppOut, unsigned char bLocalMap, const char* pszDeviceId);
 
+    /**
+     * The device object's form: the colour camera's resolution, the calibration
+     * store's ReadRGBMap and the identifier text of the device-information record.
+     */
+    template <class TCamera, class TStore>
+    static bool CreateInstance(TCamera* pCamera, TStore* pStore, CQsXilinxPointConvertor** ppOut,
+                               unsigned char bLocalMap, const SQsDxEyeDeviceInfoEx* pInfo)
+    {
+        if (ppOut != nullptr) *ppOut = nullptr;
+        if (pCamera == nullptr || pStore == nullptr || pInfo == nullptr) return false;
+        SQsVideoResolution res;
+        if (pCamera->GetResolution(res) != 0) return false;
+        return CreateInstance(
+            res.nWidth, res.nHeight,
+            [pStore](unsigned char* pBuffer, unsigned int nSize) { return pStore->ReadRGBMap(pBuffer, nSize); }, ppOut,
+            bLocalMap, pInfo->szDeviceID);
+    }
+
     /** Copies 4 camera values (fu, cu, fv, cv) and 12 matrix values (3 rows of 4). */
     void SetRGBCalcParam(const float* pValues, const float* pMatrix);
     void GetRGBCalcParam(float* pValues, float* pMatrix) const;
@@ -49,6 +68,11 @@ public:
     /** 0 with a heap copy of the map (free with ReleaseRGBMapData); -79993 null argument;
      *  -79919 no map; -79992 no memory (size 0 x 0 and a null map on the last two). */
     int GetRGBMapData(int* pnWidth, int* pnHeight, SQsDx2DPointShortU** ppMap) const;
+    int GetRGBMapData(SQsVideoResolution* pSize, SQsDx2DPointShortU** ppMap) const
+    {
+        if (pSize == nullptr) return GetRGBMapData(nullptr, nullptr, ppMap);
+        return GetRGBMapData(&pSize->nWidth, &pSize->nHeight, ppMap);
+    }
     static void ReleaseRGBMapData(SQsDx2DPointShortU** ppMap);
 
     /** The colour-image pixel of a point, or (-1, -1). */

@@ -247,6 +247,44 @@ TEST_F(CQsPointConvertorTest, GetRGBMapDataArguments)
     EXPECT_TRUE(log.Contains("CQsXilinxPointConvertor::GetRGBMapData: InPut para is nullptr!", 1));
 }
 
+TEST_F(CQsPointConvertorTest, TheDeviceObjectsFormTakesCameraStoreAndInfoRecord)
+{
+    struct SQsCamera
+    {
+        int GetResolution(SQsVideoResolution& res)
+        {
+            res.nWidth = 8;
+            res.nHeight = 6;
+            return 0;
+        }
+    } camera;
+    struct SQsStore
+    {
+        SQsFakeStore fake{0, 0, 8, 6};
+        int ReadRGBMap(unsigned char* p, unsigned int n) { return fake.Read(p, n); }
+    } store;
+    SQsDxEyeDeviceInfoEx info;
+    std::memset(&info, 0, sizeof(info));
+    std::memcpy(info.szDeviceID, "SN0001", 6);
+    CQsXilinxPointConvertor* p = nullptr;
+    ASSERT_TRUE(CQsXilinxPointConvertor::CreateInstance(&camera, &store, &p, 1, &info));
+    CQsAutoRelease<CQsXilinxPointConvertor> sp(p);
+    EXPECT_EQ(store.fake.nCalls, 1);
+    EXPECT_EQ(QsFilesUtils::IsFileExist(s_szCache), 0);
+    SQsVideoResolution res;
+    SQsDx2DPointShortU* pMap = nullptr;
+    ASSERT_EQ(sp->GetRGBMapData(&res, &pMap), 0);
+    EXPECT_EQ(res.nWidth, 8);
+    EXPECT_EQ(res.nHeight, 6);
+    EXPECT_EQ(pMap[6 + 2].x, 6); // entry (1, 2) -> (7 - 1, 2)
+    EXPECT_EQ(pMap[6 + 2].y, 2);
+    CQsXilinxPointConvertor::ReleaseRGBMapData(&pMap);
+    EXPECT_EQ(sp->GetRGBMapData(static_cast<SQsVideoResolution*>(nullptr), &pMap), -79993);
+    EXPECT_FALSE(
+        CQsXilinxPointConvertor::CreateInstance(&camera, &store, &p, 1, static_cast<SQsDxEyeDeviceInfoEx*>(nullptr)));
+    EXPECT_EQ(p, nullptr);
+}
+
 TEST(RGBMapCacheFile, SizesOfA1280x960Map)
 {
     const uint32_t nMap = 1280 * 960 * 4;
