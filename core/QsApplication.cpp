@@ -31,6 +31,12 @@ template <class TFn> void LookUp(void* hLib, const char* pszName, TFn& pfn)
     pfn = (hLib != nullptr) ? reinterpret_cast<TFn>(dlsym(hLib, pszName)) : nullptr;
 }
 
+/** The kernel's online-check switch; settings are read without a lock, while the caller may change it. */
+bool IsOnlineCheckOn()
+{
+    return __atomic_load_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, __ATOMIC_RELAXED) != 0;
+}
+
 } // namespace
 
 SQsVideoResolution QsGetOpenResolution(int nIndex)
@@ -647,7 +653,7 @@ unsigned int CQsApplication::_OnSystemThread(void* pUser, IQsEvent* pStop)
         }
 
         if (m_pDeviceManager != nullptr) {
-            if (QsGlobalSetting::GetSetting()->bOnlineCheck != 0) {
+            if (IsOnlineCheckOn()) {
                 std::list<IQsDevice*> lstDevices;
                 GetAllDevice(lstDevices);
                 for (IQsDevice* pDevice : lstDevices) {
@@ -694,7 +700,7 @@ unsigned int CQsApplication::_OnTaskThread(void* pUser, IQsEvent* pStop)
             }
         }
 
-        if (QsGlobalSetting::GetSetting()->bOnlineCheck != 0) _CheckDeviceAlive(tmLast);
+        if (IsOnlineCheckOn()) _CheckDeviceAlive(tmLast);
 
         {
             std::lock_guard<std::mutex> lock(m_mutexTask);

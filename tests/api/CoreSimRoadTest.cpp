@@ -64,7 +64,7 @@ protected:
     {
         QsDx_Destroy();
         m_sim.Stop();
-        QsGlobalSetting::GetSetting()->bOnlineCheck = 0;
+        __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 0, __ATOMIC_RELAXED);
     }
 
     CQsSimSensor m_sim;

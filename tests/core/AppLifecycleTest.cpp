@@ -80,7 +80,7 @@ protected:
     {
         QsDx_Destroy();
         QsGlobalSetting::SetDeviceList(nullptr);
-        QsGlobalSetting::GetSetting()->bOnlineCheck = 0;
+        __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 0, __ATOMIC_RELAXED);
     }
     int m_nThreadsBefore = 0;
 };

@@ -23,7 +23,7 @@ protected:
     {
         QsSafeRelease(&m_pCenter);
         QsDx_Destroy();
-        QsGlobalSetting::GetSetting()->bOnlineCheck = 0;
+        __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 0, __ATOMIC_RELAXED);
     }
 
     /** Fires a stop signal for the device through the capture engine's wait list. */
@@ -144,7 +144,7 @@ TEST_F(CQsAppWorkersTest, CheckTaskRunsEveryCycleButHeartbeatOnlyWithTheOnlineSw
     EXPECT_EQ(pDevice->m_nCheckOnline.load(), 0);
     EXPECT_EQ(pDevice->m_nReconnect.load(), 0);
 
-    QsGlobalSetting::GetSetting()->bOnlineCheck = 1;
+    __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 1, __ATOMIC_RELAXED);
     ASSERT_TRUE(QsWaitUntil([&] { return pDevice->m_nCheckOnline.load() >= 5; }));
     QsDx_Destroy();
     pDevice->Release();
@@ -156,7 +156,7 @@ TEST_F(CQsAppWorkersTest, OfflineDeviceGetsAtMostOneReconnectPerAliveInterval)
     auto* pDevice = new CQsStandInLaser;
     pDevice->m_bOnline = false;
     QsTestAddToManager(pDevice, "laser-key");
-    QsGlobalSetting::GetSetting()->bOnlineCheck = 1;
+    __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 1, __ATOMIC_RELAXED);
     ASSERT_TRUE(QsWaitUntil([&] { return pDevice->m_nReconnect.load() >= 3; }));
     const auto vecTimes = pDevice->ReconnectTimes();
     for (size_t i = 1; i < vecTimes.size(); ++i) {
