@@ -396,3 +396,73 @@ TEST_F(CQsDeviceCycleTest, RepeatedStartAndStopWithFramesInFlight)
 }
 
 } // namespace
+
+namespace {
+
+class CQsDevicePushTableTest : public CQsDeviceStreamTest
+{
+};
+
+TEST_F(CQsDevicePushTableTest, LogOnlyPushesWriteTheirTexts)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    m_pDevice->SetNotify(m_pNotify);
+    auto fnDoubles = [](double a, double b) {
+        std::vector<unsigned char> vec(16);
+        std::memcpy(vec.data(), &a, 8);
+        std::memcpy(vec.data() + 8, &b, 8);
+        return vec;
+    };
+    struct SQsCase
+    {
+        uint32_t nType;
+        std::vector<unsigned char> vecRest;
+        const char* pszLog; ///< null: nothing is logged for it
+    };
+    const std::vector<SQsCase> vecCases = {
+        {10007, fnDoubles(0.0125, 0.5), "Logistics Time 12.50 ms Output Time 500.00 ms"},
+        {10007, {1, 2, 3}, nullptr}, // too short for its two doubles
+        {10009, std::vector<unsigned char>(16, 0), "Start Stream Error Signal 0"},
+        {10010, {}, "Reopen Sensor!"},
+        {4242, {}, nullptr},
+    };
+    for (const SQsCase& c : vecCases) {
+        CQsLogCapture log;
+        EXPECT_EQ(Deliver(17, Typed(c.nType, c.vecRest)), 0);
+        EXPECT_EQ(m_pDevice->GetLastPushType(), c.nType);
+        if (c.pszLog != nullptr) {
+            EXPECT_TRUE(log.Contains(c.pszLog, QS_LOG_INFO)) << c.nType;
+        } else {
+            EXPECT_TRUE(log.Lines().empty()) << c.nType;
+        }
+    }
+    EXPECT_TRUE(m_pNotify->Statuses().empty());
+    // 10006 hands the whole block, type word included.
+    EXPECT_EQ(Deliver(17, Typed(10006, {5})), 0);
+    EXPECT_EQ(m_pNotify->LastData(), Typed(10006, {5}));
+}
+
+TEST_F(CQsDevicePushTableTest, ChipInformationGoesOutOnTheProcessWorker)
+{
+    StartSensor();
+    OpenAndStart();
+    const unsigned char arrChip[3] = {7, 7, 7};
+    m_sim.PushTyped(10001, arrChip, sizeof(arrChip));
+    ASSERT_TRUE(QsWaitFor([&] { return !m_pNotify->DataKinds().empty(); }));
+    EXPECT_EQ(m_pNotify->DataKinds(), (std::vector<int>{1}));
+    EXPECT_EQ(m_pNotify->LastData(), Typed(10001, {7, 7, 7}));
+}
+
+TEST_F(CQsDevicePushTableTest, DetectROIWiderThanTheSensorAllowsIsRefusedInLaserMode)
+{
+    SQsSimDeviceProfileParam param;
+    param.nROIWidth = 600; // the maximum ROI width stays 512
+    StartSensor(param);
+    ASSERT_EQ(OpenDevice(), 0);
+    EXPECT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), -79923);
+    EXPECT_FALSE(m_pDevice->IsAutoDetecting());
+    EXPECT_EQ(m_sim.GetRequests(5).size(), 0u);
+}
+
+} // namespace
