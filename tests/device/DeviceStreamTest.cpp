@@ -466,3 +466,69 @@ TEST_F(CQsDevicePushTableTest, DetectROIWiderThanTheSensorAllowsIsRefusedInLaser
 }
 
 } // namespace
+
+namespace {
+
+class CQsDeviceSettingsTest : public CQsDeviceSimFixture
+{
+};
+
+TEST_F(CQsDeviceSettingsTest, ResolutionAndCapabilityFollowTheSensor)
+{
+    m_sim.Registers().DefineU32(0x710008, 640);
+    m_sim.Registers().DefineU32(0x71000C, 512);
+    StartSensor();
+    m_sim.Registers().DefineU32(0x700000, 2);
+    m_sim.Registers().DefineU32(0x100034, 0x80);
+    ASSERT_EQ(OpenDevice(), 0);
+    SQsVideoResolution res;
+    m_pDevice->GetResolution(res);
+    EXPECT_EQ(res.nWidth, 640);
+    EXPECT_EQ(res.nHeight, 512);
+    m_pDevice->GetOriResolution(res);
+    EXPECT_EQ(res.nWidth, 1280);
+    EXPECT_EQ(res.nHeight, 1024);
+    EXPECT_EQ(m_pDevice->GetDeviceCap(), 0x21u | 0x10u);
+    EXPECT_EQ(m_pDevice->QueryCurCapFlag(), 0x80u);
+}
+
+TEST_F(CQsDeviceSettingsTest, ConvertSuitesAreNamedAndSetUpAtOpen)
+{
+    StartSensor();
+    OpenAndStart();
+    CQsLogCapture log;
+    const uint32_t arrFrames[4] = {0, 1, 3, 4};
+    const uint32_t arrStamps[4] = {0, 1000, 2000, 5000};
+    for (int i = 0; i < 4; ++i) m_profile.PushFrame(m_sim, arrFrames[i], arrStamps[i]);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 4; }));
+    char szName[64];
+    std::snprintf(szName, sizeof(szName), "JQX Frame Check %p Delta 2", static_cast<const void*>(m_pDevice));
+    EXPECT_EQ(log.Count(szName, QS_LOG_INFO), 1);
+    std::snprintf(szName, sizeof(szName), "JQX TimeStamp Check %p TimeStamp Delta 3000 1000",
+                  static_cast<const void*>(m_pDevice));
+    EXPECT_EQ(log.Count(szName, QS_LOG_WARNING), 1);
+    EXPECT_EQ(m_callback.Frames(), (std::vector<uint64_t>{0, 1, 3, 4}));
+    EXPECT_EQ(m_callback.Times(), (std::vector<uint64_t>{0, 5, 10, 25}));
+}
+
+TEST_F(CQsDeviceSettingsTest, DeviceClockStartsTheTimeStamps)
+{
+    StartSensor();
+    m_sim.Registers().DefineU32(0x120020, 1);
+    m_sim.Registers().DefineU32(0x120024, 1);
+    ASSERT_EQ(OpenDevice(), 0);
+    {
+        CQsLogCapture log;
+        EXPECT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), CQsSimSensor::s_nErrNoRegister);
+        EXPECT_TRUE(log.Contains("Get TimeStamp Failed", QS_LOG_ERROR));
+        EXPECT_FALSE(m_pDevice->IsAutoDetecting());
+    }
+    const uint64_t nClock = 100000; // the register counts in 10 ns: 1000 after the division by 100
+    m_sim.Registers().Define(0x120028, 8, &nClock);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    m_profile.PushFrame(m_sim, 0, 1100);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    EXPECT_EQ(m_callback.Times().front(), 11u); // (1000 + 100) x 0.01
+}
+
+} // namespace
