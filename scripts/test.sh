@@ -73,6 +73,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 build sanitize -DCMAKE_BUILD_TYPE=Debug -DQSDX_SANITIZE=ON -DQSDX_BUILD_BENCH=OFF
 run_tests sanitize
 
+# ThreadSanitizer over the unit tests: the command transfer, the device
+# object's workers and the application workers above all.
+unset ASAN_OPTIONS UBSAN_OPTIONS
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQSDX_TSAN=ON -DQSDX_BUILD_BENCH=OFF -DQSDX_BUILD_EXAMPLES=OFF
+step "unit tests: tsan"
+ctest --test-dir "$out/tsan" -L unit -j "$jobs" --output-on-failure --timeout 300
+unset TSAN_OPTIONS
+
 step "fuzz targets"
 fuzz_seconds=${QSDX_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQSDX_FUZZ=ON \
