@@ -38,6 +38,20 @@ TEST_F(CQsDeviceOrderTest, GapIsFetchedAgainAndDeliveredInOrder)
     for (const auto& r : vecRefetches) EXPECT_EQ(r, std::make_pair(6u, 6u));
 }
 
+TEST_F(CQsDeviceOrderTest, FramesOutOfOrderLeaveInOrder)
+{
+    OpenAndStart();
+    PushFrames(0, 5);
+    for (uint32_t n : {8u, 7u, 6u}) m_profile.PushFrame(m_sim, n, 1000 * n);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 9; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_callback.Frames(), (std::vector<uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    for (const auto& r : Refetches()) {
+        EXPECT_GE(r.first, 6u);
+        EXPECT_LE(r.second, 7u);
+    }
+}
+
 TEST_F(CQsDeviceOrderTest, FramesTheSensorNoLongerHasAreSkipped)
 {
     OpenAndStart();
