@@ -3,6 +3,7 @@
 
 #include "common/QsLogCapture.h"
 #include "core/QsTimeouts.h"
+#include "services/QsDeviceAppDataStore.h"
 
 namespace {
 
@@ -529,6 +530,42 @@ TEST_F(CQsDeviceSettingsTest, DeviceClockStartsTheTimeStamps)
     m_profile.PushFrame(m_sim, 0, 1100);
     ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
     EXPECT_EQ(m_callback.Times().front(), 11u); // (1000 + 100) x 0.01
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CQsDeviceSettingsTest, EncoderCanStandInForTheTimeStamp)
+{
+    StartSensor();
+    const double dFactor = 0.5;
+    m_sim.Registers().Define(0x100214, 8, &dFactor);
+    ASSERT_EQ(OpenDevice(), 0);
+    m_pDevice->EnableConvertEncodeNoToTimeStamp(1);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    for (uint32_t n = 0; n < 3; ++n) {
+        const std::vector<unsigned char> vec = CQsSimDeviceProfile::BuildLaserFrame(n, 999999, 10 * (n + 1));
+        m_sim.PushLaserFrame(vec.data(), static_cast<uint32_t>(vec.size()));
+    }
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 3; }));
+    // encoder x 1,000,000 x factor
+    EXPECT_EQ(m_callback.Times(), (std::vector<uint64_t>{5000000, 10000000, 15000000}));
+}
+
+TEST_F(CQsDeviceSettingsTest, OperationsBeforeOpenAreRefused)
+{
+    StartSensor();
+    EXPECT_EQ(m_pDevice->Reconnect(), -1);
+    EXPECT_FALSE(m_pDevice->CheckOnline());
+    EXPECT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), -79988);
+    EXPECT_EQ(m_pDevice->EndGetAutoDetect(), -79922);
+    IQsDataBlock* pBlock = nullptr;
+    EXPECT_EQ(m_pDevice->Detect(0, &pBlock), -79988);
+    IQsDeviceAppDataStore* pStore = reinterpret_cast<IQsDeviceAppDataStore*>(&pBlock);
+    EXPECT_EQ(m_pDevice->QueryAppDataStore(&pStore), -1);
+    EXPECT_EQ(pStore, nullptr);
+    EXPECT_EQ(m_sim.GetRequestCount(), 0u);
 }
 
 } // namespace
