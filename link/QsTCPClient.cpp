@@ -15,6 +15,10 @@
 #include <new>
 
 #include "core/QsTimeouts.h"
+#include "link/QsSocketIO.h"
+
+using QsSocketIO::PollOne;
+using QsSocketIO::RecvSome;
 
 namespace {
 
@@ -23,28 +27,7 @@ constexpr unsigned int s_nLoseChunk = 1500;
 constexpr int s_nSendFailed = -69995;
 
 // poll() on one descriptor, restarted after signals until nMs have passed in all.
-int PollOne(int nFd, short nEvents, unsigned int nMs)
-{
-    const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    for (;;) {
-        pollfd pfd{nFd, nEvents, 0};
-        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tpEnd - std::chrono::steady_clock::now());
-        const int nRet = poll(&pfd, 1, static_cast<int>(std::max<long long>(0, nLeft.count())));
-        if (nRet >= 0 || errno != EINTR) return nRet;
-    }
-}
 
-// recv() that never blocks and is restarted after signals; -2 means "nothing there after all".
-ssize_t RecvSome(int nFd, void* pBuffer, size_t nSize, int nFlags = 0)
-{
-    for (;;) {
-        const ssize_t nRet = recv(nFd, pBuffer, nSize, nFlags | MSG_DONTWAIT);
-        if (nRet >= 0) return nRet;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return -2;
-        return -1;
-    }
-}
 
 } // namespace
 
@@ -275,29 +258,7 @@ bool CQsTCPClient::_SendAll(const unsigned char* pData, unsigned int nLength)
         if (nFd < 0 || m_bStopping) return false;
         // The link is already known to be unusable: nothing more goes out on it.
         if (m_bBroken) return false;
-        while (nLength > 0) {
-            const int nReady = PollOne(nFd, POLLOUT, QsGetTimeouts().nSelectWaitMs);
-            if (nReady < 0) {
-                QsLogUtils::PrintLog(QS_LOG_DETAIL, "Broken Send %d", errno);
-                nResult = s_nSendFailed;
-                break;
-            }
-            if (nReady == 0) {
-                QsLogUtils::PrintLog(QS_LOG_DETAIL, "Broken Send TimeOut");
-                nResult = s_nSendFailed;
-                break;
-            }
-            // MSG_NOSIGNAL: a peer that went away must not end the process through SIGPIPE.
-            const ssize_t nSent = send(nFd, pData, nLength, MSG_NOSIGNAL);
-            if (nSent < 0 && errno == EINTR) continue;
-            if (nSent <= 0) {
-                QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken send return %d", static_cast<int>(nSent));
-                nResult = s_nSendFailed;
-                break;
-            }
-            pData += nSent;
-            nLength -= static_cast<unsigned int>(nSent);
-        }
+        if (!QsSocketIO::SendAll(nFd, pData, nLength)) nResult = s_nSendFailed;
     }
     if (nResult != 0) {
         _ReportBroken();

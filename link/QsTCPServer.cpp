@@ -16,34 +16,18 @@
 #include <vector>
 
 #include "core/QsTimeouts.h"
+#include "link/QsSocketIO.h"
 #include "link/QsTCPFrameCutter.h"
+
+using QsSocketIO::PollOne;
+using QsSocketIO::RecvSome;
 
 namespace {
 
 constexpr int s_nRecvBufferSize = 0x400000; // 4 MiB, inherited by every accepted socket
 constexpr unsigned int s_nAcceptPollMs = 10;
 
-int PollOne(int nFd, short nEvents, unsigned int nMs)
-{
-    const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    for (;;) {
-        pollfd pfd{nFd, nEvents, 0};
-        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tpEnd - std::chrono::steady_clock::now());
-        const int nRet = poll(&pfd, 1, static_cast<int>(std::max<long long>(0, nLeft.count())));
-        if (nRet >= 0 || errno != EINTR) return nRet;
-    }
-}
 
-ssize_t RecvSome(int nFd, void* pBuffer, size_t nSize)
-{
-    for (;;) {
-        const ssize_t nRet = recv(nFd, pBuffer, nSize, MSG_DONTWAIT);
-        if (nRet >= 0) return nRet;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return -2;
-        return -1;
-    }
-}
 
 } // namespace
 
@@ -422,28 +406,7 @@ int CQsTCPServer::_SendAll(int nSocket, const unsigned char* pData, unsigned int
     {
         std::lock_guard<std::mutex> lock(spClient->mutexSend);
         if (spClient->bClosed || spClient->bBroken) return 0;
-        while (nLength > 0) {
-            const int nReady = PollOne(nSocket, POLLOUT, QsGetTimeouts().nSelectWaitMs);
-            if (nReady < 0) {
-                QsLogUtils::PrintLog(QS_LOG_DETAIL, "Broken Send %d", errno);
-                bFailed = true;
-                break;
-            }
-            if (nReady == 0) {
-                QsLogUtils::PrintLog(QS_LOG_DETAIL, "Broken Send TimeOut");
-                bFailed = true;
-                break;
-            }
-            const ssize_t nSent = send(nSocket, pData, nLength, MSG_NOSIGNAL);
-            if (nSent < 0 && errno == EINTR) continue;
-            if (nSent <= 0) {
-                QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken send return %d", static_cast<int>(nSent));
-                bFailed = true;
-                break;
-            }
-            pData += nSent;
-            nLength -= static_cast<unsigned int>(nSent);
-        }
+        bFailed = !QsSocketIO::SendAll(nSocket, pData, nLength);
     }
     if (bFailed) {
         _ReportBroken(*spClient);
