@@ -569,3 +569,46 @@ TEST_F(CQsDeviceSettingsTest, OperationsBeforeOpenAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+class CQsDeviceGarbageTest : public CQsDeviceStreamTest
+{
+};
+
+TEST_F(CQsDeviceGarbageTest, RandomPushesNeverBreakTheReceivePathOrTheProcessLoop)
+{
+    SQsSimDeviceProfileParam param;
+    param.bSwingScanMode1 = true; // the ordering path too
+    StartSensor(param);
+    OpenAndStart();
+    uint32_t nSeed = 12345;
+    auto fnRand = [&nSeed]() {
+        nSeed = nSeed * 1103515245u + 12345u;
+        return nSeed >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<unsigned char> vec(fnRand() % 600);
+        for (unsigned char& b : vec) b = static_cast<unsigned char>(fnRand());
+        if (vec.size() >= 172 && (fnRand() % 2) == 0) {
+            // Mostly well-formed headers with hostile offsets and counts.
+            PutU32(vec, 132 + 4, 4);
+            PutU32(vec, 132, fnRand() % 64);
+            PutU32(vec, fnRand() % 4 * 4, fnRand() % 1024);
+        }
+        const uint32_t nCommand = (fnRand() % 3) == 0 ? 17u : 15u;
+        if (nCommand == 17 && vec.size() >= 4) {
+            const uint32_t arrTypes[] = {1, 2, 3, 4, 5, 6, 7, 10, 11, 100, 101, 10001, 10002, 10003, 10005, 10006, 10007};
+            PutU32(vec, 0, arrTypes[fnRand() % (sizeof(arrTypes) / sizeof(arrTypes[0]))]);
+        }
+        Deliver(nCommand, vec);
+    }
+    // The stream still works afterwards (a new scan starts the ordering at 0).
+    ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    const size_t nBefore = m_callback.Count();
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+    PushFrames(0, 2);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= nBefore + 3; }));
+}
+
+} // namespace
