@@ -206,6 +206,8 @@ void CQsXilinxTessilDevice::_ResetReceiveState()
     SQsXilinxPushDataEle ele;
     while (m_queuePush.Pop(ele)) QsSafeRelease(&ele.pBlock);
     m_queuePush.SetMaxCount(s_nPushQueueLimit);
+    // Ranges are reported again by every later block of the gap: a full queue loses nothing.
+    m_queueRequest.SetMaxCount(s_nPushQueueLimit);
     IQsSurface* pSurface = nullptr;
     while (m_queueColorSurface.Pop(pSurface)) QsSafeRelease(&pSurface);
     m_queueColorSurface.SetMaxCount(s_nColorQueueLimit);
