@@ -8,14 +8,14 @@
 #include <string>
 
 /** Where the distance per count comes from. */
-enum EQsEncodeParamType
+enum EQsEncodeParamType : int32_t
 {
     keEncodeParam_RollerRadius = 0, ///< 2 pi radius / resolution
     keEncodeParam_DistancePerPulse = 1,
 };
 
 /** Run direction of the conveyor: 0 forward, any other value reverse. */
-enum EQsObjRunDirect
+enum EQsObjRunDirect : int32_t
 {
     keObjRunDirect_Forward = 0,
     keObjRunDirect_Reverse = 1,

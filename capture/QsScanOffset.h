@@ -9,7 +9,7 @@
 #include "capture/QsEncoderSuite.h"
 
 /** How the scan offset of each line is found. */
-enum EQsPointCloudProcMode
+enum EQsPointCloudProcMode : int32_t
 {
     kePointCloudProc_None = 0,
     kePointCloudProc_Time = 1,      ///< time stamp difference x run speed

@@ -70,6 +70,12 @@ public:
     {
     }
 
+    ~CFakeLaserBlock() override
+    {
+        QsSafeRelease(&m_pLeft);
+        QsSafeRelease(&m_pRight);
+    }
+
     bool QuerySurface(IQsSurface** ppLeft, IQsSurface** ppRight) override
     {
         if (m_pLeft == nullptr || m_pRight == nullptr) return false;
