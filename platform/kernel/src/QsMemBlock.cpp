@@ -14,14 +14,16 @@
 
 unsigned int IQsMemBlock::Release()
 {
+    // Read before the decrement: once it is done another thread may drop the last reference.
+    IQsMemBlockPool* pPool = m_pPool;
     const unsigned int nOld = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
     if (nOld == 1) {
         delete this;
         return 0;
     }
-    if (nOld == 2 && m_pPool != nullptr) {
+    if (nOld == 2 && pPool != nullptr) {
         // The pool keeps the last reference and may hand the block out again.
-        m_pPool->RecoveryResource(this);
+        pPool->RecoveryResource(this);
     }
     return nOld - 1;
 }
