@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -313,11 +315,35 @@ public:
         return 0;
     }
 
+    bool IsCallBackMode() override { return m_bCallBackMode; }
+    bool IsOnDeviceWorker() override { return std::this_thread::get_id() == m_pushThread.load(); }
+    int GetAutoDetectBlock(IQsTessilResultBlock** ppBlock, unsigned int nWaitMs) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutexPull);
+            if (!m_vecPull.empty()) {
+                *ppBlock = m_vecPull.front();
+                m_vecPull.erase(m_vecPull.begin());
+                return 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(nWaitMs < 2 ? nWaitMs : 2));
+        return 0;
+    }
+    /** Queues a block for the pull of a device that is not in callback mode (the reference moves). */
+    void QueuePull(IQsTessilResultBlock* pBlock)
+    {
+        std::lock_guard<std::mutex> lock(m_mutexPull);
+        m_vecPull.push_back(pBlock);
+    }
+
     /** Pushes one block as the device's process worker would. */
     void Push(IQsDataBlock* pBlock)
     {
         IQsEyeDeviceDataCallBack* pCallBack = m_pCallBack.load();
+        m_pushThread.store(std::this_thread::get_id());
         if (pCallBack != nullptr) pCallBack->OnOutputResultBlock(pBlock);
+        m_pushThread.store(std::thread::id());
     }
 
     ~CFakeLaserDevice() override
@@ -327,6 +353,7 @@ public:
         QsSafeRelease(&m_pLeft);
         QsSafeRelease(&m_pRight);
         QsSafeRelease(&m_pStore);
+        QsSafeRelease(m_vecPull);
     }
 
     int m_nType = QS_DEVICE_ORDANE;
@@ -352,6 +379,10 @@ public:
     IQsDeviceAppDataStore* m_pStore = nullptr;
     int m_nSpeedMode = -1;
     float m_fSpeedCoe = 0.0f;
+    bool m_bCallBackMode = true;
+    std::atomic<std::thread::id> m_pushThread{};
+    std::mutex m_mutexPull;
+    std::vector<IQsTessilResultBlock*> m_vecPull;
 };
 
 /** Records what a capture hands its tool. */

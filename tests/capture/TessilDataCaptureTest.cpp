@@ -197,3 +197,50 @@ TEST_F(TessilDataCaptureTest, RequestsAndArguments)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TessilDataCaptureTest, ThreadModePullsBlocksOnItsOwnWorker)
+{
+    m_pDevice->m_bCallBackMode = false;
+    MakeCapture();
+    ASSERT_EQ(m_capture->StartDetect(0, m_pCallBack, nullptr), 0);
+    for (uint64_t n = 1; n <= 3; ++n) m_pDevice->QueuePull(new CFakeLaserBlock(n, n));
+    for (int i = 0; i < 2000 && m_pCallBack->ResultCount() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(m_capture->StopDetect(), 0);
+    EXPECT_EQ(m_pCallBack->m_vecFrames, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(m_pDevice->m_nEnds, 1);
+    // Stopped: nothing more is pulled.
+    m_pDevice->QueuePull(new CFakeLaserBlock(4, 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_pCallBack->ResultCount(), 3u);
+}
+
+/** A tool callback that stops the capture from inside a delivery. */
+class CStoppingCallBack : public CRecordingCaptureCallBack
+{
+public:
+    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult) override
+    {
+        CRecordingCaptureCallBack::OnCaptureResultData(pSource, pResult);
+        m_nStopStatus = m_pCapture->StopDetect();
+    }
+    IQsDataCapture* m_pCapture = nullptr;
+    int m_nStopStatus = 0;
+};
+
+TEST_F(TessilDataCaptureTest, StopFromInsideADeliveryIsRefusedNotDeadlocked)
+{
+    MakeCapture();
+    CStoppingCallBack* pStopping = new CStoppingCallBack;
+    pStopping->m_pCapture = m_capture.Get();
+    ASSERT_EQ(m_capture->StartDetect(0, pStopping, nullptr), 0);
+    PushFrame(1, 1);
+    EXPECT_EQ(pStopping->m_nStopStatus, -79971);
+    EXPECT_EQ(m_capture->StopDetect(), 0);
+    pStopping->Release();
+}
+
+} // namespace
