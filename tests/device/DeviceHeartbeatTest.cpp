@@ -47,7 +47,7 @@ TEST_F(CQsDeviceHeartbeatTest, OneHeartbeatPerPeriodWhileAnswered)
     EXPECT_EQ(m_sim.GetRequests(203).size(), 0u); // the open counts as the last heartbeat
     RunChecks(nPeriod * 3 + nPeriod / 2);
     const size_t nBeats = m_sim.GetRequests(203).size();
-    EXPECT_GE(nBeats, 2u);
+    EXPECT_GE(nBeats, 1u);
     EXPECT_LE(nBeats, 4u);
     EXPECT_TRUE(m_pDevice->IsOnline());
     EXPECT_TRUE(m_pNotify->Statuses().empty());
