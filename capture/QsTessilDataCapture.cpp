@@ -44,7 +44,12 @@ bool CQsTessilDataCapture::CreateInstance(IQsDevice* pDevice, IQsDataCapture** p
 
 CQsTessilDataCapture::~CQsTessilDataCapture()
 {
-    if (QsGlobalSetting::GetSetting()->bStopStreamOnOpen != 0 && m_pIDevice != nullptr) _StopCapture();
+    // The device holds this capture's data callback without a reference while
+    // a run it started is on: end that run whatever the teardown switch says,
+    // or the device would call into a freed object.
+    if (m_pIDevice != nullptr && (QsGlobalSetting::GetSetting()->bStopStreamOnOpen != 0 || m_pICallBack != nullptr)) {
+        _StopCapture();
+    }
     if (m_pIThread != nullptr) {
         m_pIThread->Stop();
         m_pIThread->WaitForEnd(QsGetTimeouts().nWorkerStopMs.load());

@@ -244,3 +244,22 @@ TEST_F(TessilDataCaptureTest, StopFromInsideADeliveryIsRefusedNotDeadlocked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TessilDataCaptureTest, DestroyedWhileRunningEndsTheRunItStarted)
+{
+    ASSERT_EQ(QsGlobalSetting::GetSetting()->bStopStreamOnOpen, 0);
+    MakeCapture();
+    m_capture.Reset(); // never started: the device is not touched
+    EXPECT_EQ(m_pDevice->m_nEnds, 0);
+    MakeCapture();
+    ASSERT_EQ(m_capture->StartDetect(0, m_pCallBack, nullptr), 0);
+    m_capture.Reset();
+    EXPECT_EQ(m_pDevice->m_nEnds, 1);
+    EXPECT_EQ(m_pDevice->m_pCallBack.load(), nullptr);
+    EXPECT_EQ(m_pCallBack->GetRefCount(), 1u);
+    EXPECT_EQ(m_pDevice->GetRefCount(), 1u);
+}
+
+} // namespace
