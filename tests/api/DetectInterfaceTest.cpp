@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/QsFamilyStandIns.h"
+#include "detect/QsBivaneDetectDevice.h"
 #include "detect/QsDetectTypes.h"
 #include "detect/QsPoolElement.h"
 
@@ -202,6 +203,24 @@ TEST(CQsDetectTypeTableTest, BinocularResultRecordStartsEmpty)
     EXPECT_EQ(param.nFrameIndex, 0u);
     EXPECT_EQ(param.roiRight.nBottom, 0);
     EXPECT_EQ(param.nDisparityOffset, 0);
+}
+
+/** A binocular device without detection commands of its own. */
+class CQsStandInBivaneDetect : public IQsBivaneDetectDevice
+{
+};
+
+TEST(CQsDetectToolTest, BinocularDetectDeviceIsKindOneAndOffersNoCommandByDefault)
+{
+    auto* pDevice = new CQsStandInBivaneDetect;
+    IQsDevice* pAsDevice = pDevice;
+    EXPECT_EQ(pAsDevice->GetDeviceType(), QS_DEVICE_BIVANE);
+    EXPECT_NE(dynamic_cast<IQsEyeDevice*>(pAsDevice), nullptr);
+    unsigned char byReply = 0;
+    EXPECT_EQ(pDevice->SendCommand(131, nullptr, 0, true, -1), -80000);
+    EXPECT_EQ(pDevice->QueryCommand(5, nullptr, 0, &byReply), -80000);
+    EXPECT_EQ(byReply, 0);
+    pDevice->Release();
 }
 
 } // namespace
