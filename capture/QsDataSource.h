@@ -1,8 +1,8 @@
 // Producers of images and laser-line results that are not devices.
 #pragma once
 
-#include "core/QsInternal.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsInternal.h"
 
 #include <list>
 

@@ -2,8 +2,7 @@
 
 #include <new>
 
-bool CQsDetectLaserLineResult::CreateInstance(bool bFlag, IQsTessilResultBlock* pBlock,
-                                              IQsDetectLaserResult** ppResult)
+bool CQsDetectLaserLineResult::CreateInstance(bool bFlag, IQsTessilResultBlock* pBlock, IQsDetectLaserResult** ppResult)
 {
     (void)bFlag;
     if (pBlock == nullptr || ppResult == nullptr) return false;

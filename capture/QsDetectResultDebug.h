@@ -14,7 +14,9 @@ public:
     /** Writes the result's debug files named after the folder and name of pszPath. */
     virtual int SaveData(const char* pszPath, double dIntervalMs, IQsDebugSaveProgress* pProgress)
     {
-        (void)pszPath; (void)dIntervalMs; (void)pProgress;
+        (void)pszPath;
+        (void)dIntervalMs;
+        (void)pProgress;
         return 0;
     }
 };

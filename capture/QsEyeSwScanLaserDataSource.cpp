@@ -10,8 +10,8 @@ bool QsCreateSoftwareLaserDataSource(IQsEyeAlgoFactory* pFactory, IQsSurfacePool
     return CQsEyeSwScanLaserDataSource::CreateInstance(pFactory, pPool, pDevice, ppSource);
 }
 
-bool CQsEyeSwScanLaserDataSource::CreateInstance(IQsEyeAlgoFactory* pFactory, IQsSurfacePool* pPool,
-                                                 IQsDevice* pDevice, IQsDataSource** ppSource)
+bool CQsEyeSwScanLaserDataSource::CreateInstance(IQsEyeAlgoFactory* pFactory, IQsSurfacePool* pPool, IQsDevice* pDevice,
+                                                 IQsDataSource** ppSource)
 {
     if (ppSource == nullptr) return false;
     *ppSource = nullptr;

@@ -25,26 +25,45 @@ public:
     int BeginCapture() override { return -80000; }
     int GetCaptureSurface(IQsSurfaceCollection** ppOut, IQsEvent* pWait) override
     {
-        (void)ppOut; (void)pWait;
+        (void)ppOut;
+        (void)pWait;
         return -80000;
     }
     int EndCapture() override { return -80000; }
     int BeginDetect(unsigned int nDetectType) override;
     int GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait) override;
     int EndDetect() override;
-    int SetLaserThres(unsigned int nThreshold) override { (void)nThreshold; return -80000; }
+    int SetLaserThres(unsigned int nThreshold) override
+    {
+        (void)nThreshold;
+        return -80000;
+    }
     int GetLaserThres() override { return -80000; }
-    int GetResolution(SQsVideoResolution& res) override { (void)res; return -80000; }
+    int GetResolution(SQsVideoResolution& res) override
+    {
+        (void)res;
+        return -80000;
+    }
     bool IsAutoDetecting() override { return false; }
-    int GetRefrenceLine(SQsReferenceLaserLine& line) override { (void)line; return -80000; }
+    int GetRefrenceLine(SQsReferenceLaserLine& line) override
+    {
+        (void)line;
+        return -80000;
+    }
     int SetLaserStandard(int nValue, const std::list<SQsDxROIRect>& lstLeft,
                          const std::list<SQsDxROIRect>& lstRight) override
     {
-        (void)nValue; (void)lstLeft; (void)lstRight;
+        (void)nValue;
+        (void)lstLeft;
+        (void)lstRight;
         return -80000;
     }
     int ClearLaserStandard() override { return -80000; }
-    bool IsMasterDev(IQsDevice* pDevice) override { (void)pDevice; return false; }
+    bool IsMasterDev(IQsDevice* pDevice) override
+    {
+        (void)pDevice;
+        return false;
+    }
 
     int SetDetectROI(const SQsDxROIRect& first, const SQsDxROIRect& second) override;
     int SetDetectThres(int nFirst, int nSecond) override;

@@ -14,11 +14,11 @@
 struct qs3D_Point
 {
     double dReserved0;
-    double dLeftX;     ///< 8
-    double dLeftY;     ///< 16
+    double dLeftX; ///< 8
+    double dLeftY; ///< 16
     double dReserved24;
-    double dRightX;    ///< 32
-    double dRightY;    ///< 40
+    double dRightX; ///< 32
+    double dRightY; ///< 40
     double dReserved48;
     double dX;         ///< 56
     double dY;         ///< 64

@@ -38,8 +38,7 @@ void CQsScanOffset::Process(EQsPointCloudProcMode eMode, int64_t nTimeStamp, uin
                 m_nLastTimeDelta = nDelta;
             } else if (std::llabs(m_nLastTimeDelta - nDelta) > std::llabs(m_nLastTimeDelta * 10)) {
                 QsLogUtils::PrintLog(QS_LOG_WARNING, "Output: ErrorTimeStamp %u OriTimeStamp %u PreDelta %u",
-                                     static_cast<unsigned int>(m_nLastTimeStamp),
-                                     static_cast<unsigned int>(nTimeStamp),
+                                     static_cast<unsigned int>(m_nLastTimeStamp), static_cast<unsigned int>(nTimeStamp),
                                      static_cast<unsigned int>(m_nLastTimeDelta));
                 m_nLastTimeDelta = nDelta;
             }

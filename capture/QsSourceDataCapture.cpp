@@ -100,7 +100,8 @@ int CQsSourceDataCapture::_StopCapture(bool bCapture)
     if (m_pISource == nullptr) return -79993;
     if (m_pIPauseEvent == nullptr) return 0;
     m_pIPauseEvent->SetEvent();
-    while (m_eThreadStatus.load() == QS_THREAD_RUNNING) QsSleep(1);
+    while (m_eThreadStatus.load() == QS_THREAD_RUNNING)
+        QsSleep(1);
     const int nRet = bCapture ? m_pISource->EndCapture() : m_pISource->EndDetect();
     QsSafeRelease(&m_pICallBack);
     return nRet;

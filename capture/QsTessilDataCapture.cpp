@@ -220,7 +220,8 @@ int CQsTessilDataCapture::_StopCapture()
             return 0;
         }
         m_pIRunEvent->ResetEvent();
-        while (m_eThreadStatus.load() == QS_THREAD_RUNNING) QsSleep(1);
+        while (m_eThreadStatus.load() == QS_THREAD_RUNNING)
+            QsSleep(1);
     }
     const int nRet = m_pIDevice->EndGetAutoDetect();
     if (m_bTransPicChanged != 0) {
@@ -349,7 +350,8 @@ void CQsTessilDataCapture::_NotifyFrame(IQsTessilResultBlock* pBlock, IQsDetectR
         QsLogUtils::PrintLog(QS_LOG_INFO, "Current Index %u (Ori TimeStamp %u FrameIndex %u) Need Index %u",
                              static_cast<unsigned int>(nFrameIndex), pBlock->GetOriTimeStamp(),
                              pBlock->GetOriFrameIndex(), static_cast<unsigned int>(m_nNextFrameIndex));
-        if (nFrameIndex > m_nNextFrameIndex) m_nLostFrameCount += static_cast<uint64_t>(nFrameIndex - m_nNextFrameIndex);
+        if (nFrameIndex > m_nNextFrameIndex)
+            m_nLostFrameCount += static_cast<uint64_t>(nFrameIndex - m_nNextFrameIndex);
         m_pINotify->OnLostFrameCount(m_pIDevice, m_nLostFrameCount);
         m_pINotify->OnErrorBlocks(m_pIDevice, vecBlock);
     }

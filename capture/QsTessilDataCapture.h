@@ -44,8 +44,7 @@ public:
 private:
     CQsTessilDataCapture() = default;
     ~CQsTessilDataCapture() override;
-    int _StartCapture(unsigned int nCode, bool bSurfaceMode, IQsDataCaptureCallBack* pCallBack,
-                      IQsSignal** ppSignal);
+    int _StartCapture(unsigned int nCode, bool bSurfaceMode, IQsDataCaptureCallBack* pCallBack, IQsSignal** ppSignal);
     int _StopCapture();
     bool _IsOnDeliveryThread();
     unsigned int _OnCaptureLoop(void* pUser, IQsEvent* pStop);

@@ -37,7 +37,8 @@ int CQsTessilDetectLaserAlgoResult::SetResultData(const qs3D_Object* pChain, IQs
 
     size_t nNodes = 0;
     for (const qs3D_Object* pObject = pChain; pObject != nullptr; pObject = pObject->pNext) {
-        for (const qs3D_Point* pNode = pObject->pFirstPoint; pNode != nullptr; pNode = pNode->pNext) ++nNodes;
+        for (const qs3D_Point* pNode = pObject->pFirstPoint; pNode != nullptr; pNode = pNode->pNext)
+            ++nNodes;
     }
     m_vec3D.assign(nNodes, SQsDx3DPosition{});
     m_vec2D.assign(nNodes, SQsDx2DPosition{});

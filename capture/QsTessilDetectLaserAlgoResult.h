@@ -30,10 +30,22 @@ public:
     int64_t GetFrameIndex() override { return 0; }
     void GetDesc(char* pszDesc) override { (void)pszDesc; }
     bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override { (void)ppData; return false; }
+    bool QueryAdditionData(IQsUnknown** ppData) override
+    {
+        (void)ppData;
+        return false;
+    }
 
-    int ProcessResult(const SQsLaserResultAfterProcParam& param) override { (void)param; return 0; }
-    bool QueryColorSurface(IQsSurface** ppSurface) override { (void)ppSurface; return false; }
+    int ProcessResult(const SQsLaserResultAfterProcParam& param) override
+    {
+        (void)param;
+        return 0;
+    }
+    bool QueryColorSurface(IQsSurface** ppSurface) override
+    {
+        (void)ppSurface;
+        return false;
+    }
     void* Get3DResult(EQsResultDataType eType, int& nCount) override;
     void* Get2DResult(EQsResultDataType eType, int& nCount) override;
     void GetOffsetValue(double& dOffset, double& dStep) override;

@@ -18,7 +18,7 @@ void CQsTessilDetectLaserParam::PackXRange(const SQsLaserFilterInfo& info, unsig
 }
 
 bool CQsTessilDetectLaserParam::UnpackFilterInfo(const unsigned char* pData, unsigned int nLength,
-                                                  SQsLaserFilterInfo& info)
+                                                 SQsLaserFilterInfo& info)
 {
     if (pData == nullptr || (nLength != s_nFilterShort && nLength != s_nFilterLong)) return false;
     std::memcpy(info.dYRange, pData + 0, 16);
@@ -60,7 +60,8 @@ void CQsTessilDetectLaserParam::Load(IQsDeviceAppDataStore* pStore, unsigned int
 {
     if (pStore == nullptr) return;
     int32_t nValue = 0;
-    if (Read(pStore, QsLaserAppParam::RunDirection, nValue)) stored.eRunDirection = static_cast<EQsObjRunDirect>(nValue);
+    if (Read(pStore, QsLaserAppParam::RunDirection, nValue))
+        stored.eRunDirection = static_cast<EQsObjRunDirect>(nValue);
     if (Read(pStore, QsLaserAppParam::ProcMode, nValue)) stored.eProcMode = static_cast<EQsPointCloudProcMode>(nValue);
     Read(pStore, QsLaserAppParam::RunSpeed, stored.dRunSpeed);
     Read(pStore, QsLaserAppParam::CaptureDistance, stored.dCaptureDistance);

@@ -103,15 +103,13 @@ public:
     /** Writes keys 5 (40-byte form) and 22; the first failure. */
     static int StoreFilterInfo(IQsDeviceAppDataStore* pStore, const SQsLaserFilterInfo& info);
 
-    template <class T>
-    static int Store(IQsDeviceAppDataStore* pStore, EQsDeviceAppDataParam eKey, const T& value)
+    template <class T> static int Store(IQsDeviceAppDataStore* pStore, EQsDeviceAppDataParam eKey, const T& value)
     {
         if (pStore == nullptr) return 0;
         return pStore->WriteAppParam(eKey, reinterpret_cast<const unsigned char*>(&value), sizeof(T));
     }
 
-    template <class T>
-    static bool Read(IQsDeviceAppDataStore* pStore, EQsDeviceAppDataParam eKey, T& value)
+    template <class T> static bool Read(IQsDeviceAppDataStore* pStore, EQsDeviceAppDataParam eKey, T& value)
     {
         T tmp{};
         if (pStore == nullptr) return false;

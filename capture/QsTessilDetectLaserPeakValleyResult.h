@@ -25,12 +25,24 @@ public:
     int64_t GetFrameIndex() override { return 0; }
     void GetDesc(char* pszDesc) override { (void)pszDesc; }
     bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override { (void)ppData; return false; }
+    bool QueryAdditionData(IQsUnknown** ppData) override
+    {
+        (void)ppData;
+        return false;
+    }
 
     SQsDx3DPosition* Get3DPeakResult(int& nCount) override;
     SQsDx3DPosition* Get3DValleyResult(int& nCount) override;
-    SQsDx2DPosition* Get2DPeakResult(int& nCount) override { nCount = 0; return nullptr; }
-    SQsDx2DPosition* Get2DValleyResult(int& nCount) override { nCount = 0; return nullptr; }
+    SQsDx2DPosition* Get2DPeakResult(int& nCount) override
+    {
+        nCount = 0;
+        return nullptr;
+    }
+    SQsDx2DPosition* Get2DValleyResult(int& nCount) override
+    {
+        nCount = 0;
+        return nullptr;
+    }
 
     void SetTimeStamp(unsigned int nTime) { (void)nTime; }
     void ValidResult(bool bValid) { m_bValid = bValid; }

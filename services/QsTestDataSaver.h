@@ -13,8 +13,7 @@ class IQsTestDataSaver : public IQsUnknown
 public:
     /** Opens a run into pszFolder. */
     virtual int BeginSaveLaserData(const char* pszFolder, double dSpeed, double* pQMatrix, const SQsDxROIRect& left,
-                                   const SQsDxROIRect& right, unsigned int nMaxTimeStamp,
-                                   double dTimePerTimeStamp) = 0;
+                                   const SQsDxROIRect& right, unsigned int nMaxTimeStamp, double dTimePerTimeStamp) = 0;
     /** Queues one laser result for saving. */
     virtual int SaveLaserData(IQsDetectLaserResult* pResult) = 0;
     virtual int EndSaveLaserData() = 0;

@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/QsDeviceInterface.h"
@@ -26,7 +26,8 @@ public:
             --m_nFailWrites;
             return -69993;
         }
-        for (unsigned int i = 0; i < nLength; ++i) m_mapData[nAddress + i] = pData[i];
+        for (unsigned int i = 0; i < nLength; ++i)
+            m_mapData[nAddress + i] = pData[i];
         return 0;
     }
     int ReadAppData(unsigned int nAddress, unsigned char* pData, unsigned int nLength) override
@@ -183,9 +184,9 @@ public:
     static inline std::vector<std::string> s_vecSaved;
 };
 
+#include "detect/QsDetectResult.h"
 #include "services/QsDeviceAppDataStore.h"
 #include "services/QsTestFactory.h"
-#include "detect/QsDetectResult.h"
 
 /** A laser sensor without a link: start, stop and pushes are driven by the test. */
 class CFakeLaserDevice : public IQsOrdaneDevice
@@ -237,7 +238,8 @@ public:
     int GetQMatrix(double* pQ) override
     {
         if (m_nQStatus != 0) return m_nQStatus;
-        for (int i = 0; i < 16; ++i) pQ[i] = m_arrQ[i];
+        for (int i = 0; i < 16; ++i)
+            pQ[i] = m_arrQ[i];
         return 0;
     }
     using IQsOrdaneDevice::Detect;
@@ -434,7 +436,8 @@ public:
     void OnErrorBlocks(IQsUnknown*, const std::vector<IQsTessilResultBlock*>& vec) override
     {
         std::string s = "errors";
-        for (IQsTessilResultBlock* p : vec) s += " " + std::to_string(p->GetFrameIndex());
+        for (IQsTessilResultBlock* p : vec)
+            s += " " + std::to_string(p->GetFrameIndex());
         Add(s);
     }
     void Add(const std::string& s)

@@ -24,7 +24,7 @@ TEST_F(EncoderSuiteTest, WrapTable)
     const SCase arrCases[] = {
         {0xFFFF, {65534, 65535, 0, 1}, {65534, 65535, 65536, 65537}},
         {0xFFFF, {1000, 1000, 1001}, {1000, 1000, 1001}},
-        {99, {98, 2, 50, 49}, {98, 102, 150, 249}},           // wraps twice, the second time by 99
+        {99, {98, 2, 50, 49}, {98, 102, 150, 249}}, // wraps twice, the second time by 99
         {0xFFFFFFFFu, {0xFFFFFFFEu, 1}, {0xFFFFFFFEull, 0xFFFFFFFEull + 3}},
     };
     m_suite->SetEncodeParamType(keEncodeParam_DistancePerPulse);

@@ -33,7 +33,8 @@ protected:
 TEST_F(LaserParamStoreTest, SlotRoundTripAndLengthRules)
 {
     unsigned char arr60[60];
-    for (int i = 0; i < 60; ++i) arr60[i] = static_cast<unsigned char>(i * 7);
+    for (int i = 0; i < 60; ++i)
+        arr60[i] = static_cast<unsigned char>(i * 7);
     ASSERT_EQ(m_store->WriteAppParam(QsLaserAppParam::FilterInfo, arr60, 60), 0);
     unsigned char arrBack[61] = {};
     ASSERT_EQ(m_store->ReadAppParam(QsLaserAppParam::FilterInfo, arrBack, 60), 0);
@@ -67,7 +68,8 @@ TEST_F(LaserParamStoreTest, PrimaryAndBackupCases)
     double dRead = 0.0;
     EXPECT_TRUE(CQsTessilDetectLaserParam::Read(m_store.Get(), QsLaserAppParam::RunSpeed, dRead));
     EXPECT_DOUBLE_EQ(dRead, 12.5);
-    for (unsigned int i = 0; i < 12; ++i) EXPECT_EQ(m_pDevice->Peek(Primary(1) + i), m_pDevice->Peek(Backup(1) + i));
+    for (unsigned int i = 0; i < 12; ++i)
+        EXPECT_EQ(m_pDevice->Peek(Primary(1) + i), m_pDevice->Peek(Backup(1) + i));
     // Now the primary alone serves the read.
     m_pDevice->Poke(Backup(1) + 3, m_pDevice->Peek(Backup(1) + 3) ^ 0x08);
     dRead = 0.0;
@@ -126,7 +128,8 @@ TEST(LaserParamRecordTest, FilterForms)
 TEST(LaserParamRecordTest, ReferenceLineArea)
 {
     SQsReferenceLaserLine line{};
-    for (int i = 0; i < 13; ++i) line.arrValue[i] = i * 1.25 - 3.0;
+    for (int i = 0; i < 13; ++i)
+        line.arrValue[i] = i * 1.25 - 3.0;
     unsigned char arr[108];
     CQsTessilDetectLaserParam::PackReferenceLine(line, arr);
     EXPECT_EQ(arr[104], QsVerifyUtils::CalcXOR(arr, 104));
@@ -140,7 +143,8 @@ TEST(LaserParamRecordTest, ReferenceLineArea)
     arr[3] ^= 0x10;
     EXPECT_FALSE(CQsTessilDetectLaserParam::UnpackReferenceLine(arr, 108, back));
     CQsTessilDetectLaserParam::PackClearedReferenceLine(arr);
-    for (unsigned char by : arr) EXPECT_EQ(by, 1);
+    for (unsigned char by : arr)
+        EXPECT_EQ(by, 1);
     // 104 bytes of 0x01 XOR to 0, not 0x01: a cleared area is not a line.
     EXPECT_FALSE(CQsTessilDetectLaserParam::UnpackReferenceLine(arr, 108, back));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/QsLogCapture.h"
 #include "capture/QsScanOffset.h"
+#include "common/QsLogCapture.h"
 
 namespace {
 
@@ -27,19 +27,54 @@ struct SOffsetCase
 TEST(ScanOffsetTest, OffsetTables)
 {
     const SOffsetCase arrCases[] = {
-        {"time", kePointCloudProc_Time, 5.0, 100.0, 0.0, keObjRunDirect_Forward,
+        {"time",
+         kePointCloudProc_Time,
+         5.0,
+         100.0,
+         0.0,
+         keObjRunDirect_Forward,
          {{0, 0, 5.0, 0.0}, {10000, 0, 6.0, 1.0}, {20000, 0, 7.0, 1.0}}},
-        {"time reverse", kePointCloudProc_Time, 0.0, -100.0, 0.0, keObjRunDirect_Reverse,
+        {"time reverse",
+         kePointCloudProc_Time,
+         0.0,
+         -100.0,
+         0.0,
+         keObjRunDirect_Reverse,
          {{1000, 0, 0.0, 0.0}, {11000, 0, -1.0, -1.0}, {21000, 0, -2.0, -1.0}}},
-        {"time jump keeps its step", kePointCloudProc_Time, 0.0, 100.0, 0.0, keObjRunDirect_Forward,
+        {"time jump keeps its step",
+         kePointCloudProc_Time,
+         0.0,
+         100.0,
+         0.0,
+         keObjRunDirect_Forward,
          {{0, 0, 0.0, 0.0}, {10000, 0, 1.0, 1.0}, {20000, 0, 2.0, 1.0}, {170000, 0, 17.0, 15.0}}},
-        {"encoder: the first frame only records", kePointCloudProc_Encoder, 2.0, 0.0, 0.0, keObjRunDirect_Forward,
+        {"encoder: the first frame only records",
+         kePointCloudProc_Encoder,
+         2.0,
+         0.0,
+         0.0,
+         keObjRunDirect_Forward,
          {{0, 1000, 2.0, 0.0}, {1, 1010, 12.0, 10.0}, {2, 1015, 17.0, 5.0}}},
-        {"encoder across the wrap", kePointCloudProc_Encoder, 0.0, 0.0, 0.0, keObjRunDirect_Forward,
+        {"encoder across the wrap",
+         kePointCloudProc_Encoder,
+         0.0,
+         0.0,
+         0.0,
+         keObjRunDirect_Forward,
          {{0, 65534, 0.0, 0.0}, {1, 1, 3.0, 3.0}}},
-        {"fixed step: the first frame adds nothing", kePointCloudProc_FixedStep, 1.0, 0.0, 0.5,
-         keObjRunDirect_Forward, {{7, 0, 1.0, 0.0}, {8, 0, 1.5, 0.5}, {9, 0, 2.0, 0.5}}},
-        {"other mode keeps the begin offset", kePointCloudProc_None, 3.0, 100.0, 1.0, keObjRunDirect_Forward,
+        {"fixed step: the first frame adds nothing",
+         kePointCloudProc_FixedStep,
+         1.0,
+         0.0,
+         0.5,
+         keObjRunDirect_Forward,
+         {{7, 0, 1.0, 0.0}, {8, 0, 1.5, 0.5}, {9, 0, 2.0, 0.5}}},
+        {"other mode keeps the begin offset",
+         kePointCloudProc_None,
+         3.0,
+         100.0,
+         1.0,
+         keObjRunDirect_Forward,
          {{0, 0, 3.0, 0.0}, {10000, 5, 3.0, 0.0}}},
     };
     for (const SOffsetCase& c : arrCases) {
@@ -66,7 +101,8 @@ TEST(ScanOffsetTest, TimeJumpIsLoggedOnceAndBecomesTheReference)
     CQsScanOffset offset;
     offset.Reset(0.0);
     const int64_t arrStamps[] = {0, 10000, 20000, 170000, 180000};
-    for (int64_t n : arrStamps) offset.Process(kePointCloudProc_Time, n, 0, 100.0, 0.0, nullptr);
+    for (int64_t n : arrStamps)
+        offset.Process(kePointCloudProc_Time, n, 0, 100.0, 0.0, nullptr);
     EXPECT_EQ(log.Count("Output: ErrorTimeStamp 20000 OriTimeStamp 170000 PreDelta 10000", QS_LOG_WARNING), 1);
     EXPECT_EQ(log.Count("ErrorTimeStamp"), 1);
     // 150000 became the reference, so the delta of 10000 that followed is not a jump either.
@@ -96,15 +132,11 @@ TEST(ScanOffsetTest, CaptureDistanceInTheDirectionOfTravel)
         bool bReached;
     };
     const SCase arrCases[] = {
-        {99.999, 100.0, keObjRunDirect_Forward, false},
-        {100.0, 100.0, keObjRunDirect_Forward, true},
-        {150.0, 100.0, keObjRunDirect_Forward, true},
-        {-150.0, 100.0, keObjRunDirect_Forward, false},
-        {-100.0, 100.0, keObjRunDirect_Reverse, true},
-        {-99.0, 100.0, keObjRunDirect_Reverse, false},
-        {100.0, 100.0, keObjRunDirect_Reverse, false},
-        {1e9, 0.0, keObjRunDirect_Forward, false},  // 0: no limit
-        {1e9, 1e-8, keObjRunDirect_Forward, false}, // not above 1e-7
+        {99.999, 100.0, keObjRunDirect_Forward, false}, {100.0, 100.0, keObjRunDirect_Forward, true},
+        {150.0, 100.0, keObjRunDirect_Forward, true},   {-150.0, 100.0, keObjRunDirect_Forward, false},
+        {-100.0, 100.0, keObjRunDirect_Reverse, true},  {-99.0, 100.0, keObjRunDirect_Reverse, false},
+        {100.0, 100.0, keObjRunDirect_Reverse, false},  {1e9, 0.0, keObjRunDirect_Forward, false}, // 0: no limit
+        {1e9, 1e-8, keObjRunDirect_Forward, false},                                                // not above 1e-7
     };
     for (const SCase& c : arrCases) {
         EXPECT_EQ(CQsScanOffset::IsCaptureDistanceReached(c.dOffset, c.dDistance, c.eDirect), c.bReached)

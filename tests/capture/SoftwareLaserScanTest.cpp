@@ -60,8 +60,8 @@ TEST(LaserAlgoResultTest, ChainInOrderWithTruncatedPixels)
         EXPECT_EQ(p3[i].nIndex, i);
         EXPECT_DOUBLE_EQ(p3[i].point.y, 10.0 * i);
         EXPECT_EQ(p2[i].nIndex, i);
-        EXPECT_EQ(p2[i].left.x, i);      // i + 0.9 truncated
-        EXPECT_EQ(p2[i].left.y, -i);     // toward zero
+        EXPECT_EQ(p2[i].left.x, i);  // i + 0.9 truncated
+        EXPECT_EQ(p2[i].left.y, -i); // toward zero
     }
     EXPECT_EQ(result->GetTimeStamp(), 1234);
     EXPECT_EQ(result->GetFrameIndex(), 0);
@@ -144,10 +144,7 @@ protected:
     {
         return QsCreateSoftwareLaserDataSource(m_factory.Get(), m_surfacePool.Get(), m_pDevice, m_source.Receive());
     }
-    IQsSoftwareLaserScanDataSource* Source()
-    {
-        return dynamic_cast<IQsSoftwareLaserScanDataSource*>(m_source.Get());
-    }
+    IQsSoftwareLaserScanDataSource* Source() { return dynamic_cast<IQsSoftwareLaserScanDataSource*>(m_source.Get()); }
 
     CQsAutoRelease<IQsEyeAlgoFactory> m_factory;
     CQsAutoRelease<IQsRandomMemBlockPool> m_memPool;

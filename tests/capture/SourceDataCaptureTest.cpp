@@ -92,8 +92,7 @@ IQsDetectResult* MakeAlgoResult(bool bSurfaces)
     return pResult;
 }
 
-template <class F>
-bool WaitFor(F fn)
+template <class F> bool WaitFor(F fn)
 {
     for (int i = 0; i < 2000; ++i) {
         if (fn()) return true;
@@ -171,8 +170,7 @@ TEST_F(SourceDataCaptureTest, EmptySourceDoesNotSpinTheWorker)
     const auto tBegin = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const int nPulls = m_pSource->m_nPulls.load() - nBefore;
-    const double dMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tBegin).count();
+    const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tBegin).count();
     EXPECT_LE(nPulls, static_cast<int>(dMs) + 5) << "at most about one pull per millisecond";
     // The stop is still prompt.
     const auto tStop = std::chrono::steady_clock::now();

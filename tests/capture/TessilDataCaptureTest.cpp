@@ -46,7 +46,7 @@ TEST_F(TessilDataCaptureTest, FrameGapsAreCountedAndReported)
     PushFrame(5, 1000);
     PushFrame(6, 2000);
     PushFrame(9, 3000);
-    const std::vector<std::string> vecExpected = {"value 0", "pair 0 0", "rate 0",   "lost 0",  "result 5",
+    const std::vector<std::string> vecExpected = {"value 0",  "pair 0 0", "rate 0", "lost 0",  "result 5",
                                                   "result 6", "result 9", "lost 2", "errors 9"};
     EXPECT_EQ(factory.m_pNotify->Take(), vecExpected);
     EXPECT_EQ(log.Count("Current Index 9 (Ori TimeStamp 3000 FrameIndex 9) Need Index 7", QS_LOG_INFO), 1);
@@ -79,8 +79,8 @@ TEST_F(TessilDataCaptureTest, FrameRateOverOneSecond)
     MakeCapture();
     ASSERT_EQ(m_capture->StartDetect(0, m_pCallBack, nullptr), 0);
     factory.m_pNotify->Take();
-    PushFrame(0, 900000);   // 0.9 s after the last report stamp 0
-    PushFrame(1, 1500000);  // 1.5 s: two frames in 1.5 s
+    PushFrame(0, 900000);  // 0.9 s after the last report stamp 0
+    PushFrame(1, 1500000); // 1.5 s: two frames in 1.5 s
     const std::vector<std::string> vec = factory.m_pNotify->Take();
     ASSERT_EQ(vec.size(), 3u);
     EXPECT_EQ(vec[2], "rate 1"); // 2 / 1.5
@@ -205,7 +205,8 @@ TEST_F(TessilDataCaptureTest, ThreadModePullsBlocksOnItsOwnWorker)
     m_pDevice->m_bCallBackMode = false;
     MakeCapture();
     ASSERT_EQ(m_capture->StartDetect(0, m_pCallBack, nullptr), 0);
-    for (uint64_t n = 1; n <= 3; ++n) m_pDevice->QueuePull(new CFakeLaserBlock(n, n));
+    for (uint64_t n = 1; n <= 3; ++n)
+        m_pDevice->QueuePull(new CFakeLaserBlock(n, n));
     for (int i = 0; i < 2000 && m_pCallBack->ResultCount() < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
