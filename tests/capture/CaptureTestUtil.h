@@ -205,13 +205,17 @@ public:
     {
         ++m_nBegins;
         m_nLastMode = nMode;
-        if (m_nBeginStatus != 0) return m_nBeginStatus;
+        if (m_nBeginStatus != 0 && !m_bSignalOnFailure) return m_nBeginStatus;
         m_pCallBack.store(pCallBack);
         if (ppSignal != nullptr) {
             QsSafeRelease(&m_pSignal);
             QsKernel::QsCreateSignal(&m_pSignal);
             m_pSignal->AddRef();
             *ppSignal = m_pSignal;
+        }
+        if (m_nBeginStatus != 0) {
+            m_pCallBack.store(nullptr);
+            return m_nBeginStatus;
         }
         m_bDetecting = true;
         return 0;
@@ -367,6 +371,7 @@ public:
     int m_nEnds = 0;
     unsigned int m_nLastMode = 0;
     int m_nBeginStatus = 0;
+    bool m_bSignalOnFailure = false; ///< a failing start still hands out its signal
     int m_nEndStatus = 0;
     unsigned char m_byTransPic = 0;
     int m_nTransPicSets = 0;
