@@ -15,6 +15,7 @@
 #include "services/QsHardwareLaserLight.h"
 #include "services/QsHardwareStatusInfo.h"
 #include "services/QsHardwareStrobeLaser.h"
+#include "services/QsRGBCamera.h"
 #include "services/QsSwingMotorDevice.h"
 
 bool QsCreateXilinxTessilDevice(const SQsDxEyeDeviceInfoEx& info, IQsSurfacePool* pSurfacePool,
@@ -125,6 +126,9 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
     QsSafeRelease(&m_pFileBlock);
     QsSafeRelease(&m_pHeartbeatSignal);
     QsSafeRelease(&m_pAppDataStore);
+    QsSafeRelease(&m_pRGBCamera);
+    QsSafeRelease(&m_pCenterImage);
+    QsSafeRelease(&m_pColorBlockSurface);
     QsSafeDeleteObject(&m_pFrameParam);
     QsSafeRelease(&m_pCalibData);
 }
@@ -212,6 +216,7 @@ bool CQsXilinxTessilDevice::QueryHardwareLaserAlgo(IQsHardwareLaserAlgo** ppAlgo
 {
     return QsHandOut(m_pLaserAlgo, ppAlgo);
 }
+bool CQsXilinxTessilDevice::QueryRGBCamera(IQsRGBCamera** ppCamera) { return QsHandOut(m_pRGBCamera, ppCamera); }
 bool CQsXilinxTessilDevice::QueryDebugInterface(IQsDeviceDebugInterface** ppDebug)
 {
     return QsHandOut(m_pDebug, ppDebug);

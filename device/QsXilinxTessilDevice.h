@@ -85,6 +85,7 @@ public:
     bool QuerySwingDevice(IQsSwingMotorDevice** ppSwing) override;
     bool QueryHardwareLaserAlgo(IQsHardwareLaserAlgo** ppAlgo) override;
     bool IsOnDeviceWorker() override;
+    bool QueryRGBCamera(IQsRGBCamera** ppCamera) override;
 
     // ---- IQsOrdaneDevice ----
     void GetOriResolution(SQsVideoResolution& res) override;
@@ -105,6 +106,11 @@ public:
     unsigned int QueryCurCapFlag() override;
     void WaitAutoDetectFinish() override;
     void EnableConvertEncodeNoToTimeStamp(unsigned char byOn) override { m_bEncodeToTime = byOn != 0 ? 1 : 0; }
+    int GetCaptureMode(EQsCaptureMode& eMode) override
+    {
+        eMode = m_eCaptureMode;
+        return 0;
+    }
 
     // ---- IQsDeviceCalibInterface ----
     int QueryOriQMatrix(double* pQ) override;
@@ -228,6 +234,16 @@ private:
                                  IQsDataBlock** ppOut, bool bSingleShot);
     void _OnNormalModeOutputData(IQsDataBlock* pBlock);
     void _Output(IQsDataBlock* pBlock);
+    bool _IsEnableRGBCamera();
+    /** The colour image of colour data D (a colour block after its type word). */
+    int _CreateSurface(const unsigned char* pData, uint32_t nLength, IQsMemBlock* pBlock, IQsSurface** ppOut,
+                       uint32_t* pnFrameIndex);
+    int _OnOutputCenterImage(IQsMemBlock* pBlock, IQsSurface** ppOut, uint32_t* pnFrameIndex);
+    bool _CenterImageProcess(IQsSurface** ppSurface, uint32_t& nFrameIndex);
+    int _CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsDataBlock** ppOut);
+    /** The latest colour block surface with a reference (null without one). */
+    IQsSurface* _QueryColorBlockSurface();
+    void _ReplaceSurface(IQsSurface** ppSlot, IQsSurface* pSurface);
 
     // heartbeat (QsXilinxTessilDeviceHeartbeat.cpp)
     /** The notify object with a reference (null without one): callers never call out under the notify mutex. */
@@ -289,6 +305,14 @@ private:
     IQsDeviceCalibDataOpera* m_pCalibData = nullptr;
     IQsDeviceDebugInterface* m_pDebug = nullptr;
     IQsDeviceAppDataStore* m_pAppDataStore = nullptr;
+    IQsRGBCamera* m_pRGBCamera = nullptr;
+    EQsCaptureMode m_eCaptureMode = QS_CAPTURE_MODE_LASER;
+    unsigned char m_bCaptureModeSupported = 0;
+    unsigned char m_bSideCaptureSupported = 0;
+    std::mutex m_mutexSurfaces; ///< the two latest surfaces, replaced by the process worker, read by callers
+    IQsSurface* m_pCenterImage = nullptr;
+    IQsSurface* m_pColorBlockSurface = nullptr;
+    uint32_t m_nLastCenterFrame = 0xFFFFFFFFu;
     unsigned char m_bCalibROI = 1;
     uint32_t m_nHeartbeatFailCount = 0;
     std::atomic<unsigned char> m_bLastNotifiedOnline{0};

@@ -10,6 +10,7 @@
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
 #include "services/QsDeviceDebugInterface.h"
 #include "services/QsHardwareStrobeLaser.h"
+#include "services/QsRGBCamera.h"
 #include "services/QsSwingMotorDevice.h"
 
 namespace {
@@ -303,8 +304,7 @@ int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDa
         if (m_bCompress != 0) {
             nCompress = 1;
             if (m_pDebug != nullptr && m_pDebug->IsEnterDebugMode()) nCompress = 0;
-            // Colour points need a fitted colour camera, which this build does not make yet.
-            if (m_bColorData != 0) nCompress = 0;
+            if (m_bColorData != 0) nCompress = m_sCapability.Has(24) && _IsEnableRGBCamera() ? 1u : 0u;
         }
         _WriteU32(0x100120, nCompress);
     }
@@ -340,7 +340,7 @@ int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDa
         nRet = m_pExecuter->SetCustomMsg(s_nMsgStartStream, reinterpret_cast<const unsigned char*>(&nModeWord), 4,
                                          nullptr);
     } else {
-        if (m_pDebug != nullptr) m_pDebug->SetOutputLaserDataType(1);
+        if (m_pDebug != nullptr) m_pDebug->SetOutputLaserDataType(_IsEnableRGBCamera() ? 9 : 1);
         m_bStreamOn = true;
         nRet = m_pExecuter->SetCustomMsg(s_nMsgStartStream, nullptr, 0, nullptr);
     }
@@ -394,6 +394,7 @@ int CQsXilinxTessilDevice::EndGetAutoDetect()
         m_pFinishedEvent->ResetEvent();
         if (m_pListener != nullptr) m_pListener->OnStopSignal(this);
     }
+    _ReplaceSurface(&m_pCenterImage, nullptr);
     _EndConvertAll();
     return 0;
 }
@@ -401,7 +402,13 @@ int CQsXilinxTessilDevice::EndGetAutoDetect()
 void CQsXilinxTessilDevice::PostEndAutoDetect()
 {
     if (m_pSwing != nullptr && m_bAutoRotateAngle != 0) m_pSwing->RotateStopPos(true);
-    if (m_bAutoCoverControl != 0) CoverCamera(1);
+    if (m_bAutoCoverControl != 0) {
+        if (_IsEnableRGBCamera()) {
+            m_pRGBCamera->EnableAutoExpose(0);
+            m_pRGBCamera->EnableAWB(0);
+        }
+        CoverCamera(1);
+    }
     m_pFinishedEvent->SetEvent();
 }
 

@@ -25,6 +25,7 @@
 #include "services/QsXilinxHardwareLaserLight.h"
 #include "services/QsXilinxHardwareStatusInfo.h"
 #include "services/QsXilinxHardwareStrobeLaser.h"
+#include "services/QsXilinxRGBCamera.h"
 
 namespace {
 
@@ -322,6 +323,10 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     _ReadU32(0x40030C, nValue);
     _ReadU32(0x400314, nValue);
     _ReadU32(0x400318, nValue);
+    if (m_sCapability.Has(1) && m_pRGBCamera == nullptr) {
+        CQsXilinxRGBCamera* pCamera = nullptr;
+        if (CQsXilinxRGBCamera::CreateInstance(m_pExecuter, m_pAppDataStore, this, &pCamera)) m_pRGBCamera = pCamera;
+    }
 
     m_dTickSeconds = 5e-9;
     if (m_sCapability.Has(4)) {
@@ -399,11 +404,16 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     m_pExecuter->SetRegister(0x100220, nullptr, 0);
     uint32_t nExpose = 0;
     _ReadAppParam(47, &nExpose, 4);
-    _ReadU32(0x120014, nValue);
+    if (_ReadU32(0x120014, nValue) == 0) {
+        m_bCaptureModeSupported = 1;
+        m_eCaptureMode = static_cast<EQsCaptureMode>(nValue);
+    } else if (_IsEnableRGBCamera()) {
+        m_eCaptureMode = QS_CAPTURE_MODE_2;
+    }
     unsigned char arrTracking[60];
     _ReadAppParam(55, arrTracking, sizeof(arrTracking));
     for (int nItem = 56; nItem <= 58; ++nItem) _ReadAppParam(nItem, &byValue, 1);
-    _WriteU32(0x40031C, m_nLeftEyeOrigin);
+    if (_WriteU32(0x40031C, m_nLeftEyeOrigin) == 0 && m_pRGBCamera != nullptr) m_pRGBCamera->SetIsSupportRGBHDR(0);
 
     {
         unsigned char arrFeature[s_nFeatureSize];
@@ -417,6 +427,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
             const int nParse = QsDeserializeFeature(arrFeature, s_nFeatureSize, nFlags, nPupil);
             if (nParse != 0) return nParse;
             QsLogUtils::PrintLog(QS_LOG_INFO, "DeserializeFeature flags=%d, pupilDistance=%d", nFlags, nPupil);
+            m_bSideCaptureSupported = (nFlags & 0x4u) != 0 ? 1 : 0;
             if ((nFlags & 0x2u) != 0 && (nPupil == 90 || nPupil == 130)) {
                 if (m_pStrobe != nullptr) m_pStrobe->EnableStrobe(1);
                 if (m_pLaserAlgo != nullptr) m_pLaserAlgo->UseStaticCalibParam(1);
@@ -478,6 +489,7 @@ void CQsXilinxTessilDevice::_ReleaseServices()
     QsSafeRelease(&m_pDebug);
     QsSafeRelease(&m_pCalibData);
     QsSafeRelease(&m_pAppDataStore);
+    QsSafeRelease(&m_pRGBCamera);
 }
 
 void CQsXilinxTessilDevice::_CreateServices()

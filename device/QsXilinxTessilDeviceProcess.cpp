@@ -11,6 +11,7 @@
 #include "link/frame/QsXilinxTessilMemBlock.h"
 #include "link/frame/QsXilinxTessilResultBlock.h"
 #include "services/QsDeviceDebugInterface.h"
+#include "services/QsRGBCamera.h"
 #include "services/QsSwingMotorDevice.h"
 #include "services/QsTestDataNotify.h"
 
@@ -108,8 +109,30 @@ void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
         QsSafeRelease(&pNotify);
         break;
     }
+    case keXilinxPushDataType_CenterImage: {
+        _ReplaceSurface(&m_pCenterImage, nullptr);
+        IQsSurface* pCenter = nullptr;
+        uint32_t nFrameIndex = 0;
+        if (_OnOutputCenterImage(ele.pBlock, &pCenter, &nFrameIndex) == 0 && _CenterImageProcess(&pCenter, nFrameIndex)) {
+            _ReplaceSurface(&m_pCenterImage, pCenter);
+            if (m_bSideCaptureSupported != 0 || m_eCaptureMode == QS_CAPTURE_MODE_1) {
+                if (_CreateCenterImageBlock(pCenter, nFrameIndex, &pOut) == 0) _OnNormalModeOutputData(pOut);
+            } else if (m_eCaptureMode == QS_CAPTURE_MODE_2) {
+                if (m_queueColorSurface.Push(pCenter)) pCenter->AddRef();
+            }
+        }
+        QsSafeRelease(&pCenter);
+        break;
+    }
+    case keXilinxPushDataType_ColorBlock: {
+        _ReplaceSurface(&m_pColorBlockSurface, nullptr);
+        IQsSurface* pColorBlock = nullptr;
+        if (_OnOutputCenterImage(ele.pBlock, &pColorBlock, nullptr) == 0) _ReplaceSurface(&m_pColorBlockSurface, pColorBlock);
+        QsSafeRelease(&pColorBlock);
+        break;
+    }
     default:
-        // Logistics, mark and colour blocks are built by their own block types (not in this build).
+        // Logistics and mark blocks are built by their own block types (not in this build).
         break;
     }
     QsSafeRelease(&pOut);
@@ -332,25 +355,158 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
             nFrame = m_pLaserFrameSuite != nullptr ? m_pLaserFrameSuite->Convert(nRawFrame) : nRawFrame;
         }
     }
+    IQsSurface* pColorSample = nRet == 0 ? _QueryColorBlockSurface() : nullptr;
+    const unsigned char bNoColorCamera = _IsEnableRGBCamera() ? 0 : 1;
     if (nRet == 0) {
         const bool bHasPoints = pPoints != nullptr;
         if (!CQsXilinxTessilResultBlock::CreateInstance(
                 arrSurface[0], arrSurface[1], pColor, pPoints, bSingleShotBin ? 0 : m_bBinMode,
-                m_sCapability.Has(16) ? 1 : 0, 1, nRawTime, nRawFrame, nRawEncoder, nTime, nFrame, nEncoder,
+                m_sCapability.Has(16) ? 1 : 0, bNoColorCamera, nRawTime, nRawFrame, nRawEncoder, nTime, nFrame, nEncoder,
                 bSwingValid, fSwingAngle, bLastLine, bSingleEye ? 1 : 0, nPointCount, bHasPoints ? pBase : nullptr,
                 bHasPoints ? static_cast<unsigned int>(nLen) : 0u, pTear, nullptr, m_pBlockPool, m_nProfileCapacity,
                 nCompress != 0 ? CQsXilinxTessilResultBlock::QS_COMPRESS_DELTA : CQsXilinxTessilResultBlock::QS_COMPRESS_NONE,
-                0, nullptr, nullptr, m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(),
+                0, nullptr, pColorSample, m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(),
                 static_cast<uint32_t>(m_vecZCompensate.size()), m_pFrameParam, ppOut) ||
             *ppOut == nullptr) {
             nRet = -79967;
         }
     }
     pBlock->UnLockMemory();
+    QsSafeRelease(&pColorSample);
     QsSafeRelease(&arrSurface[0]);
     QsSafeRelease(&arrSurface[1]);
     QsSafeRelease(&pColor);
     QsSafeRelease(&pPoints);
     if (nRet != 0) QsSafeRelease(ppOut);
     return nRet;
+}
+
+bool CQsXilinxTessilDevice::_IsEnableRGBCamera()
+{
+    return m_pRGBCamera != nullptr && m_pRGBCamera->IsEnable(nullptr);
+}
+
+void CQsXilinxTessilDevice::_ReplaceSurface(IQsSurface** ppSlot, IQsSurface* pSurface)
+{
+    IQsSurface* pOld = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexSurfaces);
+        pOld = *ppSlot;
+        *ppSlot = pSurface;
+        QsSafeAddRef(pSurface);
+    }
+    QsSafeRelease(&pOld);
+}
+
+IQsSurface* CQsXilinxTessilDevice::_QueryColorBlockSurface()
+{
+    std::lock_guard<std::mutex> lock(m_mutexSurfaces);
+    QsSafeAddRef(m_pColorBlockSurface);
+    return m_pColorBlockSurface;
+}
+
+int CQsXilinxTessilDevice::_CreateSurface(const unsigned char* pData, uint32_t nLength, IQsMemBlock* pBlock,
+                                          IQsSurface** ppOut, uint32_t* pnFrameIndex)
+{
+    *ppOut = nullptr;
+    if (m_pRGBCamera == nullptr) return -1;
+    SQsVideoResolution res;
+    m_pRGBCamera->GetResolution(res);
+    if (pData == nullptr || nLength < 4) return -79926;
+    const uint32_t nPixelOffset = QsLaserFramePayload::ReadU32(pData);
+    if (nPixelOffset == 0) return -79926;
+    // The colour trailer sits at D + H - L - 24 and must lie inside the block.
+    const int64_t nTrailer = int64_t(m_nFrameHeaderLen) - int64_t(m_nLaserHeaderLen) - 24;
+    if (nTrailer < 4 || uint64_t(nTrailer) + 24u > nLength) return -79926;
+    const unsigned char* pT = pData + nTrailer;
+    const uint32_t nFrame = QsLaserFramePayload::ReadU32(pT + 0);
+    QsLogUtils::PrintLog(QS_LOG_INFO, "_CreateSurface nCFrameIdx = %u", nFrame);
+    if (pnFrameIndex != nullptr) *pnFrameIndex = nFrame;
+    if (QsLaserFramePayload::ReadU32(pT + 4) != 8) return -79927;
+    const uint16_t nHeight = QsLaserFramePayload::ReadU16(pT + 8);
+    const uint16_t nWidth = QsLaserFramePayload::ReadU16(pT + 10);
+    const uint32_t nTime = QsLaserFramePayload::ReadU32(pT + 12);
+    const uint16_t nEncoder = QsLaserFramePayload::ReadU16(pT + 16);
+    const uint16_t nRow = QsLaserFramePayload::ReadU16(pT + 20);
+    const uint16_t nCol = QsLaserFramePayload::ReadU16(pT + 22);
+    if (int(nHeight) > res.nHeight && int(nWidth) > res.nHeight) return -79926;
+    const uint64_t nPixels = uint64_t(nWidth) * nHeight;
+    const uint64_t nAt = uint64_t(nTrailer) + nPixelOffset;
+    if (nPixels == 0 || nAt > nLength || nLength - nAt < nPixels) return -79926;
+    IQsMemBlock* pView = nullptr;
+    if (!CQsXilinxTessilMemBlock::CreateInstance(pBlock, const_cast<unsigned char*>(pData) + nAt,
+                                                 static_cast<unsigned int>(nPixels), true, &pView)) {
+        return -79926;
+    }
+    SQsSurfaceDesc desc;
+    desc.nWidth = nWidth;
+    desc.nHeight = nHeight;
+    desc.nX = nCol;
+    desc.nY = nRow;
+    desc.nFormat = m_pRGBCamera->GetColorFormat() == 7 ? QS_SURFACE_GRAY8 : QS_SURFACE_RAW;
+    const bool bMade = QsCreateCustomSurface(desc, pView, ppOut);
+    QsSafeRelease(&pView);
+    if (!bMade || *ppOut == nullptr) return -79926;
+    if (m_bSaveRawData != 0) {
+        (*ppOut)->SetFrameIndex(nFrame);
+        (*ppOut)->SetTimeStamp(nTime);
+        (*ppOut)->SetEncoderNumber(nEncoder);
+    } else {
+        (*ppOut)->SetFrameIndex(static_cast<int64_t>(m_pColorFrameSuite != nullptr ? m_pColorFrameSuite->Convert(nFrame) : nFrame));
+        (*ppOut)->SetTimeStamp(static_cast<int64_t>(m_pColorTimeSuite != nullptr ? m_pColorTimeSuite->Convert(nTime) : nTime));
+        (*ppOut)->SetEncoderNumber(static_cast<uint32_t>(
+            m_pColorEncoderSuite != nullptr ? m_pColorEncoderSuite->Convert(nEncoder) : nEncoder));
+    }
+    return 0;
+}
+
+int CQsXilinxTessilDevice::_OnOutputCenterImage(IQsMemBlock* pBlock, IQsSurface** ppOut, uint32_t* pnFrameIndex)
+{
+    *ppOut = nullptr;
+    if (pBlock == nullptr) return -79928;
+    IQsMemBlock::SQsLockMemory mem;
+    if (!pBlock->LockMemory(mem)) return -79928;
+    int nRet = -1;
+    if (mem.pData != nullptr && mem.nSize >= 4) {
+        const uint32_t nType = QsLaserFramePayload::ReadU32(mem.pData);
+        if (nType == keXilinxPushDataType_CenterImage || nType == keXilinxPushDataType_ColorBlock) {
+            nRet = _CreateSurface(mem.pData + 4, mem.nSize - 4, pBlock, ppOut, pnFrameIndex);
+        }
+    }
+    pBlock->UnLockMemory();
+    return nRet;
+}
+
+bool CQsXilinxTessilDevice::_CenterImageProcess(IQsSurface** ppSurface, uint32_t& nFrameIndex)
+{
+    if (ppSurface == nullptr || *ppSurface == nullptr) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::_CenterImageProcess: Input ppISurface is nullptr");
+        return false;
+    }
+    // Bit 16 marks the start of an HDR cycle; the index is its low 16 bits.
+    nFrameIndex &= 0xFFFFu;
+    if (m_nLastCenterFrame != 0xFFFFFFFFu && nFrameIndex != ((m_nLastCenterFrame + 1u) & 0xFFFFu)) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR,
+                             "CQsXilinxTessilDevice::_CenterImageProcess: FrameIdx Jump: nFrameIdx: %d, nLastFrameIdx: %d",
+                             static_cast<int>(nFrameIndex), static_cast<int>(m_nLastCenterFrame));
+    }
+    m_nLastCenterFrame = nFrameIndex;
+    // The HDR composition of colour frames comes with the colour image processing.
+    return true;
+}
+
+int CQsXilinxTessilDevice::_CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsDataBlock** ppOut)
+{
+    IQsSurface* pColorSample = _QueryColorBlockSurface();
+    const uint64_t nTime = static_cast<uint64_t>(pCenter->GetTimeStamp());
+    const uint32_t nEncoder = pCenter->GetEncoderNumber();
+    const bool bMade = CQsXilinxTessilResultBlock::CreateInstance(
+        nullptr, nullptr, pCenter, nullptr, m_bBinMode, m_sCapability.Has(16) ? 1 : 0, _IsEnableRGBCamera() ? 0 : 1,
+        static_cast<uint32_t>(nTime), nFrameIndex, nEncoder, nTime, nFrameIndex, nEncoder, false, 0.0f, 0,
+        m_sCapability.Has(21) ? 1 : 0, 0, nullptr, 0, nullptr, nullptr, m_pBlockPool, m_nProfileCapacity,
+        CQsXilinxTessilResultBlock::QS_COMPRESS_NONE, 0, nullptr, pColorSample,
+        m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(), static_cast<uint32_t>(m_vecZCompensate.size()),
+        m_pFrameParam, ppOut);
+    QsSafeRelease(&pColorSample);
+    return bMade && *ppOut != nullptr ? 0 : -79967;
 }

@@ -36,11 +36,39 @@ std::vector<unsigned char> CQsSimDeviceProfile::BuildLaserFrame(uint32_t nFrameI
     return vec;
 }
 
+std::vector<unsigned char> CQsSimDeviceProfile::BuildColorData(uint32_t nFrameIndex, uint32_t nTimeStamp,
+                                                               uint16_t nWidth, uint16_t nHeight, uint32_t nKind)
+{
+    const size_t nTrailer = 128;
+    std::vector<unsigned char> vec(nTrailer + 24 + size_t(nWidth) * nHeight, 0x40);
+    PutU32(vec, 0, 24); // pixels right after the trailer
+    PutU32(vec, nTrailer + 0, nFrameIndex);
+    PutU32(vec, nTrailer + 4, nKind);
+    PutU16(vec, nTrailer + 8, nHeight);
+    PutU16(vec, nTrailer + 10, nWidth);
+    PutU32(vec, nTrailer + 12, nTimeStamp);
+    PutU16(vec, nTrailer + 16, 0);
+    PutU16(vec, nTrailer + 20, 0);
+    PutU16(vec, nTrailer + 22, 0);
+    return vec;
+}
+
 void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)
 {
     CQsSimRegisterMap& regs = sim.Registers();
     uint32_t nCapability = param.nCapability;
     if (param.bSwingScanMode1) nCapability |= 0x200u;
+    if (param.bColorCamera) {
+        nCapability |= 0x2u;
+        regs.DefineU32(0x400068, 1);      // colour camera on
+        regs.DefineU32(0x740000, 64);
+        regs.DefineU32(0x740004, 48);
+        regs.DefineU32(0x400138, 0);      // not grey
+        regs.DefineU32(0x40013C, 1);      // image type 1
+        regs.DefineU32(0x4000C8, 0);      // automatic exposure
+        regs.DefineU32(0x400038, 0);      // automatic white balance
+    }
+    if (param.nCaptureMode >= 0) regs.DefineU32(0x120014, static_cast<uint32_t>(param.nCaptureMode));
     regs.DefineU32(0x200018, 0);          // stream state
     regs.DefineU32(0x10002C, 1);          // laser work mode
     regs.DefineU32(0x400014, param.nFrameRate);

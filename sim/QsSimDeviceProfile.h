@@ -31,6 +31,8 @@ struct SQsSimDeviceProfileParam
     uint32_t nROIWidth = 256;     ///< detect ROI of 0x400214
     uint32_t nROIHeight = 512;
     uint32_t nFrameRate = 100;
+    bool bColorCamera = false;    ///< a colour camera (capability bit 1), switched on, 64 x 48
+    int nCaptureMode = -1;        ///< register 0x120014 (-1: the sensor has none)
 };
 
 /** One 209 request the sensor received. */
@@ -53,6 +55,13 @@ public:
     /** A laser result buffer: frame index, time stamp, encoder word and nPoints full records. */
     static std::vector<unsigned char> BuildLaserFrame(uint32_t nFrameIndex, uint32_t nTimeStamp,
                                                       uint32_t nEncoderWord = 0, uint16_t nPoints = 4);
+    /**
+     * The data of a colour push (type 10 or 11) after its type word: the pixel
+     * offset, the colour trailer at 128 (frame, kind, height, width, time stamp,
+     * encoder, row and column offsets), then width x height pixels.
+     */
+    static std::vector<unsigned char> BuildColorData(uint32_t nFrameIndex, uint32_t nTimeStamp, uint16_t nWidth = 8,
+                                                     uint16_t nHeight = 4, uint32_t nKind = 8);
     /** Pushes frame nFrameIndex (and keeps it for a later 209). */
     int PushFrame(CQsSimSensor& sim, uint32_t nFrameIndex, uint32_t nTimeStamp = 0);
     /** Keeps a frame for 209 without pushing it (the sensor has it, the link lost it). */
