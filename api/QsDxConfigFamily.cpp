@@ -61,9 +61,8 @@ int _QuerySwingMotor(void* hDevice, IQsSwingMotorDevice** ppOut)
 
 int _QueryRGBCamera(void* hDevice, IQsRGBCamera** ppOut)
 {
-    return QueryService<IQsTessilDevice>(hDevice, ppOut, [](IQsTessilDevice* pDevice, IQsRGBCamera** pp) {
-        return pDevice->QueryRGBCamera(pp);
-    });
+    return QueryService<IQsTessilDevice>(
+        hDevice, ppOut, [](IQsTessilDevice* pDevice, IQsRGBCamera** pp) { return pDevice->QueryRGBCamera(pp); });
 }
 
 int _GetRGBCamera(void* hDevice, IQsRGBCamera** ppOut)

@@ -56,8 +56,7 @@ template <class T> int QueryTool(void* hDevice, unsigned int nType, CQsAutoRelea
  * tool lookup (nNotFound when it is missing), fnBody(T*) and the release of the
  * tool on every path. fnBody's result is the function's.
  */
-template <class T, class TBody>
-int WithTool(void* hDevice, unsigned int nType, int nNotFound, TBody&& fnBody)
+template <class T, class TBody> int WithTool(void* hDevice, unsigned int nType, int nNotFound, TBody&& fnBody)
 {
     const int nCheck = CheckHandle(hDevice);
     if (nCheck != 0) return nCheck;
@@ -164,8 +163,7 @@ template <class T, class TCallBack>
 int StartAutoDetect(void* hDevice, unsigned int nType, int nNotFound, TCallBack pfnCallBack, void* pUser,
                     const SQsStartRule& rule)
 {
-    return StartAutoDetect<T>(hDevice, nType, nNotFound, pfnCallBack, pUser, rule,
-                              [](CQsTessilDeviceSink*, T*) {});
+    return StartAutoDetect<T>(hDevice, nType, nNotFound, pfnCallBack, pUser, rule, [](CQsTessilDeviceSink*, T*) {});
 }
 
 /**

@@ -15,9 +15,9 @@ using QsDxFamily::QS_FAMILY_TOOL_NOT_BEGUN;
 
 namespace {
 
-constexpr unsigned int QS_LASER_TYPE = 0;       // detect type and handle slot of the laser-line tool
-constexpr int QS_LASER_NULL_OUT = -59985;       // null out pointer of the laser getters
-constexpr int QS_LASER_NOT_LASER_EYE = -59995;  // the handle's device is not a laser-eye device
+constexpr unsigned int QS_LASER_TYPE = 0;      // detect type and handle slot of the laser-line tool
+constexpr int QS_LASER_NULL_OUT = -59985;      // null out pointer of the laser getters
+constexpr int QS_LASER_NOT_LASER_EYE = -59995; // the handle's device is not a laser-eye device
 
 /** The current line of the handle's laser tool, or false (no tool, no result). */
 bool QueryLaserResult(void* hDevice, CQsAutoRelease<IQsDetectLaserResult>& spResult)
@@ -42,8 +42,8 @@ int QueryPeakValley(void* hDevice, CQsAutoRelease<IQsDetectLaserPeakValleyResult
 
 /** Copies the peaks and valleys of one dimension; TGet reads (analysis, peaks?) into a count. */
 template <class TPoint, class TGetPeaks, class TGetValleys>
-int CopyPeakValley(void* hDevice, TPoint* pPeaks, int* pnPeaks, TPoint* pValleys, int* pnValleys,
-                   TGetPeaks&& fnPeaks, TGetValleys&& fnValleys)
+int CopyPeakValley(void* hDevice, TPoint* pPeaks, int* pnPeaks, TPoint* pValleys, int* pnValleys, TGetPeaks&& fnPeaks,
+                   TGetValleys&& fnValleys)
 {
     CQsAutoRelease<IQsDetectLaserPeakValleyResult> spAnalysis;
     const int nStatus = QueryPeakValley(hDevice, spAnalysis);
@@ -109,8 +109,7 @@ QSDX_API int QsDx_GetLaser2DResult(void* hDevice, SQsDx2DPosition* pPixels, int*
         CQsAutoRelease<IQsDetectLaserResult> spResult;
         if (!QueryLaserResult(hDevice, spResult)) return QS_FAMILY_NO_RESULT;
         int nCount = 0;
-        const auto* pSource =
-            static_cast<const SQsDx2DPosition*>(spResult->Get2DResult(QS_RESULT_3D_POSITION, nCount));
+        const auto* pSource = static_cast<const SQsDx2DPosition*>(spResult->Get2DResult(QS_RESULT_3D_POSITION, nCount));
         QsDxFamily::CopyOut(pSource, pSource != nullptr ? nCount : 0, pPixels, pnCount);
         return 0;
     });
@@ -122,8 +121,7 @@ QSDX_API int QsDx_GetLaser3DResult(void* hDevice, SQsDx3DPosition* pPoints, int*
         CQsAutoRelease<IQsDetectLaserResult> spResult;
         if (!QueryLaserResult(hDevice, spResult)) return QS_FAMILY_NO_RESULT;
         int nCount = 0;
-        const auto* pSource =
-            static_cast<const SQsDx3DPosition*>(spResult->Get3DResult(QS_RESULT_3D_POSITION, nCount));
+        const auto* pSource = static_cast<const SQsDx3DPosition*>(spResult->Get3DResult(QS_RESULT_3D_POSITION, nCount));
         QsDxFamily::CopyOut(pSource, pSource != nullptr ? nCount : 0, pPoints, pnCount);
         return 0;
     });
@@ -141,15 +139,17 @@ QSDX_API int QsDx_GetLaserImageResult(void* hDevice, SQsDxImageData** ppLeft, SQ
 QSDX_API int QsDx_SetLaserMinSlotDeep(void* hDevice, double dDepth)
 {
     return QsDxGuard(__func__, [&]() -> int {
-        return QsDxFamily::WithTool<IQsDetectLaser>(hDevice, QS_LASER_TYPE, QS_FAMILY_TOOL_NOT_BEGUN,
-                                                    [&](IQsDetectLaser* pTool) { return pTool->SetMinSlotDeep(dDepth); });
+        return QsDxFamily::WithTool<IQsDetectLaser>(
+            hDevice, QS_LASER_TYPE, QS_FAMILY_TOOL_NOT_BEGUN,
+            [&](IQsDetectLaser* pTool) { return pTool->SetMinSlotDeep(dDepth); });
     });
 }
 
 QSDX_API int QsDx_GetLaserSlotResultPeakPonitCount(void* hDevice)
 {
     return QsDxGuardRet<int>(__func__, 0, [&]() -> int {
-        return CountPeakValley(hDevice, [](IQsDetectLaserPeakValleyResult* p, int& n) { return p->Get3DPeakResult(n); });
+        return CountPeakValley(hDevice,
+                               [](IQsDetectLaserPeakValleyResult* p, int& n) { return p->Get3DPeakResult(n); });
     });
 }
 

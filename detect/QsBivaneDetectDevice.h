@@ -35,13 +35,20 @@ public:
      */
     virtual int SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs)
     {
-        (void)nCode; (void)pPayload; (void)nSize; (void)bWait; (void)nTimeOutMs;
+        (void)nCode;
+        (void)pPayload;
+        (void)nSize;
+        (void)bWait;
+        (void)nTimeOutMs;
         return -80000;
     }
     /** Sends command nCode and copies its reply into pReply (room the command defines). */
     virtual int QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
     {
-        (void)nCode; (void)pPayload; (void)nSize; (void)pReply;
+        (void)nCode;
+        (void)pPayload;
+        (void)nSize;
+        (void)pReply;
         return -80000;
     }
 };

@@ -42,7 +42,7 @@ public:
      * without its device or capture engine.
      */
     virtual int EnableAutoDetect(bool bOn) = 0;
-    /** Keeps the sink with a reference (releasing the one held so far); results go to it from the tool's delivery thread. */
+    /** Keeps the sink with a reference, releasing the one held so far; results reach it on the delivery thread. */
     virtual int RegisterResultSink(IQsEyeDeviceSink* pSink) = 0;
     /** Drops the sink: no further result reaches the caller. */
     virtual int UnRegisterResultSink() = 0;

@@ -30,13 +30,13 @@ constexpr uint32_t QsDeviceKindBit(int nKind)
 /** One row of the detect-type table. */
 struct SQsDetectTypeInfo
 {
-    unsigned int nType;          ///< the detect type (table index)
-    const char* pszTool;         ///< the tool interface
+    unsigned int nType;  ///< the detect type (table index)
+    const char* pszTool; ///< the tool interface
     EQsDetectCreator eCreator;
-    uint32_t nDeviceKinds;       ///< device kinds the tool is made for (QsDeviceKindBit)
-    unsigned int nSlot;          ///< handle slot the tool is bound in
-    unsigned int nReportedType;  ///< what the tool's GetDetectType answers
-    bool bBoundToHandle;         ///< false for the multi-device laser tool (its pointer is the family's handle)
+    uint32_t nDeviceKinds;      ///< device kinds the tool is made for (QsDeviceKindBit)
+    unsigned int nSlot;         ///< handle slot the tool is bound in
+    unsigned int nReportedType; ///< what the tool's GetDetectType answers
+    bool bBoundToHandle;        ///< false for the multi-device laser tool (its pointer is the family's handle)
 };
 
 /** Number of handle slots and of detect types (0 to 23). */
@@ -51,8 +51,8 @@ unsigned int QsDetectSlotOfType(unsigned int nType);
 struct SQsResultTypeInfo
 {
     int nType;
-    const char* pszResult;  ///< the result interface
-    bool bSinkDelivers;     ///< the exported families' result sink turns it into a callback
+    const char* pszResult; ///< the result interface
+    bool bSinkDelivers;    ///< the exported families' result sink turns it into a callback
 };
 
 /** The row of a result type; null for a number no result answers (1, 15, 19 to 22, 24 and above). */
@@ -64,10 +64,10 @@ const SQsResultTypeInfo* QsGetResultTypeInfo(int nType);
  */
 struct SQsCreateDetectResultParam
 {
-    double dQMatrix[16] = {};   ///< 4 x 4 reprojection matrix, row by row (3D points to left/right pixels)
+    double dQMatrix[16] = {}; ///< 4 x 4 reprojection matrix, row by row (3D points to left/right pixels)
     uint64_t nTimeStamp = 0;
     uint64_t nFrameIndex = 0;
-    SQsDxROIRect roiLeft{};     ///< left detect ROI
-    SQsDxROIRect roiRight{};    ///< right detect ROI
+    SQsDxROIRect roiLeft{};       ///< left detect ROI
+    SQsDxROIRect roiRight{};      ///< right detect ROI
     int32_t nDisparityOffset = 0; ///< added to the right pixel's column in the projection
 };

@@ -887,12 +887,12 @@ QSDX_API int QsDx_GetLaserSlotResultValleyPonitCount(void* handle);
  * @return 0; -79989 no tool; -1 no current line; the tool's status when it gives no analysis.
  * Thread-safe.
  */
-QSDX_API int QsDx_GetLaserSlot2DResult(void* handle, SQsDx2DPosition* peaks, int* peakCount,
-                                       SQsDx2DPosition* valleys, int* valleyCount);
+QSDX_API int QsDx_GetLaserSlot2DResult(void* handle, SQsDx2DPosition* peaks, int* peakCount, SQsDx2DPosition* valleys,
+                                       int* valleyCount);
 
 /** As QsDx_GetLaserSlot2DResult with the 3D points of the peaks and valleys. */
-QSDX_API int QsDx_GetLaserSlot3DResult(void* handle, SQsDx3DPosition* peaks, int* peakCount,
-                                       SQsDx3DPosition* valleys, int* valleyCount);
+QSDX_API int QsDx_GetLaserSlot3DResult(void* handle, SQsDx3DPosition* peaks, int* peakCount, SQsDx3DPosition* valleys,
+                                       int* valleyCount);
 
 /**
  * Whether the handle's laser device runs automatic laser detection (streaming
@@ -916,8 +916,7 @@ QSDX_API int QsDx_GetAutoDetectResultSurface(void* handle, SQsDxImageData** imag
  * with no points (null array or count 0 or less) nothing is written. Needs no
  * initialisation. Reentrant.
  */
-QSDX_API void QsDx_CalcLaserZHeight(SQsDx3DPosition* points, int count, double* mean, double* minimum,
-                                    double* maximum);
+QSDX_API void QsDx_CalcLaserZHeight(SQsDx3DPosition* points, int count, double* mean, double* minimum, double* maximum);
 
 /* ---- end detection families ---- */
 

@@ -100,10 +100,13 @@ TEST(CQsPoolElementTest, HoldersOnSeveralThreadsReturnTheElementExactlyOnce)
     pResult->SetParent(pPool);
     for (int nRound = 0; nRound < 50; ++nRound) {
         constexpr int nHolders = 4;
-        for (int i = 0; i < nHolders; ++i) pResult->AddRef();
+        for (int i = 0; i < nHolders; ++i)
+            pResult->AddRef();
         std::vector<std::thread> vecThreads;
-        for (int i = 0; i < nHolders; ++i) vecThreads.emplace_back([pResult] { pResult->Release(); });
-        for (std::thread& t : vecThreads) t.join();
+        for (int i = 0; i < nHolders; ++i)
+            vecThreads.emplace_back([pResult] { pResult->Release(); });
+        for (std::thread& t : vecThreads)
+            t.join();
         ASSERT_EQ(pPool->m_nRecovered, nRound + 1);
     }
     pResult->SetParent(nullptr);
@@ -147,11 +150,11 @@ TEST(CQsDetectTypeTableTest, SlotsCreatorsAndReportedTypes)
         unsigned int nReported;
     };
     const SQsCase arrCases[] = {
-        {0, QS_DETECT_CREATOR_APP, 0, 0},      {1, QS_DETECT_CREATOR_NONE, 1, 1},
-        {3, QS_DETECT_CREATOR_NONE, 3, 3},     {4, QS_DETECT_CREATOR_FACTORY, 4, 4},
+        {0, QS_DETECT_CREATOR_APP, 0, 0},        {1, QS_DETECT_CREATOR_NONE, 1, 1},
+        {3, QS_DETECT_CREATOR_NONE, 3, 3},       {4, QS_DETECT_CREATOR_FACTORY, 4, 4},
         {10, QS_DETECT_CREATOR_FACTORY, 10, 10}, {11, QS_DETECT_CREATOR_APP, 11, 11},
-        {15, QS_DETECT_CREATOR_APP, 15, 15},   {18, QS_DETECT_CREATOR_APP, 18, 18},
-        {19, QS_DETECT_CREATOR_APP, 18, 18},   {20, QS_DETECT_CREATOR_APP, 17, 17},
+        {15, QS_DETECT_CREATOR_APP, 15, 15},     {18, QS_DETECT_CREATOR_APP, 18, 18},
+        {19, QS_DETECT_CREATOR_APP, 18, 18},     {20, QS_DETECT_CREATOR_APP, 17, 17},
         {23, QS_DETECT_CREATOR_APP, 23, 23},
     };
     for (const SQsCase& tc : arrCases) {
@@ -191,7 +194,8 @@ TEST(CQsDetectTypeTableTest, ResultTypesAndWhatTheSinkDelivers)
         EXPECT_FALSE(QsGetResultTypeInfo(nType)->bSinkDelivers) << nType;
     }
     const int arrNone[] = {-1, 1, 15, 19, 20, 21, 22, 24};
-    for (int nType : arrNone) EXPECT_EQ(QsGetResultTypeInfo(nType), nullptr) << nType;
+    for (int nType : arrNone)
+        EXPECT_EQ(QsGetResultTypeInfo(nType), nullptr) << nType;
     EXPECT_EQ(QsGetResultTypeInfo(QS_RESULT_LASER_PEAK_VALLEY)->nType, 3);
     EXPECT_EQ(QsGetResultTypeInfo(QS_RESULT_REBAR)->nType, 17);
 }

@@ -161,7 +161,7 @@ TEST_F(CQsFamilyFrameTest, ServiceQueriesAnswerInTheFixedOrder)
     };
     int nNotAHandle = 0;
     const SQsCase arrCases[] = {
-        {"null handle", nullptr, true, -79995},      {"unknown handle", &nNotAHandle, true, -79995},
+        {"null handle", nullptr, true, -79995},        {"unknown handle", &nNotAHandle, true, -79995},
         {"binocular device", m_hBivane, true, -80000}, {"null out", m_hLaser, false, -79993},
         {"laser with camera", m_hLaser, true, 0},
     };
@@ -239,11 +239,20 @@ TEST_F(CQsFamilyFrameTest, ValueGetterReportsThroughTheTrailingStatus)
     // Getters that test the handle in their own order skip the frame's checks.
     nStatus = 1;
     EXPECT_EQ(QsDxConfig::GetValue<int>(
-                  __func__, nullptr, &nStatus, 1000, [](int& nOut) { nOut = 7; return 0; }, false),
+                  __func__, nullptr, &nStatus, 1000,
+                  [](int& nOut) {
+                      nOut = 7;
+                      return 0;
+                  },
+                  false),
               7);
     EXPECT_EQ(nStatus, 0);
     QsDx_Destroy();
-    EXPECT_EQ(QsDxConfig::GetValue<int>(__func__, m_hLaser, &nStatus, 1000, [](int& nOut) { nOut = 7; return 0; }),
+    EXPECT_EQ(QsDxConfig::GetValue<int>(__func__, m_hLaser, &nStatus, 1000,
+                                        [](int& nOut) {
+                                            nOut = 7;
+                                            return 0;
+                                        }),
               1000);
     EXPECT_EQ(nStatus, -60000);
 }

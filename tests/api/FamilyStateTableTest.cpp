@@ -80,16 +80,35 @@ std::vector<SQsFamilyCase> AllCases()
              return n;
          },
          {-60000, -59995, -59995, S}},
-        {"CloseDevice", [](void* h, bool& b) { b = true; return QsDx_CloseDevice(h); }, {-60000, -79995, 0, S}},
+        {"CloseDevice",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_CloseDevice(h);
+         },
+         {-60000, -79995, 0, S}},
         {"SetDeviceStatusNotify",
-         [](void* h, bool& b) { b = true; return QsDx_SetDeviceStatusNotify(h, &NoStatus, nullptr); },
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_SetDeviceStatusNotify(h, &NoStatus, nullptr);
+         },
          {-60000, -79995, -80000, S}},
         {"SetDeviceStatusNotifyEx",
-         [](void* h, bool& b) { b = true; return QsDx_SetDeviceStatusNotifyEx(h, &NoStatusEx, nullptr); },
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_SetDeviceStatusNotifyEx(h, &NoStatusEx, nullptr);
+         },
          {-60000, -79995, -80000, S}},
-        {"ReConnectDevice", [](void* h, bool& b) { b = true; return QsDx_ReConnectDevice(h); },
+        {"ReConnectDevice",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_ReConnectDevice(h);
+         },
          {-60000, -79995, -80000, S}},
-        {"RebootDevice", [](void* h, bool& b) { b = true; return QsDx_RebootDevice(h); },
+        {"RebootDevice",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_RebootDevice(h);
+         },
          {-60000, -79995, -80000, S}},
         {"GetImageCalibMatrix",
          [](void* h, bool& b) {
@@ -107,7 +126,11 @@ std::vector<SQsFamilyCase> AllCases()
              return nRet;
          },
          {-79995, -79995, -79995, S}},
-        {"EnableCalibROI", [](void* h, bool& b) { b = true; return QsDx_EnableCalibROI(h, 1); },
+        {"EnableCalibROI",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_EnableCalibROI(h, 1);
+         },
          {-60000, -79995, -80000, S}},
         {"IsEnableCalibROI",
          [](void* h, bool& b) {
@@ -125,7 +148,11 @@ std::vector<SQsFamilyCase> AllCases()
              return n;
          },
          {-60000, -79995, -79995, S}},
-        {"StartCapture", [](void* h, bool& b) { b = true; return QsDx_StartCapture(h, &NoCapture, nullptr); },
+        {"StartCapture",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_StartCapture(h, &NoCapture, nullptr);
+         },
          {-60000, -79995, -79993, S}},
         {"IsCapturing",
          [](void* h, bool& b) {
@@ -135,10 +162,19 @@ std::vector<SQsFamilyCase> AllCases()
              return BoolCode(bRet, nStatus);
          },
          {-60000, -79995, -59995, S}},
-        {"StopCapture", [](void* h, bool& b) { b = true; return QsDx_StopCapture(h); }, {-60000, -79995, -79993, S}},
+        {"StopCapture",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_StopCapture(h);
+         },
+         {-60000, -79995, -79993, S}},
 
         // Laser-line family.
-        {"BeginDetectLaser", [](void* h, bool& b) { b = true; return QsDx_BeginDetectLaser(h); },
+        {"BeginDetectLaser",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_BeginDetectLaser(h);
+         },
          {-60000, -79995, -79995, S}},
         {"EndDetectLaser",
          [](void* h, bool& b) {
@@ -147,9 +183,17 @@ std::vector<SQsFamilyCase> AllCases()
              return 0;
          },
          {0, 0, 0, 0}},
-        {"DetectLaser", [](void* h, bool& b) { b = true; return QsDx_DetectLaser(h, 1); },
+        {"DetectLaser",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_DetectLaser(h, 1);
+         },
          {-60000, -79995, -79995, -89995}},
-        {"GetLaserResultPointCount", [](void* h, bool& b) { b = true; return QsDx_GetLaserResultPointCount(h); },
+        {"GetLaserResultPointCount",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_GetLaserResultPointCount(h);
+         },
          {0, 0, 0, 0}},
         {"GetLaser2DResult",
          [](void* h, bool& b) {
@@ -176,12 +220,24 @@ std::vector<SQsFamilyCase> AllCases()
              return n;
          },
          {-79989, -79989, -79989, -79989}},
-        {"SetLaserMinSlotDeep", [](void* h, bool& b) { b = true; return QsDx_SetLaserMinSlotDeep(h, 2.0); },
+        {"SetLaserMinSlotDeep",
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_SetLaserMinSlotDeep(h, 2.0);
+         },
          {-60000, -79995, -79995, -89995}},
         {"GetLaserSlotResultPeakPonitCount",
-         [](void* h, bool& b) { b = true; return QsDx_GetLaserSlotResultPeakPonitCount(h); }, {0, 0, 0, 0}},
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_GetLaserSlotResultPeakPonitCount(h);
+         },
+         {0, 0, 0, 0}},
         {"GetLaserSlotResultValleyPonitCount",
-         [](void* h, bool& b) { b = true; return QsDx_GetLaserSlotResultValleyPonitCount(h); }, {0, 0, 0, 0}},
+         [](void* h, bool& b) {
+             b = true;
+             return QsDx_GetLaserSlotResultValleyPonitCount(h);
+         },
+         {0, 0, 0, 0}},
         {"GetLaserSlot2DResult",
          [](void* h, bool& b) {
              SQsOutBuffer<SQsDx2DPosition> peaks, valleys;
@@ -220,7 +276,8 @@ std::vector<SQsFamilyCase> AllCases()
              return n;
          },
          {-60000, -79995, -79995, -79989}},
-        {"GetAutoDetectResultSurface null out", [](void* h, bool& b) {
+        {"GetAutoDetectResultSurface null out",
+         [](void* h, bool& b) {
              b = true;
              return QsDx_GetAutoDetectResultSurface(h, nullptr);
          },

@@ -78,7 +78,8 @@ template <class T> int CountWritten(const std::vector<T>& vec)
     for (const T& rec : vec) {
         const auto* p = reinterpret_cast<const unsigned char*>(&rec);
         bool bTouched = false;
-        for (size_t i = 0; i < sizeof(T); ++i) bTouched = bTouched || p[i] != 0xAB;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            bTouched = bTouched || p[i] != 0xAB;
         n += bTouched ? 1 : 0;
     }
     return n;
@@ -336,7 +337,8 @@ TEST(CQsLaserZHeightTest, StatisticOfZWritesOnlyTheOutsGiven)
     };
     for (const SQsZCase& tc : arrCases) {
         std::vector<SQsDx3DPosition> vecPoints(tc.vecZ.size());
-        for (size_t i = 0; i < tc.vecZ.size(); ++i) vecPoints[i].point.z = tc.vecZ[i];
+        for (size_t i = 0; i < tc.vecZ.size(); ++i)
+            vecPoints[i].point.z = tc.vecZ[i];
         double dMean = 99.0, dMinimum = 99.0, dMaximum = 99.0;
         QsDx_CalcLaserZHeight(vecPoints.data(), static_cast<int>(vecPoints.size()), tc.bMean ? &dMean : nullptr,
                               tc.bMinimum ? &dMinimum : nullptr, tc.bMaximum ? &dMaximum : nullptr);

@@ -114,8 +114,10 @@ public:
     {
         QsTestMakePoints(nPeaks, m_vecPeak3D, m_vecPeak2D);
         QsTestMakePoints(nValleys, m_vecValley3D, m_vecValley2D);
-        for (SQsDx3DPosition& p : m_vecValley3D) p.nIndex += 100;
-        for (SQsDx2DPosition& p : m_vecValley2D) p.nIndex += 100;
+        for (SQsDx3DPosition& p : m_vecValley3D)
+            p.nIndex += 100;
+        for (SQsDx2DPosition& p : m_vecValley2D)
+            p.nIndex += 100;
     }
     std::vector<SQsDx3DPosition> m_vecPeak3D, m_vecValley3D;
     std::vector<SQsDx2DPosition> m_vecPeak2D, m_vecValley2D;
