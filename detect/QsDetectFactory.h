@@ -6,12 +6,43 @@
 #include "core/QsDeviceInterface.h"
 #include "core/QsInternal.h"
 #include "detect/QsDetect.h"
+#include "detect/QsDetectTypes.h"
+
+class IQsBivaneResultDataMemBlock;
+class IQsTessilResultBlock;
 
 class IQsDetectFactory : public IQsUnknown
 {
 public:
     /** A device-side detector of type nType (4 line, 5 rectangle, 6 triangle, ...); true when made. */
     virtual bool CreateDetectObj(unsigned int nType, IQsDevice* pDevice, IQsDetect** ppTool) = 0;
+    /**
+     * A result of result type nType over a binocular result buffer, from the
+     * pool of that type, with a reference for the caller; false (out cleared)
+     * when none can be made.
+     */
+    virtual bool CreateDetectResult(unsigned int nType, IQsBivaneResultDataMemBlock* pBlock, IQsSurfacePool* pPool,
+                                    const SQsCreateDetectResultParam& param, IQsDetectResult** ppResult)
+    {
+        (void)nType;
+        (void)pBlock;
+        (void)pPool;
+        (void)param;
+        if (ppResult != nullptr) *ppResult = nullptr;
+        return false;
+    }
+    /** A laser result block over a binocular laser-line buffer, with a reference; false (out cleared) otherwise. */
+    virtual bool CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,
+                                        IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
+                                        IQsTessilResultBlock** ppBlock)
+    {
+        (void)pBlock;
+        (void)pMemPool;
+        (void)pPool;
+        (void)param;
+        if (ppBlock != nullptr) *ppBlock = nullptr;
+        return false;
+    }
 };
 
 class CQsDetectFactory : public IQsDetectFactory

@@ -9,6 +9,7 @@
 
 #include "api/QsFamilyStandIns.h"
 #include "detect/QsBivaneDetectDevice.h"
+#include "detect/QsDetectFactory.h"
 #include "detect/QsDetectTypes.h"
 #include "detect/QsPoolElement.h"
 
@@ -225,6 +226,23 @@ TEST(CQsDetectToolTest, BinocularDetectDeviceIsKindOneAndOffersNoCommandByDefaul
     EXPECT_EQ(pDevice->QueryCommand(5, nullptr, 0, &byReply), -80000);
     EXPECT_EQ(byReply, 0);
     pDevice->Release();
+}
+
+TEST(CQsDetectToolTest, FactoryWithoutPoolsMakesNoResultAndClearsTheOut)
+{
+    IQsDetectFactory* pFactory = nullptr;
+    ASSERT_TRUE(QsCreateDetectFactory(&pFactory));
+    const SQsCreateDetectResultParam param;
+    int nDummy = 0;
+    auto* pResult = reinterpret_cast<IQsDetectResult*>(&nDummy);
+    EXPECT_FALSE(pFactory->CreateDetectResult(QS_RESULT_LINE, nullptr, nullptr, param, &pResult));
+    EXPECT_EQ(pResult, nullptr);
+    auto* pBlock = reinterpret_cast<IQsTessilResultBlock*>(&nDummy);
+    EXPECT_FALSE(pFactory->CreateDetectLaserBlock(nullptr, nullptr, nullptr, param, &pBlock));
+    EXPECT_EQ(pBlock, nullptr);
+    IQsDetect* pTool = nullptr;
+    EXPECT_FALSE(pFactory->CreateDetectObj(4, nullptr, &pTool));
+    pFactory->Release();
 }
 
 } // namespace
