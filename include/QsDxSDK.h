@@ -784,7 +784,8 @@ QSDX_API int QsDx_StopCapture(void* handle);
  * read), -79978 null callback, the null-pointer code, -89995 no tool begun.
  * Functions marked "no checks" skip the first two and answer a missing tool,
  * library or handle with their no-result code. A failing call leaves the
- * caller's outputs untouched.
+ * caller's buffers, counts and out pointers untouched (a status pointer, when
+ * given, always receives the status).
  *
  * Copy rule of the copy functions: *count holds the room of the buffer on
  * entry; min(room, n) records are copied and *count gets n, the number the
