@@ -7,5 +7,19 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QsTimeoutsForTest();
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // Sanitized builds run many times slower, and CI runs their tests in
+    // parallel: the waits for a peer's answer get the room they need there.
+    SQsTimeouts& t = QsGetTimeouts();
+#if defined(__SANITIZE_THREAD__)
+    const unsigned int nScale = 6;
+#else
+    const unsigned int nScale = 3;
+#endif
+    t.nReplyWaitMs = t.nReplyWaitMs * nScale;
+    t.nPendingWaitMs = t.nPendingWaitMs * nScale;
+    t.nUdpReplyWaitMs = t.nUdpReplyWaitMs * nScale;
+    t.nTcpConnectMs = t.nTcpConnectMs * nScale;
+#endif
     return RUN_ALL_TESTS();
 }

@@ -33,8 +33,11 @@ namespace {
 class CQsKernelMemBlock final : public IQsMemBlock
 {
 public:
-    CQsKernelMemBlock(IQsMemBlockPool* pPool, uint32_t nCapacity)
-        : IQsMemBlock(pPool), m_pData(new (std::nothrow) unsigned char[nCapacity == 0 ? 1 : nCapacity]()),
+    // Pool blocks are handed out as they are (a 12 MiB slab is not worth
+    // clearing on every refill); custom blocks start zeroed.
+    CQsKernelMemBlock(IQsMemBlockPool* pPool, uint32_t nCapacity, bool bZero)
+        : IQsMemBlock(pPool), m_pData(bZero ? new (std::nothrow) unsigned char[nCapacity == 0 ? 1 : nCapacity]()
+                                            : new (std::nothrow) unsigned char[nCapacity == 0 ? 1 : nCapacity]),
           m_nCapacity(nCapacity), m_nSize(nCapacity)
     {
     }
@@ -109,7 +112,7 @@ public:
             }
         }
         if (pBlock == nullptr) {
-            pBlock = new (std::nothrow) CQsKernelMemBlock(this, nClass);
+            pBlock = new (std::nothrow) CQsKernelMemBlock(this, nClass, false);
             if (pBlock == nullptr || !pBlock->IsValid()) {
                 delete pBlock;
                 QsLogUtils::PrintLog(QS_LOG_ERROR, "QsRandomMemPool::QueryBlock: no memory for %u bytes", nSize);
@@ -187,7 +190,7 @@ bool QsCreateCustomMemBlock(unsigned int nSize, IQsMemBlock** ppBlock)
 {
     if (ppBlock == nullptr) return false;
     *ppBlock = nullptr;
-    auto* pBlock = new (std::nothrow) CQsKernelMemBlock(nullptr, nSize);
+    auto* pBlock = new (std::nothrow) CQsKernelMemBlock(nullptr, nSize, true);
     if (pBlock == nullptr || !pBlock->IsValid()) {
         delete pBlock;
         return false;
