@@ -191,6 +191,9 @@ public:
     }
     virtual int GetFrameRate(unsigned short& nRate) { (void)nRate; return -80000; }
     virtual int SetFrameRate(unsigned short nRate) { (void)nRate; return -80000; }
+    /** Exposure of the image sensors (the mode is not sent to a laser sensor). */
+    virtual int SetExpose(EQsDxExposeMode eMode, unsigned int nValue) { (void)eMode; (void)nValue; return -80000; }
+    virtual int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) { (void)eMode; (void)nValue; return -80000; }
 };
 
 class IQsEyeDetectDevice : public IQsEyeDevice
@@ -258,6 +261,9 @@ public:
     virtual unsigned char IsEnableTransPicMode() { return 0; }
     /** The automatic rotate-angle switch (swing motor to its start position at a start). */
     virtual unsigned char IsEnableAutoRoateAngle() { return 0; }
+    /** Gain of image sensor 1 (left) or 2 (right); -80000 for another sensor. */
+    virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
+    virtual int GetCameraGain(unsigned int nSensor, unsigned short& nGain) { (void)nSensor; (void)nGain; return -80000; }
 };
 
 /** The full laser sensor. */
@@ -327,6 +333,52 @@ public:
     /** 0 speed (time stamps), 1 encoder. */
     virtual int SetSpeedMode(unsigned int nMode) { (void)nMode; return -80000; }
     virtual int SetSpeedCoe(float fCoe) { (void)fCoe; return -80000; }
+
+    // ---- acquisition, output and tracking-scan settings (defaults: not offered) ----
+    /** The measured frame rate (register); the status through pnStatus. */
+    virtual unsigned int GetRunningFPS(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual unsigned int QuerySupportMinROIWidth() { return 0; }
+    virtual int ConfigSideCaptureExpose(EQsDxExposeMode eMode, unsigned int nValue) { (void)eMode; (void)nValue; return -80000; }
+    virtual int GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned int& nValue) { (void)eMode; (void)nValue; return -80000; }
+    virtual int IsSupportSideCapture(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableSideCapture(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableSideCapture(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetCaptureMode(EQsCaptureMode eMode) { (void)eMode; return -80000; }
+    virtual bool IsSupportCaptureMode() { return false; }
+    virtual int EnableCompress(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableCompress(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetTrackingScanPara(SQsTrackingScanPara* pPara, unsigned int nOutputFrameRate) { (void)pPara; (void)nOutputFrameRate; return -80000; }
+    virtual int GetTrackingScanPara(SQsTrackingScanPara* pPara) { (void)pPara; return -80000; }
+    virtual int SetToTrackingScanMode(SQsTrackingScanPara* pPara) { (void)pPara; return -80000; }
+    virtual int RestoreToNonTrackingScanMode(SQsTrackingScanPara* pPara) { (void)pPara; return -80000; }
+    /** The host tracking-scan switch (laser-line down-sampling of the process worker); 0. */
+    virtual int EnableTrackingScan(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsEnableTrackingScan() { return false; }
+    virtual int IsSupportLowExp(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableLowExp(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableLowExp(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableISPAWB(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableISPAWB(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableISPCCM(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableISPCCM(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableISPBeautify(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableISPBeautify(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int IsSupportTimeStamp(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableTimeStamp(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableTimeStamp(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int GetTimeStamp(unsigned long long& nTime) { (void)nTime; return -80000; }
+    virtual int FindSwingMotor(unsigned char& byFound) { (void)byFound; return -80000; }
+    virtual bool IsSupportStaticPanelCalib() { return false; }
+    virtual int SetAntiReflectGainType(int nType) { (void)nType; return -80000; }
+    virtual int GetAntiReflectGainType(int& nType) { (void)nType; return -80000; }
+    /** Colour merged into the laser points (host switch). */
+    virtual int EnableColorData(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsEnableColorData() { return false; }
+    virtual int GetLRSensorType(int& nType) { (void)nType; return -80000; }
+    virtual int GetRGBOutputChannel(int& nChannel) { (void)nChannel; return -80000; }
+    virtual int SetRGBOutputChannel(int nChannel) { (void)nChannel; return -80000; }
+    virtual int GetLRRGBExpose(unsigned int& nExpose) { (void)nExpose; return -80000; }
+    virtual int GetMaxWorkRange(double& dMin, double& dMax) { (void)dMin; (void)dMax; return -80000; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */
@@ -353,6 +405,10 @@ public:
     virtual int QueryOriQMatrix(double* pQ) { (void)pQ; return -80000; }
     virtual void EnableCalibROI(int nOn) { (void)nOn; }
     virtual bool IsEnableCalibROI() { return false; }
+    /** Whether exported callers format a ROI pair to the device's rules (false in calibrated coordinates). */
+    virtual bool NeedFormatROI() { return true; }
+    /** The fixed disparity; the status through pnStatus (may be null). */
+    virtual int GetParallaxOffset(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
 };
 
 class IQsTriggerInterface

@@ -115,6 +115,87 @@ public:
     // ---- IQsDeviceCalibInterface ----
     int QueryOriQMatrix(double* pQ) override;
     bool IsEnableCalibROI() override { return m_bCalibROI != 0; }
+    /** No calibration map is built on the host, so callers always format to the device's rules. */
+    bool NeedFormatROI() override { return true; }
+    int GetParallaxOffset(int* pnStatus) override;
+
+    // ---- parameter registers (QsXilinxTessilDeviceParams*.cpp) ----
+    int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
+    int SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right) override;
+    int GetFrameRate(unsigned short& nRate) override;
+    int SetFrameRate(unsigned short nRate) override;
+    int SetExpose(EQsDxExposeMode eMode, unsigned int nValue) override;
+    int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) override;
+    int SetCameraGain(unsigned int nSensor, unsigned short nGain) override;
+    int GetCameraGain(unsigned int nSensor, unsigned short& nGain) override;
+    int QueryParamRange(EQsDeviceParamType eType, unsigned int& nLow, unsigned int& nHigh) override;
+    unsigned int GetRunningFPS(int* pnStatus) override;
+    unsigned int QuerySupportMinROIWidth() override { return m_nMinROIWidth; }
+    int ConfigSideCaptureExpose(EQsDxExposeMode eMode, unsigned int nValue) override;
+    int GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned int& nValue) override;
+    int IsSupportSideCapture(unsigned char& byOn) override;
+    int EnableSideCapture(unsigned char byOn) override;
+    int IsEnableSideCapture(unsigned char& byOn) override;
+    int SetCaptureMode(EQsCaptureMode eMode) override;
+    bool IsSupportCaptureMode() override { return m_bCaptureModeSupported != 0; }
+    int EnableCompress(unsigned char byOn) override;
+    int IsEnableCompress(unsigned char& byOn) override
+    {
+        byOn = m_bCompress;
+        return 0;
+    }
+    int IsSupportLowExp(unsigned char& byOn) override;
+    int EnableLowExp(unsigned char byOn) override;
+    int IsEnableLowExp(unsigned char& byOn) override;
+    int EnableISPAWB(unsigned char byOn) override;
+    int IsEnableISPAWB(unsigned char& byOn) override;
+    int EnableISPCCM(unsigned char byOn) override;
+    int IsEnableISPCCM(unsigned char& byOn) override;
+    int EnableISPBeautify(unsigned char byOn) override;
+    int IsEnableISPBeautify(unsigned char& byOn) override;
+    int IsSupportTimeStamp(unsigned char& byOn) override
+    {
+        byOn = m_bTimeStampSupported;
+        return 0;
+    }
+    int EnableTimeStamp(unsigned char byOn) override;
+    int IsEnableTimeStamp(unsigned char& byOn) override
+    {
+        byOn = m_bTimeStampOn;
+        return 0;
+    }
+    int GetTimeStamp(unsigned long long& nTime) override;
+    int FindSwingMotor(unsigned char& byFound) override
+    {
+        byFound = m_sCapability.Has(9) ? 1 : 0;
+        return 0;
+    }
+    bool IsSupportStaticPanelCalib() override { return m_sCapability.Has(25); }
+    int SetAntiReflectGainType(int nType) override;
+    int GetAntiReflectGainType(int& nType) override;
+    int EnableColorData(unsigned char byOn) override
+    {
+        m_bColorData = byOn != 0 ? 1 : 0;
+        return 0;
+    }
+    bool IsEnableColorData() override { return m_bColorData != 0; }
+    bool IsEnableAutoCoverControl() override { return m_bAutoCoverControl != 0; }
+    int GetAutoCoverControlParam(SQsAutoCoverControlParam& param) override;
+    int GetLRSensorType(int& nType) override;
+    int GetRGBOutputChannel(int& nChannel) override;
+    int SetRGBOutputChannel(int nChannel) override;
+    int GetLRRGBExpose(unsigned int& nExpose) override;
+    int GetMaxWorkRange(double& dMin, double& dMax) override;
+
+    // ---- tracking-scan mode (QsXilinxTessilDeviceParamsTracking.cpp) ----
+    int SetTrackingScanPara(SQsTrackingScanPara* pPara, unsigned int nOutputFrameRate) override;
+    int GetTrackingScanPara(SQsTrackingScanPara* pPara) override;
+    int SetToTrackingScanMode(SQsTrackingScanPara* pPara) override;
+    int RestoreToNonTrackingScanMode(SQsTrackingScanPara* pPara) override;
+    int EnableTrackingScan(unsigned char byOn) override;
+    bool IsEnableTrackingScan() override { return m_bTrackingScan != 0; }
+    /** The validity rules of stored tracking-scan settings: 0, -79912, -79911, -79910 or -79909. */
+    static int CheckTrackingScanPara(const SQsTrackingScanPara& para);
 
     // ---- IQsXilinxDeviceTCPTransferCallBack ----
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
@@ -251,6 +332,13 @@ private:
     void _ReportWorkStatus(EQsDeviceWorkStatus eStatus);
     void _ChangeStatus(EQsDeviceWorkStatus eStatus);
 
+    // parameter registers (QsXilinxTessilDeviceParams*.cpp)
+    /** The anti-reflection registers answer only with an enabled swing motor or a strobe. */
+    bool _IsAntiReflectAllowed();
+    int _ReadAppByte(int nItem, unsigned char byDefault, unsigned char& byOut);
+    void _GetCurTrackingScanPara(SQsTrackingScanPara& para);
+    void _ApplyTrackingScanPara(SQsTrackingScanPara& para, bool bEntering);
+
     // ---- members ----
     IQsRandomMemBlockPool* m_pBlockPool = nullptr;
     IQsSurfacePool* m_pSurfacePool = nullptr;
@@ -349,7 +437,10 @@ private:
     uint32_t m_nLeftEyeOrigin = 0;
     double m_arrLeftEye2Stereo[16] = {};
     double m_arrStereo2LeftEye[16] = {};
-    unsigned char m_bTrackingScan = 0;      ///< tracking-scan switch (set by the tracking-scan operations)
+    std::atomic<unsigned char> m_bTrackingScan{0}; ///< tracking-scan switch (set by the tracking-scan operations)
+    SQsTrackingScanPara m_sTrackingScanPara{};       ///< the settings stored in the sensor
+    SQsTrackingScanPara m_sTrackingScanParaBackUp{}; ///< the settings before the last switch into the mode
+    bool m_bTrackingScanParaValid = false;
     uint32_t m_nTrackingOutputFps = 0;      ///< output frame rate of the tracking-scan settings
     CQsLaserLineDownSampler m_downSampler;  ///< process worker only
     uint32_t m_nMapStepX = 1;

@@ -3,17 +3,19 @@
 #include <new>
 
 #include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsDeviceAppDataStore.h"
 
 bool CQsXilinxHardwareStrobeLaser::CreateInstance(CQsXilinxEyeCmdExecuter* pExecuter, IQsDeviceAppDataStore* pStore,
                                                   IQsHardwareStrobeLaser** ppStrobe)
 {
-    (void)pStore;
     if (ppStrobe == nullptr) return false;
     *ppStrobe = nullptr;
     if (pExecuter == nullptr) return false;
     CQsXilinxHardwareStrobeLaser* pStrobe = new (std::nothrow) CQsXilinxHardwareStrobeLaser();
     if (pStrobe == nullptr) return false;
     pStrobe->m_pExecuter = pExecuter;
+    pStrobe->m_pStore = pStore;
+    if (pStore != nullptr) pStore->AddRef();
     pExecuter->AddRef();
     *ppStrobe = pStrobe;
     return true;
@@ -21,6 +23,7 @@ bool CQsXilinxHardwareStrobeLaser::CreateInstance(CQsXilinxEyeCmdExecuter* pExec
 
 CQsXilinxHardwareStrobeLaser::~CQsXilinxHardwareStrobeLaser()
 {
+    QsSafeRelease(&m_pStore);
     QsSafeRelease(&m_pExecuter);
 }
 
@@ -55,6 +58,8 @@ int CQsXilinxHardwareStrobeLaser::SetStrobeTime(unsigned int nTime)
 
 int CQsXilinxHardwareStrobeLaser::TurnOnStrobeLaser(unsigned char byOn)
 {
-    m_bOn = byOn != 0 ? 1 : 0;
-    return 0;
+    uint32_t nValue = byOn;
+    const int nRet = m_pExecuter->SetRegister(0x52100C, reinterpret_cast<unsigned char*>(&nValue), 4);
+    if (nRet == 0) m_bOn = byOn != 0 ? 1 : 0;
+    return nRet;
 }

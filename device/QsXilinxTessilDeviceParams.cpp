@@ -1,0 +1,466 @@
+// Acquisition settings of the laser sensor: detect ROI, exposure, gain, frame
+// rate, side capture, capture mode, low exposure, colour processing switches,
+// time stamps, anti-reflection and the stored cover and work-range values.
+// Each is a thin wrapper around one register or app-data item; nothing is
+// cached unless the member says so.
+#include "device/QsXilinxTessilDevice.h"
+
+#include <cstring>
+
+#include "QsDetectUtils.h"
+#include "QsLogUtils.h"
+#include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsDeviceAppDataStore.h"
+#include "services/QsHardwareStrobeLaser.h"
+#include "services/QsSwingMotorDevice.h"
+
+namespace {
+
+constexpr int QS_DEVICE_NO_CHANNEL = -79988; // before open or after close
+constexpr int QS_DEVICE_BUSY = -79971;
+constexpr int QS_DEVICE_BAD_ROI = -79924;
+
+SQsDxROIRect ToPublic(const SQsXilROIRect& r)
+{
+    return SQsDxROIRect{r.nLeft, r.nRight, r.nTop, r.nBottom};
+}
+
+SQsXilROIRect ToRecord(const SQsDxROIRect& r)
+{
+    SQsXilROIRect out;
+    out.nLeft = r.nLeft;
+    out.nRight = r.nRight;
+    out.nTop = r.nTop;
+    out.nBottom = r.nBottom;
+    return out;
+}
+
+bool IsInside(const SQsDxROIRect& r, unsigned int nWidth, unsigned int nHeight)
+{
+    return r.nLeft < r.nRight && r.nTop < r.nBottom && r.nLeft >= 0 && r.nTop >= 0 &&
+           static_cast<unsigned int>(r.nTop) < nHeight && static_cast<unsigned int>(r.nBottom) <= nHeight &&
+           static_cast<unsigned int>(r.nLeft) < nWidth && static_cast<unsigned int>(r.nRight) <= nWidth;
+}
+
+} // namespace
+
+int CQsXilinxTessilDevice::GetParallaxOffset(int* pnStatus)
+{
+    if (pnStatus != nullptr) *pnStatus = 0;
+    return m_sDeviceInfo.nFixDisparity;
+}
+
+int CQsXilinxTessilDevice::_ReadAppByte(int nItem, unsigned char byDefault, unsigned char& byOut)
+{
+    unsigned char byValue = byDefault;
+    const int nRet = _ReadAppParam(nItem, &byValue, 1);
+    byOut = nRet == 0 ? byValue : byDefault;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right)
+{
+    int nRet = _IsValidDevice();
+    if (nRet == 0) {
+        SQsXilROIRect arrROI[4];
+        nRet = m_pExecuter->GetRegister(0x40006C, reinterpret_cast<unsigned char*>(arrROI), sizeof(arrROI));
+        if (nRet == 0) {
+            std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+            m_arrDetectROI[0] = arrROI[0];
+            m_arrDetectROI[1] = arrROI[1];
+            m_arrCalibROI[0] = arrROI[2];
+            m_arrCalibROI[1] = arrROI[3];
+        }
+    }
+    // Without a host calibration map the sensor pair is what callers work in.
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    left = ToPublic(m_arrDetectROI[0]);
+    right = ToPublic(m_arrDetectROI[1]);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    int nRet = _IsValidDevice();
+    if (nRet != 0) return nRet;
+    if (m_bStreamOn.load()) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "Is Capturing Status");
+        return QS_DEVICE_BUSY;
+    }
+    const unsigned int nWidth = m_sDeviceInfo.nImageWidth;
+    const unsigned int nHeight = m_sDeviceInfo.nImageHeight;
+    if (!IsInside(left, nWidth, nHeight) || !IsInside(right, nWidth, nHeight)) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "Error ROI Range L:%d %d %d %d R:%d %d %d %d System:%d %d", left.nLeft,
+                             left.nRight, left.nTop, left.nBottom, right.nLeft, right.nRight, right.nTop, right.nBottom,
+                             nWidth, nHeight);
+        return QS_DEVICE_BAD_ROI;
+    }
+    nRet = QsDetectUtils::IsValidDetectROIEx(&left.nLeft, &right.nLeft, static_cast<int>(nWidth),
+                                             static_cast<int>(nHeight), m_sDeviceInfo.nROIFormat,
+                                             NeedFormatROI() ? 1 : 0, static_cast<int>(m_nMinROIWidth));
+    if (nRet != 0) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "Invalid ROI L:%d %d %d %d R:%d %d %d %d", left.nLeft, left.nRight, left.nTop,
+                             left.nBottom, right.nLeft, right.nRight, right.nTop, right.nBottom);
+        return nRet;
+    }
+    const uint32_t arrRecord[6] = {static_cast<uint32_t>(left.nRight - left.nLeft),
+                                   static_cast<uint32_t>(left.nBottom - left.nTop),
+                                   static_cast<uint32_t>(left.nTop),
+                                   static_cast<uint32_t>(left.nLeft),
+                                   static_cast<uint32_t>(right.nLeft),
+                                   static_cast<uint32_t>(right.nTop)};
+    nRet = m_pExecuter->SetRegister(0x400214, reinterpret_cast<const unsigned char*>(arrRecord), 24);
+    if (nRet != 0) nRet = m_pExecuter->SetRegister(0x400000, reinterpret_cast<const unsigned char*>(arrRecord), 20);
+    if (nRet != 0) return nRet;
+
+    SQsXilROIRect arrROI[4];
+    nRet = m_pExecuter->GetRegister(0x40006C, reinterpret_cast<unsigned char*>(arrROI), sizeof(arrROI));
+    if (nRet == 0) {
+        m_arrDetectROI[0] = arrROI[0];
+        m_arrDetectROI[1] = arrROI[1];
+        m_arrCalibROI[0] = arrROI[2];
+        m_arrCalibROI[1] = arrROI[3];
+    } else {
+        // A sensor without the read-back record applies what it was given.
+        m_arrDetectROI[0] = ToRecord(left);
+        m_arrDetectROI[1] = ToRecord(right);
+    }
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::GetFrameRate(unsigned short& nRate)
+{
+    nRate = static_cast<unsigned short>(m_nFrameRate & 0xFFFFu);
+    return 0;
+}
+
+int CQsXilinxTessilDevice::SetFrameRate(unsigned short nRate)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    const uint32_t arrRecord[2] = {nRate, m_sCapability.Has(22) ? 1u : 0u};
+    const int nRet = m_pExecuter->SetRegister(0x400014, reinterpret_cast<const unsigned char*>(arrRecord), 8);
+    if (nRet == 0) m_nFrameRate = nRate;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetExpose(EQsDxExposeMode eMode, unsigned int nValue)
+{
+    (void)eMode;
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    const int nRet = _WriteU32(0x400018, nValue);
+    if (nRet != 0) return nRet;
+    if (m_pStrobe == nullptr) return 0;
+    unsigned char bySupport = 0;
+    if (m_pStrobe->IsSupportStrobe(bySupport) != 0) return 0;
+    return bySupport == 1 ? m_pStrobe->SetStrobeTime(nValue) : 0;
+}
+
+int CQsXilinxTessilDevice::GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    eMode = keExposeMode_Manual;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x400018, nRead);
+    if (nRet == 0) nValue = nRead;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetCameraGain(unsigned int nSensor, unsigned short nGain)
+{
+    if (nSensor != 1 && nSensor != 2) return -80000;
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(nSensor == 1 ? 0x40001C : 0x400020, nGain);
+}
+
+int CQsXilinxTessilDevice::GetCameraGain(unsigned int nSensor, unsigned short& nGain)
+{
+    if (nSensor != 1 && nSensor != 2) return -80000;
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(nSensor == 1 ? 0x40001C : 0x400020, nRead);
+    if (nRet == 0) nGain = static_cast<unsigned short>(nRead & 0xFFFFu);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::QueryParamRange(EQsDeviceParamType eType, unsigned int& nLow, unsigned int& nHigh)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    const unsigned int nType = static_cast<unsigned int>(eType);
+    if (nType != 1 && nType != 5) return -80000;
+    uint32_t arrRange[2] = {0, 0};
+    const int nRet = m_pExecuter->GetRegister(m_sCapability.Has(22) ? 0x710028 : 0x70000C,
+                                              reinterpret_cast<unsigned char*>(arrRange), 8);
+    if (nRet == 0) {
+        nLow = arrRange[0];
+        nHigh = arrRange[1] != 0 ? arrRange[1] : 10;
+        return 0;
+    }
+    SQsXilROIRect roi;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+        roi = m_arrDetectROI[0];
+    }
+    const int nW = roi.nRight - roi.nLeft;
+    const int nH = roi.nBottom - roi.nTop;
+    nLow = 1;
+    if (nW <= 64 && nH <= 1024) {
+        nHigh = 3000;
+    } else if (nW <= 128 && nH <= 2048) {
+        nHigh = 2000;
+    } else if (nW <= 256 && nH <= 2048) {
+        nHigh = 1000;
+    } else if (nW <= 512 && nH <= 2048) {
+        nHigh = 500;
+    } else {
+        nHigh = 10;
+    }
+    return nRet;
+}
+
+unsigned int CQsXilinxTessilDevice::GetRunningFPS(int* pnStatus)
+{
+    uint32_t nValue = 0;
+    int nRet = _IsValidDevice();
+    if (nRet == 0) nRet = _ReadU32(0x710010, nValue);
+    if (pnStatus != nullptr) *pnStatus = nRet;
+    return nRet == 0 ? (nValue & 0xFFFFu) : 0;
+}
+
+int CQsXilinxTessilDevice::ConfigSideCaptureExpose(EQsDxExposeMode eMode, unsigned int nValue)
+{
+    (void)eMode;
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(0x40030C, nValue);
+}
+
+int CQsXilinxTessilDevice::GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    eMode = keExposeMode_Manual;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x40030C, nRead);
+    if (nRet == 0) nValue = nRead;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::IsSupportSideCapture(unsigned char& byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    // The sensor has side capture when its exposure register answers.
+    uint32_t nRead = 0;
+    byOn = _ReadU32(0x40030C, nRead) == 0 ? 1 : 0;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::EnableSideCapture(unsigned char byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(0x400310, byOn);
+}
+
+int CQsXilinxTessilDevice::IsEnableSideCapture(unsigned char& byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x400310, nRead);
+    if (nRet == 0) byOn = static_cast<unsigned char>(nRead & 0xFFu);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetCaptureMode(EQsCaptureMode eMode)
+{
+    if (m_bCaptureModeSupported != 0) {
+        const int nValid = _IsValidDevice();
+        if (nValid != 0) return nValid;
+        const int nRet = _WriteU32(0x120014, static_cast<uint32_t>(eMode));
+        if (nRet != 0) return nRet;
+    }
+    m_eCaptureMode = eMode;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::EnableCompress(unsigned char byOn)
+{
+    if (m_pAppDataStore == nullptr) return -1;
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(42), &byOn, 1);
+    if (nRet == 0) m_bCompress = byOn;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::IsSupportLowExp(unsigned char& byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    byOn = _ReadU32(0x400314, nRead) == 0 && nRead != 0 ? 1 : 0;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::EnableLowExp(unsigned char byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(0x400318, byOn);
+}
+
+int CQsXilinxTessilDevice::IsEnableLowExp(unsigned char& byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    byOn = _ReadU32(0x400318, nRead) == 0 && nRead != 0 ? 1 : 0;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::EnableISPAWB(unsigned char byOn)
+{
+    if (m_pAppDataStore == nullptr) return -1;
+    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(56), &byOn, 1);
+}
+
+int CQsXilinxTessilDevice::IsEnableISPAWB(unsigned char& byOn)
+{
+    return _ReadAppByte(56, 1, byOn);
+}
+
+int CQsXilinxTessilDevice::EnableISPCCM(unsigned char byOn)
+{
+    if (m_pAppDataStore == nullptr) return -1;
+    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(57), &byOn, 1);
+}
+
+int CQsXilinxTessilDevice::IsEnableISPCCM(unsigned char& byOn)
+{
+    return _ReadAppByte(57, 1, byOn);
+}
+
+int CQsXilinxTessilDevice::EnableISPBeautify(unsigned char byOn)
+{
+    if (m_pAppDataStore == nullptr) return -1;
+    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(58), &byOn, 1);
+}
+
+int CQsXilinxTessilDevice::IsEnableISPBeautify(unsigned char& byOn)
+{
+    return _ReadAppByte(58, 0, byOn);
+}
+
+int CQsXilinxTessilDevice::EnableTimeStamp(unsigned char byOn)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    const int nRet = _WriteU32(0x120024, byOn);
+    if (nRet == 0) m_bTimeStampOn = byOn;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::GetTimeStamp(unsigned long long& nTime)
+{
+    if (m_bTimeStampOn == 0) {
+        nTime = 0;
+        return 0;
+    }
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint64_t nRaw = 0;
+    const int nRet = m_pExecuter->GetRegister(0x120028, reinterpret_cast<unsigned char*>(&nRaw), 8);
+    if (nRet == 0) nTime = nRaw / 100u;
+    return nRet;
+}
+
+bool CQsXilinxTessilDevice::_IsAntiReflectAllowed()
+{
+    if (m_pSwing != nullptr && m_pSwing->IsEnable() != 0) return true;
+    unsigned char bySupport = 0;
+    return m_pStrobe != nullptr && m_pStrobe->IsSupportStrobe(bySupport) == 0 && bySupport != 0;
+}
+
+int CQsXilinxTessilDevice::SetAntiReflectGainType(int nType)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    if (!_IsAntiReflectAllowed()) return -80000;
+    return _WriteU32(0x521040, static_cast<uint32_t>(nType));
+}
+
+int CQsXilinxTessilDevice::GetAntiReflectGainType(int& nType)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    if (!_IsAntiReflectAllowed()) return -80000;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x521040, nRead);
+    if (nRet == 0) nType = static_cast<int>(nRead);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::GetAutoCoverControlParam(SQsAutoCoverControlParam& param)
+{
+    uint32_t arrParam[3] = {500, 2000, 10};
+    const int nRet = _ReadAppParam(40, arrParam, sizeof(arrParam));
+    if (nRet != 0) return nRet;
+    param.nStepTimeMs = arrParam[0];
+    param.nTimeLimitMs = arrParam[1];
+    param.nStablePercent = arrParam[2];
+    return 0;
+}
+
+int CQsXilinxTessilDevice::GetLRSensorType(int& nType)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x400218, nRead);
+    if (nRet == 0) nType = static_cast<int>(nRead);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::GetRGBOutputChannel(int& nChannel)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x120010, nRead);
+    if (nRet == 0) nChannel = static_cast<int>(nRead);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetRGBOutputChannel(int nChannel)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(0x120010, static_cast<uint32_t>(nChannel));
+}
+
+int CQsXilinxTessilDevice::GetLRRGBExpose(unsigned int& nExpose)
+{
+    uint32_t nValue = 5000;
+    if (_ReadAppParam(47, &nValue, 4) != 0) nValue = 5000;
+    nExpose = nValue;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::GetMaxWorkRange(double& dMin, double& dMax)
+{
+    double arrRange[2] = {0.0, 0.0};
+    if (_ReadAppParam(41, arrRange, sizeof(arrRange)) != 0) {
+        arrRange[0] = 0.0;
+        arrRange[1] = 0.0;
+    }
+    dMin = arrRange[0];
+    dMax = arrRange[1];
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "QsDetectUtils.h"
+
+#include <algorithm>
+
+namespace QsDetectUtils {
+
+namespace {
+
+enum { QS_L = 0, QS_R = 1, QS_T = 2, QS_B = 3 };
+
+void KeepInside(int32_t* p, int nWidth, int nHeight)
+{
+    const int nW = std::min(std::max(p[QS_R] - p[QS_L], 1), nWidth);
+    const int nH = std::min(std::max(p[QS_B] - p[QS_T], 1), nHeight);
+    p[QS_L] = std::min(std::max(p[QS_L], 0), nWidth - nW);
+    p[QS_T] = std::min(std::max(p[QS_T], 0), nHeight - nH);
+    p[QS_R] = p[QS_L] + nW;
+    p[QS_B] = p[QS_T] + nH;
+}
+
+} // namespace
+
+int FormatDetectROI(int nWidth, int nHeight, int32_t* pLeft, int32_t* pRight, unsigned char byFlag, uint32_t nFeature,
+                    bool bNeedFormat, int nMinWidth)
+{
+    (void)byFlag;
+    (void)nFeature;
+    if (pLeft == nullptr || pRight == nullptr || nWidth <= 0 || nHeight <= 0) return -59998;
+    if (!bNeedFormat) {
+        KeepInside(pLeft, nWidth, nHeight);
+        KeepInside(pRight, nWidth, nHeight);
+        return 0;
+    }
+    long long nW = std::min<long long>(static_cast<long long>(pLeft[QS_R]) - pLeft[QS_L],
+                                       static_cast<long long>(pRight[QS_R]) - pRight[QS_L]);
+    nW = std::max<long long>(nW, std::max(nMinWidth, 1));
+    nW = (nW + s_nROIWidthStep - 1) / s_nROIWidthStep * s_nROIWidthStep;
+    if (nW > nWidth) nW = nWidth;
+    long long nH = std::min<long long>(static_cast<long long>(pLeft[QS_B]) - pLeft[QS_T],
+                                       static_cast<long long>(pRight[QS_B]) - pRight[QS_T]);
+    nH = std::max<long long>(nH, 2);
+    nH = (nH + 1) / 2 * 2;
+    if (nH > nHeight) nH = nHeight;
+    for (int32_t* p : {pLeft, pRight}) {
+        p[QS_L] -= ((p[QS_L] % s_nROIWidthStep) + s_nROIWidthStep) % s_nROIWidthStep;
+        p[QS_R] = p[QS_L] + static_cast<int32_t>(nW);
+        p[QS_B] = p[QS_T] + static_cast<int32_t>(nH);
+        KeepInside(p, nWidth, nHeight);
+    }
+    return 0;
+}
+
+int IsValidDetectROIEx(const int32_t* pLeft, const int32_t* pRight, int nWidth, int nHeight, uint32_t nFeature,
+                       unsigned char byFormat, int nMinWidth)
+{
+    (void)nFeature;
+    if (pLeft == nullptr || pRight == nullptr) return -59998;
+    for (const int32_t* p : {pLeft, pRight}) {
+        if (p[QS_L] < 0 || p[QS_T] < 0 || p[QS_L] >= p[QS_R] || p[QS_T] >= p[QS_B] || p[QS_R] > nWidth ||
+            p[QS_B] > nHeight) {
+            return -79924;
+        }
+    }
+    const int nLW = pLeft[QS_R] - pLeft[QS_L];
+    const int nRW = pRight[QS_R] - pRight[QS_L];
+    if (nLW != nRW || pLeft[QS_B] - pLeft[QS_T] != pRight[QS_B] - pRight[QS_T]) return -79924;
+    if (byFormat != 0 && nMinWidth > 0 && nLW < nMinWidth) return -79924;
+    return 0;
+}
+
+} // namespace QsDetectUtils
