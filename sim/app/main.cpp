@@ -1,5 +1,6 @@
 // qsdx-sim: a simulated laser line sensor on a loopback address, for demos and
 // benchmarks. It serves the command channel until it is interrupted.
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimDiscovery.h"
+#include "sim/QsSimLaserScene.h"
 #include "sim/QsSimProfiles.h"
 #include "sim/QsSimSensor.h"
 
@@ -22,11 +26,16 @@ void OnSignal(int)
 void PrintUsage(const char* pszName)
 {
     std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
+                "          [--moving-object] [--fps RATE] [--swing]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
                 "  --list-profiles  print the profiles and exit\n"
                 "  --no-log         keep no request log (long runs)\n"
+                "  --moving-object  while the stream runs, push frames of a box sliding over a floor\n"
+                "                   (laser profile; also answers the device-list query and the settings)\n"
+                "  --fps RATE       frames per second of the moving object (default 200)\n"
+                "  --swing          a swing motor enabled in scan mode 1 (laser profile)\n"
                 "  --allow-non-loopback  accept an address outside 127.0.0.0/8 (only inside a test\n"
                 "                   network namespace: the simulator must not be reachable from outside)\n",
                 pszName);
@@ -41,6 +50,9 @@ int main(int argc, char** argv)
     bool bLog = true;
     bool bAllowNonLoopback = false;
     std::string strProfile = "laser";
+    bool bMovingObject = false;
+    bool bSwing = false;
+    SQsSimLaserSceneParam sceneParam;
     for (int i = 1; i < argc; ++i) {
         const char* pszArg = argv[i];
         if (std::strcmp(pszArg, "--ip") == 0 && i + 1 < argc) {
@@ -61,6 +73,18 @@ int main(int argc, char** argv)
             return 0;
         } else if (std::strcmp(pszArg, "--allow-non-loopback") == 0) {
             bAllowNonLoopback = true;
+        } else if (std::strcmp(pszArg, "--moving-object") == 0) {
+            bMovingObject = true;
+        } else if (std::strcmp(pszArg, "--swing") == 0) {
+            bSwing = true;
+        } else if (std::strcmp(pszArg, "--fps") == 0 && i + 1 < argc) {
+            char* pszEnd = nullptr;
+            const unsigned long nFps = std::strtoul(argv[++i], &pszEnd, 10);
+            if (pszEnd == nullptr || *pszEnd != '\0' || nFps == 0 || nFps > 10000) {
+                std::fprintf(stderr, "qsdx-sim: bad frame rate '%s'\n", argv[i]);
+                return 2;
+            }
+            sceneParam.nFrameRate = static_cast<uint32_t>(nFps);
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -80,7 +104,25 @@ int main(int argc, char** argv)
 
     CQsSimSensor sim;
     sim.EnableRequestLog(bLog);
-    if (!QsSimProfiles::Apply(sim, strProfile.c_str())) {
+    // Both outlive the serving below; the scene's push thread ends before the sensor stops.
+    CQsSimDeviceProfile profile;
+    CQsSimLaserScene scene;
+    if (strProfile == "laser") {
+        SQsSimDeviceProfileParam param;
+        param.bSwingScanMode1 = bSwing;
+        profile.Install(sim, param);
+        SQsSimDeviceIdentity identity;
+        if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
+            std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
+            return 2;
+        }
+        identity.strName = "Quarsel Sim";
+        CQsSimDiscovery::InstallDeviceInfo(sim, identity);
+        if (bMovingObject) scene.Install(sim, sceneParam);
+    } else if (bMovingObject || bSwing) {
+        std::fprintf(stderr, "qsdx-sim: --moving-object and --swing need the laser profile\n");
+        return 2;
+    } else if (!QsSimProfiles::Apply(sim, strProfile.c_str())) {
         std::fprintf(stderr, "qsdx-sim: unknown profile '%s' (see --list-profiles)\n", strProfile.c_str());
         return 2;
     }
@@ -90,11 +132,12 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("qsdx-sim: profile %s, listening on %s:%u\n", strProfile.c_str(), sim.GetAddress().c_str(),
-                sim.GetPort());
+    std::printf("qsdx-sim: profile %s%s, listening on %s:%u\n", strProfile.c_str(),
+                bMovingObject ? " with a moving object" : "", sim.GetAddress().c_str(), sim.GetPort());
     std::fflush(stdout);
     while (s_bQuit == 0)
         ::usleep(100 * 1000);
+    scene.StopStream();
     sim.Stop();
     std::printf("qsdx-sim: stopped after %zu logged frames\n", sim.GetRequestCount());
     return 0;

@@ -1,0 +1,162 @@
+#include "sim/QsSimLaserScene.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimSensor.h"
+
+namespace {
+
+constexpr double QS_SIM_TICK_SECONDS = 5e-9; // the sensor's time-stamp tick when it reports none
+constexpr uint32_t QS_SIM_FLOAT_POINTS_AT = CQsSimDeviceProfile::s_nSubHeaderPos + CQsSimDeviceProfile::s_nPointOffset + 64;
+
+/** ROI record 0x400214 {width, height, left top, left left, right left, right top} as four ROI records. */
+std::vector<unsigned char> ReadBackROI(const std::vector<unsigned char>& vecRecord)
+{
+    uint32_t r[6] = {};
+    std::memcpy(r, vecRecord.data(), std::min<size_t>(sizeof(r), vecRecord.size()));
+    const int32_t arrROI[16] = {
+        int32_t(r[3]), int32_t(r[3] + r[0]), int32_t(r[2]), int32_t(r[2] + r[1]), // left
+        int32_t(r[4]), int32_t(r[4] + r[0]), int32_t(r[5]), int32_t(r[5] + r[1]), // right
+        int32_t(r[3]), int32_t(r[3] + r[0]), int32_t(r[2]), int32_t(r[2] + r[1]), // calibrated copies
+        int32_t(r[4]), int32_t(r[4] + r[0]), int32_t(r[5]), int32_t(r[5] + r[1]),
+    };
+    std::vector<unsigned char> vec(sizeof(arrROI));
+    std::memcpy(vec.data(), arrROI, sizeof(arrROI));
+    return vec;
+}
+
+} // namespace
+
+CQsSimLaserScene::~CQsSimLaserScene()
+{
+    StopStream();
+}
+
+float CQsSimLaserScene::DepthAt(const SQsSimLaserSceneParam& param, uint32_t nFrame, float fX)
+{
+    const uint32_t nSweep = param.nSweepFrames != 0 ? param.nSweepFrames : 1;
+    const double dPhase = 2.0 * 3.14159265358979 * double(nFrame % nSweep) / double(nSweep);
+    const double dCentre = 0.25 * double(param.nPoints) * std::sin(dPhase);
+    return std::fabs(double(fX) - dCentre) < param.fBoxHalfWidth ? param.fFloorZ - param.fBoxHeight : param.fFloorZ;
+}
+
+std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSceneParam& param, uint32_t nFrame,
+                                                             uint32_t nTimeStamp)
+{
+    std::vector<unsigned char> vec = CQsSimDeviceProfile::BuildLaserFrame(nFrame, nTimeStamp, nFrame, param.nPoints);
+    for (uint16_t i = 0; i < param.nPoints; ++i) {
+        const float fX = float(i) - 0.5f * float(param.nPoints);
+        const float arrPoint[3] = {fX, 0.0f, DepthAt(param, nFrame, fX)};
+        std::memcpy(vec.data() + QS_SIM_FLOAT_POINTS_AT + size_t(i) * 16u, arrPoint, sizeof(arrPoint));
+    }
+    return vec;
+}
+
+void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& param)
+{
+    m_param = param;
+    CQsSimRegisterMap& regs = sim.Registers();
+    // Acquisition.
+    regs.DefineU32(0x400018, 1000);  // exposure
+    regs.DefineU32(0x40001C, 1);     // left gain
+    regs.DefineU32(0x400020, 1);     // right gain
+    regs.DefineU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
+    const uint32_t arrRange[2] = {1, 3000};
+    regs.Define(0x70000C, sizeof(arrRange), arrRange);
+    regs.DefineU32(0x40030C, 500);   // side-capture exposure
+    regs.DefineU32(0x400310, 0);
+    regs.DefineU32(0x400314, 1);     // low exposure supported
+    regs.DefineU32(0x400318, 0);
+    regs.DefineU32(0x120014, 0);     // capture mode
+    regs.DefineU32(0x120020, 1);     // time stamps supported
+    regs.DefineU32(0x120024, 0);
+    const uint64_t nTime = 12345;
+    regs.Define(0x120028, 8, &nTime);
+    regs.DefineU32(0x400218, 0);     // left/right sensor type
+    regs.DefineU32(0x120010, 0);     // colour output channel
+    // Strobe and light outputs.
+    const uint32_t nFitted = param.bStrobe ? 1u : 0u;
+    for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u}) regs.DefineU32(nAddress, nFitted);
+    for (uint32_t nAddress : {0x52100Cu, 0x521010u, 0x521014u, 0x521018u, 0x521028u, 0x52102Cu, 0x52103Cu, 0x100240u,
+                              0x100244u, 0x52105Cu, 0x521060u, 0x521064u}) {
+        regs.DefineU32(nAddress, 0);
+    }
+    regs.DefineU32(0x521040, 1);     // anti-reflection gain type
+
+    // The frame-rate register takes {rate, flag} and reads back the rate alone.
+    regs.DefineU32(0x400014, param.nFrameRate);
+    sim.SetRegisterHook(0x400014, [](CQsSimSensor& s, uint32_t, bool bWrite, const unsigned char* pData,
+                                     uint32_t nLength, std::vector<unsigned char>& vecValue) {
+        if (!bWrite) return s.Registers().Read(0x400014, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
+        if (nLength != 8) return CQsSimSensor::s_nErrBadLength;
+        uint32_t nRate = 0;
+        std::memcpy(&nRate, pData, 4);
+        s.Registers().WriteU32(0x400014, nRate);
+        return 0;
+    });
+    // The ROI the sensor applies, read back as four ROI records.
+    sim.SetRegisterHook(0x40006C, [](CQsSimSensor& s, uint32_t, bool bWrite, const unsigned char*, uint32_t,
+                                     std::vector<unsigned char>& vecValue) {
+        if (bWrite) return CQsSimSensor::s_nErrBadRequest;
+        std::vector<unsigned char> vecRecord;
+        if (!s.Registers().Read(0x400214, vecRecord)) return CQsSimSensor::s_nErrNoRegister;
+        vecValue = ReadBackROI(vecRecord);
+        return 0;
+    });
+
+    sim.SetCommandHandler(5, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
+        s.Registers().WriteU32(0x200018, 1);
+        ++m_nStarts;
+        _StartStream(s);
+        return 0;
+    });
+    sim.SetCommandHandler(6, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
+        StopStream();
+        s.Registers().WriteU32(0x200018, 0);
+        ++m_nStops;
+        return 0;
+    });
+}
+
+void CQsSimLaserScene::_StartStream(CQsSimSensor& sim)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bStreaming.load()) return; // a start while streaming changes nothing
+    if (m_thread.joinable()) m_thread.join();
+    m_bStreaming = true;
+    m_thread = std::thread([this, pSim = &sim] { _PushLoop(pSim); });
+}
+
+void CQsSimLaserScene::StopStream()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStreaming = false;
+        thread = std::move(m_thread);
+    }
+    m_cvStop.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+void CQsSimLaserScene::_PushLoop(CQsSimSensor* pSim)
+{
+    const uint32_t nRate = m_param.nFrameRate != 0 ? m_param.nFrameRate : 1;
+    const auto tPeriod = std::chrono::microseconds(1000000u / nRate);
+    const uint32_t nTicksPerFrame = static_cast<uint32_t>(1.0 / (double(nRate) * QS_SIM_TICK_SECONDS));
+    // The first frame follows one period after the start, once the host has its reply.
+    auto tNext = std::chrono::steady_clock::now() + tPeriod;
+    for (uint32_t nFrame = 0;; ++nFrame) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_cvStop.wait_until(lock, tNext, [this] { return !m_bStreaming.load(); })) return;
+        }
+        const std::vector<unsigned char> vecFrame = BuildSceneFrame(m_param, nFrame, nFrame * nTicksPerFrame);
+        pSim->PushLaserFrame(vecFrame.data(), static_cast<uint32_t>(vecFrame.size()));
+        ++m_nPushed;
+        tNext += tPeriod;
+    }
+}

@@ -1,0 +1,74 @@
+// A moving test object under the simulated sensor's laser line, and the
+// setting registers the exported configuration functions touch.
+//
+// Install it after CQsSimDeviceProfile::Install: it takes over stream start
+// (5) and stop (6). While the stream runs, a thread of its own pushes one
+// laser frame per 1/nFrameRate seconds, frame indexes 0, 1, 2, ..., each the
+// profile of a box that slides sideways over a flat floor (full point
+// records, project-type-1 layout). The setting registers are plain
+// registers of the sensor's width, except where the sensor's own rules are
+// simulated: the frame-rate register takes 8 bytes and reads 4, and the
+// ROI read-back record 0x40006C follows the ROI written to 0x400214.
+//
+// The scene must be destroyed (or StopStream called) before its sensor.
+#pragma once
+
+#include "core/QsInternal.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CQsSimSensor;
+
+struct SQsSimLaserSceneParam
+{
+    uint32_t nFrameRate = 200;   ///< frames per second while streaming (also register 0x710010)
+    uint16_t nPoints = 64;       ///< points per profile, 1 mm apart, centred on x = 0
+    float fFloorZ = 400.0f;      ///< distance of the floor
+    float fBoxHeight = 40.0f;    ///< the box stands this much above the floor
+    float fBoxHalfWidth = 10.0f; ///< half its width across the line
+    uint32_t nSweepFrames = 100; ///< frames of one side-to-side sweep of the box
+    bool bStrobe = true;         ///< the strobe outputs are fitted (registers 0x521008 ... answer 1)
+};
+
+class CQsSimLaserScene
+{
+public:
+    CQsSimLaserScene() = default;
+    ~CQsSimLaserScene();
+    CQsSimLaserScene(const CQsSimLaserScene&) = delete;
+    CQsSimLaserScene& operator=(const CQsSimLaserScene&) = delete;
+
+    /** Defines the setting registers and takes over stream start and stop on sim. */
+    void Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& param = SQsSimLaserSceneParam());
+    /** Ends the push thread (also done by stream stop and by the destructor). */
+    void StopStream();
+
+    /** The floor height under the box at column x for frame nFrame (the shape the frames carry). */
+    static float DepthAt(const SQsSimLaserSceneParam& param, uint32_t nFrame, float fX);
+    /** One laser frame of the scene. */
+    static std::vector<unsigned char> BuildSceneFrame(const SQsSimLaserSceneParam& param, uint32_t nFrame,
+                                                      uint32_t nTimeStamp);
+
+    uint32_t GetFramesPushed() const { return m_nPushed.load(); }
+    int GetStartCount() const { return m_nStarts.load(); }
+    int GetStopCount() const { return m_nStops.load(); }
+    bool IsStreaming() const { return m_bStreaming.load(); }
+
+private:
+    void _StartStream(CQsSimSensor& sim);
+    void _PushLoop(CQsSimSensor* pSim);
+
+    SQsSimLaserSceneParam m_param;
+    std::mutex m_mutex; ///< the thread object and the wake-up
+    std::condition_variable m_cvStop;
+    std::thread m_thread;
+    std::atomic<bool> m_bStreaming{false};
+    std::atomic<uint32_t> m_nPushed{0};
+    std::atomic<int> m_nStarts{0};
+    std::atomic<int> m_nStops{0};
+};

@@ -1,0 +1,303 @@
+// The settings functions against the simulated sensor: what each setter
+// writes (register and bytes), what each getter makes of a register value,
+// and the codes of the frame.
+#include "road/QsRoadFixture.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class CQsRoadSettingsTest : public CQsRoadFixture
+{
+};
+
+/** One setter: the call, its result, and the bytes the sensor then holds at nAddress (empty: no write). */
+struct SQsSetterCase
+{
+    const char* pszName;
+    std::function<int(void*)> fnCall;
+    int nResult;
+    uint32_t nAddress;
+    std::vector<unsigned char> vecBytes;
+};
+
+TEST_F(CQsRoadSettingsTest, SettersWriteTheirRegister)
+{
+    const SQsDxROIRect roi{64, 320, 0, 512};
+    const SQsSetterCase arrCases[] = {
+        {"exposure", [](void* h) { return QsDx_ConfigEyeExpose(h, keExposeMode_Manual, 1500); }, 0, 0x400018, U32(1500)},
+        {"left gain, low 16 bits", [](void* h) { return QsDx_SetCameraGain(h, 1, 0x10007); }, 0, 0x40001C, U32(7)},
+        {"right gain", [](void* h) { return QsDx_SetCameraGain(h, 2, 9); }, 0, 0x400020, U32(9)},
+        {"gain of sensor 3", [](void* h) { return QsDx_SetCameraGain(h, 3, 9); }, -80000, 0x40001C, {}},
+        {"frame rate with its flag word", [](void* h) { return QsDx_SetFrameRate(h, 0x10000 + 300); }, 0, 0x400014,
+         U32s({300, 0})},
+        {"side-capture exposure", [](void* h) { return QsDx_ConfigSideCaptureExpose(h, keExposeMode_Manual, 700); }, 0,
+         0x40030C, U32(700)},
+        {"side capture, low byte", [](void* h) { return QsDx_EnableSideCapture(h, 0x101); }, 0, 0x400310, U32(1)},
+        {"low exposure", [](void* h) { return QsDx_EnableLowExp(h, 1); }, 0, 0x400318, U32(1)},
+        {"time stamps", [](void* h) { return QsDx_EnableTimeStamp(h, 2); }, 0, 0x120024, U32(2)},
+        {"capture mode", [](void* h) { return QsDx_SetCaptureMode(h, 1); }, 0, 0x120014, U32(1)},
+        {"detect ROI", [roi](void* h) { return QsDx_ConfigDetectROI(h, &roi, &roi); }, 0, 0x400214,
+         U32s({256, 512, 0, 64, 64, 0})},
+        {"ROI past the sensor", [](void* h) {
+             const SQsDxROIRect wide{0, 1281, 0, 512};
+             return QsDx_ConfigDetectROI(h, &wide, &wide);
+         }, -79924, 0x400214, {}},
+        {"strobe enable", [](void* h) { return QsDx_EnableStrobe(h, 1); }, 0, 0x521010, U32(1)},
+        {"strobe laser on", [](void* h) { return QsDx_TurnOnStrobeLaser(h, 1); }, 0, 0x52100C, U32(1)},
+        {"strobe time", [](void* h) { return QsDx_SetStrobeTime(h, 250); }, 0, 0x521014, U32(250)},
+        {"strobe offset, signed", [](void* h) { return QsDx_SetStrobeTimeOffset(h, -5); }, 0, 0x521018,
+         U32(0xFFFFFFFBu)},
+        {"strobe ratio is not offered", [](void* h) { return QsDx_SetStrobeTimeRatio(h, 10.0f); }, -80000, 0x521014, {}},
+        {"PWM frequency", [](void* h) { return QsDx_SetPwmFreq(h, 4000); }, 0, 0x521028, U32(4000)},
+        {"PWM ratio", [](void* h) { return QsDx_SetPwmRatio(h, 30); }, 0, 0x52102C, U32(30)},
+        {"external light", [](void* h) { return QsDx_TurnOnExtLight(h, 1); }, 0, 0x52103C, U32(1)},
+        {"external light control", [](void* h) { return QsDx_EnableAutoControlExtLight(h, 1); }, 0, 0x100240, U32(1)},
+        {"control wait time", [](void* h) { return QsDx_SetAutoControlWaitTime(h, 77); }, 0, 0x100244, U32(77)},
+        {"channel 3", [](void* h) { return QsDx_EnableCh3(h, 1); }, 0, 0x52105C, U32(1)},
+        {"channel 3 frequency, lowest", [](void* h) { return QsDx_SetCh3Freq(h, 10); }, 0, 0x521060, U32(10)},
+        {"channel 3 frequency, highest", [](void* h) { return QsDx_SetCh3Freq(h, 50000); }, 0, 0x521060, U32(50000)},
+        {"channel 3 frequency too low", [](void* h) { return QsDx_SetCh3Freq(h, 9); }, -59998, 0x521060, {}},
+        {"channel 3 frequency too high", [](void* h) { return QsDx_SetCh3Freq(h, 50001); }, -59998, 0x521060, {}},
+        {"channel 3 ratio", [](void* h) { return QsDx_SetCh3Ratio(h, 12); }, 0, 0x521064, U32(12)},
+        {"anti-reflection gain (strobe fitted)", [](void* h) { return QsDx_SetAntiReflectGainType(h, 2); }, 0, 0x521040,
+         U32(2)},
+    };
+    for (const SQsSetterCase& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        m_sim.ClearRequests();
+        EXPECT_EQ(c.fnCall(m_hDevice), c.nResult);
+        const auto vecWrites = Writes(c.nAddress);
+        if (c.vecBytes.empty()) {
+            EXPECT_TRUE(vecWrites.empty());
+        } else {
+            ASSERT_EQ(vecWrites.size(), 1u);
+            EXPECT_EQ(vecWrites[0], c.vecBytes);
+        }
+    }
+}
+
+TEST_F(CQsRoadSettingsTest, ExposureFollowsIntoTheStrobeTime)
+{
+    ASSERT_EQ(QsDx_ConfigEyeExpose(m_hDevice, keExposeMode_Manual, 1234), 0);
+    const auto vecWrites = Writes(0x521014);
+    ASSERT_EQ(vecWrites.size(), 1u);
+    EXPECT_EQ(vecWrites[0], U32(1234));
+}
+
+/** One getter: the register value at the sensor, the value and status the call gives. */
+struct SQsGetterCase
+{
+    const char* pszName;
+    uint32_t nAddress;
+    uint32_t nRegister;
+    std::function<double(void*, int*)> fnCall;
+    double dValue;
+};
+
+TEST_F(CQsRoadSettingsTest, GettersReadTheirRegister)
+{
+    const SQsGetterCase arrCases[] = {
+        {"strobe time", 0x521014, 321, [](void* h, int* p) { return double(QsDx_GetStrobeTime(h, p)); }, 321},
+        {"strobe enabled", 0x521010, 1, [](void* h, int* p) { return double(QsDx_IsEnableStrobe(h, p)); }, 1},
+        {"strobe offset, signed", 0x521018, 0xFFFFFFF9u,
+         [](void* h, int* p) { return double(QsDx_GetStrobeTimeOffset(h, p)); }, -7},
+        {"strobe laser on", 0x52100C, 1, [](void* h, int* p) { return double(QsDx_IsTurnOnStrobeLaser(h, p)); }, 1},
+        {"running rate, low 16 bits", 0x710010, (1u << 16) | 30u,
+         [](void* h, int* p) { return double(QsDx_QueryRunningFPS(h, p)); }, 30},
+        {"left gain", 0x40001C, 0x12345, [](void* h, int* p) {
+             unsigned short nGain = 0;
+             *p = QsDx_GetCameraGain(h, 1, &nGain);
+             return double(nGain);
+         }, 0x2345},
+        {"exposure", 0x400018, 4321, [](void* h, int* p) {
+             EQsDxExposeMode eMode = keExposeMode_Auto;
+             unsigned int nValue = 0;
+             *p = QsDx_GetConfigEyeExpose(h, &eMode, &nValue);
+             return eMode == keExposeMode_Manual ? double(nValue) : -1.0;
+         }, 4321},
+        {"strobe ratio: exposure 1000 x 500 fps", 0x400018, 1000,
+         [](void* h, int* p) { return double(QsDx_GetStrobeTimeRatio(h, p)); }, 50.0},
+        {"anti-reflection gain", 0x521040, 2, [](void* h, int* p) { return double(QsDx_GetAntiReflectGainType(h, p)); },
+         2},
+        {"side capture", 0x400310, 1, [](void* h, int* p) { return double(QsDx_IsEnableSideCapture(h, p)); }, 1},
+        {"low exposure supported", 0x400314, 1, [](void* h, int* p) { return double(QsDx_IsSupportLowExp(h, p)); }, 1},
+        {"channel 3 frequency", 0x521060, 2000, [](void* h, int* p) { return double(QsDx_GetCh3Freq(h, p)); }, 2000},
+        {"PWM frequency", 0x521028, 900, [](void* h, int* p) { return double(QsDx_GetPwmFreq(h, p)); }, 900},
+        {"external light", 0x52103C, 1, [](void* h, int* p) { return double(QsDx_IsTurnOnExtLight(h, p)); }, 1},
+        {"control wait time", 0x100244, 55, [](void* h, int* p) { return double(QsDx_GetAutoControlWaitTime(h, p)); },
+         55},
+    };
+    m_sim.Registers().DefineU32(0x400014, 500);
+    for (const SQsGetterCase& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        m_sim.Registers().WriteU32(c.nAddress, c.nRegister);
+        int nStatus = 1;
+        EXPECT_DOUBLE_EQ(c.fnCall(m_hDevice, &nStatus), c.dValue);
+        EXPECT_EQ(nStatus, 0);
+    }
+}
+
+TEST_F(CQsRoadSettingsTest, AGetterTheSensorRefusesGivesItsDefaultAndTheCode)
+{
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+    fault.nCommand = 1;
+    fault.nParam = 0x55;
+    fault.nTimes = 0;
+    m_sim.AddFault(fault);
+    int nStatus = 0;
+    EXPECT_EQ(QsDx_GetPwmFreq(m_hDevice, &nStatus), 0u);
+    EXPECT_NE(nStatus, 0);
+    nStatus = 0;
+    EXPECT_EQ(QsDx_GetAntiReflectGainType(m_hDevice, &nStatus), 1);
+    EXPECT_NE(nStatus, 0);
+    nStatus = 0;
+    EXPECT_EQ(QsDx_QueryRunningFPS(m_hDevice, &nStatus), -1);
+    EXPECT_NE(nStatus, 0);
+    m_sim.ClearFaults();
+}
+
+TEST_F(CQsRoadSettingsTest, TimeStampsReadOnlyWhileSwitchedOn)
+{
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_GetTimeStamp(m_hDevice, &nStatus), 0u);
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_TRUE(m_sim.GetRequests(1).empty()); // off: no traffic
+    ASSERT_EQ(QsDx_EnableTimeStamp(m_hDevice, 1), 0);
+    EXPECT_EQ(QsDx_IsEnableTimeStamp(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(QsDx_GetTimeStamp(m_hDevice, &nStatus), 123u); // raw 12345 / 100
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_EQ(QsDx_IsSupportTimeStamp(m_hDevice, &nStatus), 1);
+}
+
+TEST_F(CQsRoadSettingsTest, RoiReadBackAndFormatting)
+{
+    SQsDxROIRect left{};
+    SQsDxROIRect right{};
+    ASSERT_EQ(QsDx_GetConfigDetectROI(m_hDevice, &left, &right), 0);
+    EXPECT_EQ(left.nRight - left.nLeft, 256); // the profile's 256 x 512
+    EXPECT_EQ(left.nBottom - left.nTop, 512);
+    // An unaligned pair is aligned to the device's step and kept inside the sensor.
+    SQsDxROIRect l{70, 100, 10, 521};
+    SQsDxROIRect r{1270, 1300, 10, 521};
+    ASSERT_EQ(QsDx_FormatDetectROI(m_hDevice, &l, &r, 0), 0);
+    EXPECT_EQ(l.nLeft, 64);
+    EXPECT_EQ(l.nRight - l.nLeft, 64); // the minimum width
+    EXPECT_EQ(l.nBottom - l.nTop, 512);
+    EXPECT_LE(r.nRight, 1280);
+    EXPECT_EQ(r.nRight - r.nLeft, 64);
+    ASSERT_EQ(QsDx_ConfigDetectROIWithFormat(m_hDevice, &l, &r), 0);
+    ASSERT_EQ(QsDx_GetConfigDetectROI(m_hDevice, &left, &right), 0);
+    EXPECT_EQ(left.nLeft, l.nLeft);
+    EXPECT_EQ(right.nRight, r.nRight);
+    EXPECT_EQ(QsDx_FormatDetectROI(m_hDevice, nullptr, &r, 0), -59998);
+    EXPECT_EQ(QsDx_ConfigDetectROI(m_hDevice, &l, nullptr), -59998);
+}
+
+TEST_F(CQsRoadSettingsTest, FrameRateIsKeptAfterASuccessfulWrite)
+{
+    ASSERT_EQ(QsDx_SetFrameRate(m_hDevice, 350), 0);
+    int nRate = 0;
+    ASSERT_EQ(QsDx_GetFrameRate(m_hDevice, &nRate), 0);
+    EXPECT_EQ(nRate, 350);
+    EXPECT_EQ(QsDx_GetFrameRate(m_hDevice, nullptr), -79993);
+    unsigned short nGain = 0;
+    EXPECT_EQ(QsDx_GetCameraGain(m_hDevice, 1, nullptr), -79931);
+    EXPECT_EQ(QsDx_GetCameraGain(m_hDevice, 3, &nGain), -80000);
+}
+
+TEST_F(CQsRoadSettingsTest, CompressionAndColourProcessingSwitchesLiveInTheAppData)
+{
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsEnableCompress(m_hDevice, &nStatus), 1); // on until switched off
+    ASSERT_EQ(QsDx_EnableCompress(m_hDevice, 0), 0);
+    EXPECT_EQ(QsDx_IsEnableCompress(m_hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_EQ(QsDx_IsEnableISPAWB(m_hDevice, &nStatus), 1); // the default before anything was stored
+    ASSERT_EQ(QsDx_EnableISPAWB(m_hDevice, 0), 0);
+    EXPECT_EQ(QsDx_IsEnableISPAWB(m_hDevice, &nStatus), 0);
+    ASSERT_EQ(QsDx_EnableISPBeautify(m_hDevice, 1), 0);
+    EXPECT_EQ(QsDx_IsEnableISPBeautify(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(nStatus, 0);
+}
+
+TEST_F(CQsRoadSettingsTest, TrackingScanSettingsAreCheckedStoredAppliedAndRestored)
+{
+    SQsTrackingScanPara para;
+    std::memset(&para, 0, sizeof(para));
+    para.sLeftROI = {0, 64, 0, 256};
+    para.sRightROI = {64, 128, 0, 256};
+    para.nExposeTime = 300;
+    para.nFrameRate = 1200;
+    para.nOutputFrameRate = 1500;
+    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), -79909);
+    para.nFrameRate = 999;
+    para.nOutputFrameRate = 600;
+    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), -79910);
+    para.nFrameRate = 1200;
+    para.sRightROI.nBottom = 255;
+    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), -79911);
+    para.sRightROI.nBottom = 256;
+    para.bIsEnableCalibROI = 1;
+    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), -79912);
+    para.bIsEnableCalibROI = 0;
+    SQsTrackingScanPara stored;
+    EXPECT_EQ(QsDx_GetTrackingScanPara(m_hDevice, &stored), -79993); // nothing stored yet
+    EXPECT_EQ(QsDx_SetToTrackingScanMode(m_hDevice, nullptr), -79993);
+    // The current settings of this sensor have the calibrated-ROI switch on (its default).
+    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, nullptr, 500), -79912);
+
+    para.bIsSwingEnable = 1;
+    ASSERT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), 0);
+    ASSERT_EQ(QsDx_GetTrackingScanPara(m_hDevice, &stored), 0);
+    EXPECT_EQ(stored.bIsSwingEnable, 0); // stored with swing and colour off, strobe and anti-reflection on
+    EXPECT_EQ(stored.bIsStrobeEnable, 1);
+    EXPECT_EQ(stored.bIsAntiReflectGainEnable, 1);
+    EXPECT_EQ(stored.nFrameRate, 1200u);
+
+    m_sim.ClearRequests();
+    ASSERT_EQ(QsDx_SetToTrackingScanMode(m_hDevice, &stored), 0);
+    EXPECT_EQ(stored.nFrameRate, 3000u); // the sensor's highest rate
+    auto vecROI = Writes(0x400214);
+    ASSERT_EQ(vecROI.size(), 1u);
+    EXPECT_EQ(vecROI[0], U32s({64, 256, 0, 0, 64, 0}));
+    auto vecRate = Writes(0x400014);
+    ASSERT_EQ(vecRate.size(), 1u);
+    EXPECT_EQ(vecRate[0], U32s({3000, 0}));
+
+    m_sim.ClearRequests();
+    ASSERT_EQ(QsDx_RestoreToNonTrackingScanMode(m_hDevice, &stored), 0);
+    vecROI = Writes(0x400214);
+    ASSERT_EQ(vecROI.size(), 1u);
+    EXPECT_EQ(vecROI[0], U32s({256, 512, 0, 0, 0, 0})); // the profile's ROI again
+    EXPECT_EQ(stored.nFrameRate, 200u); // the scene's rate
+}
+
+/** Codes of the frame without a device behind the handle. */
+TEST(RoadSettingsFrame, CodesBeforeInitAndForNullHandles)
+{
+    int nStatus = 0;
+    EXPECT_EQ(QsDx_SetStrobeTime(nullptr, 1), -60000);
+    EXPECT_EQ(QsDx_ConfigEyeExpose(nullptr, keExposeMode_Manual, 1), -60000);
+    EXPECT_EQ(QsDx_GetStrobeTime(nullptr, &nStatus), 0u);
+    EXPECT_EQ(nStatus, -60000);
+    EXPECT_EQ(QsDx_IsEnableISPAWB(nullptr, &nStatus), 0); // handle first
+    EXPECT_EQ(nStatus, -79995);
+    EXPECT_EQ(QsDx_IsSupportEndAngleThres(nullptr, &nStatus), false);
+    EXPECT_EQ(nStatus, -80000);
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    EXPECT_EQ(QsDx_SetStrobeTime(nullptr, 1), -79995);
+    EXPECT_EQ(QsDx_GetAntiReflectGainType(nullptr, &nStatus), 1);
+    EXPECT_EQ(nStatus, -79995);
+    EXPECT_EQ(QsDx_QueryRunningFPS(nullptr, &nStatus), -1);
+    EXPECT_EQ(nStatus, -79995);
+    EXPECT_EQ(QsDx_GetCaptureMode(nullptr, nullptr), 0); // no status pointer: the default only
+    int nUnknown = 0;
+    EXPECT_EQ(QsDx_SetFrameRate(&nUnknown, 10), -79995); // never made: refused, not read
+    QsDx_Destroy();
+}
+
+} // namespace
