@@ -7,6 +7,8 @@
 
 #include "QsKernel.h"
 #include "link/QsXilinxEyeInnerUtils.h"
+#include "link/frame/QsLaserFramePayload.h"
+#include "frame/FrameTestUtil.h"
 #include "sim/QsSimDiscovery.h"
 
 namespace {
@@ -60,5 +62,24 @@ int main(int argc, char** argv)
     vecTwo.insert(vecTwo.begin(), {0x02, 0x07}); // cutter seed: whole-frame length, reads of 8 bytes
     vecTwo.insert(vecTwo.end(), vecSecond.begin(), vecSecond.end());
     bOk &= Write(strRoot + "/frame_cutter/push_and_reply", vecTwo);
+
+    // Laser result buffers in the three codings, behind the fuzz target's six
+    // option bytes: project type 1, first header length 152, second 0 (the
+    // sub-header at byte 132), and the options that match the coding.
+    using namespace QsFrameTest;
+    std::vector<SQsTestPoint> vecPoints;
+    for (int i = 0; i < 40; ++i) {
+        vecPoints.push_back({float(i) * 0.5f, float(i % 7) - 3.0f, 100.0f + float(i), 0x00FF8040u + uint32_t(i)});
+    }
+    auto laser = [&](const char* pszName, const std::vector<unsigned char>& vecPayload, uint16_t nFlags, bool bTear,
+                     uint8_t byOptions) {
+        const SQsTestFrame f = BuildFrame(vecPayload, uint16_t(vecPoints.size()), nFlags, 7, 0x1234, bTear);
+        std::vector<unsigned char> vec = {1, byOptions, 152, 0, 0, 0};
+        vec.insert(vec.end(), f.vecBuf.begin(), f.vecBuf.end());
+        return Write(strRoot + "/laser_payload/" + pszName, vec);
+    };
+    bOk &= laser("full", EncodeFull(vecPoints), 0, false, 32);
+    bOk &= laser("delta", EncodeDelta(vecPoints), QsLaserFramePayload::s_nFlagDelta, false, 2 | 32);
+    bOk &= laser("single_eye", EncodeSingleEye(vecPoints), 0, true, 1 | 32);
     return bOk ? 0 : 1;
 }
