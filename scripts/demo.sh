@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job: the example program against the SDK.
+# The main job: builds everything, starts the simulated sensor (qsdx-sim) on
+# 127.0.0.2 with a moving object, and runs the laser_scan example against it
+# from a temporary working folder that holds the device list. Exit code 0
+# when the example scanned and wrote its point file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -7,4 +10,39 @@ bash scripts/setup-deps.sh
 out=${QSDX_OUT:-$top/build-demo}
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQSDX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out" -j "$(nproc)"
-"$out/examples/hello/hello"
+
+sensor_ip=127.0.0.2
+work=$(mktemp -d /tmp/qsdx-demo-XXXXXX)
+sim_pid=
+cleanup() {
+    if [ -n "$sim_pid" ]; then
+        kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$out/sim/qsdx-sim" --ip "$sensor_ip" --moving-object --fps 200 --no-log >"$work/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 50); do
+    grep -q "listening" "$work/sim.log" 2>/dev/null && break
+    if ! kill -0 "$sim_pid" 2>/dev/null; then
+        echo "demo: qsdx-sim did not start:" >&2
+        cat "$work/sim.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+cat "$work/sim.log"
+
+printf '[Global]\nDeviceCount=1\nDevice0=%s\n' "$sensor_ip" >"$work/DeviceList.ini"
+status=0
+(cd "$work" && timeout 50 "$out/examples/laser_scan/laser_scan" scan.xyz 100 0.5) || status=$?
+if [ "$status" -eq 0 ]; then
+    echo "demo: $(wc -l <"$work/scan.xyz") points in scan.xyz; first lines:"
+    head -n 3 "$work/scan.xyz"
+else
+    echo "demo: laser_scan failed ($status)" >&2
+fi
+exit "$status"

@@ -77,6 +77,26 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
     regs.Define(0x120028, 8, &nTime);
     regs.DefineU32(0x400218, 0);     // left/right sensor type
     regs.DefineU32(0x120010, 0);     // colour output channel
+    // What a device object reads when it opens, so that it opens without refused reads.
+    regs.DefineU32(0x100090, 0);     // calibrated-ROI switch off
+    regs.DefineU32(0x400140, 0);     // no binning
+    regs.DefineU32(0x400160, 0);
+    regs.DefineU32(0x40031C, 0);     // multi-rate HDR
+    regs.Define(0x300084, 24);       // read with the geometry page
+    regs.DefineU32(0x710004, 512);   // widest ROI
+    regs.DefineU32(0x71002C, 64);    // narrowest ROI
+    regs.DefineU32(0x710008, 1280);  // output resolution: the sensor's own
+    regs.DefineU32(0x71000C, 1024);
+    regs.DefineU32(0x710030, 1);     // map steps
+    regs.DefineU32(0x710034, 1);
+    regs.Define(0x210000, 16);       // camera phases
+    regs.Define(0x210010, 16);
+    regs.Define(0x210020, 16);
+    const double dEncodeFactor = 0.0;
+    regs.Define(0x100214, 8, &dEncodeFactor);
+    double arrRT[16] = {};
+    for (int i = 0; i < 16; i += 5) arrRT[i] = 1.0;
+    regs.Define(0x600088, sizeof(arrRT), arrRT);
     // Strobe and light outputs.
     const uint32_t nFitted = param.bStrobe ? 1u : 0u;
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u}) regs.DefineU32(nAddress, nFitted);

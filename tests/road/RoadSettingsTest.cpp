@@ -246,8 +246,8 @@ TEST_F(CQsRoadSettingsTest, TrackingScanSettingsAreCheckedStoredAppliedAndRestor
     SQsTrackingScanPara stored;
     EXPECT_EQ(QsDx_GetTrackingScanPara(m_hDevice, &stored), -79993); // nothing stored yet
     EXPECT_EQ(QsDx_SetToTrackingScanMode(m_hDevice, nullptr), -79993);
-    // The current settings of this sensor have the calibrated-ROI switch on (its default).
-    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, nullptr, 500), -79912);
+    // The current settings: ROI 256 x 512, not a tracking ROI.
+    EXPECT_EQ(QsDx_SetTrackingScanPara(m_hDevice, nullptr, 500), -79911);
 
     para.bIsSwingEnable = 1;
     ASSERT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), 0);

@@ -1,0 +1,207 @@
+/*
+ * laser_scan: one scan of a laser line sensor with automatic detection.
+ *
+ * It finds the sensors (the device list DeviceList.ini in the current folder
+ * names them; without one the SDK asks the network), opens the first, begins
+ * the laser-line tool and scans with fixed steps until the tool's capture
+ * distance ends the scan (the status callback then reports 9). It prints the
+ * profile rate and the number of points and writes every point as one line
+ * "x y z" to an ASCII file.
+ *
+ *   laser_scan [output file (scan.xyz)] [capture distance in mm (100)] [step in mm (0.5)]
+ *
+ * Exit code 0 when the scan was written.
+ */
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "QsDxSDK.h"
+
+/* What the callbacks hand over; they run on a worker of the SDK. */
+typedef struct Scan
+{
+    pthread_mutex_t mutex;
+    SQsDx3DPoint* points;
+    size_t count;
+    size_t room;
+    int lines;
+    double first_line_s;
+    double last_line_s;
+    int stopped; /* the capture distance ended the scan (status 9) */
+} Scan;
+
+static double now_s(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+static void sleep_ms(long ms)
+{
+    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, NULL);
+}
+
+/* Prints the text of a failed call's status; returns the status. */
+static int report(const char* call, int status)
+{
+    char text[256] = "";
+    if (status != QSDX_OK) {
+        QsDx_GetErrorInfo(status, text);
+        fprintf(stderr, "%s failed: %d (%s)\n", call, status, text);
+    }
+    return status;
+}
+
+/* One line of the scan: copy its points, they are lent until we return. */
+static int on_line(SQsDx3DPosition* points, SQsDx2DPosition* pixels, int count, unsigned long long time_stamp,
+                   double offset, double step, SQsDxImageData* left, SQsDxImageData* right, void* user)
+{
+    Scan* scan = (Scan*)user;
+    int i;
+    (void)pixels; (void)time_stamp; (void)offset; (void)step; (void)left; (void)right;
+    pthread_mutex_lock(&scan->mutex);
+    if (scan->count + (size_t)count > scan->room) {
+        size_t room = scan->room * 2 + (size_t)count + 1024;
+        SQsDx3DPoint* grown = realloc(scan->points, room * sizeof(*grown));
+        if (grown == NULL) {
+            pthread_mutex_unlock(&scan->mutex);
+            return 0; /* out of memory: this line is dropped */
+        }
+        scan->points = grown;
+        scan->room = room;
+    }
+    for (i = 0; i < count; ++i) scan->points[scan->count++] = points[i].point;
+    if (scan->lines == 0) scan->first_line_s = now_s();
+    scan->last_line_s = now_s();
+    ++scan->lines;
+    pthread_mutex_unlock(&scan->mutex);
+    return 0;
+}
+
+static void on_status(EQsDeviceWorkStatus status, void* user)
+{
+    Scan* scan = (Scan*)user;
+    if (status != QSDX_STATUS_AUTO_STOPPED) return;
+    pthread_mutex_lock(&scan->mutex);
+    scan->stopped = 1;
+    pthread_mutex_unlock(&scan->mutex);
+}
+
+static int wait_for_end(Scan* scan, long timeout_ms)
+{
+    long waited;
+    for (waited = 0; waited < timeout_ms; waited += 10) {
+        int stopped;
+        pthread_mutex_lock(&scan->mutex);
+        stopped = scan->stopped;
+        pthread_mutex_unlock(&scan->mutex);
+        if (stopped) return 1;
+        sleep_ms(10);
+    }
+    return 0;
+}
+
+static int write_points(const char* path, const Scan* scan)
+{
+    size_t i;
+    FILE* file = fopen(path, "w");
+    if (file == NULL) {
+        perror(path);
+        return -1;
+    }
+    for (i = 0; i < scan->count; ++i) {
+        fprintf(file, "%.3f %.3f %.3f\n", scan->points[i].x, scan->points[i].y, scan->points[i].z);
+    }
+    if (fclose(file) != 0) {
+        perror(path);
+        return -1;
+    }
+    return 0;
+}
+
+/* Search, then open the first sensor found; NULL on failure (already reported). */
+static void* open_first_sensor(void)
+{
+    SQsDxBivaneInfo found[8];
+    int count = 8;
+    int err = 0;
+    void* handle;
+    if (report("QsDx_ResearchDevice", QsDx_ResearchDevice(0x10)) != QSDX_OK) return NULL;
+    if (report("QsDx_GetBivaneDeviceInfo", QsDx_GetBivaneDeviceInfo(found, &count)) != QSDX_OK) return NULL;
+    if (count <= 0) {
+        fprintf(stderr, "no sensor found\n");
+        return NULL;
+    }
+    printf("found %d sensor(s); opening %s\n", count, found[0].szDeviceName);
+    handle = QsDx_OpenDevice(&found[0], NULL, &err);
+    if (handle == NULL) report("QsDx_OpenDevice", err);
+    return handle;
+}
+
+/* The scan itself on an open sensor; 0 when it ended at its capture distance. */
+static int scan_once(void* handle, Scan* scan, double distance_mm, double step_mm)
+{
+    int status;
+    if (report("QsDx_SetDeviceStatusNotify", QsDx_SetDeviceStatusNotify(handle, on_status, scan)) != QSDX_OK) return -1;
+    if (report("QsDx_BeginDetectLaser", QsDx_BeginDetectLaser(handle)) != QSDX_OK) return -1;
+    /* Fixed steps: every line lies step_mm further along the scan; stop after distance_mm. */
+    if (report("QsDx_SetPointCloudProcMode", QsDx_SetPointCloudProcMode(handle, 3)) != QSDX_OK ||
+        report("QsDx_SetLaserLineFixedStep", QsDx_SetLaserLineFixedStep(handle, step_mm)) != QSDX_OK ||
+        report("QsDx_SetLaserCaptureDistance", QsDx_SetLaserCaptureDistance(handle, distance_mm)) != QSDX_OK ||
+        report("QsDx_StartAutoDetect", QsDx_StartAutoDetect(handle, 0, on_line, scan)) != QSDX_OK) {
+        QsDx_EndDetectLaser(handle);
+        return -1;
+    }
+    status = wait_for_end(scan, 30000) ? 0 : -1;
+    if (status != 0) fprintf(stderr, "the scan did not end at its capture distance within 30 s\n");
+    report("QsDx_StopAutoDetect", QsDx_StopAutoDetect(handle));
+    QsDx_EndDetectLaser(handle);
+    return status;
+}
+
+int main(int argc, char** argv)
+{
+    const char* path = argc > 1 ? argv[1] : "scan.xyz";
+    const double distance_mm = argc > 2 ? atof(argv[2]) : 100.0;
+    const double step_mm = argc > 3 ? atof(argv[3]) : 0.5;
+    const int init[1] = {0};
+    Scan scan;
+    void* handle;
+    int status;
+
+    if (distance_mm <= 0.0 || step_mm <= 0.0) {
+        fprintf(stderr, "usage: %s [output file] [capture distance mm > 0] [step mm > 0]\n", argv[0]);
+        return 2;
+    }
+    memset(&scan, 0, sizeof(scan));
+    pthread_mutex_init(&scan.mutex, NULL);
+    if (report("QsDx_Init", QsDx_Init(init)) != QSDX_OK) return 1;
+    if (strcmp(QsDx_GetSDKVersionText(), QSDX_VERSION_TEXT) != 0) {
+        fprintf(stderr, "the library is not the version this program was built against\n");
+        QsDx_Destroy();
+        return 1;
+    }
+
+    handle = open_first_sensor();
+    status = handle != NULL ? scan_once(handle, &scan, distance_mm, step_mm) : -1;
+    if (handle != NULL) report("QsDx_CloseDevice", QsDx_CloseDevice(handle));
+    QsDx_Destroy(); /* no callback runs after this */
+
+    if (status == 0) {
+        const double seconds = scan.last_line_s - scan.first_line_s;
+        const double rate = scan.lines > 1 && seconds > 0.0 ? (scan.lines - 1) / seconds : 0.0;
+        printf("profile rate: %.1f profiles/s\n", rate);
+        printf("profiles: %d, points: %zu\n", scan.lines, scan.count);
+        status = scan.count > 0 ? write_points(path, &scan) : -1;
+        if (status == 0) printf("wrote %s\n", path);
+        if (scan.count == 0) fprintf(stderr, "the scan has no points\n");
+    }
+    free(scan.points);
+    pthread_mutex_destroy(&scan.mutex);
+    return status == 0 ? 0 : 1;
+}
