@@ -138,6 +138,28 @@ QSDX_API int QsDx_ConfigDetectROIWithFormat(void* hDevice, SQsDxROIRect* pLeft, 
     });
 }
 
+QSDX_API int QsDx_CalcWorkRangeFromROI(void* hDevice, double* pdFirst, double* pdSecond)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        if (pdFirst == nullptr || pdSecond == nullptr) return QS_CONFIG_INVALID_PARAM;
+        CQsAutoRelease<IQsEyeDevice> spEye;
+        if (ConvertDevice<IQsEyeDevice>(hDevice, spEye, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
+        double arrQ[16] = {};
+        int nRet = spEye->GetQMatrix(arrQ);
+        if (nRet != 0) return nRet;
+        SQsDxROIRect left{};
+        SQsDxROIRect right{};
+        nRet = spEye->GetDetectROI(left, right);
+        if (nRet != 0) return nRet;
+        const int nKind = spEye->GetDeviceType();
+        int nFixDisparity = 0;
+        if ((nKind == QS_DEVICE_TESSIL || nKind == QS_DEVICE_ORDANE) && spEye->GetDeviceInfo() != nullptr) {
+            nFixDisparity = static_cast<const SQsDxEyeDeviceInfoEx*>(spEye->GetDeviceInfo())->nFixDisparity;
+        }
+        return QsDetectUtils::QueryDistanceFromROI(&left.nLeft, &right.nLeft, arrQ, nFixDisparity, pdFirst, pdSecond);
+    });
+}
+
 QSDX_API int QsDx_ConfigEyeExpose(void* hDevice, EQsDxExposeMode eMode, unsigned int nValue)
 {
     return RunStatus(__func__, hDevice, [&]() -> int {

@@ -992,6 +992,15 @@ QSDX_API int QsDx_GetConfigDetectROI(void* handle, SQsDxROIRect* left, SQsDxROIR
 QSDX_API int QsDx_ConfigDetectROIWithFormat(void* handle, SQsDxROIRect* left, SQsDxROIRect* right);
 
 /**
+ * The distances the detect ROI pair covers, from the reprojection matrix and
+ * the fixed disparity: first the near one, then the far one (the unit of the
+ * matrix, mm for a laser sensor).
+ * @return 0; -60000; -79995 null handle or not a camera; -59998 null out or a matrix
+ *         without baseline; the device's read code.
+ */
+QSDX_API int QsDx_CalcWorkRangeFromROI(void* handle, double* first, double* second);
+
+/**
  * Sets the exposure; a laser sensor with a strobe copies the value into the strobe time.
  * @return 0; -60000; -79995; -80000 device kind not served; the device's code.
  */

@@ -77,6 +77,14 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
     regs.Define(0x120028, 8, &nTime);
     regs.DefineU32(0x400218, 0);     // left/right sensor type
     regs.DefineU32(0x120010, 0);     // colour output channel
+    // A reprojection matrix of a real pair: focal length 1000 px, baseline 100 mm.
+    double arrQ[16] = {};
+    arrQ[0] = arrQ[5] = 1.0;
+    arrQ[3] = -640.0;
+    arrQ[7] = -512.0;
+    arrQ[11] = 1000.0;
+    arrQ[14] = 0.01;
+    regs.Define(0x300000, sizeof(arrQ), arrQ);
     // What a device object reads when it opens, so that it opens without refused reads.
     regs.DefineU32(0x100090, 0);     // calibrated-ROI switch off
     regs.DefineU32(0x400140, 0);     // no binning

@@ -179,6 +179,13 @@ TEST_F(CQsRoadSettingsTest, RoiReadBackAndFormatting)
     ASSERT_EQ(QsDx_GetConfigDetectROI(m_hDevice, &left, &right), 0);
     EXPECT_EQ(left.nRight - left.nLeft, 256); // the profile's 256 x 512
     EXPECT_EQ(left.nBottom - left.nTop, 512);
+    double dNear = 0.0;
+    double dFar = 0.0;
+    // k = f / (1 / b) = 100000; the widest disparity (256 columns) gives the near distance.
+    ASSERT_EQ(QsDx_CalcWorkRangeFromROI(m_hDevice, &dNear, &dFar), 0);
+    EXPECT_DOUBLE_EQ(dNear, 100000.0 / 256.0);
+    EXPECT_DOUBLE_EQ(dFar, 100000.0); // both ROIs over the same columns: down to one column of disparity
+    EXPECT_EQ(QsDx_CalcWorkRangeFromROI(m_hDevice, nullptr, &dFar), -59998);
     // An unaligned pair is aligned to the device's step and kept inside the sensor.
     SQsDxROIRect l{70, 100, 10, 521};
     SQsDxROIRect r{1270, 1300, 10, 521};

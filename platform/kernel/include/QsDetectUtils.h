@@ -32,4 +32,15 @@ int FormatDetectROI(int nWidth, int nHeight, int32_t* pLeft, int32_t* pRight, un
 int IsValidDetectROIEx(const int32_t* pLeft, const int32_t* pRight, int nWidth, int nHeight, uint32_t nFeature,
                        unsigned char byFormat, int nMinWidth);
 
+/**
+ * The distances a ROI pair covers: a point seen at left column u and right
+ * column u' has the disparity d = u - u' + nFixDisparity and lies at
+ * Q[11] / (Q[14] d). The widest disparity of the pair (left right edge
+ * against right left edge) gives the near distance, the narrowest (at least
+ * one column) the far one. Returns 0; -59998 for a null argument or a Q
+ * matrix without a baseline term.
+ */
+int QueryDistanceFromROI(const int32_t* pLeft, const int32_t* pRight, const double* pQ, int nFixDisparity,
+                         double* pdNear, double* pdFar);
+
 } // namespace QsDetectUtils

@@ -68,4 +68,17 @@ int IsValidDetectROIEx(const int32_t* pLeft, const int32_t* pRight, int nWidth, 
     return 0;
 }
 
+int QueryDistanceFromROI(const int32_t* pLeft, const int32_t* pRight, const double* pQ, int nFixDisparity,
+                         double* pdNear, double* pdFar)
+{
+    if (pLeft == nullptr || pRight == nullptr || pQ == nullptr || pdNear == nullptr || pdFar == nullptr) return -59998;
+    if (pQ[14] == 0.0) return -59998;
+    const double dK = pQ[11] / pQ[14];
+    const double dWide = std::max(1.0, double(pLeft[QS_R]) - double(pRight[QS_L]) + nFixDisparity);
+    const double dNarrow = std::max(1.0, double(pLeft[QS_L]) - double(pRight[QS_R]) + nFixDisparity);
+    *pdNear = dK / dWide;
+    *pdFar = dK / dNarrow;
+    return 0;
+}
+
 } // namespace QsDetectUtils
