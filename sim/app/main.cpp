@@ -13,6 +13,7 @@
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimProfiles.h"
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimStreamSource.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void PrintUsage(const char* pszName)
 {
     std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
                 "          [--moving-object] [--fps RATE] [--swing]\n"
+                "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
@@ -36,6 +38,12 @@ void PrintUsage(const char* pszName)
                 "                   (laser profile; also answers the device-list query and the settings)\n"
                 "  --fps RATE       frames per second of the moving object (default 200)\n"
                 "  --swing          a swing motor enabled in scan mode 1 (laser profile)\n"
+                "  --stream-points N  throughput source: frames of N points built once, sent from stream\n"
+                "                   start to stop (laser profile; prints its counts when it stops)\n"
+                "  --stream-fps RATE  frames per second of that source (default 0: as fast as the link takes)\n"
+                "  --skip-every N   hold back every Nth frame until the host re-requests it (209)\n"
+                "  --stream-seconds S  end the stream after S seconds; with --swing, then report the\n"
+                "                   end of the sweep until the host stops\n"
                 "  --allow-non-loopback  accept an address outside 127.0.0.0/8 (only inside a test\n"
                 "                   network namespace: the simulator must not be reachable from outside)\n",
                 pszName);
@@ -53,6 +61,19 @@ int main(int argc, char** argv)
     bool bMovingObject = false;
     bool bSwing = false;
     SQsSimLaserSceneParam sceneParam;
+    bool bStream = false;
+    SQsSimStreamParam streamParam;
+    // Unsigned option values of the throughput source, bounded.
+    auto fnNumber = [&](int& i, unsigned long nMax, unsigned long& nValue) {
+        char* pszEnd = nullptr;
+        const char* pszValue = argv[++i];
+        nValue = std::strtoul(pszValue, &pszEnd, 10);
+        if (pszEnd == pszValue || *pszEnd != '\0' || nValue > nMax) {
+            std::fprintf(stderr, "qsdx-sim: bad value '%s' for %s\n", pszValue, argv[i - 1]);
+            return false;
+        }
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const char* pszArg = argv[i];
         if (std::strcmp(pszArg, "--ip") == 0 && i + 1 < argc) {
@@ -85,6 +106,23 @@ int main(int argc, char** argv)
                 return 2;
             }
             sceneParam.nFrameRate = static_cast<uint32_t>(nFps);
+        } else if (std::strcmp(pszArg, "--stream-points") == 0 && i + 1 < argc) {
+            unsigned long nValue = 0;
+            if (!fnNumber(i, 65535, nValue) || nValue == 0) return 2;
+            streamParam.nPoints = static_cast<uint16_t>(nValue);
+            bStream = true;
+        } else if (std::strcmp(pszArg, "--stream-fps") == 0 && i + 1 < argc) {
+            unsigned long nValue = 0;
+            if (!fnNumber(i, 1000000, nValue)) return 2;
+            streamParam.nFrameRate = static_cast<uint32_t>(nValue);
+        } else if (std::strcmp(pszArg, "--skip-every") == 0 && i + 1 < argc) {
+            unsigned long nValue = 0;
+            if (!fnNumber(i, 0xFFFFFFFFul, nValue) || nValue == 1) return 2;
+            streamParam.nSkipEvery = static_cast<uint32_t>(nValue);
+        } else if (std::strcmp(pszArg, "--stream-seconds") == 0 && i + 1 < argc) {
+            unsigned long nValue = 0;
+            if (!fnNumber(i, 86400, nValue)) return 2;
+            streamParam.nSeconds = static_cast<uint32_t>(nValue);
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -107,6 +145,7 @@ int main(int argc, char** argv)
     // Both outlive the serving below; the scene's push thread ends before the sensor stops.
     CQsSimDeviceProfile profile;
     CQsSimLaserScene scene;
+    CQsSimStreamSource stream;
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
@@ -118,9 +157,12 @@ int main(int argc, char** argv)
         }
         identity.strName = "Quarsel Sim";
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
-        if (bMovingObject) scene.Install(sim, sceneParam);
-    } else if (bMovingObject || bSwing) {
-        std::fprintf(stderr, "qsdx-sim: --moving-object and --swing need the laser profile\n");
+        if (bMovingObject || bStream) scene.Install(sim, sceneParam);
+        // The throughput source takes stream start, stop and 209 over from the scene and the profile.
+        streamParam.bSweepEnd = bSwing;
+        if (bStream) stream.Install(sim, streamParam);
+    } else if (bMovingObject || bSwing || bStream) {
+        std::fprintf(stderr, "qsdx-sim: --moving-object, --swing and --stream-points need the laser profile\n");
         return 2;
     } else if (!QsSimProfiles::Apply(sim, strProfile.c_str())) {
         std::fprintf(stderr, "qsdx-sim: unknown profile '%s' (see --list-profiles)\n", strProfile.c_str());
@@ -133,12 +175,26 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("qsdx-sim: profile %s%s, listening on %s:%u\n", strProfile.c_str(),
-                bMovingObject ? " with a moving object" : "", sim.GetAddress().c_str(), sim.GetPort());
+                bStream ? " with a stream source" : bMovingObject ? " with a moving object" : "",
+                sim.GetAddress().c_str(), sim.GetPort());
+    if (bStream) std::printf("qsdx-sim: stream frame %u bytes\n", stream.GetWireFrameSize());
     std::fflush(stdout);
     while (s_bQuit == 0)
         ::usleep(100 * 1000);
+    stream.StopStream();
     scene.StopStream();
     sim.Stop();
+    if (bStream) {
+        const SQsSimStreamStats stats = stream.GetStats();
+        std::printf("qsdx-sim: stream sent %llu skipped %llu refetches %llu served-skipped %llu served-again %llu "
+                    "unknown %llu bytes %llu starts %llu\n",
+                    static_cast<unsigned long long>(stats.nSent), static_cast<unsigned long long>(stats.nSkipped),
+                    static_cast<unsigned long long>(stats.nRefetches),
+                    static_cast<unsigned long long>(stats.nServedSkipped),
+                    static_cast<unsigned long long>(stats.nServedAgain),
+                    static_cast<unsigned long long>(stats.nUnknown), static_cast<unsigned long long>(stats.nBytes),
+                    static_cast<unsigned long long>(stats.nStarts));
+    }
     std::printf("qsdx-sim: stopped after %zu logged frames\n", sim.GetRequestCount());
     return 0;
 }

@@ -1,0 +1,213 @@
+#include "sim/QsSimStreamSource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "link/QsXilinxEyeInnerUtils.h"
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimLaserScene.h"
+#include "sim/QsSimSensor.h"
+
+namespace {
+
+constexpr double QS_STREAM_TICK_SECONDS = 5e-9;     // the sensor's time-stamp tick
+constexpr uint32_t QS_STREAM_UNLIMITED_TICKS = 200000; // 1 ms between frames when the rate is unlimited
+constexpr uint32_t QS_STREAM_PUSH_SWING_END = 10002;
+constexpr unsigned int QS_STREAM_SWEEP_END_MS = 50;
+constexpr uint32_t QS_STREAM_MAX_REFETCH = 100000; // frames one 209 may ask for
+
+constexpr uint32_t QsFrameIndexAt()
+{
+    return QsXilinxEyeInnerUtils::s_nPayloadOffset + CQsSimDeviceProfile::s_nSubHeaderPos;
+}
+
+} // namespace
+
+CQsSimStreamSource::~CQsSimStreamSource()
+{
+    StopStream();
+}
+
+void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& param)
+{
+    m_param = param;
+    if (m_param.nBatchFrames == 0) m_param.nBatchFrames = 1;
+    SQsSimLaserSceneParam scene;
+    scene.nPoints = param.nPoints;
+    const std::vector<unsigned char> vecPayload = CQsSimLaserScene::BuildSceneFrame(scene, 0, 0);
+    SQsEthernetProtocolData data;
+    data.nOperaType = QS_ETH_OPERA_PUSH;
+    data.nCommand = QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK;
+    data.pPayload = vecPayload.data();
+    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
+    unsigned int nLength = 0;
+    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
+    m_vecFrame.assign(nLength, 0);
+    QsXilinxEyeInnerUtils::PackageCommand(data, m_vecFrame.data(), &nLength);
+    m_nTicksPerFrame = param.nFrameRate != 0
+                           ? static_cast<uint32_t>(1.0 / (double(param.nFrameRate) * QS_STREAM_TICK_SECONDS))
+                           : QS_STREAM_UNLIMITED_TICKS;
+
+    sim.SetCommandHandler(5, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
+        s.Registers().WriteU32(0x200018, 1);
+        _Start(s);
+        return 0;
+    });
+    sim.SetCommandHandler(6, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
+        StopStream();
+        s.Registers().WriteU32(0x200018, 0);
+        return 0;
+    });
+    sim.SetCommandHandler(209, [this](CQsSimSensor& s, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+        return _OnRefetch(s, request.vecPayload, vecReply);
+    });
+}
+
+SQsSimStreamStats CQsSimStreamSource::GetStats() const
+{
+    SQsSimStreamStats stats;
+    stats.nSent = m_nSent.load();
+    stats.nSkipped = m_nSkipped.load();
+    stats.nRefetches = m_nRefetches.load();
+    stats.nServedSkipped = m_nServedSkipped.load();
+    stats.nServedAgain = m_nServedAgain.load();
+    stats.nUnknown = m_nUnknown.load();
+    stats.nBytes = m_nBytes.load();
+    stats.nStarts = m_nStarts.load();
+    return stats;
+}
+
+void CQsSimStreamSource::_Patch(unsigned char* pFrame, uint32_t nFrame) const
+{
+    const uint32_t nTime = nFrame * m_nTicksPerFrame; // wraps like the sensor's 32-bit counter
+    std::memcpy(pFrame + 16, &nFrame, 4);               // sequence word: nobody answers a push
+    std::memcpy(pFrame + QsFrameIndexAt(), &nFrame, 4);
+    std::memcpy(pFrame + QsFrameIndexAt() + 8, &nFrame, 4); // encoder word
+    std::memcpy(pFrame + QsFrameIndexAt() + 12, &nTime, 4);
+}
+
+void CQsSimStreamSource::_Start(CQsSimSensor& sim)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bStreaming.load()) return; // a start while streaming changes nothing
+    if (m_thread.joinable()) m_thread.join();
+    m_nNext = 0;
+    ++m_nStarts;
+    m_bStreaming = true;
+    m_thread = std::thread([this, pSim = &sim] { _SendLoop(pSim); });
+}
+
+void CQsSimStreamSource::StopStream()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStreaming = false;
+        thread = std::move(m_thread);
+    }
+    m_cvStop.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+void CQsSimStreamSource::_SendSweepEnd(CQsSimSensor& sim)
+{
+    const uint32_t nEncoder = 0;
+    while (m_bStreaming.load()) {
+        sim.PushTyped(QS_STREAM_PUSH_SWING_END, reinterpret_cast<const unsigned char*>(&nEncoder), 4);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cvStop.wait_for(lock, std::chrono::milliseconds(QS_STREAM_SWEEP_END_MS),
+                          [this] { return !m_bStreaming.load(); });
+    }
+}
+
+void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
+{
+    using Clock = std::chrono::steady_clock;
+    const size_t nFrameSize = m_vecFrame.size();
+    const uint32_t nBatch = m_param.nFrameRate == 0 ? m_param.nBatchFrames : 1;
+    std::vector<unsigned char> vecBatch(nFrameSize * nBatch);
+    for (uint32_t i = 0; i < nBatch; ++i) std::memcpy(vecBatch.data() + i * nFrameSize, m_vecFrame.data(), nFrameSize);
+    const Clock::time_point tStart = Clock::now();
+    const Clock::time_point tEnd = tStart + std::chrono::seconds(m_param.nSeconds);
+    uint32_t nFrame = 0;
+    while (m_bStreaming.load()) {
+        const Clock::time_point tNow = Clock::now();
+        if (m_param.nSeconds != 0 && tNow >= tEnd) {
+            if (m_param.bSweepEnd) _SendSweepEnd(*pSim);
+            return;
+        }
+        uint64_t nDue = nBatch;
+        if (m_param.nFrameRate != 0) {
+            const double dElapsed = std::chrono::duration<double>(tNow - tStart).count();
+            const uint64_t nTarget = static_cast<uint64_t>(dElapsed * m_param.nFrameRate) + 1;
+            nDue = nTarget > nFrame ? std::min<uint64_t>(nTarget - nFrame, 64) : 0;
+            if (nDue == 0) {
+                const auto tNext = tStart + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(double(nFrame) / m_param.nFrameRate));
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cvStop.wait_until(lock, tNext, [this] { return !m_bStreaming.load(); });
+                continue;
+            }
+        }
+        uint64_t nDone = 0;
+        while (nDone < nDue) {
+            // Fill up to nBatch slots with the frames that go out now.
+            uint32_t nSlots = 0;
+            while (nSlots < nBatch && nDone < nDue) {
+                if (IsSkipped(nFrame)) {
+                    ++m_nSkipped;
+                } else {
+                    _Patch(vecBatch.data() + size_t(nSlots) * nFrameSize, nFrame);
+                    ++nSlots;
+                }
+                ++nDone;
+                m_nNext = ++nFrame;
+            }
+            if (nSlots == 0) continue;
+            const uint32_t nBytes = static_cast<uint32_t>(size_t(nSlots) * nFrameSize);
+            if (pSim->PushRawBytes(vecBatch.data(), nBytes) == 0) {
+                // No host connected (or it went away): wait instead of spinning.
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cvStop.wait_for(lock, std::chrono::milliseconds(1), [this] { return !m_bStreaming.load(); });
+            } else {
+                m_nSent += nSlots;
+                m_nBytes += nBytes;
+            }
+            if (!m_bStreaming.load()) return;
+        }
+    }
+}
+
+int CQsSimStreamSource::_OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
+                                   std::vector<unsigned char>& vecReply)
+{
+    if (vecPayload.size() < 8) return CQsSimSensor::s_nErrBadRequest;
+    uint32_t nFirst = 0;
+    uint32_t nLast = 0;
+    std::memcpy(&nFirst, vecPayload.data(), 4);
+    std::memcpy(&nLast, vecPayload.data() + 4, 4);
+    ++m_nRefetches;
+    const uint32_t nProduced = m_nNext.load();
+    std::vector<unsigned char> vecFrame = m_vecFrame;
+    std::vector<uint32_t> vecLost;
+    for (uint64_t n = nFirst; n <= nLast && n - nFirst < QS_STREAM_MAX_REFETCH; ++n) {
+        const uint32_t nFrame = static_cast<uint32_t>(n);
+        if (nFrame >= nProduced) {
+            vecLost.push_back(nFrame);
+            ++m_nUnknown;
+            continue;
+        }
+        _Patch(vecFrame.data(), nFrame);
+        if (sim.PushRawBytes(vecFrame.data(), static_cast<uint32_t>(vecFrame.size())) == 0) continue;
+        m_nBytes += vecFrame.size();
+        if (IsSkipped(nFrame)) {
+            ++m_nServedSkipped;
+        } else {
+            ++m_nServedAgain;
+        }
+    }
+    vecReply.resize(vecLost.size() * 4u);
+    if (!vecLost.empty()) std::memcpy(vecReply.data(), vecLost.data(), vecReply.size());
+    return 0;
+}

@@ -1,0 +1,93 @@
+// A fast laser-frame source for throughput runs of the simulated sensor.
+//
+// Install it after CQsSimDeviceProfile (and the scene, whose registers let a
+// device object open): it takes over stream start (5), stop (6) and the
+// lost-frame re-request (209). The frames are built once (the scene's box
+// profile of nPoints points) and only their frame index and time stamp are
+// patched before each send, so the sender costs little more than the socket
+// writes. With nFrameRate 0 the sender writes as fast as the link takes them
+// (TCP back-pressure is the only limit). With nSkipEvery N, frames N-1,
+// 2N-1, ... are not sent; a 209 for them pushes them (before the reply), as a
+// sensor that still holds them would. With nSeconds set, the stream ends
+// after that time and, with bSweepEnd, the sensor then reports the end of its
+// sweep (push 10002) every 50 ms until the host stops the stream.
+#pragma once
+
+#include "core/QsInternal.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CQsSimSensor;
+
+struct SQsSimStreamParam
+{
+    uint16_t nPoints = 2048;  ///< points per profile
+    uint32_t nFrameRate = 0;  ///< frames per second; 0: as fast as the link takes them
+    uint32_t nSkipEvery = 0;  ///< every Nth frame is held back until re-requested; 0: none
+    uint32_t nSeconds = 0;    ///< the stream ends after this long; 0: at the stop
+    bool bSweepEnd = false;   ///< after nSeconds, report the end of the sweep (swing scan mode 1)
+    uint32_t nBatchFrames = 8; ///< frames written in one send when the rate is unlimited
+};
+
+/** What the source did (for the summary line of qsdx-sim). */
+struct SQsSimStreamStats
+{
+    uint64_t nSent = 0;          ///< frames sent in the stream (not counting re-sends)
+    uint64_t nSkipped = 0;       ///< frames held back
+    uint64_t nRefetches = 0;     ///< 209 requests
+    uint64_t nServedSkipped = 0; ///< held-back frames sent on a 209
+    uint64_t nServedAgain = 0;   ///< frames already sent, sent again on a 209
+    uint64_t nUnknown = 0;       ///< asked for but never produced (listed as lost in the reply)
+    uint64_t nBytes = 0;         ///< frame bytes written, re-sends included
+    uint64_t nStarts = 0;
+};
+
+class CQsSimStreamSource
+{
+public:
+    CQsSimStreamSource() = default;
+    ~CQsSimStreamSource();
+    CQsSimStreamSource(const CQsSimStreamSource&) = delete;
+    CQsSimStreamSource& operator=(const CQsSimStreamSource&) = delete;
+
+    void Install(CQsSimSensor& sim, const SQsSimStreamParam& param);
+    /** Ends the sender (also the stop message and the destructor). */
+    void StopStream();
+
+    /** Bytes of one whole frame on the wire (head to tail). */
+    uint32_t GetWireFrameSize() const { return static_cast<uint32_t>(m_vecFrame.size()); }
+    SQsSimStreamStats GetStats() const;
+    bool IsSkipped(uint32_t nFrame) const { return m_param.nSkipEvery != 0 && nFrame % m_param.nSkipEvery == m_param.nSkipEvery - 1; }
+
+private:
+    void _Start(CQsSimSensor& sim);
+    void _SendLoop(CQsSimSensor* pSim);
+    /** Writes frame nFrame's index and time stamp into the wire frame at pFrame. */
+    void _Patch(unsigned char* pFrame, uint32_t nFrame) const;
+    int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload, std::vector<unsigned char>& vecReply);
+    void _SendSweepEnd(CQsSimSensor& sim);
+
+    SQsSimStreamParam m_param;
+    std::vector<unsigned char> m_vecFrame; ///< one wire frame, built once
+    uint32_t m_nTicksPerFrame = 1;
+
+    std::mutex m_mutex; ///< thread object, wake-up, refetch bookkeeping
+    std::condition_variable m_cvStop;
+    std::thread m_thread;
+    std::atomic<bool> m_bStreaming{false};
+    std::atomic<uint32_t> m_nNext{0}; ///< frames produced so far in this stream (sent or held back)
+
+    std::atomic<uint64_t> m_nSent{0};
+    std::atomic<uint64_t> m_nSkipped{0};
+    std::atomic<uint64_t> m_nRefetches{0};
+    std::atomic<uint64_t> m_nServedSkipped{0};
+    std::atomic<uint64_t> m_nServedAgain{0};
+    std::atomic<uint64_t> m_nUnknown{0};
+    std::atomic<uint64_t> m_nBytes{0};
+    std::atomic<uint64_t> m_nStarts{0};
+};
