@@ -1001,6 +1001,21 @@ QSDX_API int QsDx_ConfigDetectROIWithFormat(void* handle, SQsDxROIRect* left, SQ
 QSDX_API int QsDx_CalcWorkRangeFromROI(void* handle, double* first, double* second);
 
 /**
+ * Chooses and sets the detect ROI pair that sees the distances far - depth to
+ * far (the unit of the reprojection matrix). The rows come from top and
+ * bottom when both are given, else from the pair in force. A sensor whose
+ * swing motor is fitted but switched off learns the columns from one
+ * measurement over the full frame with the laser-line tool (one is made for
+ * the call when none is begun); a failing measurement leaves the ROI pair and
+ * the calibrated-ROI switch as they were. Stop automatic detection first.
+ * @return 0; -60000; -79995 null handle or not a camera; -59998 a range that is not
+ *         0 < far - depth < far; -80000 not a laser device, or its swing motor is
+ *         switched on (not offered); -89995 no laser-line tool; -79989 the
+ *         measurement found no laser point; the device's code.
+ */
+QSDX_API int QsDx_AutoConfigDetectROI(void* handle, int* top, int* bottom, double far, double depth);
+
+/**
  * Sets the exposure; a laser sensor with a strobe copies the value into the strobe time.
  * @return 0; -60000; -79995; -80000 device kind not served; the device's code.
  */

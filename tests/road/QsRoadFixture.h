@@ -21,11 +21,14 @@ protected:
     /** Profile settings a test can change before SetUp opens the device. */
     virtual SQsSimDeviceProfileParam ProfileParam() { return SQsSimDeviceProfileParam(); }
     virtual SQsSimLaserSceneParam SceneParam() { return SQsSimLaserSceneParam(); }
+    /** Further sensor set-up before the device opens. */
+    virtual void BeforeOpen() {}
 
     void SetUp() override
     {
         m_profile.Install(m_sim, ProfileParam());
         m_scene.Install(m_sim, SceneParam());
+        BeforeOpen();
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);

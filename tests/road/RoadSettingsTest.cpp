@@ -3,6 +3,8 @@
 // and the codes of the frame.
 #include "road/QsRoadFixture.h"
 
+#include "api/QsFamilyStandIns.h"
+
 #include <functional>
 #include <string>
 
@@ -305,6 +307,66 @@ TEST(RoadSettingsFrame, CodesBeforeInitAndForNullHandles)
     int nUnknown = 0;
     EXPECT_EQ(QsDx_SetFrameRate(&nUnknown, 10), -79995); // never made: refused, not read
     QsDx_Destroy();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CQsRoadSettingsTest, AutomaticRoiFromTheDistanceRange)
+{
+    int nTop = 0;
+    int nBottom = 512;
+    // k = 100000: near 500 mm is 200 columns of disparity, far 1000 mm 100; 100 + 32 columns wide,
+    // formatted to 160, the left one centred, the right one shifted by the near disparity.
+    ASSERT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, &nTop, &nBottom, 1000.0, 500.0), 0);
+    const auto vecROI = Writes(0x400214);
+    ASSERT_EQ(vecROI.size(), 1u);
+    EXPECT_EQ(vecROI[0], U32s({160, 512, 0, 544, 352, 0}));
+    EXPECT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, &nTop, &nBottom, 1000.0, 1000.0), -59998);
+}
+
+/** A sensor with a swing motor that is switched off: the ROI is learnt from one measurement. */
+class CQsRoadLearnRoiTest : public CQsRoadFixture
+{
+protected:
+    SQsSimDeviceProfileParam ProfileParam() override
+    {
+        SQsSimDeviceProfileParam param;
+        param.nCapability = 0x200; // a swing motor is fitted
+        return param;
+    }
+    void BeforeOpen() override
+    {
+        m_sim.Registers().DefineU32(0x500000, 1); // the motor answers
+        m_sim.Registers().DefineU32(0x500004, 0); // switched off
+        m_sim.Registers().DefineU32(0x500008, 1);
+    }
+};
+
+TEST_F(CQsRoadLearnRoiTest, ALineWithoutPointsRestoresTheOldPair)
+{
+    auto* pTool = new CQsStandInLaserTool;
+    CQsSDKDeviceCenter* pCenter = QsTestCenter();
+    ASSERT_EQ(pCenter->LinkDevice(m_hDevice, 0, pTool), 0);
+    pCenter->Release();
+    EXPECT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, nullptr, nullptr, 1000.0, 500.0), -79989); // no line
+    auto vecROI = Writes(0x400214);
+    ASSERT_EQ(vecROI.size(), 2u); // the full frame, then the old pair again
+    EXPECT_EQ(vecROI[0], U32s({1280, 1024, 0, 0, 0, 0}));
+    EXPECT_EQ(vecROI[1], U32s({256, 512, 0, 0, 0, 0}));
+
+    // A line of 20 points: left x 0..190 at row 3, right x 1..191.
+    m_sim.ClearRequests();
+    pTool->SetResult(new CQsStandInLaserResult(20));
+    ASSERT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, nullptr, nullptr, 1000.0, 500.0), 0);
+    vecROI = Writes(0x400214);
+    ASSERT_EQ(vecROI.size(), 2u);
+    // 16 columns each side (-16 .. 206, kept inside the sensor), formatted to 224 columns.
+    EXPECT_EQ(vecROI[1], U32s({224, 2, 3, 0, 0, 3}));
+    QsDx_EndDetectLaser(m_hDevice);
+    EXPECT_EQ(pTool->GetRefCount(), 1u);
+    pTool->Release();
 }
 
 } // namespace

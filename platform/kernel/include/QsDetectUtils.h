@@ -43,4 +43,16 @@ int IsValidDetectROIEx(const int32_t* pLeft, const int32_t* pRight, int nWidth, 
 int QueryDistanceFromROI(const int32_t* pLeft, const int32_t* pRight, const double* pQ, int nFixDisparity,
                          double* pdNear, double* pdFar);
 
+/**
+ * A ROI pair that sees the distances dNear to dFar (the inverse of
+ * QueryDistanceFromROI): the left rectangle keeps its rows and lies centred
+ * on the sensor with a width of 32 columns more than the disparity span; the
+ * right one covers where its columns land between the near disparity and the
+ * far one; both have the same width and are kept inside the sensor. Returns 0;
+ * -59998 for a null argument, distances that are not 0 < near < far, an
+ * empty sensor or a matrix without a baseline term.
+ */
+int QueryROIFromDistance(double dNear, double dFar, const double* pQ, int nFixDisparity, int nWidth, int nHeight,
+                         int32_t* pLeft, int32_t* pRight);
+
 } // namespace QsDetectUtils

@@ -1,6 +1,7 @@
 #include "QsDetectUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace QsDetectUtils {
 
@@ -78,6 +79,29 @@ int QueryDistanceFromROI(const int32_t* pLeft, const int32_t* pRight, const doub
     const double dNarrow = std::max(1.0, double(pLeft[QS_L]) - double(pRight[QS_R]) + nFixDisparity);
     *pdNear = dK / dWide;
     *pdFar = dK / dNarrow;
+    return 0;
+}
+
+int QueryROIFromDistance(double dNear, double dFar, const double* pQ, int nFixDisparity, int nWidth, int nHeight,
+                         int32_t* pLeft, int32_t* pRight)
+{
+    if (pLeft == nullptr || pRight == nullptr || pQ == nullptr || pQ[14] == 0.0 || nWidth <= 0 || nHeight <= 0) {
+        return -59998;
+    }
+    if (!(dNear > 0.0) || !(dFar > dNear)) return -59998;
+    const double dK = pQ[11] / pQ[14];
+    const long long nNear = static_cast<long long>(dK / dNear + 0.5) - nFixDisparity;
+    const long long nFar = static_cast<long long>(dK / dFar + 0.5) - nFixDisparity;
+    long long nW = std::llabs(nNear - nFar) + s_nROIWidthStep;
+    nW = std::min<long long>(nW, nWidth);
+    pLeft[QS_L] = static_cast<int32_t>((nWidth - nW) / 2);
+    pLeft[QS_R] = pLeft[QS_L] + static_cast<int32_t>(nW);
+    pRight[QS_L] = static_cast<int32_t>(pLeft[QS_L] - std::max(nNear, nFar));
+    pRight[QS_R] = pRight[QS_L] + static_cast<int32_t>(nW);
+    pRight[QS_T] = pLeft[QS_T];
+    pRight[QS_B] = pLeft[QS_B];
+    KeepInside(pLeft, nWidth, nHeight);
+    KeepInside(pRight, nWidth, nHeight);
     return 0;
 }
 
