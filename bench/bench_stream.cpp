@@ -1,0 +1,649 @@
+// Streaming throughput of the SDK against qsdx-sim over loopback.
+//
+// The simulated sensor runs as a child process (so that sender and receiver
+// CPU are counted apart) with a stream source of pre-built frames. Two phases,
+// each with a fresh child:
+//   1. plain: a bare TCP reader starts the stream and reads and discards it
+//      (no parsing): the limit of this machine's loopback and sender;
+//   2. sdk: a DeviceList.ini in a temporary folder names the child; the SDK is
+//      driven through its exported functions only (init, search, open, begin
+//      the laser-line tool, automatic detection with a line callback that
+//      converts every profile to SQsDx3DPointF, stop, end, close, destroy).
+// The device object's drop counters are read through its own getters after
+// the run; "Lose Laser Block" lines are counted with the log hook.
+//
+//   bench_stream [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]
+//                [--raw] [--no-plain] [--sim PATH]
+//
+// --skip-every needs the swing motor in scan mode 1 (the only mode in which the
+// device re-requests lost frames), so it switches the simulated swing motor
+// on; such a scan ends by itself when the sensor reports the end of its sweep.
+// It prints a header line and one table row; exit code 0 when the run worked.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/QsSDKAppHelper.h"
+#include "device/QsXilinxTessilDevice.h"
+#include "link/QsXilinxEyeInnerUtils.h"
+
+#include "QsDxSDK.h"
+#include "QsLogUtils.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SBenchOptions
+{
+    unsigned int nPoints = 2048;
+    unsigned int nFps = 0;
+    unsigned int nSeconds = 5;
+    unsigned int nSkipEvery = 0;
+    unsigned int nStallMs = 0;
+    bool bSwing = false;
+    bool bRaw = false;
+    bool bPlain = true;
+    bool bVerbose = false;
+    std::string strSim;
+};
+
+double Seconds(Clock::time_point tFrom, Clock::time_point tTo)
+{
+    return std::chrono::duration<double>(tTo - tFrom).count();
+}
+
+double CpuSeconds(int nWho)
+{
+    rusage ru{};
+    getrusage(nWho, &ru);
+    return double(ru.ru_utime.tv_sec) + double(ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+}
+
+/** A field of /proc/self/status in kB (VmRSS, VmHWM); 0 when absent. */
+long ProcStatusKb(const char* pszField)
+{
+    FILE* pFile = std::fopen("/proc/self/status", "r");
+    if (pFile == nullptr) return 0;
+    char szLine[256];
+    long nKb = 0;
+    const size_t nLen = std::strlen(pszField);
+    while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+        if (std::strncmp(szLine, pszField, nLen) == 0 && szLine[nLen] == ':') {
+            nKb = std::atol(szLine + nLen + 1);
+            break;
+        }
+    }
+    std::fclose(pFile);
+    return nKb;
+}
+
+// ---- the simulated sensor as a child process ----
+
+struct SSimChild
+{
+    pid_t nPid = -1;
+    int nOut = -1; ///< read end of its standard output
+    std::string strAddress;
+    std::string strOutput; ///< everything it printed so far
+    unsigned int nFrameBytes = 0;
+    double dCpu = 0.0; ///< its CPU seconds, known after Stop
+
+    /** Reads what the child printed, up to nMs; false at its end of output. */
+    bool Read(int nMs)
+    {
+        pollfd pfd{nOut, POLLIN, 0};
+        if (::poll(&pfd, 1, nMs) <= 0) return true;
+        char szBuf[4096];
+        const ssize_t n = ::read(nOut, szBuf, sizeof(szBuf));
+        if (n <= 0) return false;
+        strOutput.append(szBuf, static_cast<size_t>(n));
+        return true;
+    }
+
+    bool Start(const std::string& strSim, const std::vector<std::string>& vecArgs)
+    {
+        for (int nTry = 0; nTry < 8; ++nTry) {
+            const unsigned int nSeed = static_cast<unsigned int>(::getpid()) * 7u + static_cast<unsigned int>(nTry) * 131u;
+            strAddress = "127.0." + std::to_string(100 + nSeed % 150) + "." + std::to_string(2 + (nSeed / 150) % 250);
+            if (_Spawn(strSim, vecArgs) && _WaitReady()) return true;
+            Stop();
+        }
+        return false;
+    }
+
+    void Stop()
+    {
+        if (nPid <= 0) return;
+        ::kill(nPid, SIGTERM);
+        // Drain its output (the counters it prints as it stops) until it closes.
+        const Clock::time_point tEnd = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < tEnd && Read(100)) {
+        }
+        int nStatus = 0;
+        rusage ru{};
+        if (::wait4(nPid, &nStatus, 0, &ru) == nPid) {
+            dCpu = double(ru.ru_utime.tv_sec) + double(ru.ru_stime.tv_sec) +
+                   1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+        }
+        nPid = -1;
+        ::close(nOut);
+        nOut = -1;
+    }
+
+    /** The number after szKey in the child's output (0 when missing). */
+    unsigned long long Counter(const char* pszKey) const
+    {
+        const size_t nAt = strOutput.rfind(std::string(" ") + pszKey + " ");
+        return nAt == std::string::npos ? 0ull : std::strtoull(strOutput.c_str() + nAt + std::strlen(pszKey) + 2, nullptr, 10);
+    }
+
+private:
+    bool _Spawn(const std::string& strSim, const std::vector<std::string>& vecArgs)
+    {
+        int arrPipe[2];
+        if (::pipe(arrPipe) != 0) return false;
+        std::vector<std::string> vecAll = {strSim, "--ip", strAddress, "--no-log"};
+        vecAll.insert(vecAll.end(), vecArgs.begin(), vecArgs.end());
+        std::vector<char*> vecArgv;
+        for (std::string& str : vecAll) vecArgv.push_back(&str[0]);
+        vecArgv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, arrPipe[1], 1);
+        posix_spawn_file_actions_addclose(&actions, arrPipe[0]);
+        posix_spawn_file_actions_addclose(&actions, arrPipe[1]);
+        const int nRet = posix_spawn(&nPid, strSim.c_str(), &actions, nullptr, vecArgv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(arrPipe[1]);
+        nOut = arrPipe[0];
+        strOutput.clear();
+        if (nRet != 0) {
+            nPid = -1;
+            std::fprintf(stderr, "bench_stream: cannot start %s: %s\n", strSim.c_str(), std::strerror(nRet));
+            return false;
+        }
+        return true;
+    }
+
+    bool _WaitReady()
+    {
+        const Clock::time_point tEnd = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < tEnd) {
+            const size_t nAt = strOutput.find("stream frame ");
+            if (nAt != std::string::npos && strOutput.find('\n', nAt) != std::string::npos) {
+                nFrameBytes = static_cast<unsigned int>(std::strtoul(strOutput.c_str() + nAt + 13, nullptr, 10));
+                return nFrameBytes != 0;
+            }
+            if (!Read(100)) return false; // it ended: the address was taken
+        }
+        return false;
+    }
+};
+
+// ---- phase 1: the plain TCP reader ----
+
+struct SPlainResult
+{
+    bool bOk = false;
+    uint64_t nBytes = 0;
+    double dSeconds = 0.0;
+    double dCpu = 0.0; ///< reader thread
+};
+
+bool SendRequest(int nSocket, uint32_t nCommand, uint32_t nSequence)
+{
+    SQsEthernetProtocolData data;
+    data.nOperaType = QS_ETH_OPERA_REQUEST;
+    data.nCommand = nCommand;
+    data.nSequence = nSequence;
+    unsigned int nLength = 0;
+    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
+    std::vector<unsigned char> vec(nLength);
+    QsXilinxEyeInnerUtils::PackageCommand(data, vec.data(), &nLength);
+    return ::send(nSocket, vec.data(), vec.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(vec.size());
+}
+
+SPlainResult RunPlainReader(const std::string& strAddress, unsigned int nSeconds)
+{
+    SPlainResult result;
+    const int nSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (nSocket < 0) return result;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(6679);
+    inet_pton(AF_INET, strAddress.c_str(), &addr.sin_addr);
+    if (::connect(nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || !SendRequest(nSocket, 5, 1)) {
+        ::close(nSocket);
+        return result;
+    }
+    const double dCpuStart = CpuSeconds(RUSAGE_THREAD);
+    std::vector<unsigned char> vecBuf(1u << 20);
+    Clock::time_point tFirst;
+    const Clock::time_point tStart = Clock::now();
+    const Clock::time_point tEnd = tStart + std::chrono::seconds(nSeconds);
+    Clock::time_point tNow = tStart;
+    while ((tNow = Clock::now()) < tEnd) {
+        pollfd pfd{nSocket, POLLIN, 0};
+        if (::poll(&pfd, 1, 100) <= 0) continue;
+        const ssize_t n = ::recv(nSocket, vecBuf.data(), vecBuf.size(), 0);
+        if (n <= 0) break;
+        if (result.nBytes == 0) tFirst = Clock::now();
+        result.nBytes += static_cast<uint64_t>(n);
+    }
+    result.dSeconds = result.nBytes != 0 ? Seconds(tFirst, tNow) : 0.0;
+    result.dCpu = CpuSeconds(RUSAGE_THREAD) - dCpuStart;
+    SendRequest(nSocket, 6, 2);
+    // Keep reading briefly so that the sender is not stuck in a full socket while it stops.
+    const Clock::time_point tDrain = Clock::now() + std::chrono::milliseconds(200);
+    while (Clock::now() < tDrain) {
+        pollfd pfd{nSocket, POLLIN, 0};
+        if (::poll(&pfd, 1, 20) > 0 && ::recv(nSocket, vecBuf.data(), vecBuf.size(), 0) <= 0) break;
+    }
+    ::close(nSocket);
+    result.bOk = result.nBytes != 0;
+    return result;
+}
+
+// ---- phase 2: the SDK ----
+
+struct SSdkRun
+{
+    // set before the start
+    unsigned int nSkipEvery = 0;
+    unsigned int nStallMs = 0;
+    Clock::time_point tStallAt;
+
+    // callback side (the device's process worker)
+    std::vector<SQsDx3DPointF> vecPoints; ///< the consumer's copy of the last profile
+    double dChecksum = 0.0;
+    uint64_t nProfiles = 0;
+    uint64_t nPointsSeen = 0;
+    uint64_t nWrongCount = 0; ///< profiles with another point count than the sensor sent
+    bool bHaveLast = false;
+    uint64_t nLast = 0;
+    uint64_t nGapFrames = 0;   ///< frames missing between delivered ones
+    uint64_t nOutOfOrder = 0;  ///< frames at or before the last one
+    uint64_t nRecovered = 0;   ///< held-back frames that were delivered
+    bool bStalled = false;
+    Clock::time_point tStallEnd;
+    uint64_t nAfterStall = 0;
+    Clock::time_point tFirst;
+    Clock::time_point tLast;
+    unsigned int nExpectPoints = 0;
+
+    // other threads
+    std::atomic<uint64_t> nProfilesNow{0};
+    std::atomic<int> nLastStatus{0};
+    std::atomic<bool> bAutoStopped{false};
+    std::atomic<uint64_t> nLoseLines{0};
+
+    void OnFrame(uint64_t nFrame)
+    {
+        const Clock::time_point tNow = Clock::now();
+        if (nProfiles == 0) tFirst = tNow;
+        tLast = tNow;
+        ++nProfiles;
+        nProfilesNow.store(nProfiles, std::memory_order_relaxed);
+        if (bHaveLast) {
+            if (nFrame > nLast + 1) nGapFrames += nFrame - nLast - 1;
+            if (nFrame <= nLast) ++nOutOfOrder;
+        }
+        if (!bHaveLast || nFrame > nLast) nLast = nFrame;
+        bHaveLast = true;
+        if (nSkipEvery != 0 && nFrame % nSkipEvery == nSkipEvery - 1) ++nRecovered;
+        if (bStalled && tNow > tStallEnd) ++nAfterStall;
+        if (nStallMs != 0 && !bStalled && tNow >= tStallAt) {
+            bStalled = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(nStallMs));
+            tStallEnd = Clock::now();
+        }
+    }
+
+    static void OnLine(EQsResultDataType eType, SQsLaserLineData* pLine, void* pUser)
+    {
+        auto* p = static_cast<SSdkRun*>(pUser);
+        if (pLine == nullptr) return;
+        if (eType == QS_RESULT_3D_POINTF && pLine->p3DPoints != nullptr && pLine->nPointCount > 0) {
+            // The consumer's conversion: the profile into its own SQsDx3DPointF buffer.
+            const auto* pPoints = static_cast<const SQsDx3DPointF*>(pLine->p3DPoints);
+            const size_t nCount = static_cast<size_t>(pLine->nPointCount);
+            p->vecPoints.assign(pPoints, pPoints + nCount);
+            p->dChecksum += p->vecPoints[nCount / 2].z;
+            p->nPointsSeen += nCount;
+        }
+        if (static_cast<unsigned int>(pLine->nPointCount) != p->nExpectPoints) ++p->nWrongCount;
+        p->OnFrame(pLine->nFrameIndex);
+    }
+
+    static void OnCapture(SQsDxImageData*, SQsDxImageData*, SQsDxImageData*, const SQsOutputFrameProps* pProps,
+                          void* pUser)
+    {
+        auto* p = static_cast<SSdkRun*>(pUser);
+        p->OnFrame(pProps != nullptr ? static_cast<uint64_t>(pProps->nFrameIndex) : p->nProfiles);
+    }
+
+    static void OnStatus(EQsDeviceWorkStatus eStatus, void* pUser)
+    {
+        auto* p = static_cast<SSdkRun*>(pUser);
+        p->nLastStatus = static_cast<int>(eStatus);
+        if (eStatus == QSDX_STATUS_AUTO_STOPPED) p->bAutoStopped = true;
+    }
+};
+
+struct SSdkResult
+{
+    bool bOk = false;
+    bool bRaw = false;
+    double dCpu = 0.0;
+    long nRssEarlyKb = 0; ///< resident memory a fifth into the run
+    long nRssEndKb = 0;
+    long nRssMaxKb = 0;   ///< largest sample during the run
+    uint64_t nPushDrops = 0;
+    uint64_t nCacheDrops = 0;
+    std::string strError;
+};
+
+int Check(const char* pszCall, int nStatus, SSdkResult& result)
+{
+    if (nStatus != QSDX_OK && result.strError.empty()) {
+        char szText[256] = "";
+        QsDx_GetErrorInfo(nStatus, szText);
+        result.strError = std::string(pszCall) + " " + std::to_string(nStatus) + " (" + szText + ")";
+    }
+    return nStatus;
+}
+
+void* SearchAndOpen(SSdkResult& result)
+{
+    if (Check("QsDx_ResearchDevice", QsDx_ResearchDevice(0x10), result) != 0) return nullptr;
+    SQsDxBivaneInfo arrFound[4];
+    int nCount = 4;
+    if (Check("QsDx_GetBivaneDeviceInfo", QsDx_GetBivaneDeviceInfo(arrFound, &nCount), result) != 0) return nullptr;
+    if (nCount < 1) {
+        result.strError = "no sensor found";
+        return nullptr;
+    }
+    int nErr = 0;
+    void* hDevice = QsDx_OpenDevice(&arrFound[0], nullptr, &nErr);
+    if (hDevice == nullptr) Check("QsDx_OpenDevice", nErr != 0 ? nErr : -1, result);
+    return hDevice;
+}
+
+/** The device's own drop counters, read through its getters. */
+void ReadDeviceCounters(void* hDevice, SSdkResult& result)
+{
+    IQsOrdaneDevice* pDevice = nullptr;
+    if (!QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(hDevice, &pDevice) || pDevice == nullptr) return;
+    if (auto* pTessil = dynamic_cast<CQsXilinxTessilDevice*>(pDevice)) {
+        result.nPushDrops = pTessil->GetPushDropCount();
+        result.nCacheDrops = pTessil->GetFrameCacheDropCount();
+    }
+    pDevice->Release();
+}
+
+SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkRun& run)
+{
+    SSdkResult result;
+    char szOldDir[4096] = {};
+    char szDir[] = "/tmp/qsdx-bench-XXXXXX";
+    if (::getcwd(szOldDir, sizeof(szOldDir)) == nullptr || ::mkdtemp(szDir) == nullptr || ::chdir(szDir) != 0) {
+        result.strError = "no temporary folder";
+        return result;
+    }
+    const std::string strList = "[Global]\nDeviceCount=1\nDevice0=" + strAddress + "\n";
+    if (FILE* pFile = std::fopen("DeviceList.ini", "w")) {
+        std::fwrite(strList.data(), 1, strList.size(), pFile);
+        std::fclose(pFile);
+    }
+
+    const int arrInit[1] = {0};
+    void* hDevice = nullptr;
+    if (Check("QsDx_Init", QsDx_Init(arrInit), result) == 0) {
+        QsLogUtils::SetLogHook([&run](int, const char* pszText) {
+            if (pszText != nullptr && std::strstr(pszText, "Lose Laser Block") != nullptr) ++run.nLoseLines;
+        });
+        hDevice = SearchAndOpen(result);
+    }
+    if (hDevice != nullptr) {
+        QsDx_SetDeviceStatusNotify(hDevice, &SSdkRun::OnStatus, &run);
+        bool bTool = false;
+        if (!opt.bRaw) {
+            const int nBegin = QsDx_BeginDetectLaser(hDevice);
+            bTool = nBegin == QSDX_OK;
+            if (!bTool && nBegin != QSDX_E_TOOL_NOT_CREATED) Check("QsDx_BeginDetectLaser", nBegin, result);
+            if (nBegin == QSDX_E_TOOL_NOT_CREATED) {
+                std::fprintf(stderr, "bench_stream: this build makes no laser-line tool; using raw capture (QsDx_StartCapture)\n");
+            }
+        }
+        result.bRaw = !bTool;
+        if (bTool) {
+            // Fixed steps and a capture distance that the run never reaches: the run's length decides.
+            QsDx_SetPointCloudProcMode(hDevice, 3);
+            QsDx_SetLaserLineFixedStep(hDevice, 0.001);
+            QsDx_SetLaserCaptureDistance(hDevice, 1e12);
+        }
+        run.tStallAt = Clock::now() + std::chrono::milliseconds(opt.nSeconds * 1000u / 3u);
+        const double dCpuStart = CpuSeconds(RUSAGE_SELF);
+        const Clock::time_point tStart = Clock::now();
+        const int nStart = bTool ? QsDx_StartAutoDetectEx(hDevice, QS_RESULT_3D_POINTF, 0, &SSdkRun::OnLine, &run)
+                                 : QsDx_StartCapture(hDevice, &SSdkRun::OnCapture, &run);
+        if (Check(bTool ? "QsDx_StartAutoDetectEx" : "QsDx_StartCapture", nStart, result) == 0) {
+            // The sensor side ends a swing scan itself (the sweep end after the run time); allow it some slack.
+            const Clock::time_point tEnd = tStart + std::chrono::seconds(opt.nSeconds);
+            const Clock::time_point tLimit = tEnd + std::chrono::seconds(opt.bSwing ? 15 : 0);
+            for (Clock::time_point tNow = Clock::now(); tNow < tLimit; tNow = Clock::now()) {
+                if (opt.bSwing && bTool && tNow >= tEnd && !QsDx_IsAutoDetecting(hDevice, nullptr)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const long nRss = ProcStatusKb("VmRSS");
+                if (result.nRssEarlyKb == 0 && Seconds(tStart, Clock::now()) >= opt.nSeconds / 5.0) result.nRssEarlyKb = nRss;
+                if (nRss > result.nRssMaxKb) result.nRssMaxKb = nRss;
+            }
+            if (opt.bSwing && bTool && QsDx_IsAutoDetecting(hDevice, nullptr)) {
+                result.strError = "the swing scan did not end within 15 s of the sweep end";
+            }
+            const int nStop = bTool ? QsDx_StopAutoDetect(hDevice) : QsDx_StopCapture(hDevice);
+            if (!(opt.bSwing && nStop == QSDX_E_BUSY)) Check("stop", nStop, result);
+            result.nRssEndKb = ProcStatusKb("VmRSS");
+        }
+        result.dCpu = CpuSeconds(RUSAGE_SELF) - dCpuStart;
+        ReadDeviceCounters(hDevice, result);
+        if (bTool) QsDx_EndDetectLaser(hDevice);
+        Check("QsDx_CloseDevice", QsDx_CloseDevice(hDevice), result);
+    }
+    QsDx_Destroy();
+    QsLogUtils::SetLogHook(PQsLogHook());
+    std::remove("DeviceList.ini");
+    if (::chdir(szOldDir) != 0) std::fprintf(stderr, "bench_stream: cannot return to %s\n", szOldDir);
+    ::rmdir(szDir);
+    result.bOk = result.strError.empty() && run.nProfiles != 0;
+    if (result.strError.empty() && run.nProfiles == 0) result.strError = "no profile delivered";
+    return result;
+}
+
+// ---- command line ----
+
+bool ParseUnsigned(const char* pszText, unsigned int nMax, unsigned int& nValue)
+{
+    char* pszEnd = nullptr;
+    const unsigned long n = std::strtoul(pszText, &pszEnd, 10);
+    if (pszEnd == pszText || *pszEnd != '\0' || n > nMax) return false;
+    nValue = static_cast<unsigned int>(n);
+    return true;
+}
+
+void PrintUsage(const char* pszName)
+{
+    std::printf("usage: %s [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]\n"
+                "          [--raw] [--no-plain] [--verbose] [--sim PATH]\n"
+                "  --points N      points per profile (default 2048)\n"
+                "  --fps F         sensor frame rate, 0 = as fast as the link takes (default 0)\n"
+                "  --seconds S     length of each phase (default 5)\n"
+                "  --skip-every N  the sensor holds back every Nth frame until re-requested\n"
+                "                  (switches the swing motor in scan mode 1 on; 100 = 1%% loss)\n"
+                "  --stall-ms K    the consumer stalls once for K ms a third into the run\n"
+                "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
+                "  --no-plain      skip the plain TCP reader\n"
+                "  --verbose       print what the simulated sensor printed\n"
+                "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n",
+                pszName);
+}
+
+std::string DefaultSimPath()
+{
+    char szExe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
+    std::string strExe = n > 0 ? std::string(szExe, static_cast<size_t>(n)) : std::string();
+    const size_t nSlash = strExe.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? std::string(".") : strExe.substr(0, nSlash);
+    return strDir + "/../sim/qsdx-sim";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SBenchOptions opt;
+    for (int i = 1; i < argc; ++i) {
+        const char* pszArg = argv[i];
+        const bool bHasValue = i + 1 < argc;
+        bool bOk = true;
+        if (std::strcmp(pszArg, "--points") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 65535, opt.nPoints) && opt.nPoints != 0;
+        } else if (std::strcmp(pszArg, "--fps") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 1000000, opt.nFps);
+        } else if (std::strcmp(pszArg, "--seconds") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 3600, opt.nSeconds) && opt.nSeconds != 0;
+        } else if (std::strcmp(pszArg, "--skip-every") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 1000000000, opt.nSkipEvery) && opt.nSkipEvery != 1;
+        } else if (std::strcmp(pszArg, "--stall-ms") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 60000, opt.nStallMs);
+        } else if (std::strcmp(pszArg, "--raw") == 0) {
+            opt.bRaw = true;
+        } else if (std::strcmp(pszArg, "--verbose") == 0) {
+            opt.bVerbose = true;
+        } else if (std::strcmp(pszArg, "--no-plain") == 0) {
+            opt.bPlain = false;
+        } else if (std::strcmp(pszArg, "--sim") == 0 && bHasValue) {
+            opt.strSim = argv[++i];
+        } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
+            PrintUsage(argv[0]);
+            return 0;
+        } else {
+            bOk = false;
+        }
+        if (!bOk) {
+            std::fprintf(stderr, "bench_stream: bad option '%s'\n", pszArg);
+            PrintUsage(argv[0]);
+            return 2;
+        }
+    }
+    opt.bSwing = opt.nSkipEvery != 0;
+    if (opt.strSim.empty()) opt.strSim = DefaultSimPath();
+    ::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::string> vecSimArgs = {"--stream-points", std::to_string(opt.nPoints), "--stream-fps",
+                                           std::to_string(opt.nFps)};
+    if (opt.nSkipEvery != 0) {
+        vecSimArgs.insert(vecSimArgs.end(), {"--skip-every", std::to_string(opt.nSkipEvery), "--swing"});
+    }
+
+    // Phase 1: the plain reader of the same stream.
+    SPlainResult plain;
+    double dPlainSenderCpu = 0.0;
+    if (opt.bPlain) {
+        SSimChild child;
+        if (!child.Start(opt.strSim, vecSimArgs)) {
+            std::fprintf(stderr, "bench_stream: the simulated sensor %s did not start\n", opt.strSim.c_str());
+            return 1;
+        }
+        plain = RunPlainReader(child.strAddress, opt.nSeconds);
+        child.Stop();
+        dPlainSenderCpu = child.dCpu;
+        if (!plain.bOk) std::fprintf(stderr, "bench_stream: the plain reader got no data\n");
+    }
+
+    // Phase 2: the SDK.
+    std::vector<std::string> vecSdkArgs = vecSimArgs;
+    if (opt.bSwing) vecSdkArgs.insert(vecSdkArgs.end(), {"--stream-seconds", std::to_string(opt.nSeconds)});
+    SSimChild child;
+    if (!child.Start(opt.strSim, vecSdkArgs)) {
+        std::fprintf(stderr, "bench_stream: the simulated sensor %s did not start\n", opt.strSim.c_str());
+        return 1;
+    }
+    SSdkRun run;
+    run.nSkipEvery = opt.nSkipEvery;
+    run.nStallMs = opt.nStallMs;
+    run.nExpectPoints = opt.nPoints;
+    const SSdkResult sdk = RunSdk(opt, child.strAddress, run);
+    child.Stop();
+    if (opt.bVerbose) std::fprintf(stderr, "%s", child.strOutput.c_str());
+
+    const double dFrameBytes = double(child.nFrameBytes);
+    const double dSdkSeconds = run.nProfiles > 1 ? Seconds(run.tFirst, run.tLast) : 0.0;
+    const double dRate = dSdkSeconds > 0.0 ? double(run.nProfiles - 1) / dSdkSeconds : 0.0;
+    const double dMBps = dRate * dFrameBytes / 1e6;
+    const double dPlainMBps = plain.dSeconds > 0.0 ? double(plain.nBytes) / plain.dSeconds / 1e6 : 0.0;
+    const double dGB = double(run.nProfiles) * dFrameBytes / 1e9;
+    const unsigned long long nServed = child.Counter("served-skipped");
+    const unsigned long long nHeld = child.Counter("skipped");
+    const unsigned long long nSent = child.Counter("sent");
+
+    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %8s %8s %8s %9s\n", "mode", "points",
+                "fps", "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops",
+                "lose-log", "cpu s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
+    std::printf("%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %8.2f %8.2f %8.1f %9.1f\n",
+                sdk.bRaw ? "raw" : "laser", opt.nPoints, opt.nFps, dRate, dMBps, dPlainMBps,
+                dPlainMBps > 0.0 ? dMBps / dPlainMBps : 0.0, static_cast<unsigned long long>(run.nGapFrames), nHeld,
+                nServed, static_cast<unsigned long long>(run.nRecovered),
+                static_cast<unsigned long long>(sdk.nPushDrops + sdk.nCacheDrops),
+                static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0,
+                run.nProfiles != 0 ? sdk.dCpu / (double(run.nProfiles) / 1e6) : 0.0,
+                dGB > 0.0 ? child.dCpu / dGB : 0.0, double(ProcStatusKb("VmHWM")) / 1024.0,
+                double(sdk.nRssEndKb - sdk.nRssEarlyKb) / 1024.0);
+    std::printf("# profiles %llu (points each %s), sensor sent %llu + re-sent %llu; out of order %llu; wrong point count %llu;"
+                " push-queue drops %llu, ordering-cache drops %llu\n",
+                static_cast<unsigned long long>(run.nProfiles), run.nWrongCount == 0 ? "as sent" : "NOT as sent",
+                nSent, nServed + child.Counter("served-again"), static_cast<unsigned long long>(run.nOutOfOrder),
+                static_cast<unsigned long long>(run.nWrongCount), static_cast<unsigned long long>(sdk.nPushDrops),
+                static_cast<unsigned long long>(sdk.nCacheDrops));
+    std::printf("# receiver cpu %.2f s over %.2f s; sender cpu %.2f s (plain phase %.2f s, plain reader thread %.2f s);"
+                " RSS a fifth in %.1f MB, at the end %.1f MB, largest %.1f MB\n",
+                sdk.dCpu, dSdkSeconds, child.dCpu, dPlainSenderCpu, plain.dCpu, double(sdk.nRssEarlyKb) / 1024.0,
+                double(sdk.nRssEndKb) / 1024.0, double(sdk.nRssMaxKb) / 1024.0);
+    if (opt.nStallMs != 0) {
+        std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,
+                    run.bStalled ? "done" : "NOT reached", static_cast<unsigned long long>(run.nAfterStall));
+    }
+    if (sdk.bRaw) std::printf("# raw capture (QsDx_StartCapture): profiles counted by frame, no points converted\n");
+    if (child.Counter("starts") == 0) {
+        std::printf("# the SDK never started the sensor's stream (no message 5 reached it)\n");
+    }
+    if (!sdk.bOk) {
+        std::fprintf(stderr, "bench_stream: %s\n", sdk.strError.c_str());
+        return 1;
+    }
+    return 0;
+}
