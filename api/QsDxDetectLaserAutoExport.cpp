@@ -105,8 +105,8 @@ int QueryIdleTool(void* hDevice, bool bHasCallBack, CQsAutoRelease<IQsDetectLase
     const int nCheck = QsDxFamily::CheckHandle(hDevice);
     if (nCheck != 0) return nCheck;
     if (!bHasCallBack) return QsDxFamily::QS_FAMILY_NULL_CALLBACK;
-    const int nQuery = QsDxFamily::QueryTool<IQsDetectLaser>(hDevice, QS_LASER_TYPE, spTool,
-                                                              QsDxFamily::QS_FAMILY_TOOL_NOT_BEGUN);
+    const int nQuery =
+        QsDxFamily::QueryTool<IQsDetectLaser>(hDevice, QS_LASER_TYPE, spTool, QsDxFamily::QS_FAMILY_TOOL_NOT_BEGUN);
     if (nQuery != 0) return nQuery;
     return spTool->IsAutoDetecting() ? QsDxFamily::QS_FAMILY_BUSY : 0;
 }

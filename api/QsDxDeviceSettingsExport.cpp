@@ -48,8 +48,9 @@ TValue LaserValue(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDef
 }
 
 /** A byte switch read through a reference: the status of the read, the byte when it succeeded. */
-template <class TRead> unsigned char ReadSwitch(const char* pszFunc, void* hDevice, int* pnStatus, TRead&& fnRead,
-                                                bool bHandleFirst, unsigned char byDefault = 0) noexcept
+template <class TRead>
+unsigned char ReadSwitch(const char* pszFunc, void* hDevice, int* pnStatus, TRead&& fnRead, bool bHandleFirst,
+                         unsigned char byDefault = 0) noexcept
 {
     return LaserValue<unsigned char>(
         pszFunc, hDevice, pnStatus, byDefault, QS_CONFIG_INVALID_HANDLE,
@@ -196,8 +197,8 @@ QSDX_API int QsDx_GetSideCaptureExpose(void* hDevice, EQsDxExposeMode* peMode, u
 QSDX_API unsigned char QsDx_IsSupportSideCapture(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsSupportSideCapture(by); },
-        false);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsSupportSideCapture(by); }, false);
 }
 
 QSDX_API int QsDx_SetCameraGain(void* hDevice, int nCamera, int nGain)
@@ -300,8 +301,8 @@ QSDX_API int QsDx_EnableSideCapture(void* hDevice, int nOn)
 QSDX_API unsigned char QsDx_IsEnableSideCapture(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableSideCapture(by); },
-        true);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableSideCapture(by); }, true);
 }
 
 QSDX_API int QsDx_EnableCompress(void* hDevice, int nOn)
@@ -319,9 +320,8 @@ QSDX_API unsigned char QsDx_IsEnableCompress(void* hDevice, int* pnStatus)
 
 QSDX_API int QsDx_SetTrackingScanPara(void* hDevice, SQsTrackingScanPara* pPara, unsigned int nOutputFrameRate)
 {
-    return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* pDevice) {
-        return pDevice->SetTrackingScanPara(pPara, nOutputFrameRate);
-    });
+    return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* pDevice) { return pDevice->SetTrackingScanPara(pPara, nOutputFrameRate); });
 }
 
 QSDX_API int QsDx_GetTrackingScanPara(void* hDevice, SQsTrackingScanPara* pPara)
@@ -345,8 +345,8 @@ QSDX_API int QsDx_RestoreToNonTrackingScanMode(void* hDevice, SQsTrackingScanPar
 QSDX_API unsigned char QsDx_IsSupportLowExp(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsSupportLowExp(by); },
-        false);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsSupportLowExp(by); }, false);
 }
 
 QSDX_API int QsDx_EnableLowExp(void* hDevice, int nOn)
@@ -358,8 +358,8 @@ QSDX_API int QsDx_EnableLowExp(void* hDevice, int nOn)
 QSDX_API unsigned char QsDx_IsEnableLowExp(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableLowExp(by); },
-        true);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableLowExp(by); }, true);
 }
 
 QSDX_API int QsDx_EnableISPAWB(void* hDevice, int nOn)
@@ -371,8 +371,8 @@ QSDX_API int QsDx_EnableISPAWB(void* hDevice, int nOn)
 QSDX_API unsigned char QsDx_IsEnableISPAWB(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableISPAWB(by); },
-        true);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableISPAWB(by); }, true);
 }
 
 QSDX_API int QsDx_EnableISPCCM(void* hDevice, int nOn)
@@ -384,8 +384,8 @@ QSDX_API int QsDx_EnableISPCCM(void* hDevice, int nOn)
 QSDX_API unsigned char QsDx_IsEnableISPCCM(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableISPCCM(by); },
-        true);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->IsEnableISPCCM(by); }, true);
 }
 
 QSDX_API int QsDx_EnableISPBeautify(void* hDevice, int nOn)
@@ -431,8 +431,8 @@ QSDX_API unsigned long long QsDx_GetTimeStamp(void* hDevice, int* pnStatus)
 QSDX_API unsigned char QsDx_FindSwing(void* hDevice, int* pnStatus)
 {
     return ReadSwitch(
-        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->FindSwingMotor(by); },
-        true);
+        __func__, hDevice, pnStatus,
+        [](IQsOrdaneDevice* pDevice, unsigned char& by) { return pDevice->FindSwingMotor(by); }, true);
 }
 
 QSDX_API float QsDx_GetSwingEndAngleThres(void* hDevice, int* pnStatus)

@@ -34,7 +34,8 @@ template <class TBody> int WithLaserTool(const char* pszFunc, void* hDevice, TBo
 }
 
 /** A getter: a null out pointer gives -59985 before any other check; then the frame; 0. */
-template <class TOut, class TRead> int GetFromTool(const char* pszFunc, void* hDevice, TOut* pOut, TRead&& fnRead) noexcept
+template <class TOut, class TRead>
+int GetFromTool(const char* pszFunc, void* hDevice, TOut* pOut, TRead&& fnRead) noexcept
 {
     if (pOut == nullptr) return QS_TOOL_NULL_OUT;
     return WithLaserTool(pszFunc, hDevice, [&](IQsDetectLaser* pTool) {
@@ -44,7 +45,8 @@ template <class TOut, class TRead> int GetFromTool(const char* pszFunc, void* hD
 }
 
 /** A boolean query: the value, the status (0, -60000, -79995, -89995) through pnStatus. */
-template <class TStatus, class TRead> bool QueryTool(const char* pszFunc, void* hDevice, TStatus* pnStatus, TRead&& fnRead) noexcept
+template <class TStatus, class TRead>
+bool QueryTool(const char* pszFunc, void* hDevice, TStatus* pnStatus, TRead&& fnRead) noexcept
 {
     bool bValue = false;
     const int nStatus = WithLaserTool(pszFunc, hDevice, [&](IQsDetectLaser* pTool) {

@@ -15,7 +15,8 @@ namespace {
 int QueryStrobe(void* hDevice, CQsAutoRelease<IQsHardwareStrobeLaser>& spStrobe)
 {
     CQsAutoRelease<IQsOrdaneDevice> spDevice;
-    if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
+    if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0)
+        return QS_CONFIG_INVALID_HANDLE;
     spDevice->QueryHardwareStrobeLaser(spStrobe.Receive());
     return spStrobe ? 0 : QS_CONFIG_NOT_SUPPORTED;
 }
@@ -46,7 +47,7 @@ TValue StrobeGet(const char* pszFunc, void* hDevice, int* pnStatus, TCall&& fnCa
 } // namespace
 
 #define QS_STROBE_FLAG_GET(Name, Op)                                                                                   \
-    QSDX_API unsigned char Name(void* hDevice, int* pnStatus)                                                         \
+    QSDX_API unsigned char Name(void* hDevice, int* pnStatus)                                                          \
     {                                                                                                                  \
         return StrobeGet<unsigned char>(#Name, hDevice, pnStatus,                                                      \
                                         [](IQsHardwareStrobeLaser* p, unsigned char& by) { return p->Op(by); });       \
@@ -62,7 +63,7 @@ TValue StrobeGet(const char* pszFunc, void* hDevice, int* pnStatus, TCall&& fnCa
         return StrobeSet(#Name, hDevice, [&](IQsHardwareStrobeLaser* p) { return p->Op(nValue); });                    \
     }
 #define QS_STROBE_U32_GET(Name, Op)                                                                                    \
-    QSDX_API unsigned int Name(void* hDevice, int* pnStatus)                                                          \
+    QSDX_API unsigned int Name(void* hDevice, int* pnStatus)                                                           \
     {                                                                                                                  \
         return StrobeGet<unsigned int>(#Name, hDevice, pnStatus,                                                       \
                                        [](IQsHardwareStrobeLaser* p, unsigned int& n) { return p->Op(n); });           \

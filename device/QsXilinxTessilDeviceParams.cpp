@@ -100,8 +100,8 @@ int CQsXilinxTessilDevice::SetDetectROI(const SQsDxROIRect& left, const SQsDxROI
                                              static_cast<int>(nHeight), m_sDeviceInfo.nROIFormat,
                                              NeedFormatROI() ? 1 : 0, static_cast<int>(m_nMinROIWidth));
     if (nRet != 0) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "Invalid ROI L:%d %d %d %d R:%d %d %d %d", left.nLeft, left.nRight, left.nTop,
-                             left.nBottom, right.nLeft, right.nRight, right.nTop, right.nBottom);
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "Invalid ROI L:%d %d %d %d R:%d %d %d %d", left.nLeft, left.nRight,
+                             left.nTop, left.nBottom, right.nLeft, right.nRight, right.nTop, right.nBottom);
         return nRet;
     }
     const uint32_t arrRecord[6] = {static_cast<uint32_t>(left.nRight - left.nLeft),

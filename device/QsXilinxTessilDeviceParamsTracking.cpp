@@ -69,7 +69,8 @@ void PackRect(unsigned char* p, const SQsDxROIRect& r)
 int CQsXilinxTessilDevice::CheckTrackingScanPara(const SQsTrackingScanPara& para)
 {
     if (para.bIsEnableCalibROI == 1) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::_checkTrackingScanPara: bIsEnableCalibROI is enable");
+        QsLogUtils::PrintLog(QS_LOG_ERROR,
+                             "CQsXilinxTessilDevice::_checkTrackingScanPara: bIsEnableCalibROI is enable");
         return -79912;
     }
     const SQsDxROIRect* arrROI[2] = {&para.sLeftROI, &para.sRightROI};
@@ -85,7 +86,8 @@ int CQsXilinxTessilDevice::CheckTrackingScanPara(const SQsTrackingScanPara& para
         }
     }
     if (para.nFrameRate < QS_TRACKING_MIN_FPS) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::_checkTrackingScanPara: nFrameRate is less than %d: %d",
+        QsLogUtils::PrintLog(QS_LOG_ERROR,
+                             "CQsXilinxTessilDevice::_checkTrackingScanPara: nFrameRate is less than %d: %d",
                              QS_TRACKING_MIN_FPS, static_cast<int>(para.nFrameRate));
         return -79910;
     }

@@ -201,7 +201,10 @@ TEST(RoadCoverWait, ExposureSettleRule)
 {
     const SQsCoverCase arrCases[] = {
         {"settles at the third poll", {100, 1000, 5}, {200, 240, 245}, 3, 300},
-        {"never settles: the whole time", {100, 1000, 5}, {200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}, 10,
+        {"never settles: the whole time",
+         {100, 1000, 5},
+         {200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100},
+         10,
          1000},
         {"no time: no poll", {100, 0, 5}, {200}, 0, 0},
         {"zero interval still ends", {0, 50, 5}, {100, 200}, 50, 50},

@@ -145,9 +145,12 @@ protected:
         std::lock_guard<std::mutex> lock(log.mutex);
         ASSERT_FALSE(log.vecOffsets.empty());
         EXPECT_LE(log.vecOffsets.size(), nAtMost);
-        for (size_t i = 1; i < log.vecOffsets.size(); ++i) EXPECT_GT(log.vecOffsets[i], log.vecOffsets[i - 1]) << i;
-        for (size_t i = 1; i < log.vecFrames.size(); ++i) EXPECT_EQ(log.vecFrames[i], log.vecFrames[i - 1] + 1) << i;
-        for (int n : log.vecPoints) EXPECT_EQ(n, 64);
+        for (size_t i = 1; i < log.vecOffsets.size(); ++i)
+            EXPECT_GT(log.vecOffsets[i], log.vecOffsets[i - 1]) << i;
+        for (size_t i = 1; i < log.vecFrames.size(); ++i)
+            EXPECT_EQ(log.vecFrames[i], log.vecFrames[i - 1] + 1) << i;
+        for (int n : log.vecPoints)
+            EXPECT_EQ(n, 64);
         for (const std::thread::id& id : log.vecThreads) {
             EXPECT_EQ(id, log.vecThreads[0]);
             EXPECT_NE(id, std::this_thread::get_id());

@@ -92,7 +92,8 @@ class CQsFloatPixelResult : public CQsStandInLaserResult
 public:
     explicit CQsFloatPixelResult(int nCount) : CQsStandInLaserResult(nCount), m_vecF(static_cast<size_t>(nCount))
     {
-        for (int i = 0; i < nCount; ++i) m_vecF[static_cast<size_t>(i)].nIndex = i;
+        for (int i = 0; i < nCount; ++i)
+            m_vecF[static_cast<size_t>(i)].nIndex = i;
     }
     std::vector<SQsDx2DPositionF> m_vecF;
     void* Get2DResult(EQsResultDataType eType, int& nCount) override

@@ -28,7 +28,8 @@ TEST_F(CQsRoadSettingsTest, SettersWriteTheirRegister)
 {
     const SQsDxROIRect roi{64, 320, 0, 512};
     const SQsSetterCase arrCases[] = {
-        {"exposure", [](void* h) { return QsDx_ConfigEyeExpose(h, keExposeMode_Manual, 1500); }, 0, 0x400018, U32(1500)},
+        {"exposure", [](void* h) { return QsDx_ConfigEyeExpose(h, keExposeMode_Manual, 1500); }, 0, 0x400018,
+         U32(1500)},
         {"left gain, low 16 bits", [](void* h) { return QsDx_SetCameraGain(h, 1, 0x10007); }, 0, 0x40001C, U32(7)},
         {"right gain", [](void* h) { return QsDx_SetCameraGain(h, 2, 9); }, 0, 0x400020, U32(9)},
         {"gain of sensor 3", [](void* h) { return QsDx_SetCameraGain(h, 3, 9); }, -80000, 0x40001C, {}},
@@ -42,16 +43,24 @@ TEST_F(CQsRoadSettingsTest, SettersWriteTheirRegister)
         {"capture mode", [](void* h) { return QsDx_SetCaptureMode(h, 1); }, 0, 0x120014, U32(1)},
         {"detect ROI", [roi](void* h) { return QsDx_ConfigDetectROI(h, &roi, &roi); }, 0, 0x400214,
          U32s({256, 512, 0, 64, 64, 0})},
-        {"ROI past the sensor", [](void* h) {
+        {"ROI past the sensor",
+         [](void* h) {
              const SQsDxROIRect wide{0, 1281, 0, 512};
              return QsDx_ConfigDetectROI(h, &wide, &wide);
-         }, -79924, 0x400214, {}},
+         },
+         -79924,
+         0x400214,
+         {}},
         {"strobe enable", [](void* h) { return QsDx_EnableStrobe(h, 1); }, 0, 0x521010, U32(1)},
         {"strobe laser on", [](void* h) { return QsDx_TurnOnStrobeLaser(h, 1); }, 0, 0x52100C, U32(1)},
         {"strobe time", [](void* h) { return QsDx_SetStrobeTime(h, 250); }, 0, 0x521014, U32(250)},
         {"strobe offset, signed", [](void* h) { return QsDx_SetStrobeTimeOffset(h, -5); }, 0, 0x521018,
          U32(0xFFFFFFFBu)},
-        {"strobe ratio is not offered", [](void* h) { return QsDx_SetStrobeTimeRatio(h, 10.0f); }, -80000, 0x521014, {}},
+        {"strobe ratio is not offered",
+         [](void* h) { return QsDx_SetStrobeTimeRatio(h, 10.0f); },
+         -80000,
+         0x521014,
+         {}},
         {"PWM frequency", [](void* h) { return QsDx_SetPwmFreq(h, 4000); }, 0, 0x521028, U32(4000)},
         {"PWM ratio", [](void* h) { return QsDx_SetPwmRatio(h, 30); }, 0, 0x52102C, U32(30)},
         {"external light", [](void* h) { return QsDx_TurnOnExtLight(h, 1); }, 0, 0x52103C, U32(1)},
@@ -108,17 +117,21 @@ TEST_F(CQsRoadSettingsTest, GettersReadTheirRegister)
         {"strobe laser on", 0x52100C, 1, [](void* h, int* p) { return double(QsDx_IsTurnOnStrobeLaser(h, p)); }, 1},
         {"running rate, low 16 bits", 0x710010, (1u << 16) | 30u,
          [](void* h, int* p) { return double(QsDx_QueryRunningFPS(h, p)); }, 30},
-        {"left gain", 0x40001C, 0x12345, [](void* h, int* p) {
+        {"left gain", 0x40001C, 0x12345,
+         [](void* h, int* p) {
              unsigned short nGain = 0;
              *p = QsDx_GetCameraGain(h, 1, &nGain);
              return double(nGain);
-         }, 0x2345},
-        {"exposure", 0x400018, 4321, [](void* h, int* p) {
+         },
+         0x2345},
+        {"exposure", 0x400018, 4321,
+         [](void* h, int* p) {
              EQsDxExposeMode eMode = keExposeMode_Auto;
              unsigned int nValue = 0;
              *p = QsDx_GetConfigEyeExpose(h, &eMode, &nValue);
              return eMode == keExposeMode_Manual ? double(nValue) : -1.0;
-         }, 4321},
+         },
+         4321},
         {"strobe ratio: exposure 1000 x 500 fps", 0x400018, 1000,
          [](void* h, int* p) { return double(QsDx_GetStrobeTimeRatio(h, p)); }, 50.0},
         {"anti-reflection gain", 0x521040, 2, [](void* h, int* p) { return double(QsDx_GetAntiReflectGainType(h, p)); },
@@ -281,7 +294,7 @@ TEST_F(CQsRoadSettingsTest, TrackingScanSettingsAreCheckedStoredAppliedAndRestor
     vecROI = Writes(0x400214);
     ASSERT_EQ(vecROI.size(), 1u);
     EXPECT_EQ(vecROI[0], U32s({256, 512, 0, 0, 0, 0})); // the profile's ROI again
-    EXPECT_EQ(stored.nFrameRate, 200u); // the scene's rate
+    EXPECT_EQ(stored.nFrameRate, 200u);                 // the scene's rate
 }
 
 /** Codes of the frame without a device behind the handle. */

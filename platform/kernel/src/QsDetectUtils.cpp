@@ -7,7 +7,13 @@ namespace QsDetectUtils {
 
 namespace {
 
-enum { QS_L = 0, QS_R = 1, QS_T = 2, QS_B = 3 };
+enum
+{
+    QS_L = 0,
+    QS_R = 1,
+    QS_T = 2,
+    QS_B = 3
+};
 
 void KeepInside(int32_t* p, int nWidth, int nHeight)
 {
