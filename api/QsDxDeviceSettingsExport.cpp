@@ -292,6 +292,28 @@ QSDX_API bool QsDx_IsSupportCaptureMode(void* hDevice, int* pnStatus)
                             });
 }
 
+QSDX_API int QsDx_ConfigDetectEnvLevel(void* hDevice, EQsEnvType eType, unsigned int nLevel)
+{
+    return WithLaser(__func__, hDevice, QS_CONFIG_NO_LASER_TOOL, [&](IQsOrdaneDevice* pDevice) {
+        return pDevice->ConfigDetectEnvLevel(static_cast<int>(eType), nLevel);
+    });
+}
+
+QSDX_API SQsEnvLevel QsDx_GetConfigDetectEnvLevel(void* hDevice, int* pnStatus)
+{
+    return LaserValue<SQsEnvLevel>(
+        __func__, hDevice, pnStatus, SQsEnvLevel{0, 0}, QS_CONFIG_NO_LASER_TOOL,
+        [](IQsOrdaneDevice* pDevice, SQsEnvLevel& level) { return pDevice->GetConfigDetectEnvLevel(level); });
+}
+
+QSDX_API SQsDxRange QsDx_GetDetectEnvLevelRange(void* hDevice, EQsEnvType eType, int* pnStatus)
+{
+    return LaserValue<SQsDxRange>(__func__, hDevice, pnStatus, SQsDxRange{0, 0}, QS_CONFIG_NO_LASER_TOOL,
+                                  [&](IQsOrdaneDevice* pDevice, SQsDxRange& range) {
+                                      return pDevice->GetDetectEnvLevelRange(static_cast<int>(eType), range);
+                                  });
+}
+
 QSDX_API int QsDx_EnableSideCapture(void* hDevice, int nOn)
 {
     return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,

@@ -379,6 +379,9 @@ public:
     virtual int SetRGBOutputChannel(int nChannel) { (void)nChannel; return -80000; }
     virtual int GetLRRGBExpose(unsigned int& nExpose) { (void)nExpose; return -80000; }
     virtual int GetMaxWorkRange(double& dMin, double& dMax) { (void)dMin; (void)dMax; return -80000; }
+    virtual int ConfigDetectEnvLevel(int nType, unsigned int nLevel) { (void)nType; (void)nLevel; return -80000; }
+    virtual int GetConfigDetectEnvLevel(SQsEnvLevel& level) { (void)level; return -80000; }
+    virtual int GetDetectEnvLevelRange(int nType, SQsDxRange& range) { (void)nType; (void)range; return -80000; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

@@ -186,6 +186,14 @@ public:
     int SetRGBOutputChannel(int nChannel) override;
     int GetLRRGBExpose(unsigned int& nExpose) override;
     int GetMaxWorkRange(double& dMin, double& dMax) override;
+    int ConfigDetectEnvLevel(int nType, unsigned int nLevel) override;
+    int GetConfigDetectEnvLevel(SQsEnvLevel& level) override;
+    int GetDetectEnvLevelRange(int nType, SQsDxRange& range) override
+    {
+        (void)nType;
+        range = {0, 4};
+        return 0;
+    }
 
     // ---- tracking-scan mode (QsXilinxTessilDeviceParamsTracking.cpp) ----
     int SetTrackingScanPara(SQsTrackingScanPara* pPara, unsigned int nOutputFrameRate) override;

@@ -11,6 +11,7 @@
 #include "QsLogUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "services/QsDeviceAppDataStore.h"
+#include "services/QsHardwareLaserAlgo.h"
 #include "services/QsHardwareStrobeLaser.h"
 #include "services/QsSwingMotorDevice.h"
 
@@ -462,5 +463,36 @@ int CQsXilinxTessilDevice::GetMaxWorkRange(double& dMin, double& dMax)
     }
     dMin = arrRange[0];
     dMax = arrRange[1];
+    return 0;
+}
+
+int CQsXilinxTessilDevice::ConfigDetectEnvLevel(int nType, unsigned int nLevel)
+{
+    // {exposure, gain, algorithm value} per level, for environment 0 and 1.
+    static const uint32_t s_arrTable[2][5][3] = {
+        {{500, 4, 5}, {450, 3, 5}, {350, 2, 10}, {400, 1, 10}, {260, 1, 10}},
+        {{500, 2, 3}, {300, 2, 5}, {400, 1, 5}, {200, 1, 3}, {80, 1, 3}},
+    };
+    if ((nType != 0 && nType != 1) || nLevel > 4) return -59998;
+    const uint32_t* pRow = s_arrTable[nType][nLevel];
+    int nRet = SetExpose(keExposeMode_Manual, pRow[0]);
+    if (nRet == 0) nRet = SetCameraGain(1, static_cast<unsigned short>(pRow[1]));
+    if (nRet == 0) nRet = SetCameraGain(2, static_cast<unsigned short>(pRow[1]));
+    if (nRet != 0) return nRet;
+    if (m_pLaserAlgo == nullptr) return -80000;
+    nRet = m_pLaserAlgo->SetAutoRegVal(0, reinterpret_cast<const unsigned char*>(&pRow[2]), 4);
+    if (nRet != 0) return nRet;
+    if (m_pAppDataStore == nullptr) return -1;
+    const SQsEnvLevel level{nType, nLevel};
+    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(38),
+                                          reinterpret_cast<const unsigned char*>(&level), sizeof(level));
+}
+
+int CQsXilinxTessilDevice::GetConfigDetectEnvLevel(SQsEnvLevel& level)
+{
+    // Kept in the sensor, so that every client sees the level set last.
+    SQsEnvLevel stored{-1, 0};
+    if (_ReadAppParam(38, &stored, sizeof(stored)) != 0) stored = {-1, 0};
+    level = stored;
     return 0;
 }

@@ -964,6 +964,27 @@ typedef struct SQsTrackingScanPara
     uint8_t bIsAntiReflectGainEnable;   /* 63 */
 } SQsTrackingScanPara;
 
+/** Detection environments of QsDx_ConfigDetectEnvLevel. */
+typedef enum EQsEnvType
+{
+    keEnvType_0 = 0,
+    keEnvType_1 = 1
+} EQsEnvType;
+
+/** An environment and its level (8 bytes). */
+typedef struct SQsEnvLevel
+{
+    int32_t eEnvType; /* 0: EQsEnvType, -1 when never set */
+    uint32_t nLevel;  /* 4: 0 to 4 */
+} SQsEnvLevel;
+
+/** A range of integers, minimum then maximum (8 bytes). */
+typedef struct SQsDxRange
+{
+    int32_t nMin; /* 0 */
+    int32_t nMax; /* 4 */
+} SQsDxRange;
+
 /* Detect ROI, exposure, gain and frame rate. */
 
 /**
@@ -1107,6 +1128,17 @@ QSDX_API int QsDx_GetAntiReflectGainType(void* handle, int* status);
 QSDX_API int QsDx_SetCaptureMode(void* handle, int mode);
 QSDX_API int QsDx_GetCaptureMode(void* handle, int* status);
 QSDX_API bool QsDx_IsSupportCaptureMode(void* handle, int* status);
+/**
+ * Sets exposure, both gains and the algorithm's environment register from the
+ * table of environment (0 or 1) and level (0 to 4), and keeps both in the sensor.
+ * @return 0; -59998 environment or level out of range; -89995 not a laser sensor;
+ *         the first failing step's code.
+ */
+QSDX_API int QsDx_ConfigDetectEnvLevel(void* handle, EQsEnvType type, unsigned int level);
+/** The environment and level set last ({-1, 0} when never set; zero on failure). */
+QSDX_API SQsEnvLevel QsDx_GetConfigDetectEnvLevel(void* handle, int* status);
+/** The levels an environment offers: {0, 4} (zero on failure). */
+QSDX_API SQsDxRange QsDx_GetDetectEnvLevelRange(void* handle, EQsEnvType type, int* status);
 QSDX_API int QsDx_EnableSideCapture(void* handle, int on);
 /** Handle first. */
 QSDX_API unsigned char QsDx_IsEnableSideCapture(void* handle, int* status);

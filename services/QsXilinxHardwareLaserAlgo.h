@@ -20,6 +20,13 @@ public:
 
     bool IsUseStaticCalibParam() const { return m_bStatic != 0; }
 
+    // ---- automatic registers (QsXilinxHardwareLaserAlgoAutoRegs.cpp) ----
+    /** -59998 for a negative index, a null value or a size other than 4. */
+    int SetAutoRegVal(int nIndex, const unsigned char* pData, unsigned int nSize) override;
+    int GetAutoRegVal(int nIndex, unsigned char* pWord) override;
+    /** The register of an automatic register index (0 for a negative one). */
+    static unsigned int AutoRegAddress(int nIndex);
+
 private:
     CQsXilinxHardwareLaserAlgo() = default;
 

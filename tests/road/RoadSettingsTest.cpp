@@ -89,6 +89,30 @@ TEST_F(CQsRoadSettingsTest, SettersWriteTheirRegister)
     }
 }
 
+TEST_F(CQsRoadSettingsTest, EnvironmentLevelSetsExposureGainsAndTheAlgorithmRegister)
+{
+    int nStatus = 1;
+    SQsEnvLevel level = QsDx_GetConfigDetectEnvLevel(m_hDevice, &nStatus);
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_EQ(level.eEnvType, -1); // never set
+    m_sim.Registers().DefineU32(0x600004, 0);
+    ASSERT_EQ(QsDx_ConfigDetectEnvLevel(m_hDevice, keEnvType_1, 2), 0);
+    EXPECT_EQ(Writes(0x400018).back(), U32(400));
+    EXPECT_EQ(Writes(0x40001C).back(), U32(1));
+    EXPECT_EQ(Writes(0x400020).back(), U32(1));
+    EXPECT_EQ(Writes(0x600004).back(), U32(5));
+    level = QsDx_GetConfigDetectEnvLevel(m_hDevice, &nStatus);
+    EXPECT_EQ(level.eEnvType, 1);
+    EXPECT_EQ(level.nLevel, 2u);
+    m_sim.ClearRequests();
+    EXPECT_EQ(QsDx_ConfigDetectEnvLevel(m_hDevice, keEnvType_0, 5), -59998);
+    EXPECT_EQ(QsDx_ConfigDetectEnvLevel(m_hDevice, static_cast<EQsEnvType>(2), 0), -59998);
+    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    const SQsDxRange range = QsDx_GetDetectEnvLevelRange(m_hDevice, keEnvType_0, &nStatus);
+    EXPECT_EQ(range.nMin, 0);
+    EXPECT_EQ(range.nMax, 4);
+}
+
 TEST_F(CQsRoadSettingsTest, ExposureFollowsIntoTheStrobeTime)
 {
     ASSERT_EQ(QsDx_ConfigEyeExpose(m_hDevice, keExposeMode_Manual, 1234), 0);
