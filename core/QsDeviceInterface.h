@@ -263,7 +263,11 @@ public:
     virtual unsigned char IsEnableAutoRoateAngle() { return 0; }
     /** Gain of image sensor 1 (left) or 2 (right); -80000 for another sensor. */
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
-    virtual int GetCameraGain(unsigned int nSensor, unsigned short& nGain) { (void)nSensor; (void)nGain; return -80000; }
+    virtual int GetCameraGain(unsigned int nSensor, unsigned short& nGain)
+    {
+        (void)nSensor; (void)nGain;
+        return -80000;
+    }
 };
 
 /** The full laser sensor. */
@@ -338,8 +342,16 @@ public:
     /** The measured frame rate (register); the status through pnStatus. */
     virtual unsigned int GetRunningFPS(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
     virtual unsigned int QuerySupportMinROIWidth() { return 0; }
-    virtual int ConfigSideCaptureExpose(EQsDxExposeMode eMode, unsigned int nValue) { (void)eMode; (void)nValue; return -80000; }
-    virtual int GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned int& nValue) { (void)eMode; (void)nValue; return -80000; }
+    virtual int ConfigSideCaptureExpose(EQsDxExposeMode eMode, unsigned int nValue)
+    {
+        (void)eMode; (void)nValue;
+        return -80000;
+    }
+    virtual int GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
+    {
+        (void)eMode; (void)nValue;
+        return -80000;
+    }
     virtual int IsSupportSideCapture(unsigned char& byOn) { (void)byOn; return -80000; }
     virtual int EnableSideCapture(unsigned char byOn) { (void)byOn; return -80000; }
     virtual int IsEnableSideCapture(unsigned char& byOn) { (void)byOn; return -80000; }
@@ -347,7 +359,11 @@ public:
     virtual bool IsSupportCaptureMode() { return false; }
     virtual int EnableCompress(unsigned char byOn) { (void)byOn; return -80000; }
     virtual int IsEnableCompress(unsigned char& byOn) { (void)byOn; return -80000; }
-    virtual int SetTrackingScanPara(SQsTrackingScanPara* pPara, unsigned int nOutputFrameRate) { (void)pPara; (void)nOutputFrameRate; return -80000; }
+    virtual int SetTrackingScanPara(SQsTrackingScanPara* pPara, unsigned int nOutputFrameRate)
+    {
+        (void)pPara; (void)nOutputFrameRate;
+        return -80000;
+    }
     virtual int GetTrackingScanPara(SQsTrackingScanPara* pPara) { (void)pPara; return -80000; }
     virtual int SetToTrackingScanMode(SQsTrackingScanPara* pPara) { (void)pPara; return -80000; }
     virtual int RestoreToNonTrackingScanMode(SQsTrackingScanPara* pPara) { (void)pPara; return -80000; }
