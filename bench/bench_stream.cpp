@@ -79,7 +79,8 @@ double CpuSeconds(int nWho)
 {
     rusage ru{};
     getrusage(nWho, &ru);
-    return double(ru.ru_utime.tv_sec) + double(ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+    return double(ru.ru_utime.tv_sec) + double(ru.ru_stime.tv_sec) +
+           1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
 }
 
 /** A field of /proc/self/status in kB (VmRSS, VmHWM); 0 when absent. */
@@ -126,7 +127,8 @@ struct SSimChild
     bool Start(const std::string& strSim, const std::vector<std::string>& vecArgs)
     {
         for (int nTry = 0; nTry < 8; ++nTry) {
-            const unsigned int nSeed = static_cast<unsigned int>(::getpid()) * 7u + static_cast<unsigned int>(nTry) * 131u;
+            const unsigned int nSeed =
+                static_cast<unsigned int>(::getpid()) * 7u + static_cast<unsigned int>(nTry) * 131u;
             strAddress = "127.0." + std::to_string(100 + nSeed % 150) + "." + std::to_string(2 + (nSeed / 150) % 250);
             if (_Spawn(strSim, vecArgs) && _WaitReady()) return true;
             Stop();
@@ -157,7 +159,8 @@ struct SSimChild
     unsigned long long Counter(const char* pszKey) const
     {
         const size_t nAt = strOutput.rfind(std::string(" ") + pszKey + " ");
-        return nAt == std::string::npos ? 0ull : std::strtoull(strOutput.c_str() + nAt + std::strlen(pszKey) + 2, nullptr, 10);
+        return nAt == std::string::npos ? 0ull
+                                        : std::strtoull(strOutput.c_str() + nAt + std::strlen(pszKey) + 2, nullptr, 10);
     }
 
 private:
@@ -168,7 +171,8 @@ private:
         std::vector<std::string> vecAll = {strSim, "--ip", strAddress, "--no-log"};
         vecAll.insert(vecAll.end(), vecArgs.begin(), vecArgs.end());
         std::vector<char*> vecArgv;
-        for (std::string& str : vecAll) vecArgv.push_back(&str[0]);
+        for (std::string& str : vecAll)
+            vecArgv.push_back(&str[0]);
         vecArgv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -284,9 +288,9 @@ struct SSdkRun
     uint64_t nWrongCount = 0; ///< profiles with another point count than the sensor sent
     bool bHaveLast = false;
     uint64_t nLast = 0;
-    uint64_t nGapFrames = 0;   ///< frames missing between delivered ones
-    uint64_t nOutOfOrder = 0;  ///< frames at or before the last one
-    uint64_t nRecovered = 0;   ///< held-back frames that were delivered
+    uint64_t nGapFrames = 0;  ///< frames missing between delivered ones
+    uint64_t nOutOfOrder = 0; ///< frames at or before the last one
+    uint64_t nRecovered = 0;  ///< held-back frames that were delivered
     bool bStalled = false;
     Clock::time_point tStallEnd;
     uint64_t nAfterStall = 0;
@@ -360,7 +364,7 @@ struct SSdkResult
     double dCpu = 0.0;
     long nRssEarlyKb = 0; ///< resident memory a fifth into the run
     long nRssEndKb = 0;
-    long nRssMaxKb = 0;   ///< largest sample during the run
+    long nRssMaxKb = 0; ///< largest sample during the run
     uint64_t nPushDrops = 0;
     uint64_t nCacheDrops = 0;
     std::string strError;
@@ -435,7 +439,9 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
             bTool = nBegin == QSDX_OK;
             if (!bTool && nBegin != QSDX_E_TOOL_NOT_CREATED) Check("QsDx_BeginDetectLaser", nBegin, result);
             if (nBegin == QSDX_E_TOOL_NOT_CREATED) {
-                std::fprintf(stderr, "bench_stream: this build makes no laser-line tool; using raw capture (QsDx_StartCapture)\n");
+                std::fprintf(
+                    stderr,
+                    "bench_stream: this build makes no laser-line tool; using raw capture (QsDx_StartCapture)\n");
             }
         }
         result.bRaw = !bTool;
@@ -458,7 +464,8 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
                 if (opt.bSwing && bTool && tNow >= tEnd && !QsDx_IsAutoDetecting(hDevice, nullptr)) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 const long nRss = ProcStatusKb("VmRSS");
-                if (result.nRssEarlyKb == 0 && Seconds(tStart, Clock::now()) >= opt.nSeconds / 5.0) result.nRssEarlyKb = nRss;
+                if (result.nRssEarlyKb == 0 && Seconds(tStart, Clock::now()) >= opt.nSeconds / 5.0)
+                    result.nRssEarlyKb = nRss;
                 if (nRss > result.nRssMaxKb) result.nRssMaxKb = nRss;
             }
             if (opt.bSwing && bTool && QsDx_IsAutoDetecting(hDevice, nullptr)) {
@@ -611,24 +618,25 @@ int main(int argc, char** argv)
     const unsigned long long nHeld = child.Counter("skipped");
     const unsigned long long nSent = child.Counter("sent");
 
-    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %8s %8s %8s %9s\n", "mode", "points",
-                "fps", "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops",
-                "lose-log", "cpu s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
-    std::printf("%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %8.2f %8.2f %8.1f %9.1f\n",
-                sdk.bRaw ? "raw" : "laser", opt.nPoints, opt.nFps, dRate, dMBps, dPlainMBps,
-                dPlainMBps > 0.0 ? dMBps / dPlainMBps : 0.0, static_cast<unsigned long long>(run.nGapFrames), nHeld,
-                nServed, static_cast<unsigned long long>(run.nRecovered),
-                static_cast<unsigned long long>(sdk.nPushDrops + sdk.nCacheDrops),
-                static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0,
-                run.nProfiles != 0 ? sdk.dCpu / (double(run.nProfiles) / 1e6) : 0.0,
-                dGB > 0.0 ? child.dCpu / dGB : 0.0, double(ProcStatusKb("VmHWM")) / 1024.0,
-                double(sdk.nRssEndKb - sdk.nRssEarlyKb) / 1024.0);
-    std::printf("# profiles %llu (points each %s), sensor sent %llu + re-sent %llu; out of order %llu; wrong point count %llu;"
-                " push-queue drops %llu, ordering-cache drops %llu\n",
-                static_cast<unsigned long long>(run.nProfiles), run.nWrongCount == 0 ? "as sent" : "NOT as sent",
-                nSent, nServed + child.Counter("served-again"), static_cast<unsigned long long>(run.nOutOfOrder),
-                static_cast<unsigned long long>(run.nWrongCount), static_cast<unsigned long long>(sdk.nPushDrops),
-                static_cast<unsigned long long>(sdk.nCacheDrops));
+    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %8s %8s %8s %9s\n", "mode", "points", "fps",
+                "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops", "lose-log",
+                "cpu s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
+    std::printf(
+        "%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %8.2f %8.2f %8.1f %9.1f\n",
+        sdk.bRaw ? "raw" : "laser", opt.nPoints, opt.nFps, dRate, dMBps, dPlainMBps,
+        dPlainMBps > 0.0 ? dMBps / dPlainMBps : 0.0, static_cast<unsigned long long>(run.nGapFrames), nHeld, nServed,
+        static_cast<unsigned long long>(run.nRecovered),
+        static_cast<unsigned long long>(sdk.nPushDrops + sdk.nCacheDrops),
+        static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0,
+        run.nProfiles != 0 ? sdk.dCpu / (double(run.nProfiles) / 1e6) : 0.0, dGB > 0.0 ? child.dCpu / dGB : 0.0,
+        double(ProcStatusKb("VmHWM")) / 1024.0, double(sdk.nRssEndKb - sdk.nRssEarlyKb) / 1024.0);
+    std::printf(
+        "# profiles %llu (points each %s), sensor sent %llu + re-sent %llu; out of order %llu; wrong point count %llu;"
+        " push-queue drops %llu, ordering-cache drops %llu\n",
+        static_cast<unsigned long long>(run.nProfiles), run.nWrongCount == 0 ? "as sent" : "NOT as sent", nSent,
+        nServed + child.Counter("served-again"), static_cast<unsigned long long>(run.nOutOfOrder),
+        static_cast<unsigned long long>(run.nWrongCount), static_cast<unsigned long long>(sdk.nPushDrops),
+        static_cast<unsigned long long>(sdk.nCacheDrops));
     std::printf("# receiver cpu %.2f s over %.2f s; sender cpu %.2f s (plain phase %.2f s, plain reader thread %.2f s);"
                 " RSS a fifth in %.1f MB, at the end %.1f MB, largest %.1f MB\n",
                 sdk.dCpu, dSdkSeconds, child.dCpu, dPlainSenderCpu, plain.dCpu, double(sdk.nRssEarlyKb) / 1024.0,

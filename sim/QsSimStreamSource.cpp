@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double QS_STREAM_TICK_SECONDS = 5e-9;     // the sensor's time-stamp tick
+constexpr double QS_STREAM_TICK_SECONDS = 5e-9;        // the sensor's time-stamp tick
 constexpr uint32_t QS_STREAM_UNLIMITED_TICKS = 200000; // 1 ms between frames when the rate is unlimited
 constexpr uint32_t QS_STREAM_PUSH_SWING_END = 10002;
 constexpr unsigned int QS_STREAM_SWEEP_END_MS = 50;
@@ -59,9 +59,10 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
         s.Registers().WriteU32(0x200018, 0);
         return 0;
     });
-    sim.SetCommandHandler(209, [this](CQsSimSensor& s, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
-        return _OnRefetch(s, request.vecPayload, vecReply);
-    });
+    sim.SetCommandHandler(209,
+                          [this](CQsSimSensor& s, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+                              return _OnRefetch(s, request.vecPayload, vecReply);
+                          });
 }
 
 SQsSimStreamStats CQsSimStreamSource::GetStats() const
@@ -81,7 +82,7 @@ SQsSimStreamStats CQsSimStreamSource::GetStats() const
 void CQsSimStreamSource::_Patch(unsigned char* pFrame, uint32_t nFrame) const
 {
     const uint32_t nTime = nFrame * m_nTicksPerFrame; // wraps like the sensor's 32-bit counter
-    std::memcpy(pFrame + 16, &nFrame, 4);               // sequence word: nobody answers a push
+    std::memcpy(pFrame + 16, &nFrame, 4);             // sequence word: nobody answers a push
     std::memcpy(pFrame + QsFrameIndexAt(), &nFrame, 4);
     std::memcpy(pFrame + QsFrameIndexAt() + 8, &nFrame, 4); // encoder word
     std::memcpy(pFrame + QsFrameIndexAt() + 12, &nTime, 4);
@@ -127,7 +128,8 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
     const size_t nFrameSize = m_vecFrame.size();
     const uint32_t nBatch = m_param.nFrameRate == 0 ? m_param.nBatchFrames : 1;
     std::vector<unsigned char> vecBatch(nFrameSize * nBatch);
-    for (uint32_t i = 0; i < nBatch; ++i) std::memcpy(vecBatch.data() + i * nFrameSize, m_vecFrame.data(), nFrameSize);
+    for (uint32_t i = 0; i < nBatch; ++i)
+        std::memcpy(vecBatch.data() + i * nFrameSize, m_vecFrame.data(), nFrameSize);
     const Clock::time_point tStart = Clock::now();
     const Clock::time_point tEnd = tStart + std::chrono::seconds(m_param.nSeconds);
     uint32_t nFrame = 0;

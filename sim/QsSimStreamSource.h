@@ -26,11 +26,11 @@ class CQsSimSensor;
 
 struct SQsSimStreamParam
 {
-    uint16_t nPoints = 2048;  ///< points per profile
-    uint32_t nFrameRate = 0;  ///< frames per second; 0: as fast as the link takes them
-    uint32_t nSkipEvery = 0;  ///< every Nth frame is held back until re-requested; 0: none
-    uint32_t nSeconds = 0;    ///< the stream ends after this long; 0: at the stop
-    bool bSweepEnd = false;   ///< after nSeconds, report the end of the sweep (swing scan mode 1)
+    uint16_t nPoints = 2048;   ///< points per profile
+    uint32_t nFrameRate = 0;   ///< frames per second; 0: as fast as the link takes them
+    uint32_t nSkipEvery = 0;   ///< every Nth frame is held back until re-requested; 0: none
+    uint32_t nSeconds = 0;     ///< the stream ends after this long; 0: at the stop
+    bool bSweepEnd = false;    ///< after nSeconds, report the end of the sweep (swing scan mode 1)
     uint32_t nBatchFrames = 8; ///< frames written in one send when the rate is unlimited
 };
 
@@ -62,14 +62,18 @@ public:
     /** Bytes of one whole frame on the wire (head to tail). */
     uint32_t GetWireFrameSize() const { return static_cast<uint32_t>(m_vecFrame.size()); }
     SQsSimStreamStats GetStats() const;
-    bool IsSkipped(uint32_t nFrame) const { return m_param.nSkipEvery != 0 && nFrame % m_param.nSkipEvery == m_param.nSkipEvery - 1; }
+    bool IsSkipped(uint32_t nFrame) const
+    {
+        return m_param.nSkipEvery != 0 && nFrame % m_param.nSkipEvery == m_param.nSkipEvery - 1;
+    }
 
 private:
     void _Start(CQsSimSensor& sim);
     void _SendLoop(CQsSimSensor* pSim);
     /** Writes frame nFrame's index and time stamp into the wire frame at pFrame. */
     void _Patch(unsigned char* pFrame, uint32_t nFrame) const;
-    int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload, std::vector<unsigned char>& vecReply);
+    int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
+                   std::vector<unsigned char>& vecReply);
     void _SendSweepEnd(CQsSimSensor& sim);
 
     SQsSimStreamParam m_param;
