@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     t.nPendingWaitMs = t.nPendingWaitMs * nScale;
     t.nUdpReplyWaitMs = t.nUdpReplyWaitMs * nScale;
     t.nTcpConnectMs = t.nTcpConnectMs * nScale;
+    t.nHeartbeatMs = t.nHeartbeatMs * nScale; // a heartbeat's answer is awaited for one period
 #endif
     return RUN_ALL_TESTS();
 }
