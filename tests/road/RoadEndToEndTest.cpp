@@ -189,7 +189,7 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
     }
     EXPECT_EQ(QsDx_StopAutoDetect(hDevice), 0);
     const size_t nLines = log.Lines();
-    ExpectOrderedLines(log, 21);
+    ExpectOrderedLines(log, 25); // 20 mm in 1 mm steps, and the line at the distance
     EXPECT_GE(nLines, 10u);
     QsSleep(50);
     EXPECT_EQ(log.Lines(), nLines); // nothing after the stop
@@ -202,7 +202,7 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
     // The capture distance ends this scan too; the stop then only winds down.
     ASSERT_TRUE(QsWaitUntil([&] { return !QsDx_IsAutoDetecting(hDevice, nullptr); }, 10000));
     EXPECT_EQ(QsDx_StopAutoDetect(hDevice), 0);
-    ExpectOrderedLines(lines, 21);
+    ExpectOrderedLines(lines, 25);
 
     QsDx_EndDetectLaser(hDevice);
     EXPECT_EQ(QsDx_StopAutoDetect(hDevice), -59995);
