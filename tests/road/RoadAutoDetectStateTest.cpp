@@ -223,3 +223,39 @@ TEST(RoadCoverWait, ExposureSettleRule)
 }
 
 } // namespace
+
+namespace {
+
+/** A sensor whose left/right sensors are colour sensors. */
+class CQsRoadColorSensorTest : public CQsRoadAutoStateTest
+{
+protected:
+    void BeforeOpen() override { m_sim.Registers().DefineU32(0x400218, 1); }
+};
+
+TEST_F(CQsRoadColorSensorTest, ExtendedStartPreparesTheColourSensorAndPutsEverythingBack)
+{
+    Bind();
+    m_sim.Registers().WriteU32(0x400018, 1000); // the exposure in force
+    m_sim.ClearRequests();
+    ASSERT_EQ(QsDx_StartAutoDetectEx(m_hDevice, QS_RESULT_3D_POSITION, 0, OnLine, nullptr), 0);
+    // The colour exposure (5000 until one is stored), then the kept exposure again.
+    const auto vecExpose = Writes(0x400018);
+    ASSERT_EQ(vecExpose.size(), 2u);
+    EXPECT_EQ(vecExpose[0], U32(5000));
+    EXPECT_EQ(vecExpose[1], U32(1000));
+    // The full frame for the image, then the kept pair.
+    const auto vecROI = Writes(0x400214);
+    ASSERT_EQ(vecROI.size(), 2u);
+    EXPECT_EQ(vecROI[0], U32s({1280, 1024, 0, 0, 0, 0}));
+    EXPECT_EQ(vecROI[1], U32s({256, 512, 0, 0, 0, 0}));
+    // Colour output channel 3 for the grab, then the channel it had.
+    const auto vecChannel = Writes(0x120010);
+    ASSERT_EQ(vecChannel.size(), 2u);
+    EXPECT_EQ(vecChannel[0], U32(3));
+    EXPECT_EQ(vecChannel[1], U32(0));
+    EXPECT_TRUE(Writes(0x521010).empty()); // the strobe was off: left alone
+    EXPECT_EQ(QsDx_StopAutoDetect(m_hDevice), 0);
+}
+
+} // namespace
