@@ -1,6 +1,8 @@
 #include "capture/QsDataCaptureEngine.h"
 
 #include "QsCallLog.h"
+#include "capture/QsSourceDataCapture.h"
+#include "capture/QsTessilDataCapture.h"
 
 bool QsCreateCaptureEngine(IQsDataCaptureEngine** ppEngine)
 {
@@ -18,6 +20,13 @@ bool CQsDataCaptureEngine::CreateInstance(IQsDataCaptureEngine** ppEngine)
 CQsDataCaptureEngine::~CQsDataCaptureEngine()
 {
     QsCallLog::Record("~CaptureEngine");
+    std::map<IQsUnknown*, IQsDataCapture*> mapCapture;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexCapture);
+        mapCapture.swap(m_mapCapture);
+    }
+    for (auto& entry : mapCapture)
+        QsSafeRelease(&entry.second);
     std::list<SQsWaitSignalInfo> lst;
     {
         std::lock_guard<std::mutex> lock(m_mutexSignal);
@@ -29,31 +38,151 @@ CQsDataCaptureEngine::~CQsDataCaptureEngine()
     }
 }
 
+bool CQsDataCaptureEngine::_QueryCapture(IQsUnknown* pSource, IQsDataCapture** ppCapture, bool bMake)
+{
+    if (pSource == nullptr || ppCapture == nullptr) return false;
+    *ppCapture = nullptr;
+    std::lock_guard<std::mutex> lock(m_mutexCapture);
+    auto it = m_mapCapture.find(pSource);
+    if (it != m_mapCapture.end()) {
+        QsSafeAddRef(it->second);
+        *ppCapture = it->second;
+        return *ppCapture != nullptr;
+    }
+    if (!bMake) return false;
+    IQsDataCapture* pCapture = nullptr;
+    bool bKnown = false;
+    if (IQsDevice* pDevice = dynamic_cast<IQsDevice*>(pSource)) {
+        const int nType = pDevice->GetDeviceType();
+        if (nType == QS_DEVICE_TESSIL || nType == QS_DEVICE_ORDANE) {
+            bKnown = true;
+            CQsTessilDataCapture::CreateInstance(pDevice, &pCapture);
+        }
+        // Colour cameras (type 3) and binocular devices (type 1) get their
+        // captures with their device families; until then nothing is made.
+    }
+    if (pCapture == nullptr) {
+        if (IQsDataSource* pDataSource = dynamic_cast<IQsDataSource*>(pSource)) {
+            bKnown = true;
+            CQsSourceDataCapture::CreateInstance(pDataSource, &pCapture);
+        }
+    }
+    if (!bKnown) return false;
+    m_mapCapture[pSource] = pCapture;
+    QsSafeAddRef(pCapture);
+    *ppCapture = pCapture;
+    return pCapture != nullptr;
+}
+
+size_t CQsDataCaptureEngine::GetCaptureCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutexCapture);
+    return m_mapCapture.size();
+}
+
 int CQsDataCaptureEngine::StartCapture(IQsDevice* pDevice, IQsDataCaptureCallBack* pCallBack)
 {
     if (pDevice == nullptr || pCallBack == nullptr) return -79993;
-    // No capture object can be made for any source yet.
-    return 0;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pDevice), capture.Receive(), true)) return 0;
+    return capture->StartCapture(pCallBack);
 }
 
 int CQsDataCaptureEngine::StopCapture(IQsDevice* pDevice)
 {
     if (pDevice == nullptr) return -79993;
-    return 0;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pDevice), capture.Receive(), false)) return 0;
+    return capture->StopCapture();
 }
 
 int CQsDataCaptureEngine::StartDetect(IQsDevice* pDevice, unsigned int nCode, IQsDataCaptureCallBack* pCallBack,
                                       IQsSignal** ppSignal)
 {
-    (void)nCode;
     if (pDevice == nullptr || pCallBack == nullptr) return -79993;
-    if (ppSignal != nullptr) *ppSignal = nullptr;
-    return 0;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pDevice), capture.Receive(), true)) return 0;
+    IQsSignal* pSignal = nullptr;
+    const int nRet = capture->StartDetect(nCode, pCallBack, &pSignal);
+    // A signal handed back is listed whatever the status: it fires or closes later.
+    if (pSignal != nullptr) AddWaitSignal(pDevice, pSignal);
+    if (ppSignal != nullptr) {
+        QsSafeAddRef(pSignal);
+        *ppSignal = pSignal;
+    }
+    QsSafeRelease(&pSignal);
+    return nRet;
+}
+
+int CQsDataCaptureEngine::StartDetect(IQsDataSource* pSource, unsigned int nCode, IQsDataCaptureCallBack* pCallBack,
+                                      IQsSignal** ppSignal)
+{
+    if (pSource == nullptr || pCallBack == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pSource), capture.Receive(), true)) return 0;
+    return capture->StartDetect(nCode, pCallBack, ppSignal);
+}
+
+int CQsDataCaptureEngine::StopDetect(IQsDevice* pDevice)
+{
+    if (pDevice == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pDevice), capture.Receive(), false)) return 0;
+    return capture->StopDetect();
+}
+
+int CQsDataCaptureEngine::StopDetect(IQsDataSource* pSource)
+{
+    if (pSource == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pSource), capture.Receive(), false)) return 0;
+    return capture->StopDetect();
+}
+
+int CQsDataCaptureEngine::RequestSurface(IQsDevice* pDevice, IQsSurfaceCollection** ppSurfaces)
+{
+    if (pDevice == nullptr || ppSurfaces == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pDevice), capture.Receive(), true)) return 0;
+    return capture->RequestSurface(ppSurfaces);
+}
+
+int CQsDataCaptureEngine::RequestSurface(IQsDataSource* pSource, IQsSurfaceCollection** ppSurfaces)
+{
+    if (pSource == nullptr || ppSurfaces == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pSource), capture.Receive(), true)) return 0;
+    return capture->RequestSurface(ppSurfaces);
+}
+
+int CQsDataCaptureEngine::RequestData(IQsDevice* pDevice, unsigned int nCode, IQsDetectResult** ppResult)
+{
+    if (pDevice == nullptr || ppResult == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pDevice), capture.Receive(), true)) return 0;
+    return capture->RequestData(nCode, ppResult);
+}
+
+int CQsDataCaptureEngine::RequestData(IQsDataSource* pSource, unsigned int nCode, IQsDetectResult** ppResult)
+{
+    if (pSource == nullptr || ppResult == nullptr) return -79993;
+    CQsAutoRelease<IQsDataCapture> capture;
+    if (!_QueryCapture(_Key(pSource), capture.Receive(), true)) return 0;
+    return capture->RequestData(nCode, ppResult);
 }
 
 int CQsDataCaptureEngine::RemoveCacheSource(IQsUnknown* pSource)
 {
-    (void)pSource;
+    IQsDataCapture* pCapture = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexCapture);
+        auto it = m_mapCapture.find(pSource);
+        if (it == m_mapCapture.end()) return 0;
+        pCapture = it->second;
+        m_mapCapture.erase(it);
+    }
+    // Released outside the lock: a capture's destructor may stop a stream and wait for its worker.
+    QsSafeRelease(&pCapture);
     return 0;
 }
 

@@ -1,7 +1,5 @@
-// The application's one capture engine.
-// Minimal until the capture subsystem is built: it keeps the stop-signal wait
-// list that the application's workers poll, and answers raw-capture and
-// detection requests as an engine with no capture object for any source.
+// The application's one capture engine: one capture object per device or
+// data source, made on first use, and the stop signals of detection starts.
 #pragma once
 
 #include "core/QsDeviceInterface.h"
@@ -9,7 +7,13 @@
 #include "core/QsObjectModel.h"
 
 #include <list>
+#include <map>
 #include <mutex>
+
+#include "capture/QsDataCapture.h"
+#include "capture/QsDataSource.h"
+
+class IQsDetectResult;
 
 class IQsDataCaptureEngine : public IQsUnknown
 {
@@ -35,6 +39,22 @@ public:
      * and drops the cancelled ones; the others wait for a later call.
      */
     virtual void QueryProcSignal(std::list<SQsWaitSignalInfo>& lstSignals) = 0;
+
+    // The operations below return -79993 for the null arguments they test, and
+    // otherwise the capture object's status; when no capture object exists or
+    // can be made for the source they return 0 and leave the out-parameter as
+    // the caller set it.
+
+    virtual int RequestSurface(IQsDevice* pDevice, IQsSurfaceCollection** ppSurfaces) = 0;
+    virtual int RequestSurface(IQsDataSource* pSource, IQsSurfaceCollection** ppSurfaces) = 0;
+    virtual int RequestData(IQsDevice* pDevice, unsigned int nCode, IQsDetectResult** ppResult) = 0;
+    virtual int RequestData(IQsDataSource* pSource, unsigned int nCode, IQsDetectResult** ppResult) = 0;
+    /** A data source has no stop signal: ppSignal is passed straight through and nothing is listed. */
+    virtual int StartDetect(IQsDataSource* pSource, unsigned int nCode, IQsDataCaptureCallBack* pCallBack,
+                            IQsSignal** ppSignal) = 0;
+    /** Never makes a capture object. */
+    virtual int StopDetect(IQsDevice* pDevice) = 0;
+    virtual int StopDetect(IQsDataSource* pSource) = 0;
 };
 
 class CQsDataCaptureEngine : public IQsDataCaptureEngine
@@ -49,15 +69,37 @@ public:
     int RemoveCacheSource(IQsUnknown* pSource) override;
     void QueryProcSignal(std::list<SQsWaitSignalInfo>& lstSignals) override;
 
+    int RequestSurface(IQsDevice* pDevice, IQsSurfaceCollection** ppSurfaces) override;
+    int RequestSurface(IQsDataSource* pSource, IQsSurfaceCollection** ppSurfaces) override;
+    int RequestData(IQsDevice* pDevice, unsigned int nCode, IQsDetectResult** ppResult) override;
+    int RequestData(IQsDataSource* pSource, unsigned int nCode, IQsDetectResult** ppResult) override;
+    int StartDetect(IQsDataSource* pSource, unsigned int nCode, IQsDataCaptureCallBack* pCallBack,
+                    IQsSignal** ppSignal) override;
+    int StopDetect(IQsDevice* pDevice) override;
+    int StopDetect(IQsDataSource* pSource) override;
+
     /** Keeps {device, signal} (a reference to each) until the signal fires or is cancelled. */
     void AddWaitSignal(IQsDevice* pDevice, IQsSignal* pSignal);
     size_t GetWaitSignalCount();
+    /** Entries of the capture map (also those whose creation failed); diagnostics and tests. */
+    size_t GetCaptureCount();
 
 protected:
     CQsDataCaptureEngine() = default;
     ~CQsDataCaptureEngine() override;
 
 private:
+    /**
+     * The capture object of the source with a reference for the caller; made
+     * on first use when bMake is set. A creation that failed is remembered:
+     * later lookups of that source fail without trying again.
+     */
+    bool _QueryCapture(IQsUnknown* pSource, IQsDataCapture** ppCapture, bool bMake);
+    static IQsUnknown* _Key(IQsDevice* pDevice) { return pDevice; }
+    static IQsUnknown* _Key(IQsDataSource* pSource) { return pSource; }
+
+    std::mutex m_mutexCapture;
+    std::map<IQsUnknown*, IQsDataCapture*> m_mapCapture;
     std::mutex m_mutexSignal;
     std::list<SQsWaitSignalInfo> m_lstWaitSignal;
 };

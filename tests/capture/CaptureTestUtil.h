@@ -186,6 +186,7 @@ public:
 
 #include "detect/QsDetectResult.h"
 #include "services/QsDeviceAppDataStore.h"
+#include "services/QsSwingMotorDevice.h"
 #include "services/QsTestFactory.h"
 
 /** A laser sensor without a link: start, stop and pushes are driven by the test. */
@@ -309,6 +310,14 @@ public:
         m_fSpeedCoe = fCoe;
         return 0;
     }
+    bool QuerySwingDevice(IQsSwingMotorDevice** ppSwing) override
+    {
+        if (ppSwing == nullptr || m_pSwing == nullptr) return false;
+        m_pSwing->AddRef();
+        *ppSwing = m_pSwing;
+        return true;
+    }
+    unsigned char IsEnableAutoRoateAngle() override { return m_byAutoRotate; }
     int GetFrameRate(unsigned short& nRate) override
     {
         nRate = 100;
@@ -359,6 +368,7 @@ public:
         QsSafeRelease(&m_pLeft);
         QsSafeRelease(&m_pRight);
         QsSafeRelease(&m_pStore);
+        QsSafeRelease(&m_pSwing);
         QsSafeRelease(m_vecPull);
     }
 
@@ -386,6 +396,8 @@ public:
     IQsDeviceAppDataStore* m_pStore = nullptr;
     int m_nSpeedMode = -1;
     float m_fSpeedCoe = 0.0f;
+    IQsSwingMotorDevice* m_pSwing = nullptr;
+    unsigned char m_byAutoRotate = 0;
     bool m_bCallBackMode = true;
     std::atomic<std::thread::id> m_pushThread{};
     std::mutex m_mutexPull;

@@ -217,6 +217,10 @@ public:
         m_bPostEndDone = true;
     }
     bool IsAutoDetecting() override { return m_bAutoDetecting; }
+    // The stream as the capture engine's laser capture drives it: accepted, nothing pushed.
+    int PreAutoDetect() override { return 0; }
+    int BeginGetAutoDetect(unsigned int, IQsEyeDeviceDataCallBack*, IQsSignal**) override { return 0; }
+    int EndGetAutoDetect() override { return 0; }
     int GetImageDataMode() override { return m_nImageDataMode; }
     void OnNotify(EQsDeviceWorkStatus eStatus) override
     {
