@@ -1,0 +1,190 @@
+// The laser-line detection tool (detect type 0) of one device.
+#pragma once
+
+#include "core/QsInternal.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "capture/QsDataCaptureEngine.h"
+#include "capture/QsEncoderSuite.h"
+#include "capture/QsScanOffset.h"
+#include "capture/QsTessilDetectLaserParam.h"
+#include "core/QsApplication.h"
+#include "detect/QsDetectLaser.h"
+#include "detect/QsDetectLaserResult.h"
+
+class CQsDetectLaserCaptureCB;
+class IQsDetectLaserPeakValleyResult;
+class IQsSoftwareLaserScanDataSource;
+class IQsTestDataSaver;
+class IQsDeviceAppDataStore;
+class IQsDebugProfile;
+
+/**
+ * Most settings live in the device: the laser threshold and interval in its
+ * registers, the reference line in its data area 1 and about fifteen items in
+ * its app-parameter store, read back when the detector is made, so that a
+ * sensor keeps its laser-line settings across host programs.
+ *
+ * Threads: settings on the caller's thread; OnCaptureResultData on the
+ * delivering thread (the device's process worker, or the data-source
+ * capture's worker for local detection). What the frame path reads is
+ * guarded by m_mutexSettings and copied once per frame; the operations that
+ * change the shape of the output refuse while detection runs.
+ */
+class CQsTessilDetectLaser : public IQsDetectLaser
+{
+public:
+    static bool CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
+
+    // IQsDetect
+    int EnableAutoDetect(bool bOn) override;
+    int RegisterResultSink(IQsEyeDeviceSink* pSink) override;
+    int UnRegisterResultSink() override;
+    bool GetDetectResult(IQsDetectResult** ppResult) override;
+
+    // IQsDetectLaser
+    int GetDetectType() override { return 0; }
+    int GetResolution(SQsVideoResolution& res) override;
+    int Detect() override;
+    bool IsAutoDetecting() override;
+    int EnableLocalDetect(unsigned char byEnable) override;
+    int SetLaserThres(int nThreshold) override;
+    int GetLaserThres() override;
+    int SetLaserStandard(int nValue, const std::list<SQsDxROIRect>& lstLeft,
+                         const std::list<SQsDxROIRect>& lstRight) override;
+    int ClearLaserStandard() override;
+    int SetLaserInterval(int nInterval) override;
+    int GetLaserInterval() override;
+    int SetMinSlotDeep(double dDeep) override;
+    double GetMinSlotDeep() override { return m_dMinSlotDeep; }
+    int GetPeakValleyResult(IQsDetectLaserPeakValleyResult** ppResult) override;
+    int SetFilterRange(unsigned int nMask, double* pRange) override;
+    int GetFilterRange(unsigned int nMask, double* pRange) override;
+    void EnableFilter(unsigned int nMask, unsigned char byEnable) override;
+    bool IsEnableFilter(unsigned int nMask) override;
+    int SetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int nFlags) override;
+    int GetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int& nFlags) override;
+    int SetMaxDeviation(double dDeviation) override;
+    void SetRunDirection(EQsObjRunDirect eDirect) override;
+    EQsObjRunDirect GetRunDirection() override { return m_eRunDirection; }
+    int SetRunSpeedValue(double dSpeed) override;
+    double GetRunSpeedValue() override;
+    int SetOffsetValue(double dOffset) override;
+    int SwitchMode(EQsLaserCaptureMode eMode) override
+    {
+        (void)eMode;
+        return 0;
+    }
+    int SetCacheSize(unsigned int nSize) override
+    {
+        (void)nSize;
+        return 0;
+    }
+    void SetFlip(unsigned int nFlip) override;
+    bool IsCalibration() override;
+    int SetRollerRadius(double dRadius) override;
+    double GetRollerRadius() override { return m_pEncoderSuite->GetRollerRadius(); }
+    int SetPointCloudProcMode(EQsPointCloudProcMode eMode) override;
+    EQsPointCloudProcMode GetPointCloudProcMode() override { return m_ePointCloudProcMode; }
+    void SetEncodeParamType(EQsEncodeParamType eType) override;
+    EQsEncodeParamType GetEncodeParamType() override { return m_pEncoderSuite->GetEncodeParamType(); }
+    int SetEncoderResolution(unsigned int nResolution) override;
+    unsigned int GetEncoderResolution() override { return m_pEncoderSuite->GetResolution(); }
+    void SetEncoderDistancePerPulse(double dDistance) override;
+    double GetEncoderDistancePerPulse() override { return m_pEncoderSuite->GetEncodeDistancePerPulse(); }
+    int SetCaptureInterval(unsigned int nInterval) override;
+    unsigned int GetCaptureInterval() override;
+    int SetCaptureDistance(double dDistance) override;
+    double GetCaptureDistance(int* pStatus) override;
+    int SetFixedStep(double dStep) override;
+    double GetFixedStep() override;
+    int SaveResult(const char* pszPath) override;
+    int EnableFillPoint(unsigned char byEnable) override;
+    unsigned char IsEnableFillPoint() override;
+    double QueryDistancePerFrame(int* pStatus) override;
+    void EnableTearData(unsigned char byEnable) override { m_bTearData = byEnable; }
+    unsigned char IsEnableTearData() override { return m_bTearData; }
+    int SetKeepFrontPoint(unsigned char byKeep) override;
+    unsigned char IsKeepFrontPoint() override;
+    int SetOutputLaserLineNumber(unsigned int nNumber) override;
+    unsigned int GetOutputLaserLineNumber() override { return m_nOutputLineNumber; }
+    int EnablePointCloudCache(unsigned char byEnable) override;
+    unsigned char IsEnablePointCloudCache() override { return m_bEnablePointCloudCache.load(); }
+    int SetLaserResultDataType(EQsResultDataType eType) override;
+    int GetLaserResultDataType() override { return m_eLaserResultDataType; }
+    int GetCached3DPointBy2DPos(SQsDx2DPoint pixel, SQsDx3DPoint* pPoint) override;
+    int GetCachedPointCloudData(EQsResultDataType* peType, unsigned int* pnCount, SQsLaserLineData** ppLines) override;
+    int ReleaseCachedPointCloudData(unsigned int nCount, SQsLaserLineData** ppLines) override;
+
+    /** The per-frame work; called by the capture callback on the delivering thread. */
+    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult);
+
+    // Diagnostics and tests.
+    SQsLaserResultAfterProcParam GetAfterProcParam();
+    unsigned int GetOutputLineCount() const { return m_nOutputLineCount; }
+    IQsSoftwareLaserScanDataSource* GetSoftwareSource() const { return m_pSwScanSource; }
+    size_t GetCacheSize();
+
+private:
+    CQsTessilDetectLaser() = default;
+    ~CQsTessilDetectLaser() override;
+    bool _Init(const SQsCreateDetectParam& param, IQsDevice* pDevice);
+    void _RestoreStoredSettings();
+    int _StoreFilter();
+    IQsTessilDevice* _LaserDevice() const;
+    IQsOrdaneDevice* _OrdaneDevice() const;
+    int _DeviceType() const;
+    bool _IsBusy() { return IsAutoDetecting(); }
+    unsigned int _ImageHeight();
+    /** The rows of the point window from the calibration ROI (laser sensor) or the detect ROI. */
+    void _SetRowWindow(SQsLaserResultAfterProcParam& param, const SQsDxROIRect& detectLeft);
+    int _OnDetectFromDataSource();
+    int _OnDetectFromDevice();
+    void _ReleaseLastResult();
+    void _ReleaseCache();
+    void _AddToCache(IQsDetectLaserResult* pResult);
+    int _WriteReferenceArea(const unsigned char* pData, unsigned int nLength);
+    static IQsDebugProfile* _DebugProfile();
+
+    IQsDevice* m_pDevice = nullptr;
+    double m_dMinSlotDeep = 2.0;
+    IQsDetectLaserPeakValleyResult* m_pPeakValleyResult = nullptr;
+    IQsDetectLaserResult* m_pLastResult = nullptr;
+    IQsEyeDeviceSink* m_pSink = nullptr;
+    double m_dRunSpeed = 0.0;
+    std::atomic<bool> m_bResetOffset{true};
+    std::atomic<double> m_dBeginOffset{0.0};
+    SQsLaserResultAfterProcParam m_afterProcParam;
+    CQsScanOffset m_offset;
+    IQsTestDataSaver* m_pDataSaver = nullptr;
+    IQsSurfacePool* m_pSurfacePool = nullptr;
+    IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
+    CQsDetectLaserCaptureCB* m_pCaptureCB = nullptr;
+    IQsSignal* m_pStopSignal = nullptr;
+    IQsEyeAlgoFactory* m_pAlgoFactory = nullptr;
+    IQsSoftwareLaserScanDataSource* m_pSwScanSource = nullptr;
+    unsigned char m_bLocalDetect = 0;
+    EQsPointCloudProcMode m_ePointCloudProcMode = kePointCloudProc_Time;
+    IQsEncoderSuite* m_pEncoderSuite = nullptr;
+    EQsObjRunDirect m_eRunDirection = keObjRunDirect_Forward;
+    double m_dFixedStep = 0.0;
+    IQsDeviceAppDataStore* m_pAppDataStore = nullptr;
+    unsigned char m_bTearData = 0;
+    double m_dCaptureDistance = 0.0;
+    unsigned char m_bProcOffset = 0;
+    unsigned int m_nOutputLineNumber = 1;
+    unsigned int m_nOutputLineCount = 0;
+    std::atomic<unsigned char> m_bEnablePointCloudCache{0};
+    int m_eLaserResultDataType = -1;
+    std::vector<IQsDetectLaserResult*> m_vecCacheResult;
+
+    /** Guards what the frame path reads (settings, sink, stop signal, output group). */
+    std::mutex m_mutexSettings;
+    std::mutex m_mutexCache;
+};
+
+/** Makes the laser-line tool of a device; true with one reference, false with *ppTool null. */
+bool QsCreateTessilDetectLaser(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);

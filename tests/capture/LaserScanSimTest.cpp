@@ -1,0 +1,294 @@
+// A laser-line scan against the simulated sensor over loopback, stopped at
+// its capture distance through the application's stop path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "QsDxSDK.h"
+#include "QsGlobalSetting.h"
+#include "capture/QsTessilDetectLaser.h"
+#include "core/QsSDKAppHelper.h"
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimSensor.h"
+
+namespace {
+
+template <class F> bool WaitUntil(F fn, unsigned int nMs = 3000)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (fn()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return fn();
+}
+
+struct SStatusLog
+{
+    std::mutex mutex;
+    std::vector<int> vecStatus;
+    static void On(EQsDeviceWorkStatus eStatus, void*, unsigned int, void* pUser)
+    {
+        auto* p = static_cast<SStatusLog*>(pUser);
+        std::lock_guard<std::mutex> lock(p->mutex);
+        p->vecStatus.push_back(eStatus);
+    }
+    int Count(int nStatus)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (int s : vecStatus)
+            n += s == nStatus ? 1 : 0;
+        return n;
+    }
+};
+
+/** Keeps the offsets and frame indices of the lines the tool delivers, and where they ran. */
+class CLineSink : public IQsEyeDeviceSink
+{
+public:
+    void OutputSurface(IQsSurface*, IQsSurface*) override {}
+    void OutputResult(IQsDetectResult* pResult) override
+    {
+        auto* pLaser = dynamic_cast<IQsDetectLaserResult*>(pResult);
+        double dOffset = -1.0, dStep = -1.0;
+        int nPoints = 0;
+        if (pLaser != nullptr) {
+            pLaser->GetOffsetValue(dOffset, dStep);
+            pLaser->Get3DResult(QS_RESULT_3D_POSITION, nPoints);
+        }
+        const bool bOnWorker = m_pDevice != nullptr && m_pDevice->IsOnDeviceWorker();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!bOnWorker) ++m_nOffWorker;
+        m_vecFrames.push_back(pResult->GetFrameIndex());
+        m_vecOffsets.push_back(dOffset);
+        m_vecPoints.push_back(nPoints);
+    }
+    void OutputResultEx(IQsDetectResult* pResult, bool) override
+    {
+        if (pResult != nullptr) OutputResult(pResult);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_vecFrames.size();
+    }
+    std::mutex m_mutex;
+    std::vector<int64_t> m_vecFrames;
+    std::vector<double> m_vecOffsets;
+    std::vector<int> m_vecPoints;
+    int m_nOffWorker = 0;
+    IQsTessilDevice* m_pDevice = nullptr; ///< not referenced; outlives the scan
+};
+
+class LaserScanSimTest : public ::testing::Test
+{
+protected:
+    virtual SQsSimDeviceProfileParam Profile() { return SQsSimDeviceProfileParam(); }
+    void SetUp() override
+    {
+        m_profile.Install(m_sim, Profile());
+        // The sensor's ROI pairs as it reports them (detect left, right, calibration left, right).
+        const int32_t arrROI[16] = {0, 256, 0, 512, 0, 256, 0, 512, 0, 256, 16, 496, 0, 256, 16, 496};
+        m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
+        ASSERT_TRUE(m_sim.StartOnLoopback());
+        std::memset(&m_info, 0, sizeof(m_info));
+        m_info.nSize = QSDX_EYE_INFO_EX_SIZE;
+        m_info.nDeviceType = QSDX_DEVICE_TYPE_LASER;
+        m_info.bValid = 1;
+        std::strncpy(m_info.szDeviceKey, "sim-scan-key", sizeof(m_info.szDeviceKey) - 1);
+        std::strncpy(m_info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(m_info.szDeviceIP) - 1);
+        std::strncpy(m_info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(m_info.szEthDeviceIP) - 1);
+        m_info.nImageWidth = 1280;
+        m_info.nImageHeight = 1024;
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+    }
+    void TearDown() override
+    {
+        QsDx_Destroy();
+        m_sim.Stop();
+    }
+
+    CQsSimSensor m_sim;
+    CQsSimDeviceProfile m_profile;
+    SQsDxEyeDeviceInfoEx m_info;
+};
+
+TEST_F(LaserScanSimTest, ScanStopsAtItsCaptureDistance)
+{
+    int nErr = 1;
+    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    SStatusLog status;
+    ASSERT_EQ(QsDx_SetDeviceStatusNotifyEx(hDevice, &SStatusLog::On, &status), 0);
+
+    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    ASSERT_NE(dynamic_cast<CQsTessilDetectLaser*>(pTool), nullptr);
+    ASSERT_EQ(pTool->SetPointCloudProcMode(kePointCloudProc_FixedStep), 0);
+    ASSERT_EQ(pTool->SetFixedStep(10.0), 0);
+    ASSERT_EQ(pTool->SetCaptureDistance(30.0), 0);
+    CLineSink* pSink = new CLineSink;
+    IQsTessilDevice* pDevice = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsTessilDevice>(hDevice, &pDevice));
+    pSink->m_pDevice = pDevice;
+    pTool->RegisterResultSink(pSink);
+    ASSERT_EQ(pTool->EnableAutoDetect(true), 0);
+    EXPECT_TRUE(pTool->IsAutoDetecting());
+    ASSERT_TRUE(WaitUntil([&] { return m_profile.GetStartCount() == 1; }));
+
+    for (uint32_t n = 0; n < 6; ++n)
+        m_profile.PushFrame(m_sim, n, 1000u * n);
+    // Offsets 0, 10, 20 go out; the frame at 30 fires the stop signal and is dropped with those after it.
+    ASSERT_TRUE(WaitUntil([&] { return status.Count(QSDX_STATUS_AUTO_STOPPED) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return !pTool->IsAutoDetecting(); }));
+    EXPECT_TRUE(WaitUntil([&] { return m_profile.GetStopCount() >= 1; }));
+    {
+        std::lock_guard<std::mutex> lock(pSink->m_mutex);
+        EXPECT_EQ(pSink->m_vecFrames, (std::vector<int64_t>{0, 1, 2}));
+        EXPECT_EQ(pSink->m_vecOffsets, (std::vector<double>{0.0, 10.0, 20.0}));
+        for (int n : pSink->m_vecPoints)
+            EXPECT_GT(n, 0);
+        EXPECT_EQ(pSink->m_nOffWorker, 0); // the lines came on the device's process worker
+    }
+    // The stop task unregisters the sink after it has turned detection off.
+    EXPECT_TRUE(WaitUntil([&] { return pSink->GetRefCount() == 1u; }));
+    // Without a swing motor no post-stop report follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(status.Count(QSDX_STATUS_POST_STOP_DONE), 0);
+
+    QsSafeRelease(&pTool);
+    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
+    QsSafeRelease(&pDevice);
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    pSink->Release();
+}
+
+TEST_F(LaserScanSimTest, WithoutACaptureDistanceTheScanRunsOn)
+{
+    int nErr = 1;
+    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    ASSERT_EQ(pTool->SetPointCloudProcMode(kePointCloudProc_FixedStep), 0);
+    ASSERT_EQ(pTool->SetFixedStep(10.0), 0);
+    CLineSink* pSink = new CLineSink;
+    pTool->RegisterResultSink(pSink);
+    ASSERT_EQ(pTool->EnableAutoDetect(true), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_profile.GetStartCount() == 1; }));
+    for (uint32_t n = 0; n < 20; ++n)
+        m_profile.PushFrame(m_sim, n, 1000u * n);
+    ASSERT_TRUE(WaitUntil([&] { return pSink->Count() == 20; }));
+    EXPECT_TRUE(pTool->IsAutoDetecting());
+    ASSERT_EQ(pTool->EnableAutoDetect(false), 0);
+    EXPECT_EQ(m_profile.GetStopCount(), 1);
+    QsSafeRelease(&pTool);
+    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    pSink->Release();
+}
+
+} // namespace
+
+namespace {
+
+class LaserScanSwingSimTest : public LaserScanSimTest
+{
+protected:
+    SQsSimDeviceProfileParam Profile() override
+    {
+        SQsSimDeviceProfileParam param;
+        param.bSwingScanMode1 = true;
+        return param;
+    }
+};
+
+TEST_F(LaserScanSwingSimTest, EndAngleStopsTheSweepAndThePostStopFollows)
+{
+    int nErr = 1;
+    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    SStatusLog status;
+    ASSERT_EQ(QsDx_SetDeviceStatusNotifyEx(hDevice, &SStatusLog::On, &status), 0);
+    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    ASSERT_EQ(pTool->SetPointCloudProcMode(kePointCloudProc_FixedStep), 0);
+    ASSERT_EQ(pTool->SetFixedStep(10.0), 0);
+    ASSERT_EQ(pTool->SetCaptureDistance(15.0), 0); // not used: the motor sweeps the line
+    pTool->SetOffsetValue(4.0);
+    CLineSink* pSink = new CLineSink;
+    pTool->RegisterResultSink(pSink);
+    ASSERT_EQ(pTool->EnableAutoDetect(true), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_profile.GetStartCount() == 1; }));
+    for (uint32_t n = 0; n < 4; ++n) {
+        const std::vector<unsigned char> vec =
+            CQsSimDeviceProfile::BuildLaserFrame(n, 1000u * n, n == 3 ? 0x10000u : 0u);
+        m_sim.PushLaserFrame(vec.data(), static_cast<uint32_t>(vec.size()));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return status.Count(QSDX_STATUS_AUTO_STOPPED) == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return status.Count(QSDX_STATUS_POST_STOP_DONE) == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return !pTool->IsAutoDetecting(); }));
+    {
+        std::lock_guard<std::mutex> lock(pSink->m_mutex);
+        // Every line keeps the begin offset: no scan offset with the swing motor on.
+        EXPECT_EQ(pSink->m_vecOffsets, (std::vector<double>{4.0, 4.0, 4.0, 4.0}));
+    }
+    QsSafeRelease(&pTool);
+    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    pSink->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LaserScanSimTest, SettingsLiveInTheSensorsFlash)
+{
+    int nErr = 1;
+    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
+    ASSERT_NE(hDevice, nullptr) << nErr;
+    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    ASSERT_EQ(pTool->SetRunSpeedValue(123.5), 0);
+    ASSERT_EQ(pTool->SetCaptureDistance(77.0), 0);
+    ASSERT_EQ(pTool->SetOutputLaserLineNumber(4), 0);
+    QsSafeRelease(&pTool);
+    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
+
+    // Damage the primary copy of the run speed (key 1) in the sensor's app-data space.
+    const uint32_t nPrimary = 0xC0000000u + 0x1000200u + 64u * 1u;
+    const uint32_t nBackup = 0xC0000000u + 0x2000200u + 64u * 1u;
+    std::vector<unsigned char> vecSlot = m_sim.Store().GetArea(nPrimary);
+    ASSERT_GE(vecSlot.size(), 12u);
+    vecSlot[5] ^= 0x40;
+    m_sim.Store().SetArea(nPrimary, vecSlot);
+
+    // The next tool on the sensor restores every setting, the speed from the backup.
+    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    EXPECT_EQ(pTool->GetRunSpeedValue(), 123.5);
+    EXPECT_EQ(pTool->GetCaptureDistance(nullptr), 77.0);
+    EXPECT_EQ(pTool->GetOutputLaserLineNumber(), 4u);
+    const std::vector<unsigned char> vecPrimary = m_sim.Store().GetArea(nPrimary);
+    const std::vector<unsigned char> vecBackup = m_sim.Store().GetArea(nBackup);
+    ASSERT_GE(vecBackup.size(), 12u);
+    ASSERT_GE(vecPrimary.size(), 12u);
+    EXPECT_TRUE(std::equal(vecBackup.begin(), vecBackup.begin() + 12, vecPrimary.begin())); // mended
+    QsSafeRelease(&pTool);
+    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+}
+
+} // namespace
