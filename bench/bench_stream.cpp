@@ -286,6 +286,7 @@ struct SSdkRun
     uint64_t nProfiles = 0;
     uint64_t nPointsSeen = 0;
     uint64_t nWrongCount = 0; ///< profiles with another point count than the sensor sent
+    int nWrongExample = 0;    ///< the point count of the last such profile
     bool bHaveLast = false;
     uint64_t nLast = 0;
     uint64_t nGapFrames = 0;  ///< frames missing between delivered ones
@@ -338,7 +339,10 @@ struct SSdkRun
             p->dChecksum += p->vecPoints[nCount / 2].z;
             p->nPointsSeen += nCount;
         }
-        if (static_cast<unsigned int>(pLine->nPointCount) != p->nExpectPoints) ++p->nWrongCount;
+        if (static_cast<unsigned int>(pLine->nPointCount) != p->nExpectPoints) {
+            ++p->nWrongCount;
+            p->nWrongExample = pLine->nPointCount;
+        }
         p->OnFrame(pLine->nFrameIndex);
     }
 
@@ -631,11 +635,11 @@ int main(int argc, char** argv)
         run.nProfiles != 0 ? sdk.dCpu / (double(run.nProfiles) / 1e6) : 0.0, dGB > 0.0 ? child.dCpu / dGB : 0.0,
         double(ProcStatusKb("VmHWM")) / 1024.0, double(sdk.nRssEndKb - sdk.nRssEarlyKb) / 1024.0);
     std::printf(
-        "# profiles %llu (points each %s), sensor sent %llu + re-sent %llu; out of order %llu; wrong point count %llu;"
+        "# profiles %llu (points each %s), sensor sent %llu + re-sent %llu; out of order %llu; wrong point count %llu (e.g. %d);"
         " push-queue drops %llu, ordering-cache drops %llu\n",
         static_cast<unsigned long long>(run.nProfiles), run.nWrongCount == 0 ? "as sent" : "NOT as sent", nSent,
         nServed + child.Counter("served-again"), static_cast<unsigned long long>(run.nOutOfOrder),
-        static_cast<unsigned long long>(run.nWrongCount), static_cast<unsigned long long>(sdk.nPushDrops),
+        static_cast<unsigned long long>(run.nWrongCount), run.nWrongExample, static_cast<unsigned long long>(sdk.nPushDrops),
         static_cast<unsigned long long>(sdk.nCacheDrops));
     std::printf("# receiver cpu %.2f s over %.2f s; sender cpu %.2f s (plain phase %.2f s, plain reader thread %.2f s);"
                 " RSS a fifth in %.1f MB, at the end %.1f MB, largest %.1f MB\n",

@@ -49,6 +49,8 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
                            ? static_cast<uint32_t>(1.0 / (double(param.nFrameRate) * QS_STREAM_TICK_SECONDS))
                            : QS_STREAM_UNLIMITED_TICKS;
 
+    sim.Registers().DefineU32(0x71000C, SensorRowsFor(param.nPoints)); // output height: the sensor's own
+
     sim.SetCommandHandler(5, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
         s.Registers().WriteU32(0x200018, 1);
         _Start(s);
@@ -63,6 +65,13 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
                           [this](CQsSimSensor& s, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
                               return _OnRefetch(s, request.vecPayload, vecReply);
                           });
+}
+
+uint16_t CQsSimStreamSource::SensorRowsFor(uint16_t nPoints)
+{
+    const uint32_t nRows = (uint32_t(nPoints) * 2u + 2u) / 3u;
+    const uint32_t nRounded = (std::max<uint32_t>(nRows, 1024u) + 7u) & ~7u;
+    return static_cast<uint16_t>(std::min<uint32_t>(nRounded, 0xFFF8u));
 }
 
 SQsSimStreamStats CQsSimStreamSource::GetStats() const

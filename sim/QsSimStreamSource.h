@@ -62,6 +62,13 @@ public:
     /** Bytes of one whole frame on the wire (head to tail). */
     uint32_t GetWireFrameSize() const { return static_cast<uint32_t>(m_vecFrame.size()); }
     SQsSimStreamStats GetStats() const;
+    /**
+     * Sensor rows a device needs to take profiles of nPoints points (a device
+     * parses at most 1.5 points per row of its working height): at least the
+     * usual 1024, rounded up to a multiple of 8. Install sets the output
+     * height register to it; the discovery identity must report the same.
+     */
+    static uint16_t SensorRowsFor(uint16_t nPoints);
     bool IsSkipped(uint32_t nFrame) const
     {
         return m_param.nSkipEvery != 0 && nFrame % m_param.nSkipEvery == m_param.nSkipEvery - 1;

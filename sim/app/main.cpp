@@ -156,6 +156,7 @@ int main(int argc, char** argv)
             return 2;
         }
         identity.strName = "Quarsel Sim";
+        if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
         if (bMovingObject || bStream) scene.Install(sim, sceneParam);
         // The throughput source takes stream start, stop and 209 over from the scene and the profile.
