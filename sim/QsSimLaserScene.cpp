@@ -47,7 +47,11 @@ float CQsSimLaserScene::DepthAt(const SQsSimLaserSceneParam& param, uint32_t nFr
 std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSceneParam& param, uint32_t nFrame,
                                                              uint32_t nTimeStamp)
 {
-    std::vector<unsigned char> vec = CQsSimDeviceProfile::BuildLaserFrame(nFrame, nTimeStamp, nFrame, param.nPoints);
+    // The encoder word counts frames in its low half; bit 16 marks the swing motor's end angle.
+    uint32_t nEncoderWord = nFrame & 0xFFFFu;
+    if (param.nEndAngleFrame != 0 && nFrame == param.nEndAngleFrame) nEncoderWord |= 0x10000u;
+    std::vector<unsigned char> vec =
+        CQsSimDeviceProfile::BuildLaserFrame(nFrame, nTimeStamp, nEncoderWord, param.nPoints);
     for (uint16_t i = 0; i < param.nPoints; ++i) {
         const float fX = float(i) - 0.5f * float(param.nPoints);
         const float arrPoint[3] = {fX, 0.0f, DepthAt(param, nFrame, fX)};

@@ -33,6 +33,11 @@ struct SQsSimLaserSceneParam
     float fBoxHalfWidth = 10.0f; ///< half its width across the line
     uint32_t nSweepFrames = 100; ///< frames of one side-to-side sweep of the box
     bool bStrobe = true;         ///< the strobe outputs are fitted (registers 0x521008 ... answer 1)
+    /**
+     * Frame of each stream that a swing motor reaches its end angle on (bit 16 of
+     * the encoder word, which ends a swing scan); 0: none.
+     */
+    uint32_t nEndAngleFrame = 0;
 };
 
 class CQsSimLaserScene

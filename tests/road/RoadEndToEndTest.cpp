@@ -88,7 +88,9 @@ protected:
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = GetParam();
         m_profile.Install(m_sim, param);
-        m_scene.Install(m_sim);
+        SQsSimLaserSceneParam scene;
+        if (GetParam()) scene.nEndAngleFrame = 20; // the sweep ends the scan
+        m_scene.Install(m_sim, scene);
         ASSERT_TRUE(m_sim.StartOnLoopback());
         SQsSimDeviceIdentity identity;
         inet_pton(AF_INET, m_sim.GetAddress().c_str(), identity.byIP);
@@ -139,14 +141,18 @@ protected:
         ASSERT_EQ(QsDx_SetLaserCaptureDistance(hDevice, dDistance), 0);
     }
 
-    /** Lines came in scan order, all on one library worker, each with the scene's points. */
-    static void ExpectOrderedLines(SQsRoadLog& log, size_t nAtMost)
+    /**
+     * Lines came in scan order, all on one library worker, each with the
+     * scene's points. A swing scan has no scan offset (the motor sweeps the line).
+     */
+    void ExpectOrderedLines(SQsRoadLog& log, size_t nAtMost)
     {
         std::lock_guard<std::mutex> lock(log.mutex);
         ASSERT_FALSE(log.vecOffsets.empty());
         EXPECT_LE(log.vecOffsets.size(), nAtMost);
-        for (size_t i = 1; i < log.vecOffsets.size(); ++i)
+        for (size_t i = 1; i < log.vecOffsets.size() && !GetParam(); ++i) {
             EXPECT_GT(log.vecOffsets[i], log.vecOffsets[i - 1]) << i;
+        }
         for (size_t i = 1; i < log.vecFrames.size(); ++i)
             EXPECT_EQ(log.vecFrames[i], log.vecFrames[i - 1] + 1) << i;
         for (int n : log.vecPoints)
@@ -160,6 +166,9 @@ protected:
     CQsSimSensor m_sim;
     CQsSimDeviceProfile m_profile;
     CQsSimLaserScene m_scene;
+    // The callbacks write here until QsDx_Destroy in TearDown, so they live in the fixture.
+    SQsRoadLog m_log;
+    SQsRoadLog m_lines;
     char m_szOldDir[4096] = {};
     char m_szDir[64] = {};
     std::string m_strList;
@@ -171,7 +180,7 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
     ASSERT_EQ(QsDx_Init(arrInit), 0);
     void* hDevice = SearchAndOpen();
     ASSERT_NE(hDevice, nullptr);
-    SQsRoadLog log;
+    SQsRoadLog& log = m_log;
     ASSERT_EQ(QsDx_SetDeviceStatusNotify(hDevice, &SQsRoadLog::OnStatus, &log), 0);
     const int nBegin = QsDx_BeginDetectLaser(hDevice);
     if (nBegin == QSDX_E_TOOL_NOT_CREATED) {
@@ -183,7 +192,8 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
 
     ASSERT_EQ(QsDx_StartAutoDetect(hDevice, 0, &SQsRoadLog::OnResult, &log), 0);
     EXPECT_EQ(QsDx_StartAutoDetect(hDevice, 0, &SQsRoadLog::OnResult, &log), QSDX_E_BUSY);
-    ASSERT_TRUE(QsWaitUntil([&] { return log.HasStatus(QSDX_STATUS_AUTO_STOPPED); }, 10000));
+    ASSERT_TRUE(QsWaitUntil([&] { return log.HasStatus(QSDX_STATUS_AUTO_STOPPED); }, 10000))
+        << log.Lines() << " lines, " << m_scene.GetFramesPushed() << " frames pushed";
     if (GetParam()) {
         EXPECT_TRUE(QsWaitUntil([&] { return log.HasStatus(QSDX_STATUS_POST_STOP_DONE); }, 10000));
     }
@@ -196,7 +206,7 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
     EXPECT_GE(m_scene.GetStopCount(), 1);
 
     // The line callback form, a second scan on the same tool.
-    SQsRoadLog lines;
+    SQsRoadLog& lines = m_lines;
     ASSERT_EQ(QsDx_StartAutoDetectEx(hDevice, QS_RESULT_3D_POSITION, 0, &SQsRoadLog::OnLine, &lines), 0);
     ASSERT_TRUE(QsWaitUntil([&] { return lines.Lines() >= 5; }, 10000));
     // The capture distance ends this scan too; the stop then only winds down.
