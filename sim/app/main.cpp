@@ -158,6 +158,8 @@ int main(int argc, char** argv)
         identity.strName = "Quarsel Sim";
         if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
+        // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
+        if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
         if (bMovingObject || bStream) scene.Install(sim, sceneParam);
         // The throughput source takes stream start, stop and 209 over from the scene and the profile.
         streamParam.bSweepEnd = bSwing;
