@@ -940,7 +940,8 @@ QSDX_API void QsDx_CalcLaserZHeight(SQsDx3DPosition* points, int count, double* 
 typedef enum EQsDxExposeMode
 {
     keExposeMode_Manual = 0,
-    keExposeMode_Auto = 1
+    keExposeMode_Auto = 1,
+    keExposeMode_Force32 = 0x7FFFFFFF /* passed on as a 32-bit value */
 } EQsDxExposeMode;
 
 /** The tracking-scan settings of a laser sensor (64 bytes, frozen layout). */
@@ -968,7 +969,8 @@ typedef struct SQsTrackingScanPara
 typedef enum EQsEnvType
 {
     keEnvType_0 = 0,
-    keEnvType_1 = 1
+    keEnvType_1 = 1,
+    keEnvType_Force32 = 0x7FFFFFFF /* any 32-bit value may be passed (and is refused) */
 } EQsEnvType;
 
 /** An environment and its level (8 bytes). */
