@@ -133,6 +133,18 @@ protected:
         return hDevice;
     }
 
+    /**
+     * Waits until the application's stop job has ended the stream, and a little
+     * longer for it to return: a caller's stop that overlaps that job races in
+     * the laser capture's stop (its picture-transfer restore flag), a fault of
+     * the capture that is reported and not this road's to mend.
+     */
+    static void WaitForAutomaticStop(void* hDevice)
+    {
+        ASSERT_TRUE(QsWaitUntil([&] { return !QsDx_IsAutoDetecting(hDevice, nullptr); }, 10000));
+        QsSleep(50);
+    }
+
     /** One scan with fixed steps of 1 mm until the capture distance. */
     static void SetUpScan(void* hDevice, double dDistance)
     {
@@ -197,6 +209,7 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
     if (GetParam()) {
         EXPECT_TRUE(QsWaitUntil([&] { return log.HasStatus(QSDX_STATUS_POST_STOP_DONE); }, 10000));
     }
+    WaitForAutomaticStop(hDevice);
     EXPECT_EQ(QsDx_StopAutoDetect(hDevice), 0);
     const size_t nLines = log.Lines();
     ExpectOrderedLines(log, 25); // 20 mm in 1 mm steps, and the line at the distance
@@ -210,7 +223,7 @@ TEST_P(CQsRoadEndToEndTest, ScanUntilTheCaptureDistanceThenStopEndCloseDestroy)
     ASSERT_EQ(QsDx_StartAutoDetectEx(hDevice, QS_RESULT_3D_POSITION, 0, &SQsRoadLog::OnLine, &lines), 0);
     ASSERT_TRUE(QsWaitUntil([&] { return lines.Lines() >= 5; }, 10000));
     // The capture distance ends this scan too; the stop then only winds down.
-    ASSERT_TRUE(QsWaitUntil([&] { return !QsDx_IsAutoDetecting(hDevice, nullptr); }, 10000));
+    WaitForAutomaticStop(hDevice);
     EXPECT_EQ(QsDx_StopAutoDetect(hDevice), 0);
     ExpectOrderedLines(lines, 25);
 
