@@ -215,8 +215,7 @@ int CQsTessilDataCapture::_StopCapture()
     if (m_pIDevice == nullptr) return -79993;
     if (!m_pIDevice->IsCallBackMode()) {
         if (m_pIRunEvent == nullptr) {
-            if (m_bTransPicChanged != 0) m_pIDevice->EnableTransPicMode(m_bOldTransPic);
-            m_bTransPicChanged = 0;
+            if (m_bTransPicChanged.exchange(0) != 0) m_pIDevice->EnableTransPicMode(m_bOldTransPic);
             return 0;
         }
         m_pIRunEvent->ResetEvent();
@@ -224,10 +223,7 @@ int CQsTessilDataCapture::_StopCapture()
             QsSleep(1);
     }
     const int nRet = m_pIDevice->EndGetAutoDetect();
-    if (m_bTransPicChanged != 0) {
-        m_pIDevice->EnableTransPicMode(m_bOldTransPic);
-        m_bTransPicChanged = 0;
-    }
+    if (m_bTransPicChanged.exchange(0) != 0) m_pIDevice->EnableTransPicMode(m_bOldTransPic);
     if (nRet == 0) {
         std::lock_guard<std::mutex> lock(m_mutex);
         QsSafeRelease(&m_pICallBack);

@@ -59,7 +59,7 @@ private:
     std::atomic<int> m_eThreadStatus{QS_THREAD_MADE};
     IQsDataCaptureCallBack* m_pICallBack = nullptr;
     unsigned char m_bSurfaceMode = 0;
-    unsigned char m_bTransPicChanged = 0;
+    std::atomic<unsigned char> m_bTransPicChanged{0}; ///< a concurrent stop and the stop job restore it once
     unsigned char m_bOldTransPic = 0;
     unsigned int m_nErrFileIndex = 0;
     IQsTestDataNotify* m_pINotify = nullptr;
