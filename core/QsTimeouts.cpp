@@ -26,6 +26,8 @@ void QsResetTimeouts()
     t.nCoverWaitMs = defaults.nCoverWaitMs.load();
     t.nStopWaitMs = defaults.nStopWaitMs.load();
     t.nAutoFinishWaitMs = defaults.nAutoFinishWaitMs.load();
+    t.nSwingIdleWaitMs = defaults.nSwingIdleWaitMs.load();
+    t.nSwingPollMs = defaults.nSwingPollMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -47,4 +49,6 @@ void QsTimeoutsForTest()
     t.nCoverWaitMs = 300;
     t.nStopWaitMs = 500;
     t.nAutoFinishWaitMs = 1000;
+    t.nSwingIdleWaitMs = 300;
+    t.nSwingPollMs = 10;
 }

@@ -29,6 +29,8 @@ struct SQsTimeouts
     std::atomic<unsigned int> nCoverWaitMs{8000};        ///< dust-cover idle wait
     std::atomic<unsigned int> nStopWaitMs{5000};         ///< bounded stop waits (swing motor)
     std::atomic<unsigned int> nAutoFinishWaitMs{50000};  ///< wind-down of a swing-motor detection
+    std::atomic<unsigned int> nSwingIdleWaitMs{8000};    ///< wait for an idle swing motor
+    std::atomic<unsigned int> nSwingPollMs{100};         ///< status poll period of that wait
 };
 
 /** The library's waits. */
