@@ -596,19 +596,25 @@ int CQsTessilDetectLaser::SaveResult(const char* pszPath)
     return pDebug->SaveData(pszPath, 500.0, nullptr);
 }
 
-int CQsTessilDetectLaser::EnableFillPoint(unsigned char byEnable)
+int CQsTessilDetectLaser::_SetStoredSwitch(uint8_t SQsLaserResultAfterProcParam::*pField, EQsDeviceAppDataParam eKey,
+                                          unsigned char byValue)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutexSettings);
-        if (byEnable == m_afterProcParam.m_bFill) return 0;
+        if (byValue == m_afterProcParam.*pField) return 0;
     }
     if (_IsBusy()) return -79971;
     {
         std::lock_guard<std::mutex> lock(m_mutexSettings);
-        m_afterProcParam.m_bFill = byEnable;
+        m_afterProcParam.*pField = byValue;
     }
-    P::Store(m_pAppDataStore, QsLaserAppParam::FillPoint, static_cast<uint8_t>(byEnable));
+    P::Store(m_pAppDataStore, eKey, static_cast<uint8_t>(byValue));
     return 0;
+}
+
+int CQsTessilDetectLaser::EnableFillPoint(unsigned char byEnable)
+{
+    return _SetStoredSwitch(&SQsLaserResultAfterProcParam::m_bFill, QsLaserAppParam::FillPoint, byEnable);
 }
 
 unsigned char CQsTessilDetectLaser::IsEnableFillPoint()
@@ -619,17 +625,7 @@ unsigned char CQsTessilDetectLaser::IsEnableFillPoint()
 
 int CQsTessilDetectLaser::SetKeepFrontPoint(unsigned char byKeep)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSettings);
-        if (byKeep == m_afterProcParam.m_bKeepFront) return 0;
-    }
-    if (_IsBusy()) return -79971;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSettings);
-        m_afterProcParam.m_bKeepFront = byKeep;
-    }
-    P::Store(m_pAppDataStore, QsLaserAppParam::KeepFront, static_cast<uint8_t>(byKeep));
-    return 0;
+    return _SetStoredSwitch(&SQsLaserResultAfterProcParam::m_bKeepFront, QsLaserAppParam::KeepFront, byKeep);
 }
 
 unsigned char CQsTessilDetectLaser::IsKeepFrontPoint()

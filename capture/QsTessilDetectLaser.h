@@ -138,6 +138,9 @@ private:
     IQsOrdaneDevice* _OrdaneDevice() const;
     int _DeviceType() const;
     bool _IsBusy() { return IsAutoDetecting(); }
+    /** Changes one after-processing switch when idle, and keeps it in the sensor's app data. */
+    int _SetStoredSwitch(uint8_t SQsLaserResultAfterProcParam::*pField, EQsDeviceAppDataParam eKey,
+                         unsigned char byValue);
     unsigned int _ImageHeight();
     /** The rows of the point window from the calibration ROI (laser sensor) or the detect ROI. */
     void _SetRowWindow(SQsLaserResultAfterProcParam& param, const SQsDxROIRect& detectLeft);
