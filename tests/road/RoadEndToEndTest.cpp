@@ -134,15 +134,12 @@ protected:
     }
 
     /**
-     * Waits until the application's stop job has ended the stream, and a little
-     * longer for it to return: a caller's stop that overlaps that job races in
-     * the laser capture's stop (its picture-transfer restore flag), a fault of
-     * the capture that is reported and not this road's to mend.
+     * Waits until the application's stop job has ended the stream; the caller's
+     * stop that follows may still overlap the end of that job.
      */
     static void WaitForAutomaticStop(void* hDevice)
     {
         ASSERT_TRUE(QsWaitUntil([&] { return !QsDx_IsAutoDetecting(hDevice, nullptr); }, 10000));
-        QsSleep(50);
     }
 
     /** One scan with fixed steps of 1 mm until the capture distance. */
