@@ -1,6 +1,7 @@
 #include "detect/QsDetectToolCreators.h"
 
-// Weak stand-ins: no tool exists yet, so none is made.
+// Weak stand-ins of the tools that are not built yet: none is made. A tool
+// that is built defines its creator elsewhere, which replaces the stand-in.
 #define QS_TOOL_STANDIN __attribute__((weak))
 
 namespace {
@@ -10,11 +11,6 @@ bool MakeNothing(IQsDetect** ppTool)
     return false;
 }
 } // namespace
-
-QS_TOOL_STANDIN bool QsCreateTessilDetectLaser(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
 
 QS_TOOL_STANDIN bool QsCreateTessilMultiDetectLaser(const SQsCreateDetectParam&, const std::list<IQsDevice*>&,
                                                     IQsDetect** ppTool)
