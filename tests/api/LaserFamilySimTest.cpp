@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/QsCoreStandIns.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
@@ -24,16 +25,7 @@ protected:
         const int32_t arrROI[16] = {0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024};
         m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
         ASSERT_TRUE(m_sim.StartOnLoopback());
-        SQsDxEyeDeviceInfoEx info;
-        std::memset(&info, 0, sizeof(info));
-        info.nSize = QSDX_EYE_INFO_EX_SIZE;
-        info.nDeviceType = QSDX_DEVICE_TYPE_LASER;
-        info.bValid = 1;
-        std::strncpy(info.szDeviceKey, "sim-family-key", sizeof(info.szDeviceKey) - 1);
-        std::strncpy(info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szDeviceIP) - 1);
-        std::strncpy(info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szEthDeviceIP) - 1);
-        info.nImageWidth = 1280;
-        info.nImageHeight = 1024;
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-family-key");
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
         SQsDxOpenDeviceParam param;

@@ -13,6 +13,7 @@
 #include "QsGlobalSetting.h"
 #include "capture/QsTessilDetectLaser.h"
 #include "core/QsSDKAppHelper.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
@@ -97,15 +98,7 @@ protected:
         const int32_t arrROI[16] = {0, 256, 0, 512, 0, 256, 0, 512, 0, 256, 16, 496, 0, 256, 16, 496};
         m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
         ASSERT_TRUE(m_sim.StartOnLoopback());
-        std::memset(&m_info, 0, sizeof(m_info));
-        m_info.nSize = QSDX_EYE_INFO_EX_SIZE;
-        m_info.nDeviceType = QSDX_DEVICE_TYPE_LASER;
-        m_info.bValid = 1;
-        std::strncpy(m_info.szDeviceKey, "sim-scan-key", sizeof(m_info.szDeviceKey) - 1);
-        std::strncpy(m_info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(m_info.szDeviceIP) - 1);
-        std::strncpy(m_info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(m_info.szEthDeviceIP) - 1);
-        m_info.nImageWidth = 1280;
-        m_info.nImageHeight = 1024;
+        m_info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-scan-key");
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
     }

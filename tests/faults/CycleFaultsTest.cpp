@@ -9,6 +9,7 @@
 #include "QsDxSDK.h"
 #include "QsKernel.h"
 #include "core/QsCoreStandIns.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
@@ -52,16 +53,7 @@ TEST(CycleFaults, OpenCloseCyclesAgainstOneSensorLeaveNothingBehind)
     CQsSimDeviceProfile profile;
     profile.Install(sim);
     ASSERT_TRUE(sim.StartOnLoopback());
-    SQsDxEyeDeviceInfoEx info;
-    std::memset(&info, 0, sizeof(info));
-    info.nSize = QSDX_EYE_INFO_EX_SIZE;
-    info.nDeviceType = QSDX_DEVICE_TYPE_LASER;
-    info.bValid = 1;
-    std::strncpy(info.szDeviceKey, "cycle-key", sizeof(info.szDeviceKey) - 1);
-    std::strncpy(info.szDeviceIP, sim.GetAddress().c_str(), sizeof(info.szDeviceIP) - 1);
-    std::strncpy(info.szEthDeviceIP, sim.GetAddress().c_str(), sizeof(info.szEthDeviceIP) - 1);
-    info.nImageWidth = 1280;
-    info.nImageHeight = 1024;
+    SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(sim.GetAddress(), "cycle-key");
 
     const int arrInit[1] = {0};
     ASSERT_EQ(QsDx_Init(arrInit), 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/QsCoreStandIns.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimSensor.h"
@@ -32,16 +33,7 @@ protected:
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxEyeDeviceInfoEx info;
-        std::memset(&info, 0, sizeof(info));
-        info.nSize = QSDX_EYE_INFO_EX_SIZE;
-        info.nDeviceType = QSDX_DEVICE_TYPE_LASER;
-        info.bValid = 1;
-        std::strncpy(info.szDeviceKey, "road-key", sizeof(info.szDeviceKey) - 1);
-        std::strncpy(info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szDeviceIP) - 1);
-        std::strncpy(info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szEthDeviceIP) - 1);
-        info.nImageWidth = 1280;
-        info.nImageHeight = 1024;
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "road-key");
         int nErr = 1;
         m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), nullptr, &nErr);
         ASSERT_NE(m_hDevice, nullptr) << nErr;
