@@ -81,10 +81,7 @@ int CQsXilinxHardwareStrobeLaser::SetPwmFreq(unsigned int nValue)
 
 int CQsXilinxHardwareStrobeLaser::GetPwmFreq(unsigned int& nValue)
 {
-    uint32_t n = nValue;
-    const int nRet = _ReadU32(0x521028, n);
-    nValue = n;
-    return nRet;
+    return _ReadU32(0x521028, nValue);
 }
 
 int CQsXilinxHardwareStrobeLaser::SetPwmRatio(unsigned int nValue)
@@ -94,10 +91,7 @@ int CQsXilinxHardwareStrobeLaser::SetPwmRatio(unsigned int nValue)
 
 int CQsXilinxHardwareStrobeLaser::GetPwmRatio(unsigned int& nValue)
 {
-    uint32_t n = nValue;
-    const int nRet = _ReadU32(0x52102C, n);
-    nValue = n;
-    return nRet;
+    return _ReadU32(0x52102C, nValue);
 }
 
 int CQsXilinxHardwareStrobeLaser::IsSupportExtLight(unsigned char& byOut)
@@ -135,10 +129,7 @@ int CQsXilinxHardwareStrobeLaser::SetAutoControlWaitTime(unsigned int nValue)
 
 int CQsXilinxHardwareStrobeLaser::GetAutoControlWaitTime(unsigned int& nValue)
 {
-    uint32_t n = nValue;
-    const int nRet = _ReadU32(0x100244, n);
-    nValue = n;
-    return nRet;
+    return _ReadU32(0x100244, nValue);
 }
 
 int CQsXilinxHardwareStrobeLaser::IsSupportCh3(unsigned char& byOut)
@@ -167,10 +158,7 @@ int CQsXilinxHardwareStrobeLaser::SetCh3Freq(unsigned int nValue)
 
 int CQsXilinxHardwareStrobeLaser::GetCh3Freq(unsigned int& nValue)
 {
-    uint32_t n = nValue;
-    const int nRet = _ReadU32(0x521060, n);
-    nValue = n;
-    return nRet;
+    return _ReadU32(0x521060, nValue);
 }
 
 int CQsXilinxHardwareStrobeLaser::SetCh3Ratio(unsigned int nValue)
@@ -180,10 +168,7 @@ int CQsXilinxHardwareStrobeLaser::SetCh3Ratio(unsigned int nValue)
 
 int CQsXilinxHardwareStrobeLaser::GetCh3Ratio(unsigned int& nValue)
 {
-    uint32_t n = nValue;
-    const int nRet = _ReadU32(0x521064, n);
-    nValue = n;
-    return nRet;
+    return _ReadU32(0x521064, nValue);
 }
 
 int CQsXilinxHardwareStrobeLaser::SetAutoTurnOffStrobeLaserTime(unsigned int nMinutes)
