@@ -79,10 +79,23 @@ void SettleColorExposure(IQsOrdaneDevice* pDevice, IQsRGBCamera* pCamera)
     }
 }
 
-template <class TCallBack> int SetStatusNotify(void* hDevice, TCallBack pfnCallBack, void* pUser)
+/** The first checks of an exported call on a handle: -60000 before Init, -79995 without a handle. */
+int CheckHandle(void* hDevice)
 {
     if (GetApp() == nullptr) return -60000;
     if (hDevice == nullptr) return -79995;
+    return 0;
+}
+
+/** Stores a status through a caller's optional status output. */
+void SetStatusOut(int* pnStatus, int nStatus)
+{
+    if (pnStatus != nullptr) *pnStatus = nStatus;
+}
+
+template <class TCallBack> int SetStatusNotify(void* hDevice, TCallBack pfnCallBack, void* pUser)
+{
+    if (const int nCheck = CheckHandle(hDevice)) return nCheck;
     CQsAutoRelease<IQsDevice> spDevice;
     if (!QsSDKAppHelper::QueryDevice(hDevice, spDevice.Receive()) || !spDevice) return -80000;
     if (pfnCallBack == nullptr) {
@@ -228,9 +241,7 @@ QSDX_API int QsDx_GetAllOpenDevice(SQsDxBivaneInfo* pInfo, int* pnCount)
 QSDX_API int QsDx_IsDeviceInUse(const SQsDxBivaneInfo* pInfo, int* pnStatus)
 {
     return QsDxGuardRet<int>(__func__, 1, [&]() -> int {
-        auto setStatus = [&](int nStatus) {
-            if (pnStatus != nullptr) *pnStatus = nStatus;
-        };
+        auto setStatus = [&](int nStatus) { SetStatusOut(pnStatus, nStatus); };
         if (pInfo == nullptr) {
             setStatus(-59998);
             return 1;
@@ -364,15 +375,9 @@ QSDX_API int QsDx_EnableCalibROI(void* hDevice, int nOn)
 QSDX_API bool QsDx_IsEnableCalibROI(void* hDevice, int* pnStatus)
 {
     return QsDxGuardRet<bool>(__func__, false, [&]() -> bool {
-        auto setStatus = [&](int nStatus) {
-            if (pnStatus != nullptr) *pnStatus = nStatus;
-        };
-        if (GetApp() == nullptr) {
-            setStatus(-60000);
-            return false;
-        }
-        if (hDevice == nullptr) {
-            setStatus(-79995);
+        auto setStatus = [&](int nStatus) { SetStatusOut(pnStatus, nStatus); };
+        if (const int nCheck = CheckHandle(hDevice)) {
+            setStatus(nCheck);
             return false;
         }
         CQsAutoRelease<IQsDevice> spDevice;
@@ -489,15 +494,9 @@ QSDX_API int QsDx_StartCapture(void* hDevice, QsDxCaptureCallBack pfnCallBack, v
 QSDX_API bool QsDx_IsCapturing(void* hDevice, int* pnStatus)
 {
     return QsDxGuardRet<bool>(__func__, false, [&]() -> bool {
-        auto setStatus = [&](int nStatus) {
-            if (pnStatus != nullptr) *pnStatus = nStatus;
-        };
-        if (GetApp() == nullptr) {
-            setStatus(-60000);
-            return false;
-        }
-        if (hDevice == nullptr) {
-            setStatus(-79995);
+        auto setStatus = [&](int nStatus) { SetStatusOut(pnStatus, nStatus); };
+        if (const int nCheck = CheckHandle(hDevice)) {
+            setStatus(nCheck);
             return false;
         }
         CQsAutoRelease<IQsTessilDevice> spDevice;
