@@ -19,6 +19,26 @@ void PutWord(unsigned char* p, uint32_t n)
     std::memcpy(p, &n, sizeof(n));
 }
 
+/**
+ * Copies a reply that must hold exactly nLength bytes. A short reply would
+ * leave stale bytes in the caller's buffer, a long one means the two sides
+ * disagree about the data: both are refused, and nGot tells the size seen.
+ */
+int CopyExactReply(IQsMemBlock* pReply, unsigned char* pDest, unsigned int nLength, unsigned int& nGot)
+{
+    nGot = 0;
+    IQsMemBlock::SQsLockMemory lock;
+    if (pReply == nullptr || !pReply->LockMemory(lock)) return s_nErrReplySize;
+    nGot = lock.nSize;
+    int nRet = s_nErrReplySize;
+    if (lock.nSize == nLength) {
+        if (nLength != 0) std::memcpy(pDest, lock.pData, nLength);
+        nRet = 0;
+    }
+    pReply->UnLockMemory();
+    return nRet;
+}
+
 } // namespace
 
 bool CQsXilinxEyeCmdExecuter::CreateInstance(IQsSurfacePool* pSurfacePool, IQsRandomMemBlockPool* pPool,
@@ -72,20 +92,13 @@ int CQsXilinxEyeCmdExecuter::_ReadAddress(unsigned int nCommand, unsigned int nA
     IQsMemBlock* pReply = nullptr;
     int nRet = GetCustomMsg(nCommand, arrAddress, sizeof(arrAddress), &pReply);
     if (nRet == 0) {
-        IQsMemBlock::SQsLockMemory lock;
-        if (pReply == nullptr || !pReply->LockMemory(lock)) {
-            nRet = s_nErrReplySize;
-        } else {
-            if (lock.nSize == nLength) {
-                if (nLength != 0) std::memcpy(pData, lock.pData, nLength);
-            } else {
-                QsLogUtils::PrintLog(QS_LOG_ERROR,
-                                     "CQsXilinxEyeCmdExecuter::ReadAddress: command %u address 0x%x reply %u bytes, "
-                                     "expected %u",
-                                     nCommand, nAddress, lock.nSize, nLength);
-                nRet = s_nErrReplySize;
-            }
-            pReply->UnLockMemory();
+        unsigned int nGot = 0;
+        nRet = CopyExactReply(pReply, pData, nLength, nGot);
+        if (nRet != 0 && pReply != nullptr) {
+            QsLogUtils::PrintLog(QS_LOG_ERROR,
+                                 "CQsXilinxEyeCmdExecuter::ReadAddress: command %u address 0x%x reply %u bytes, "
+                                 "expected %u",
+                                 nCommand, nAddress, nGot, nLength);
         }
     }
     QsSafeRelease(&pReply);
@@ -204,22 +217,13 @@ int ReadCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, unsig
         IQsMemBlock* pReply = nullptr;
         nRet = pExecuter->GetCustomMsg(nCommand, msg.Data(), msg.Length(16), &pReply);
         if (nRet == 0) {
-            // A short reply would leave stale bytes in the buffer, a long one means
-            // the two sides disagree about the area: both are refused.
-            IQsMemBlock::SQsLockMemory lock;
-            if (pReply == nullptr || !pReply->LockMemory(lock)) {
-                nRet = s_nErrReplySize;
-            } else {
-                if (lock.nSize == nChunk) {
-                    std::memcpy(pBuffer + nOffset, lock.pData, nChunk);
-                } else {
-                    QsLogUtils::PrintLog(QS_LOG_ERROR,
-                                         "QsXilinxEyeInnerUtils::ReadCustomData: area 0x%x offset %u reply %u bytes, "
-                                         "expected %u",
-                                         nArea, nOffset, lock.nSize, nChunk);
-                    nRet = s_nErrReplySize;
-                }
-                pReply->UnLockMemory();
+            unsigned int nGot = 0;
+            nRet = CopyExactReply(pReply, pBuffer + nOffset, nChunk, nGot);
+            if (nRet != 0 && pReply != nullptr) {
+                QsLogUtils::PrintLog(QS_LOG_ERROR,
+                                     "QsXilinxEyeInnerUtils::ReadCustomData: area 0x%x offset %u reply %u bytes, "
+                                     "expected %u",
+                                     nArea, nOffset, nGot, nChunk);
             }
         }
         QsSafeRelease(&pReply);
