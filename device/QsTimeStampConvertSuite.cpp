@@ -38,11 +38,7 @@ unsigned long long CQsTimeStampConvertSuite::Convert(unsigned int nRaw)
     if (m_nLastRaw == s_nNone) {
         nDelta = nRaw;
     } else {
-        if (nRaw >= m_nLastRaw) {
-            nDelta = nRaw - m_nLastRaw;
-        } else {
-            nDelta = m_nMaxValue - m_nLastRaw + nRaw + 1u;
-        }
+        nDelta = QsCounterStep(m_nLastRaw, nRaw, m_nMaxValue);
         if (m_bAutoCheck) {
             if (m_nLastDelta != s_nNone) {
                 const int32_t nDiff = static_cast<int32_t>(nDelta - m_nLastDelta);

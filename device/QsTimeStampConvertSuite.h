@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/QsObjectModel.h"
+#include "device/QsValueConvertSuite.h"
 
 #include <cstdint>
 #include <string>

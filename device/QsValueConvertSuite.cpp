@@ -16,11 +16,7 @@ unsigned long long CQsValueConvertSuite::Convert(unsigned int nRaw)
     if (m_nLastRaw == s_nNone) {
         nDelta = nRaw;
     } else {
-        if (nRaw >= m_nLastRaw) {
-            nDelta = nRaw - m_nLastRaw;
-        } else {
-            nDelta = m_nMaxValue - m_nLastRaw + nRaw + 1u;
-        }
+        nDelta = QsCounterStep(m_nLastRaw, nRaw, m_nMaxValue);
         // A jump is only reported: the counter is the sensor's, the host cannot correct it.
         if (nDelta > m_nMaxDelta) {
             QsLogUtils::PrintLog(QS_LOG_INFO, "%s Delta %d", m_strName.c_str(), static_cast<int>(nDelta));

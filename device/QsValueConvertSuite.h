@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <string>
 
+/**
+ * The step from nLast to nRaw of a counter that runs 0..nMax and then wraps
+ * to 0 (one wrap at most between two readings).
+ */
+inline uint32_t QsCounterStep(uint32_t nLast, uint32_t nRaw, uint32_t nMax)
+{
+    return nRaw >= nLast ? nRaw - nLast : nMax - nLast + nRaw + 1u;
+}
+
 class IQsValueConvertSuite : public IQsUnknown
 {
 public:
