@@ -18,10 +18,9 @@
 
 #include "core/QsTimeouts.h"
 #include "link/QsTCPClient.h"
+#include "LinkTestFrames.h"
 
 namespace QsLinkTest {
-
-using Bytes = std::vector<unsigned char>;
 
 /** Upper bound for waiting on something that should happen (returns as soon as it does). */
 inline unsigned int EventWaitMs()
@@ -202,29 +201,5 @@ private:
     int m_nLastReason = 0;
     unsigned int m_nBlockRefs = 0;
 };
-
-inline Bytes Str(const std::string& s)
-{
-    return Bytes(s.begin(), s.end());
-}
-
-inline void PutU32(Bytes& dst, uint32_t n)
-{
-    unsigned char by[4];
-    std::memcpy(by, &n, 4);
-    dst.insert(dst.end(), by, by + 4);
-}
-
-/** A frame of the client's default framing: "cmds", 12 header bytes, body length, body, "cmde". */
-inline Bytes CmdFrame(const Bytes& body)
-{
-    Bytes f = Str("cmds");
-    f.insert(f.end(), 12, 0x11);
-    PutU32(f, static_cast<uint32_t>(body.size()));
-    f.insert(f.end(), body.begin(), body.end());
-    Bytes tail = Str("cmde");
-    f.insert(f.end(), tail.begin(), tail.end());
-    return f;
-}
 
 } // namespace QsLinkTest

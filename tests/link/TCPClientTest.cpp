@@ -57,33 +57,6 @@ protected:
     CQsAutoRelease<IQsTCPClient> m_client;
 };
 
-SQsProtocolInfo QsebProtocol()
-{
-    SQsProtocolInfo info;
-    std::memset(&info, 0, sizeof(info));
-    std::memcpy(info.szHead, "QSEB", 4);
-    std::memcpy(info.szTail, "QSEE", 4);
-    info.nHeadLength = 4;
-    info.nTailLength = 4;
-    info.nLengthOffset = 4;
-    info.nLengthSize = 4;
-    info.bCountWholeFrame = true;
-    return info;
-}
-
-Bytes QsebFrame(const Bytes& payload)
-{
-    Bytes f = Str("QSEB");
-    PutU32(f, static_cast<uint32_t>(payload.size() + 24));
-    PutU32(f, 2);
-    PutU32(f, 1);
-    PutU32(f, 99);
-    f.insert(f.end(), payload.begin(), payload.end());
-    Bytes tail = Str("QSEE");
-    f.insert(f.end(), tail.begin(), tail.end());
-    return f;
-}
-
 TEST_F(CQsTCPClientTest, DefaultFramingDeliversTheWholeFrameAsOneBlock)
 {
     ConnectAndAccept();
