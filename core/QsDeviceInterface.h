@@ -260,6 +260,7 @@ public:
     virtual int EnableTransPicMode(unsigned char byOn) { (void)byOn; return -80000; }
     virtual unsigned char IsEnableTransPicMode() { return 0; }
     /** The automatic rotate-angle switch (swing motor to its start position at a start). */
+    virtual int EnableAutoRotateAngle(unsigned char byOn) { (void)byOn; return -80000; }
     virtual unsigned char IsEnableAutoRoateAngle() { return 0; }
     /** Gain of image sensor 1 (left) or 2 (right); -80000 for another sensor. */
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
@@ -324,6 +325,10 @@ public:
     virtual void EnableConvertEncodeNoToTimeStamp(unsigned char byOn) { (void)byOn; }
     /** The calibration ROI pair (no device access). */
     virtual int GetCalibROI(SQsDxROIRect& left, SQsDxROIRect& right) { (void)left; (void)right; return -80000; }
+    /** The sensor ROI pair the hardware applies (no device access). */
+    virtual int QueryRealROI(SQsDxROIRect& left, SQsDxROIRect& right) { (void)left; (void)right; return -80000; }
+    /** Re-applies the stored calibration pair in calibrated mode; 0 otherwise. */
+    virtual int UpdateROI() { return -80000; }
     /** Parameter types of QueryParamRange: 1 the frame rate. */
     enum EQsDeviceParamType
     {
@@ -336,7 +341,9 @@ public:
     }
     /** 0 speed (time stamps), 1 encoder. */
     virtual int SetSpeedMode(unsigned int nMode) { (void)nMode; return -80000; }
+    virtual int GetSpeedMode(unsigned int& nMode) { (void)nMode; return -80000; }
     virtual int SetSpeedCoe(float fCoe) { (void)fCoe; return -80000; }
+    virtual int GetSpeedCoe(float& fCoe) { (void)fCoe; return -80000; }
 
     // ---- acquisition, output and tracking-scan settings (defaults: not offered) ----
     /** The measured frame rate (register); the status through pnStatus. */

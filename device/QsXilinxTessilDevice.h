@@ -69,6 +69,7 @@ public:
     }
 
     // ---- IQsEyeDevice ----
+    int GetVersion(SQsDxVersionInfo& info) override;
     int GetQMatrix(double* pQ) override;
     bool CheckOnline() override;
     int Reconnect() override;
@@ -86,6 +87,22 @@ public:
     bool QueryHardwareLaserAlgo(IQsHardwareLaserAlgo** ppAlgo) override;
     bool IsOnDeviceWorker() override;
     bool QueryRGBCamera(IQsRGBCamera** ppCamera) override;
+    /** The laser threshold is the line algorithm's peak-detection minimum gap. */
+    int SetLaserParam(unsigned int nValue) override;
+    int GetLaserParam(unsigned int& nValue) override;
+    /** Host switches read by the capture start and the block creation. */
+    int EnableTransPicMode(unsigned char byOn) override
+    {
+        m_bImageMode = byOn != 0 ? 1 : 0;
+        return 0;
+    }
+    unsigned char IsEnableTransPicMode() override { return m_bImageMode; }
+    int EnableAutoRotateAngle(unsigned char byOn) override
+    {
+        m_bAutoRotateAngle = byOn != 0 ? 1 : 0;
+        return 0;
+    }
+    unsigned char IsEnableAutoRoateAngle() override { return m_bAutoRotateAngle; }
 
     // ---- IQsOrdaneDevice ----
     void GetOriResolution(SQsVideoResolution& res) override;
@@ -119,9 +136,18 @@ public:
     bool NeedFormatROI() override { return true; }
     int GetParallaxOffset(int* pnStatus) override;
 
-    // ---- parameter registers (QsXilinxTessilDeviceParams*.cpp) ----
+    // ---- detect and calibration ROI (QsXilinxTessilDeviceROI.cpp) ----
     int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
     int SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right) override;
+    int GetCalibROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
+    int QueryRealROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
+    int UpdateROI() override;
+
+    // ---- parameter registers (QsXilinxTessilDeviceParams*.cpp) ----
+    int SetSpeedMode(unsigned int nMode) override;
+    int GetSpeedMode(unsigned int& nMode) override;
+    int SetSpeedCoe(float fCoe) override;
+    int GetSpeedCoe(float& fCoe) override;
     int GetFrameRate(unsigned short& nRate) override;
     int SetFrameRate(unsigned short nRate) override;
     int SetExpose(EQsDxExposeMode eMode, unsigned int nValue) override;
@@ -282,6 +308,10 @@ private:
     void _SetupServo();
     void _CreateConvertSuites();
     void _LoadZCompensate();
+    /** The ROIs at open: the four records with capability bit 8, else the ROI record (fatal when unreadable). */
+    int _ReadROIAtOpen();
+    /** Register 0x40006C into both stored pairs; the pairs stay as they were when the read fails. */
+    int _ReadROIRecords();
     int _ReadU32(unsigned int nAddress, uint32_t& nValue);
     int _WriteU32(unsigned int nAddress, uint32_t nValue);
     int _ReadAppParam(int nItem, void* pData, unsigned int nLength);

@@ -275,30 +275,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     _ReadU32(0x710030, m_nMapStepX);
     _ReadU32(0x710034, m_nMapStepY);
 
-    if (m_sCapability.Has(8)) {
-        SQsXilROIRect arrROI[4];
-        if (m_pExecuter->GetRegister(0x40006C, reinterpret_cast<unsigned char*>(arrROI), sizeof(arrROI)) == 0) {
-            m_arrDetectROI[0] = arrROI[0];
-            m_arrDetectROI[1] = arrROI[1];
-            m_arrCalibROI[0] = arrROI[2];
-            m_arrCalibROI[1] = arrROI[3];
-        }
-    } else {
-        uint32_t arrRec[6] = {};
-        nRet = m_pExecuter->GetRegister(0x400214, reinterpret_cast<unsigned char*>(arrRec), 24);
-        if (nRet != 0) {
-            nRet = m_pExecuter->GetRegister(0x400000, reinterpret_cast<unsigned char*>(arrRec), 20);
-            if (nRet != 0) return nRet;
-            arrRec[5] = arrRec[2];
-        }
-        // {width, height, left top, left left, right left, right top}
-        m_arrDetectROI[0] = {static_cast<int32_t>(arrRec[3]), static_cast<int32_t>(arrRec[3] + arrRec[0]),
-                             static_cast<int32_t>(arrRec[2]), static_cast<int32_t>(arrRec[2] + arrRec[1])};
-        m_arrDetectROI[1] = {static_cast<int32_t>(arrRec[4]), static_cast<int32_t>(arrRec[4] + arrRec[0]),
-                             static_cast<int32_t>(arrRec[5]), static_cast<int32_t>(arrRec[5] + arrRec[1])};
-        m_arrCalibROI[0] = m_arrDetectROI[0];
-        m_arrCalibROI[1] = m_arrDetectROI[1];
-    }
+    nRet = _ReadROIAtOpen();
+    if (nRet != 0) return nRet;
 
     if (m_pAppDataStore == nullptr) CQsXilinxDeviceDataStore::CreateInstance(this, &m_pAppDataStore);
     {

@@ -1,6 +1,7 @@
-// Acquisition settings of the laser sensor: detect ROI, exposure, gain, frame
-// rate, side capture, capture mode, low exposure, colour processing switches,
-// time stamps, anti-reflection and the stored cover and work-range values.
+// Acquisition settings of the laser sensor: exposure, gain, frame rate, side
+// capture, capture mode, low exposure, colour processing switches, time stamps,
+// speed mode and coefficient, laser threshold, anti-reflection, the version
+// slots and the stored cover and work-range values.
 // Each is a thin wrapper around one register or app-data item; nothing is
 // cached unless the member says so.
 #include "device/QsXilinxTessilDevice.h"
@@ -17,33 +18,82 @@
 
 namespace {
 
-constexpr int QS_DEVICE_NO_CHANNEL = -79988; // before open or after close
-constexpr int QS_DEVICE_BUSY = -79971;
-constexpr int QS_DEVICE_BAD_ROI = -79924;
+/** Row 3 of the line algorithm's register table: the peak-detection minimum gap (0x600010). */
+constexpr int QS_ALGO_LINE_PD_MIN_GAP = 3;
 
-SQsDxROIRect ToPublic(const SQsXilROIRect& r)
+void CopyVersionSlot(SQsDxVersionInfo& info, unsigned int nSlot, const char* pszText, size_t nTextSize)
 {
-    return SQsDxROIRect{r.nLeft, r.nRight, r.nTop, r.nBottom};
-}
-
-SQsXilROIRect ToRecord(const SQsDxROIRect& r)
-{
-    SQsXilROIRect out;
-    out.nLeft = r.nLeft;
-    out.nRight = r.nRight;
-    out.nTop = r.nTop;
-    out.nBottom = r.nBottom;
-    return out;
-}
-
-bool IsInside(const SQsDxROIRect& r, unsigned int nWidth, unsigned int nHeight)
-{
-    return r.nLeft < r.nRight && r.nTop < r.nBottom && r.nLeft >= 0 && r.nTop >= 0 &&
-           static_cast<unsigned int>(r.nTop) < nHeight && static_cast<unsigned int>(r.nBottom) <= nHeight &&
-           static_cast<unsigned int>(r.nLeft) < nWidth && static_cast<unsigned int>(r.nRight) <= nWidth;
+    char* pszSlot = info.szVersion[nSlot];
+    const size_t nSlotSize = sizeof(info.szVersion[nSlot]);
+    // The record's texts need not be terminated: copy at most what either side holds.
+    size_t nLength = 0;
+    while (nLength < nTextSize && nLength < nSlotSize - 1 && pszText[nLength] != '\0') ++nLength;
+    std::memcpy(pszSlot, pszText, nLength);
+    pszSlot[nLength] = '\0';
+    info.nValidFlags |= 1u << nSlot;
 }
 
 } // namespace
+
+int CQsXilinxTessilDevice::GetVersion(SQsDxVersionInfo& info)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    CopyVersionSlot(info, 5, m_sDeviceInfo.szDeviceID, sizeof(m_sDeviceInfo.szDeviceID));
+    CopyVersionSlot(info, 8, m_sDeviceInfo.szVersion, sizeof(m_sDeviceInfo.szVersion));
+    return 0;
+}
+
+int CQsXilinxTessilDevice::SetLaserParam(unsigned int nValue)
+{
+    if (m_pLaserAlgo == nullptr) return -80000;
+    const uint32_t nWord = nValue;
+    return m_pLaserAlgo->SetAutoRegVal(QS_ALGO_LINE_PD_MIN_GAP, reinterpret_cast<const unsigned char*>(&nWord), 4);
+}
+
+int CQsXilinxTessilDevice::GetLaserParam(unsigned int& nValue)
+{
+    if (m_pLaserAlgo == nullptr) return -80000;
+    uint32_t nWord = 0;
+    const int nRet = m_pLaserAlgo->GetAutoRegVal(QS_ALGO_LINE_PD_MIN_GAP, reinterpret_cast<unsigned char*>(&nWord));
+    nValue = nRet == 0 ? nWord : 0;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetSpeedMode(unsigned int nMode)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(0x100108, nMode);
+}
+
+int CQsXilinxTessilDevice::GetSpeedMode(unsigned int& nMode)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(0x100108, nRead);
+    if (nRet == 0) nMode = nRead;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetSpeedCoe(float fCoe)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return m_pExecuter->SetRegister(0x10010C, reinterpret_cast<const unsigned char*>(&fCoe), 4);
+}
+
+int CQsXilinxTessilDevice::GetSpeedCoe(float& fCoe)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    float fRead = 0.0f;
+    const int nRet = m_pExecuter->GetRegister(0x10010C, reinterpret_cast<unsigned char*>(&fRead), 4);
+    if (nRet == 0) fCoe = fRead;
+    return nRet;
+}
 
 int CQsXilinxTessilDevice::GetParallaxOffset(int* pnStatus)
 {
@@ -57,77 +107,6 @@ int CQsXilinxTessilDevice::_ReadAppByte(int nItem, unsigned char byDefault, unsi
     const int nRet = _ReadAppParam(nItem, &byValue, 1);
     byOut = nRet == 0 ? byValue : byDefault;
     return 0;
-}
-
-int CQsXilinxTessilDevice::GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right)
-{
-    int nRet = _IsValidDevice();
-    if (nRet == 0) {
-        SQsXilROIRect arrROI[4];
-        nRet = m_pExecuter->GetRegister(0x40006C, reinterpret_cast<unsigned char*>(arrROI), sizeof(arrROI));
-        if (nRet == 0) {
-            std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
-            m_arrDetectROI[0] = arrROI[0];
-            m_arrDetectROI[1] = arrROI[1];
-            m_arrCalibROI[0] = arrROI[2];
-            m_arrCalibROI[1] = arrROI[3];
-        }
-    }
-    // Without a host calibration map the sensor pair is what callers work in.
-    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
-    left = ToPublic(m_arrDetectROI[0]);
-    right = ToPublic(m_arrDetectROI[1]);
-    return nRet;
-}
-
-int CQsXilinxTessilDevice::SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
-    int nRet = _IsValidDevice();
-    if (nRet != 0) return nRet;
-    if (m_bStreamOn.load()) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "Is Capturing Status");
-        return QS_DEVICE_BUSY;
-    }
-    const unsigned int nWidth = m_sDeviceInfo.nImageWidth;
-    const unsigned int nHeight = m_sDeviceInfo.nImageHeight;
-    if (!IsInside(left, nWidth, nHeight) || !IsInside(right, nWidth, nHeight)) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "Error ROI Range L:%d %d %d %d R:%d %d %d %d System:%d %d", left.nLeft,
-                             left.nRight, left.nTop, left.nBottom, right.nLeft, right.nRight, right.nTop, right.nBottom,
-                             nWidth, nHeight);
-        return QS_DEVICE_BAD_ROI;
-    }
-    nRet = QsDetectUtils::IsValidDetectROIEx(&left.nLeft, &right.nLeft, static_cast<int>(nWidth),
-                                             static_cast<int>(nHeight), m_sDeviceInfo.nROIFormat,
-                                             NeedFormatROI() ? 1 : 0, static_cast<int>(m_nMinROIWidth));
-    if (nRet != 0) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "Invalid ROI L:%d %d %d %d R:%d %d %d %d", left.nLeft, left.nRight,
-                             left.nTop, left.nBottom, right.nLeft, right.nRight, right.nTop, right.nBottom);
-        return nRet;
-    }
-    const uint32_t arrRecord[6] = {static_cast<uint32_t>(left.nRight - left.nLeft),
-                                   static_cast<uint32_t>(left.nBottom - left.nTop),
-                                   static_cast<uint32_t>(left.nTop),
-                                   static_cast<uint32_t>(left.nLeft),
-                                   static_cast<uint32_t>(right.nLeft),
-                                   static_cast<uint32_t>(right.nTop)};
-    nRet = m_pExecuter->SetRegister(0x400214, reinterpret_cast<const unsigned char*>(arrRecord), 24);
-    if (nRet != 0) nRet = m_pExecuter->SetRegister(0x400000, reinterpret_cast<const unsigned char*>(arrRecord), 20);
-    if (nRet != 0) return nRet;
-
-    SQsXilROIRect arrROI[4];
-    nRet = m_pExecuter->GetRegister(0x40006C, reinterpret_cast<unsigned char*>(arrROI), sizeof(arrROI));
-    if (nRet == 0) {
-        m_arrDetectROI[0] = arrROI[0];
-        m_arrDetectROI[1] = arrROI[1];
-        m_arrCalibROI[0] = arrROI[2];
-        m_arrCalibROI[1] = arrROI[3];
-    } else {
-        // A sensor without the read-back record applies what it was given.
-        m_arrDetectROI[0] = ToRecord(left);
-        m_arrDetectROI[1] = ToRecord(right);
-    }
-    return nRet;
 }
 
 int CQsXilinxTessilDevice::GetFrameRate(unsigned short& nRate)
