@@ -16,6 +16,44 @@ void PutU16(std::vector<unsigned char>& vec, size_t nAt, uint16_t nValue)
     std::memcpy(vec.data() + nAt, &nValue, 2);
 }
 
+constexpr uint32_t QS_SIM_ROI_RECORD = 0x400214;  ///< {width, height, left top, left left, right left, right top}
+constexpr uint32_t QS_SIM_ROI_READ_BACK = 0x40006C; ///< four ROI records
+constexpr uint32_t QS_SIM_FEATURE_SIZE = 255;
+
+/** The read-back of a ROI record: sensor left and right, then the same two as the calibrated records. */
+void PutROIReadBack(CQsSimRegisterMap& regs, const uint32_t* r)
+{
+    const int32_t arrROI[16] = {
+        int32_t(r[3]), int32_t(r[3] + r[0]), int32_t(r[2]), int32_t(r[2] + r[1]),
+        int32_t(r[4]), int32_t(r[4] + r[0]), int32_t(r[5]), int32_t(r[5] + r[1]),
+        int32_t(r[3]), int32_t(r[3] + r[0]), int32_t(r[2]), int32_t(r[2] + r[1]),
+        int32_t(r[4]), int32_t(r[4] + r[0]), int32_t(r[5]), int32_t(r[5] + r[1]),
+    };
+    regs.Write(QS_SIM_ROI_READ_BACK, reinterpret_cast<const unsigned char*>(arrROI), sizeof(arrROI));
+}
+
+/** Checksum of the camera-feature record (reflected 0xA001 polynomial, as the sensor firmware computes it). */
+uint16_t FeatureCRC16(const unsigned char* p, size_t n)
+{
+    uint16_t nCrc = 0xFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        nCrc ^= p[i];
+        for (int b = 0; b < 8; ++b) nCrc = (nCrc & 1u) != 0 ? uint16_t((nCrc >> 1) ^ 0xA001u) : uint16_t(nCrc >> 1);
+    }
+    return nCrc;
+}
+
+/** The camera-feature register: a 14-byte record (no feature flags, no pupil distance) padded with zeros. */
+std::vector<unsigned char> FeatureRecord()
+{
+    std::vector<unsigned char> vec(QS_SIM_FEATURE_SIZE, 0);
+    PutU16(vec, 0, 0xAA55);
+    PutU16(vec, 2, 6);
+    PutU16(vec, 10, FeatureCRC16(vec.data() + 4, 6));
+    PutU16(vec, 12, 0x55AA);
+    return vec;
+}
+
 } // namespace
 
 std::vector<unsigned char> CQsSimDeviceProfile::BuildLaserFrame(uint32_t nFrameIndex, uint32_t nTimeStamp,
@@ -58,6 +96,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     CQsSimRegisterMap& regs = sim.Registers();
     uint32_t nCapability = param.nCapability;
     if (param.bSwingScanMode1) nCapability |= 0x200u;
+    if (param.bCalibratedROI) nCapability |= 0x100u;
     if (param.bColorCamera) {
         nCapability |= 0x2u;
         regs.DefineU32(0x400068, 1);      // colour camera on
@@ -78,7 +117,16 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     regs.Define(0x300000, sizeof(arrQ), arrQ);
     regs.DefineU32(0x300080, 0);
     const uint32_t arrROI[6] = {param.nROIWidth, param.nROIHeight, 0, 0, 0, 0};
-    regs.Define(0x400214, sizeof(arrROI), arrROI);
+    regs.Define(QS_SIM_ROI_RECORD, sizeof(arrROI), arrROI);
+    regs.Define(QS_SIM_ROI_READ_BACK, 64);
+    PutROIReadBack(regs, arrROI);
+    regs.DefineU32(0x100090, 0);          // calibrated-ROI switch off: the sensor keeps no calibration map
+    regs.DefineU32(0x100108, 0);          // speed mode (time stamps)
+    regs.DefineU32(0x10010C, 0);          // speed coefficient (f32 0.0)
+    regs.DefineU32(0x600010, param.nLaserThreshold);
+    regs.DefineU32(0x12001C, 0);          // trigger delay
+    const std::vector<unsigned char> vecFeature = FeatureRecord();
+    regs.Define(0x120018, QS_SIM_FEATURE_SIZE, vecFeature.data());
     regs.DefineU32(0x700000, 1);          // project type
     regs.DefineU32(0x100078, param.nFrameIndexFormat);
     regs.DefineU32(0x10008C, 0);
@@ -96,6 +144,19 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         regs.DefineU32(0x500040, 0);
         regs.Define(0x500030, 0);
     }
+
+    // A ROI write is read back from 0x40006C as the sensor applies it.
+    sim.SetRegisterHook(QS_SIM_ROI_RECORD, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite,
+                                              const unsigned char* pData, uint32_t nLength,
+                                              std::vector<unsigned char>& vecValue) {
+        if (!bWrite) return s.Registers().Read(nAddress, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
+        if (!s.Registers().Has(nAddress)) return CQsSimSensor::s_nErrNoRegister;
+        if (!s.Registers().Write(nAddress, pData, nLength)) return CQsSimSensor::s_nErrBadLength;
+        uint32_t arrRecord[6] = {};
+        std::memcpy(arrRecord, pData, sizeof(arrRecord));
+        PutROIReadBack(s.Registers(), arrRecord);
+        return 0;
+    });
 
     sim.SetCommandHandler(5, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
         s.Registers().WriteU32(0x200018, 1);

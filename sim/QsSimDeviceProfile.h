@@ -3,7 +3,9 @@
 // What it adds to CQsSimSensor (in-process, for tests and the demo program):
 //   - the register profile that opens cleanly (project type 1, header lengths
 //     256/104, frame index at byte 132 of a laser buffer), optionally with a
-//     swing motor enabled in scan mode 1;
+//     swing motor enabled in scan mode 1 or with the calibrated ROI records;
+//   - the ROI record 0x400214 with its read-back 0x40006C, the speed mode and
+//     coefficient, the laser threshold and the camera-feature record;
 //   - stream start (5) and stop (6) that track the stream-state register
 //     0x200018, the single shot (9), the debug messages (200), the common
 //     function flags (207), device information (12) and the lost-frame
@@ -33,6 +35,14 @@ struct SQsSimDeviceProfileParam
     uint32_t nFrameRate = 100;
     bool bColorCamera = false;    ///< a colour camera (capability bit 1), switched on, 64 x 48
     int nCaptureMode = -1;        ///< register 0x120014 (-1: the sensor has none)
+    /**
+     * Capability bit 8: the host reads the four ROI records of 0x40006C at open
+     * (sensor left, right, calibrated left, right). Every profile serves that
+     * register as the ROI read-back; without a calibration map the calibrated
+     * records follow the sensor ones on each ROI write.
+     */
+    bool bCalibratedROI = false;
+    uint32_t nLaserThreshold = 10; ///< line algorithm's peak-detection minimum gap (0x600010)
 };
 
 /** One 209 request the sensor received. */
