@@ -17,6 +17,7 @@ void PutU16(std::vector<unsigned char>& vec, size_t nAt, uint16_t nValue)
 }
 
 constexpr uint32_t QS_SIM_ROI_RECORD = 0x400214;  ///< {width, height, left top, left left, right left, right top}
+constexpr uint32_t QS_SIM_ROI_SHORT = 0x400000;   ///< the first five words of the ROI record
 constexpr uint32_t QS_SIM_ROI_READ_BACK = 0x40006C; ///< four ROI records
 constexpr uint32_t QS_SIM_FEATURE_SIZE = 255;
 
@@ -145,18 +146,22 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         regs.Define(0x500030, 0);
     }
 
-    // A ROI write is read back from 0x40006C as the sensor applies it.
-    sim.SetRegisterHook(QS_SIM_ROI_RECORD, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite,
-                                              const unsigned char* pData, uint32_t nLength,
-                                              std::vector<unsigned char>& vecValue) {
+    // A ROI write is read back from 0x40006C as the sensor applies it. The short record of older firmware
+    // (0x400000, only where a test defines it) has one top for both sensors.
+    const PQsSimRegisterHook fnROIWrite = [](CQsSimSensor& s, uint32_t nAddress, bool bWrite,
+                                             const unsigned char* pData, uint32_t nLength,
+                                             std::vector<unsigned char>& vecValue) {
         if (!bWrite) return s.Registers().Read(nAddress, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
         if (!s.Registers().Has(nAddress)) return CQsSimSensor::s_nErrNoRegister;
         if (!s.Registers().Write(nAddress, pData, nLength)) return CQsSimSensor::s_nErrBadLength;
         uint32_t arrRecord[6] = {};
-        std::memcpy(arrRecord, pData, sizeof(arrRecord));
+        std::memcpy(arrRecord, pData, nLength < sizeof(arrRecord) ? nLength : sizeof(arrRecord));
+        if (nLength < sizeof(arrRecord)) arrRecord[5] = arrRecord[2];
         PutROIReadBack(s.Registers(), arrRecord);
         return 0;
-    });
+    };
+    sim.SetRegisterHook(QS_SIM_ROI_RECORD, fnROIWrite);
+    sim.SetRegisterHook(QS_SIM_ROI_SHORT, fnROIWrite);
 
     sim.SetCommandHandler(5, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>&) {
         s.Registers().WriteU32(0x200018, 1);
