@@ -131,6 +131,8 @@ public:
 
     // ---- IQsDeviceCalibInterface ----
     int QueryOriQMatrix(double* pQ) override;
+    /** Calibrated-ROI mode (register 0x100090); refused without capability bit 8. */
+    void EnableCalibROI(int nOn) override { _EnableCalibROI(nOn != 0 ? 1 : 0, 0); }
     bool IsEnableCalibROI() override { return m_bCalibROI != 0; }
     /** No calibration map is built on the host, so callers always format to the device's rules. */
     bool NeedFormatROI() override { return true; }
@@ -312,6 +314,9 @@ private:
     int _ReadROIAtOpen();
     /** Register 0x40006C into both stored pairs; the pairs stay as they were when the read fails. */
     int _ReadROIRecords();
+    /** 0, -80000 without capability bit 8, or the status of the switch write (the switch changes only then). */
+    int _EnableCalibROI(unsigned char byOn, unsigned char byForce);
+    void _UpdateCalibMap(unsigned char byOn);
     int _ReadU32(unsigned int nAddress, uint32_t& nValue);
     int _WriteU32(unsigned int nAddress, uint32_t nValue);
     int _ReadAppParam(int nItem, void* pData, unsigned int nLength);

@@ -378,6 +378,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     _CreateConvertSuites();
     m_nCommonFunctionFlags = 0;
     _GetCommonFunctionFlag(m_nCommonFunctionFlags);
+    if (pSetting->bRebuildCalibMap != 0) _UpdateCalibMap(m_bCalibROI);
     _LoadZCompensate();
     m_pExecuter->SetRegister(0x100220, nullptr, 0);
     uint32_t nExpose = 0;

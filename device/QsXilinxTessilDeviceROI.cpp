@@ -147,3 +147,27 @@ int CQsXilinxTessilDevice::SetDetectROI(const SQsDxROIRect& left, const SQsDxROI
     // What the hardware applies may differ from the request (alignment): the read-back is what is kept.
     return _ReadROIRecords();
 }
+
+void CQsXilinxTessilDevice::_UpdateCalibMap(unsigned char byOn)
+{
+    if (!m_sCapability.Has(8) || byOn == 0) {
+        QsLogUtils::PrintLog(QS_LOG_INFO, "Calib ROI %d", byOn);
+        m_sWorkResolution.nWidth = static_cast<int>(m_sDeviceInfo.nImageWidth);
+        m_sWorkResolution.nHeight = static_cast<int>(m_sDeviceInfo.nImageHeight);
+        return;
+    }
+    // The host builds no calibration map: the working resolution and the ROIs stay in sensor coordinates.
+    QsLogUtils::PrintLog(QS_LOG_INFO, "Create Map Data Failed");
+}
+
+int CQsXilinxTessilDevice::_EnableCalibROI(unsigned char byOn, unsigned char byForce)
+{
+    if (!m_sCapability.Has(8)) return -80000;
+    if (byOn == m_bCalibROI && byForce == 0) return 0;
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    _UpdateCalibMap(byOn);
+    const int nRet = _WriteU32(0x100090, byOn);
+    if (nRet == 0) m_bCalibROI = byOn;
+    return nRet;
+}

@@ -363,4 +363,69 @@ TEST_P(CQsDeviceUpdateROITest, ReappliesTheCalibrationPairOnlyInCalibratedMode)
 
 INSTANTIATE_TEST_SUITE_P(Switch, CQsDeviceUpdateROITest, ::testing::Values(0u, 1u));
 
+// ---- switching the calibrated-ROI mode ----
+
+struct SQsCalibSwitchCase
+{
+    const char* pszName;
+    bool bCalibratedROI;  ///< capability bit 8
+    uint32_t nAtOpen;     ///< register 0x100090 when the device opens
+    bool bRefuseWrite;    ///< the sensor refuses the switch write
+    int nOn;
+    std::vector<std::vector<unsigned char>> vecWrites; ///< values written to 0x100090
+    bool bAfter;
+    const char* pszLog; ///< level-3 log line (null: none of the two)
+};
+
+std::ostream& operator<<(std::ostream& os, const SQsCalibSwitchCase& c)
+{
+    return os << c.pszName;
+}
+
+class CQsDeviceCalibSwitchTest : public CQsDeviceROITest, public ::testing::WithParamInterface<SQsCalibSwitchCase>
+{
+};
+
+TEST_P(CQsDeviceCalibSwitchTest, WritesTheSwitchAndKeepsItOnlyOnSuccess)
+{
+    const SQsCalibSwitchCase& c = GetParam();
+    SQsSimDeviceProfileParam param;
+    param.bCalibratedROI = c.bCalibratedROI;
+    StartSensor(param);
+    m_sim.Registers().WriteU32(0x100090, c.nAtOpen);
+    ASSERT_EQ(OpenDevice(), 0);
+    if (c.bRefuseWrite) m_sim.AddFault(RegisterFault(2, 0x100090));
+    m_sim.ClearRequests();
+    CQsLogCapture log;
+    m_pDevice->EnableCalibROI(c.nOn);
+    std::vector<std::vector<unsigned char>> vecWrites;
+    for (const SQsSimRequest& r : m_sim.GetRequests(2)) {
+        if (r.nOperaType == 1 && r.Word(0) == 0x100090) vecWrites.emplace_back(r.vecPayload.begin() + 4, r.vecPayload.end());
+    }
+    EXPECT_EQ(vecWrites, c.vecWrites);
+    EXPECT_EQ(m_pDevice->IsEnableCalibROI(), c.bAfter);
+    if (c.pszLog != nullptr) {
+        EXPECT_TRUE(log.Contains(c.pszLog, QS_LOG_INFO)) << c.pszLog;
+    } else {
+        EXPECT_EQ(log.Count("Calib ROI") + log.Count("Create Map Data"), 0);
+    }
+    // No host map: callers keep working in sensor coordinates.
+    EXPECT_TRUE(m_pDevice->NeedFormatROI());
+    SQsVideoResolution res;
+    ASSERT_EQ(m_pDevice->GetResolution(res), 0);
+    EXPECT_EQ(res.nWidth, 1280);
+    EXPECT_EQ(res.nHeight, 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CQsDeviceCalibSwitchTest,
+    ::testing::Values(
+        SQsCalibSwitchCase{"WithoutCapabilityNothingChanges", false, 0, false, 1, {}, false, nullptr},
+        SQsCalibSwitchCase{"OnWithoutAMap", true, 0, false, 1, {Bytes({1})}, true, "Create Map Data Failed"},
+        SQsCalibSwitchCase{"Off", true, 1, false, 0, {Bytes({0})}, false, "Calib ROI 0"},
+        SQsCalibSwitchCase{"AnyNonZeroIsOn", true, 0, false, 7, {Bytes({1})}, true, "Create Map Data Failed"},
+        SQsCalibSwitchCase{"SameValueSendsNothing", true, 1, false, 1, {}, true, nullptr},
+        SQsCalibSwitchCase{"RefusedWriteKeepsTheSwitch", true, 1, true, 0, {Bytes({0})}, true, "Calib ROI 0"}),
+    [](const ::testing::TestParamInfo<SQsCalibSwitchCase>& info) { return std::string(info.param.pszName); });
+
 } // namespace
