@@ -81,17 +81,7 @@ void CQsLaserFrameOrder::PushCacheLaserData()
 CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXilinxPushDataEle& eleIn, bool bMaySkip)
 {
     SQsXilinxPushDataEle ele = eleIn;
-    uint32_t nExpected = (m_nLast + 1u) & m_nMask;
-    {
-        // The sensor said these frames are gone: move past them.
-        std::lock_guard<std::mutex> lock(m_mutexLost);
-        for (auto it = m_setLost.find(nExpected); it != m_setLost.end(); it = m_setLost.find(nExpected)) {
-            m_setLost.erase(it);
-            m_nLast = nExpected;
-            m_bStarted = true;
-            nExpected = (m_nLast + 1u) & m_nMask;
-        }
-    }
+    const uint32_t nExpected = _SkipLost();
 
     const uint32_t nId = _FrameId(ele.pBlock);
     const EQsOrder eOrder = _Compare(nId, nExpected);
@@ -103,14 +93,18 @@ CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXi
         if (m_queuePush.Push(ele)) {
             m_nLast = nId;
             m_bStarted = true;
+            if (m_pWakePush != nullptr) m_pWakePush->Notify();
             return QS_PUSH_QUEUED;
         }
     } else {
-        SQsXilinxGetLaserData range;
-        range.nFirst = nExpected;
-        range.nLast = (nId - 1u) & m_nMask;
-        if (!m_dequeCache.empty()) range.nLast = (_FrameId(m_dequeCache.front().pBlock) - 1u) & m_nMask;
-        if (_Compare(range.nLast, range.nFirst) != QS_ORDER_OLDER) m_queueRequest.Push(range);
+        // The gap in front of the cache, again with every block behind it (the gate makes it a retry).
+        uint32_t nFrontLast = (nId - 1u) & m_nMask;
+        if (!m_dequeCache.empty()) nFrontLast = (_FrameId(m_dequeCache.front().pBlock) - 1u) & m_nMask;
+        if (_Compare(nFrontLast, nExpected) != QS_ORDER_OLDER) _ReportRange(nExpected, nFrontLast);
+        // A gap that this block opens behind the cached ones is asked for at once.
+        if (!m_dequeCache.empty() && _IsAfter(nId, (m_nHighest + 1u) & m_nMask)) {
+            _ReportRange((m_nHighest + 1u) & m_nMask, (nId - 1u) & m_nMask);
+        }
     }
 
     if (!m_bInFlush && m_dequeCache.size() >= m_nCacheLimit) {
@@ -126,8 +120,56 @@ CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXi
         QsSafeRelease(&ele.pBlock);
         return QS_PUSH_DROPPED;
     }
-    m_dequeCache.push_back(ele);
+    _Cache(ele, nId);
     return QS_PUSH_CACHED;
+}
+
+uint32_t CQsLaserFrameOrder::_SkipLost()
+{
+    uint32_t nExpected = (m_nLast + 1u) & m_nMask;
+    // The sensor said these frames are gone: move past them.
+    std::lock_guard<std::mutex> lock(m_mutexLost);
+    if (m_setLost.empty()) return nExpected;
+    for (auto it = m_setLost.find(nExpected); it != m_setLost.end(); it = m_setLost.find(nExpected)) {
+        m_setLost.erase(it);
+        m_nLast = nExpected;
+        m_bStarted = true;
+        nExpected = (m_nLast + 1u) & m_nMask;
+    }
+    return nExpected;
+}
+
+void CQsLaserFrameOrder::_Cache(const SQsXilinxPushDataEle& ele, uint32_t nId)
+{
+    if (m_dequeCache.empty() || _IsAfter(nId, m_nHighest)) m_nHighest = nId;
+    m_dequeCache.push_back(ele);
+}
+
+bool CQsLaserFrameOrder::_IsAfter(uint32_t nId, uint32_t nOther) const
+{
+    const uint32_t nDiff = (nId - nOther) & m_nMask;
+    return nDiff != 0 && nDiff <= (m_nMask >> 1);
+}
+
+void CQsLaserFrameOrder::_ReportRange(uint32_t nFirst, uint32_t nLast)
+{
+    SQsXilinxGetLaserData range;
+    range.nFirst = nFirst;
+    range.nLast = nLast;
+    // A full request queue loses nothing: the gap in front is reported again by the next block.
+    if (m_queueRequest.Push(range) && m_pWakeRequest != nullptr) m_pWakeRequest->Notify();
+}
+
+bool CQsLaserFrameOrder::TrimToMissing(SQsXilinxGetLaserData& range)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    if (!m_bStarted) return true;
+    const uint32_t nExpected = (m_nLast + 1u) & m_nMask;
+    const uint32_t nFirst = range.nFirst & m_nMask;
+    const uint32_t nLast = range.nLast & m_nMask;
+    if (_Compare(nLast, nExpected) == QS_ORDER_OLDER) return false;
+    if (_Compare(nFirst, nExpected) == QS_ORDER_OLDER) range.nFirst = nExpected;
+    return true;
 }
 
 bool CQsLaserFrameOrder::_SkipToCache()
@@ -159,7 +201,19 @@ bool CQsLaserFrameOrder::_SkipToCache()
 void CQsLaserFrameOrder::_PushCacheLaserData()
 {
     if (m_dequeCache.empty() || m_bInFlush) return;
+    {
+        // Called after every block: while a gap stays open in front of the cache,
+        // say so again and leave the cache as it is instead of taking it apart.
+        const uint32_t nExpected = _SkipLost();
+        const uint32_t nFront = _FrameId(m_dequeCache.front().pBlock);
+        if (_Compare(nFront, nExpected) == QS_ORDER_AHEAD) {
+            _ReportRange(nExpected, (nFront - 1u) & m_nMask);
+            return;
+        }
+    }
     std::vector<SQsXilinxPushDataEle> vecTaken(m_dequeCache.begin(), m_dequeCache.end());
+    // What stays cached after a failed attempt still holds the highest frame.
+    const uint32_t nHighest = m_nHighest;
     m_dequeCache.clear();
     m_bInFlush = true;
     size_t i = 0;
@@ -172,6 +226,7 @@ void CQsLaserFrameOrder::_PushCacheLaserData()
         // What the failed attempt appended is this same element: put the rest back in arrival order.
         m_dequeCache.clear();
         m_dequeCache.assign(vecTaken.begin() + static_cast<std::ptrdiff_t>(i), vecTaken.end());
+        m_nHighest = nHighest;
     }
     m_bInFlush = false;
 }

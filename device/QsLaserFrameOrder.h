@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/QsMultiThreadQueue.h"
+#include "device/QsWakeUp.h"
 #include "device/QsXilinxDeviceRecords.h"
 
 #include <atomic>
@@ -19,6 +20,12 @@
  * lost frames; start and close reset it. One mutex guards the cache and the
  * last index (a close may come while the sensor still pushes), another the
  * lost-frame set, so the request worker never waits on the receive path.
+ *
+ * Every gap is reported as soon as it opens, not only the one in front of
+ * the cache: at a fast frame rate many gaps are open at once, and asking for
+ * them one after another (each waiting for the one before to be filled)
+ * would not keep up. The gap in front is reported again with every block
+ * that waits behind it, which the request gate turns into a retry.
  *
  * The cache is bounded: when it is full because a gap is not filled, the
  * missing frames in front of the cache are given up (counted as skipped) and
@@ -40,6 +47,12 @@ public:
     /** 0xFFFFFFFF for 32-bit frame indices, 0xFFFF for 16-bit ones (indices then wrap at 0xFFFF). */
     void SetFrameIndexMask(uint32_t nMask) { m_nMask = nMask; }
     void SetCacheLimit(size_t nLimit) { m_nCacheLimit = nLimit == 0 ? 1 : nLimit; }
+    /** Raised after a block went to the push queue / a range to the request queue (either may be null). */
+    void SetWakeUps(CQsWakeUp* pPush, CQsWakeUp* pRequest)
+    {
+        m_pWakePush = pPush;
+        m_pWakeRequest = pRequest;
+    }
 
     /** A new scan: the next frame expected is 0; cache emptied (releasing), lost frames forgotten. */
     void Reset();
@@ -53,6 +66,12 @@ public:
 
     /** Frames that the sensor can no longer send (the reply of message 209). */
     void MarkLost(const uint32_t* pIds, size_t nCount);
+    /**
+     * Narrows a reported range to the frames still missing in front of what
+     * was handed on: false when every frame of it was handed on (or given up)
+     * meanwhile, so that nothing already received is asked for again.
+     */
+    bool TrimToMissing(SQsXilinxGetLaserData& range);
     /** Whether the lost-frame set holds nId. */
     bool IsLostLaserFrameId(uint32_t nId);
 
@@ -83,6 +102,12 @@ private:
     };
 
     EQsPushResult _PushLaserData(const SQsXilinxPushDataEle& ele, bool bMaySkip);
+    void _ReportRange(uint32_t nFirst, uint32_t nLast);
+    /** Moves past frames the sensor said are gone; the next frame expected. */
+    uint32_t _SkipLost();
+    void _Cache(const SQsXilinxPushDataEle& ele, uint32_t nId);
+    /** nId comes after nOther, modulo the index width (a half-range apart at most). */
+    bool _IsAfter(uint32_t nId, uint32_t nOther) const;
     void _PushCacheLaserData();
     bool _SkipToCache();
     uint32_t _FrameId(IQsMemBlock* pBlock) const;
@@ -90,6 +115,8 @@ private:
     CQsMultiThreadQueue<SQsXilinxPushDataEle>& m_queuePush;
     CQsMultiThreadQueue<SQsXilinxGetLaserData>& m_queueRequest;
     PQsFrameIdFn m_fnFrameId;
+    CQsWakeUp* m_pWakePush = nullptr;
+    CQsWakeUp* m_pWakeRequest = nullptr;
     uint32_t m_nMask = 0xFFFFFFFFu;
     size_t m_nCacheLimit = 1000;
 
@@ -97,6 +124,7 @@ private:
     uint32_t m_nLast = 0xFFFFFFFFu;
     bool m_bStarted = false; ///< a frame was handed on (or given up) since the reset
     std::deque<SQsXilinxPushDataEle> m_dequeCache;
+    uint32_t m_nHighest = 0; ///< the highest frame in the cache (valid while it holds any)
     bool m_bInFlush = false;
 
     std::mutex m_mutexLost;

@@ -1,16 +1,33 @@
 #include "device/QsLaserReRequestGate.h"
 
+namespace {
+
+/** inner lies within outer; a range that wraps (16-bit indices) only matches itself. */
+bool QsRangeWithin(const SQsXilinxGetLaserData& inner, const SQsXilinxGetLaserData& outer)
+{
+    if (inner == outer) return true;
+    if (inner.nFirst > inner.nLast || outer.nFirst > outer.nLast) return false;
+    return inner.nFirst >= outer.nFirst && inner.nLast <= outer.nLast;
+}
+
+} // namespace
+
 bool CQsLaserReRequestGate::ShouldRequest(const SQsXilinxGetLaserData& range, double dNowMs, unsigned int nGateMs)
 {
-    if (m_bHasRange && range == m_range && dNowMs - m_dLastRequestMs > static_cast<double>(nGateMs)) {
-        m_bHasRange = false;
+    while (!m_dequeAsked.empty() && dNowMs - m_dequeAsked.front().dAtMs > static_cast<double>(nGateMs)) {
+        m_dequeAsked.pop_front();
     }
-    return !(m_bHasRange && range == m_range);
+    for (const SQsAsked& asked : m_dequeAsked) {
+        if (dNowMs - asked.dAtMs <= static_cast<double>(nGateMs) && QsRangeWithin(range, asked.range)) return false;
+    }
+    return true;
 }
 
 void CQsLaserReRequestGate::OnRequested(const SQsXilinxGetLaserData& range, double dNowMs)
 {
-    m_bHasRange = true;
-    m_range = range;
-    m_dLastRequestMs = dNowMs;
+    if (m_dequeAsked.size() >= s_nMaxRemembered) m_dequeAsked.pop_front();
+    SQsAsked asked;
+    asked.range = range;
+    asked.dAtMs = dNowMs;
+    m_dequeAsked.push_back(asked);
 }

@@ -8,6 +8,7 @@
 #include "device/QsLaserReRequestGate.h"
 #include "device/QsTimeStampConvertSuite.h"
 #include "device/QsValueConvertSuite.h"
+#include "device/QsWakeUp.h"
 #include "device/QsXilinxDeviceRecords.h"
 #include "link/QsXilinxDeviceTCPTransfer.h"
 
@@ -248,6 +249,8 @@ public:
     uint64_t GetFrameCacheDropCount() const { return m_order.GetDropCount(); }
     /** Blocks dropped because the push queue was full. */
     uint64_t GetPushDropCount() const { return m_nPushDropCount.load(); }
+    /** Streamed profiles dropped because they held more points than the profile capacity. */
+    uint64_t GetOverCapacityDropCount() const { return m_nOverCapacityDropCount.load(); }
     uint32_t GetLastPushType() const { return m_nLastPushType; }
     /** Whether the sensor reported the frame as lost (a 209 reply) and the ordering has not passed it. */
     bool IsLostFrame(uint32_t nId) { return m_order.IsLostLaserFrameId(nId); }
@@ -358,6 +361,8 @@ private:
                                  IQsDataBlock** ppOut, bool bSingleShot);
     void _OnNormalModeOutputData(IQsDataBlock* pBlock);
     void _Output(IQsDataBlock* pBlock);
+    /** False, counted and logged, for a streamed profile above the profile capacity. */
+    bool _IsWithinCapacity(IQsDataBlock* pBlock);
     bool _IsEnableRGBCamera();
     /** The colour image of colour data D (a colour block after its type word). */
     int _CreateSurface(const unsigned char* pData, uint32_t nLength, IQsMemBlock* pBlock, IQsSurface** ppOut,
@@ -415,6 +420,8 @@ private:
     IQsThread* m_pProcessThread = nullptr;
     IQsThread* m_pRequestThread = nullptr;
     CQsMultiThreadQueue<SQsXilinxPushDataEle> m_queuePush;
+    CQsWakeUp m_wakeProcess; ///< raised when a block is queued or the idle state changes
+    CQsWakeUp m_wakeRequest; ///< raised when a lost-frame range is reported
     CQsMultiThreadQueue<IQsSurface*> m_queueColorSurface;
     IQsEvent* m_pIdleEvent = nullptr;
     IQsEvent* m_pFinishedEvent = nullptr;
@@ -495,6 +502,7 @@ private:
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;
     CQsLaserFrameOrder m_order;
     std::atomic<uint64_t> m_nPushDropCount{0};
+    std::atomic<uint64_t> m_nOverCapacityDropCount{0};
 };
 
 /** The free factory of the device enumerator. */

@@ -200,6 +200,7 @@ int CQsXilinxTessilDevice::_GetOutputData(unsigned int nMode, IQsDataBlock** ppB
 
 void CQsXilinxTessilDevice::_ResetReceiveState()
 {
+    m_order.SetWakeUps(&m_wakeProcess, &m_wakeRequest);
     m_order.Reset();
     SQsXilinxGetLaserData range;
     while (m_queueRequest.Pop(range)) {
@@ -299,6 +300,7 @@ int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDa
     // The status first: once the idle event is reset the process worker may mark itself busy.
     m_eWorkStatus = QS_XILINX_DEV_IDLE;
     m_pIdleEvent->ResetEvent();
+    m_wakeProcess.Notify();
     if (m_sCapability.Has(22)) {
         uint32_t nCompress = 0;
         if (m_bCompress != 0) {
@@ -375,6 +377,8 @@ int CQsXilinxTessilDevice::EndGetAutoDetect()
         return nRet;
     }
     m_pIdleEvent->SetEvent();
+    m_wakeProcess.Notify();
+    m_wakeRequest.Notify();
     while (m_eWorkStatus.load() == QS_XILINX_DEV_BUSY) QsSleep(1);
     if (m_bAutoSwitchMode != 0) _SwitchDebugMode(m_eRestoreWorkMode);
     m_bStreamOn = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/QsTextUtils.h"
+#include "core/QsTimeouts.h"
 #include "device/QsXilinxPushTypes.h"
 #include "link/frame/QsLaserFramePayload.h"
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
@@ -51,25 +52,31 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
 {
     (void)pUser;
     bool bActive = true;
-    while (!pStop->WaitEvent(1)) {
+    // The receive thread raises the wake-up for every queued block, so a queued
+    // block is taken at once; the time-out only bounds how late a stop of the
+    // worker is seen.
+    while (!pStop->IsSet()) {
         if (m_pIdleEvent->IsSet()) {
             if (bActive) {
                 m_eWorkStatus = QS_XILINX_DEV_IDLE;
                 bActive = false;
             }
+            m_wakeProcess.Wait(QsGetTimeouts().nProcessWakeMs.load());
             continue;
         }
         if (!bActive) {
             m_eWorkStatus = QS_XILINX_DEV_BUSY;
             bActive = true;
         }
-        if (!m_bStreamOn.load()) continue;
-        SQsXilinxPushDataEle ele;
-        // A stop sets the idle event and waits for the block in hand only.
-        while (m_pDataCallBack.load() != nullptr && !m_pIdleEvent->IsSet() && m_queuePush.Pop(ele)) {
-            _HandleElement(ele);
-            QsSafeRelease(&ele.pBlock);
+        if (m_bStreamOn.load()) {
+            SQsXilinxPushDataEle ele;
+            // A stop sets the idle event and waits for the block in hand only.
+            while (m_pDataCallBack.load() != nullptr && !m_pIdleEvent->IsSet() && m_queuePush.Pop(ele)) {
+                _HandleElement(ele);
+                QsSafeRelease(&ele.pBlock);
+            }
         }
+        m_wakeProcess.Wait(QsGetTimeouts().nProcessWakeMs.load());
     }
     m_eWorkStatus = QS_XILINX_DEV_IDLE;
     return 0;
@@ -81,7 +88,8 @@ void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
     switch (ele.nPushType) {
     case -1: {
         const bool bRotate = m_pDebug != nullptr && m_pDebug->IsEnableOriPicMode();
-        if (_CreateCustomResultBlock(0, ele.pBlock, bRotate, m_bCalibROI != 0, false, &pOut, false) == 0) {
+        if (_CreateCustomResultBlock(0, ele.pBlock, bRotate, m_bCalibROI != 0, false, &pOut, false) == 0 &&
+            _IsWithinCapacity(pOut)) {
             if (m_bTrackingScan != 0 && m_nTrackingOutputFps != 0) {
                 IQsTessilResultBlock* pThinned =
                     m_downSampler.Process(dynamic_cast<IQsTessilResultBlock*>(pOut), m_nTrackingOutputFps);
@@ -136,6 +144,23 @@ void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
         break;
     }
     QsSafeRelease(&pOut);
+}
+
+bool CQsXilinxTessilDevice::_IsWithinCapacity(IQsDataBlock* pBlock)
+{
+    // The block parses nothing above its capacity: handing such a profile on would
+    // give the caller an empty line that looks like a frame without laser points.
+    IQsTessilResultBlock* pResult = dynamic_cast<IQsTessilResultBlock*>(pBlock);
+    if (pResult == nullptr || pResult->GetOriPointCount() <= m_nProfileCapacity) return true;
+    const uint64_t nDrops = ++m_nOverCapacityDropCount;
+    if (nDrops == 1 || nDrops % 1000 == 0) {
+        QsLogUtils::PrintLog(QS_LOG_WARNING,
+                             "CQsXilinxTessilDevice::_HandleElement: frame %u has %u points, above the profile "
+                             "capacity %u: dropped (%llu so far)",
+                             pResult->GetOriFrameIndex(), pResult->GetOriPointCount(), m_nProfileCapacity,
+                             static_cast<unsigned long long>(nDrops));
+    }
+    return false;
 }
 
 void CQsXilinxTessilDevice::_Output(IQsDataBlock* pBlock)

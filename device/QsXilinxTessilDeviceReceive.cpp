@@ -63,7 +63,9 @@ void CQsXilinxTessilDevice::_QueuePush(int nType, IQsMemBlock* pBlock, const cha
         const uint64_t nDrops = ++m_nPushDropCount;
         if (nDrops == 1 || nDrops % 1000 == 0) QsLogUtils::PrintLog(QS_LOG_INFO, "%s", pszLoseText);
         QsSafeRelease(&ele.pBlock);
+        return;
     }
+    m_wakeProcess.Notify();
 }
 
 bool CQsXilinxTessilDevice::_IsOrderingActive()
@@ -334,23 +336,37 @@ unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
     (void)pUser;
     CQsLaserReRequestGate gate;
     const auto tStart = std::chrono::steady_clock::now();
-    gate.SetLastRequestTime(0.0);
+    std::vector<SQsXilinxGetLaserData> vecRanges;
     bool bActive = true;
-    while (!pStop->WaitEvent(10)) {
-        if (!m_pIdleEvent->IsSet()) {
-            bActive = true;
-            if (!m_bStreamOn.load()) continue;
-            SQsXilinxGetLaserData range;
-            while (m_queueRequest.Pop(range)) {
-                const double dNow = QsElapsedMs(tStart);
-                if (!gate.ShouldRequest(range, dNow, QsGetTimeouts().nReRequestGateMs.load())) continue;
-                if (_GetLaserDataFromFrameId(range) == 0) gate.OnRequested(range, QsElapsedMs(tStart));
-                if (pStop->IsSet()) break;
+    // Woken by every reported range; the time-out only bounds how late a stop is seen.
+    while (!pStop->IsSet()) {
+        if (m_pIdleEvent->IsSet()) {
+            if (bActive) {
+                gate.Forget();
+                bActive = false;
             }
-        } else if (bActive) {
-            gate.Forget();
-            bActive = false;
+        } else {
+            bActive = true;
+            if (m_bStreamOn.load()) {
+                // Take every range reported so far: the receive path repeats the gap in
+                // front with each block, so the same range comes many times over.
+                vecRanges.clear();
+                SQsXilinxGetLaserData range;
+                while (m_queueRequest.Pop(range)) {
+                    bool bKnown = false;
+                    for (const SQsXilinxGetLaserData& r : vecRanges) bKnown = bKnown || r == range;
+                    if (!bKnown) vecRanges.push_back(range);
+                }
+                for (SQsXilinxGetLaserData& r : vecRanges) {
+                    if (pStop->IsSet() || m_pIdleEvent->IsSet()) break;
+                    // Frames that came meanwhile are not asked for again.
+                    if (!m_order.TrimToMissing(r)) continue;
+                    if (!gate.ShouldRequest(r, QsElapsedMs(tStart), QsGetTimeouts().nReRequestGateMs.load())) continue;
+                    if (_GetLaserDataFromFrameId(r) == 0) gate.OnRequested(r, QsElapsedMs(tStart));
+                }
+            }
         }
+        m_wakeRequest.Wait(QsGetTimeouts().nRequestWakeMs.load());
     }
     return 0;
 }

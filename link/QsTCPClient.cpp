@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/QsTimeouts.h"
 #include "link/QsSocketIO.h"
@@ -23,11 +23,9 @@ using QsSocketIO::RecvSome;
 namespace {
 
 constexpr int s_nRecvBufferSize = 0x400000; // 4 MiB
-constexpr unsigned int s_nLoseChunk = 1500;
+constexpr size_t s_nStageSize = 256 * 1024;    // one read of the staging buffer
+constexpr uint32_t s_nDirectReadMin = 16 * 1024; // missing frame bytes read straight into the block
 constexpr int s_nSendFailed = -69995;
-
-// poll() on one descriptor, restarted after signals until nMs have passed in all.
-
 
 } // namespace
 
@@ -275,10 +273,23 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     uint32_t nFrameSize = 0;
     uint32_t nFrameHave = 0;
     uint32_t nSkip = 0; // bytes of a frame that could not be given a block
-    bool bSkipWait = false;
     bool bStopAsked = false;
     bool bPoolFailLogged = false;
-    unsigned char byScratch[s_nLoseChunk];
+    // Bytes are read in large pieces into a staging buffer and cut from there:
+    // one read can carry many small frames (replies, typed pushes) and the
+    // header of the next one. A large frame body that is still missing is read
+    // straight into its block instead, so big frames are not copied twice.
+    std::vector<unsigned char> vecStage;
+    try {
+        vecStage.resize(s_nStageSize);
+    } catch (const std::bad_alloc&) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::RecvProc: no receive buffer");
+        _ReportBroken();
+        return 0;
+    }
+    unsigned char* const pStage = vecStage.data();
+    size_t nStageAt = 0;
+    size_t nStageEnd = 0;
 
     auto dropFrame = [&]() {
         if (pBlock != nullptr) {
@@ -292,116 +303,118 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     auto broken = [&]() {
         if (!pStop->IsSet()) _ReportBroken();
     };
+    // Hands a whole frame on; the block goes with it.
+    auto deliver = [&]() {
+        pBlock->UnLockMemory();
+        IQsMemBlock* pDone = pBlock;
+        pBlock = nullptr;
+        pFrame = nullptr;
+        nFrameSize = nFrameHave = 0;
+        if (m_pNotify != nullptr) m_pNotify->OnReceiveData(pDone);
+        QsSafeRelease(&pDone);
+    };
+    // The header part is complete: take a block for the frame, or skip it.
+    auto beginFrame = [&]() {
+        const uint32_t nTotal = m_cutter.FrameSize();
+        const uint32_t nHeaderPart = m_cutter.HeaderPartSize();
+        IQsMemBlock::SQsLockMemory lock;
+        bool bOk = m_pPool->QueryBlock(nTotal, &pBlock) && pBlock != nullptr;
+        if (bOk && !(pBlock->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nTotal)) {
+            if (lock.pData != nullptr) pBlock->UnLockMemory();
+            QsSafeRelease(&pBlock);
+            bOk = false;
+        }
+        if (!bOk) {
+            // Read past the frame so the stream stays in step; the link itself is fine.
+            QsSafeRelease(&pBlock);
+            if (!bPoolFailLogged) {
+                QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::RecvProc: no block for a frame of %u bytes", nTotal);
+                bPoolFailLogged = true;
+            }
+            nSkip = nTotal - nHeaderPart;
+            m_cutter.Reset();
+            return;
+        }
+        pFrame = lock.pData;
+        nFrameSize = nTotal;
+        std::memcpy(pFrame, m_cutter.Header(), nHeaderPart);
+        nFrameHave = nHeaderPart;
+        m_cutter.Reset();
+        if (nFrameHave == nFrameSize) deliver();
+    };
 
     for (;;) {
-        if (pStop->WaitEvent(0)) {
+        // A stop is looked at between pieces of input, never in the middle of cutting one.
+        if (pStop->IsSet()) {
             bStopAsked = true;
             break;
         }
-        if (!bSkipWait) {
+        if (m_bLoseData) {
+            dropFrame();
+            nSkip = 0;
+            m_cutter.Reset();
+            nStageAt = nStageEnd = 0;
+        }
+
+        // Cut what the staging buffer holds.
+        while (nStageAt < nStageEnd) {
+            const size_t nHave = nStageEnd - nStageAt;
+            if (nSkip > 0) {
+                const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, nSkip));
+                nSkip -= nTake;
+                nStageAt += nTake;
+            } else if (pBlock != nullptr) {
+                const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, nFrameSize - nFrameHave));
+                std::memcpy(pFrame + nFrameHave, pStage + nStageAt, nTake);
+                nFrameHave += nTake;
+                nStageAt += nTake;
+                if (nFrameHave == nFrameSize) deliver();
+            } else {
+                const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, m_cutter.HeaderMissing()));
+                std::memcpy(m_cutter.HeaderSpace(), pStage + nStageAt, nTake);
+                nStageAt += nTake;
+                if (m_cutter.OnHeaderBytes(nTake)) beginFrame();
+            }
+        }
+        nStageAt = nStageEnd = 0;
+
+        // Read the next piece: straight into the frame's block when a large part of it is missing.
+        unsigned char* pDst = pStage;
+        size_t nWant = vecStage.size();
+        bool bIntoFrame = false;
+        if (!m_bLoseData && pBlock != nullptr && nFrameSize - nFrameHave >= s_nDirectReadMin) {
+            pDst = pFrame + nFrameHave;
+            nWant = nFrameSize - nFrameHave;
+            bIntoFrame = true;
+        }
+        ssize_t nGot = RecvSome(nFd, pDst, nWant);
+        if (nGot == -2) {
+            // Nothing there: wait for input (a stop ends the wait through shutdown or the time-out).
             const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
             if (nReady < 0) {
                 QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken Recv Select %d", errno);
                 broken();
                 break;
             }
-            if (nReady == 0) continue;
+            continue;
         }
-        bSkipWait = false;
-        int nPending = 0;
-        if (ioctl(nFd, FIONREAD, &nPending) < 0) nPending = 0;
-        if (nPending <= 0) {
-            // Readable with nothing pending: the peer closed (or an error is waiting).
-            const ssize_t nPeek = RecvSome(nFd, byScratch, 1, MSG_PEEK);
-            if (nPeek > 0) {
-                bSkipWait = true;
-                continue;
-            }
-            if (nPeek == -2) continue;
+        if (nGot == 0) {
+            // Readable with nothing to read: the peer closed.
             QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken Read Cnt 0");
             broken();
             break;
         }
-        const uint32_t nAvail = static_cast<uint32_t>(nPending);
-
-        unsigned char* pDst = nullptr;
-        uint32_t nWant = 0;
-        bool bHeader = false;
-        bool bDiscard = false;
-        if (m_bLoseData) {
-            dropFrame();
-            nSkip = 0;
-            m_cutter.Reset();
-            pDst = byScratch;
-            nWant = std::min<uint32_t>(nAvail, s_nLoseChunk);
-            bDiscard = true;
-        } else if (nSkip > 0) {
-            pDst = byScratch;
-            nWant = std::min<uint32_t>({nAvail, nSkip, s_nLoseChunk});
-            bDiscard = true;
-        } else if (pBlock != nullptr) {
-            pDst = pFrame + nFrameHave;
-            nWant = std::min<uint32_t>(nAvail, nFrameSize - nFrameHave);
-        } else {
-            pDst = m_cutter.HeaderSpace();
-            nWant = std::min<uint32_t>(nAvail, m_cutter.HeaderMissing());
-            bHeader = true;
-        }
-
-        const ssize_t nGot = RecvSome(nFd, pDst, nWant);
-        if (nGot == -2) continue;
-        if (nGot <= 0) {
+        if (nGot < 0) {
             QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken RecvLength %d", static_cast<int>(nGot));
             broken();
             break;
         }
-        const uint32_t nRead = static_cast<uint32_t>(nGot);
-        // More is pending than was read: go round without waiting.
-        bSkipWait = nRead < nAvail;
-
-        if (bDiscard) {
-            if (!m_bLoseData) nSkip -= std::min(nSkip, nRead);
-            continue;
-        }
-        if (bHeader) {
-            if (!m_cutter.OnHeaderBytes(nRead)) continue;
-            const uint32_t nTotal = m_cutter.FrameSize();
-            const uint32_t nHeaderPart = m_cutter.HeaderPartSize();
-            IQsMemBlock::SQsLockMemory lock;
-            bool bOk = m_pPool->QueryBlock(nTotal, &pBlock) && pBlock != nullptr;
-            if (bOk && !(pBlock->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nTotal)) {
-                if (lock.pData != nullptr) pBlock->UnLockMemory();
-                QsSafeRelease(&pBlock);
-                bOk = false;
-            }
-            if (!bOk) {
-                // Read past the frame so the stream stays in step; the link itself is fine.
-                QsSafeRelease(&pBlock);
-                if (!bPoolFailLogged) {
-                    QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsTCPClient::RecvProc: no block for a frame of %u bytes",
-                                         nTotal);
-                    bPoolFailLogged = true;
-                }
-                nSkip = nTotal - nHeaderPart;
-                m_cutter.Reset();
-                continue;
-            }
-            pFrame = lock.pData;
-            nFrameSize = nTotal;
-            std::memcpy(pFrame, m_cutter.Header(), nHeaderPart);
-            nFrameHave = nHeaderPart;
-            m_cutter.Reset();
+        if (m_bLoseData) continue;
+        if (bIntoFrame) {
+            nFrameHave += static_cast<uint32_t>(nGot);
+            if (nFrameHave == nFrameSize) deliver();
         } else {
-            nFrameHave += nRead;
-        }
-        if (pBlock != nullptr && nFrameHave == nFrameSize) {
-            pBlock->UnLockMemory();
-            IQsMemBlock* pDone = pBlock;
-            pBlock = nullptr;
-            pFrame = nullptr;
-            nFrameSize = nFrameHave = 0;
-            if (m_pNotify != nullptr) m_pNotify->OnReceiveData(pDone);
-            QsSafeRelease(&pDone);
+            nStageEnd = static_cast<size_t>(nGot);
         }
     }
     dropFrame();
