@@ -76,8 +76,10 @@ TEST_F(LaserParamStoreTest, PrimaryAndBackupCases)
     EXPECT_TRUE(CQsTessilDetectLaserParam::Read(m_store.Get(), QsLaserAppParam::RunSpeed, dRead));
     EXPECT_DOUBLE_EQ(dRead, 12.5);
 
-    // Both damaged: the backup's code, nothing copied.
+    // Both damaged: the backup's code, nothing copied. The store keeps the block it read last, so
+    // damage done behind its back shows to a new store (as after the device opens again).
     m_pDevice->Poke(Primary(1) + 3, m_pDevice->Peek(Primary(1) + 3) ^ 0x01);
+    ASSERT_TRUE(CQsXilinxDeviceDataStore::CreateInstance(m_pDevice, m_store.Receive()));
     unsigned char arr[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(m_store->ReadAppParam(QsLaserAppParam::RunSpeed, arr, 8), -59987);
     EXPECT_EQ(arr[0], 1);
