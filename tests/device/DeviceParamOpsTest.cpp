@@ -6,6 +6,9 @@
 
 #include <ostream>
 
+#include "common/QsLogCapture.h"
+#include "sim/QsSimLaserScene.h"
+
 namespace {
 
 constexpr int QS_SENSOR_REFUSES = 0x121; // a device error the simulated sensor is told to answer
@@ -344,5 +347,52 @@ TEST_F(CQsDeviceVersionTest, FillsTheIdAndFirmwareSlotsOnly)
         EXPECT_EQ(m_sim.GetRequestCount(), 0u);
     }
 }
+
+// ---- the simulated sensor answers what a scan asks ----
+
+// The demo and the road tests run on the profile with the moving scene: every register the device reads or
+// writes while it opens and runs a scan the way the laser-line detector does must be there, or each refusal
+// lands in the caller's error log. (The reference-point message of the debug service is left unanswered on
+// purpose: open then takes the point from the calibration data.)
+class CQsDeviceScanRegistersTest : public CQsDeviceSimFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pDevice != nullptr && m_pDevice->IsAutoDetecting()) m_pDevice->EndGetAutoDetect();
+        m_scene.StopStream();
+        CQsDeviceSimFixture::TearDown();
+    }
+    CQsSimLaserScene m_scene;
+};
+
+TEST_P(CQsDeviceScanRegistersTest, NothingTheScanAsksForIsRefused)
+{
+    SQsSimDeviceProfileParam param;
+    param.bCalibratedROI = GetParam();
+    StartSensor(param);
+    m_scene.Install(m_sim, SQsSimLaserSceneParam());
+    CQsLogCapture log;
+    ASSERT_EQ(OpenDevice(), 0);
+    SQsDxROIRect left{}, right{};
+    EXPECT_EQ(m_pDevice->GetDetectROI(left, right), 0);
+    EXPECT_EQ(m_pDevice->GetCalibROI(left, right), 0);
+    EXPECT_EQ(m_pDevice->SetLaserParam(20), 0);
+    unsigned int nThreshold = 0;
+    EXPECT_EQ(m_pDevice->GetLaserParam(nThreshold), 0);
+    EXPECT_EQ(nThreshold, 20u);
+    EXPECT_EQ(m_pDevice->SetSpeedMode(0), 0);
+    EXPECT_EQ(m_pDevice->SetSpeedCoe(12.5f), 0);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+    EXPECT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 3; }));
+    EXPECT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    // Register reads are command 1, writes command 2.
+    for (const std::string& strLine : log.Lines()) {
+        EXPECT_EQ(strLine.find("Command 1 ErrorCode"), std::string::npos) << strLine;
+        EXPECT_EQ(strLine.find("Command 2 ErrorCode"), std::string::npos) << strLine;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CalibratedROI, CQsDeviceScanRegistersTest, ::testing::Values(false, true));
 
 } // namespace
