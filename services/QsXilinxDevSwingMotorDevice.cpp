@@ -1,6 +1,8 @@
 #include "services/QsXilinxDevSwingMotorDevice.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -71,19 +73,130 @@ CQsXilinxDevSwingMotorDevice::~CQsXilinxDevSwingMotorDevice()
 bool CQsXilinxDevSwingMotorDevice::_Init(CQsXilinxEyeCmdExecuter* pExecuter, IQsTessilDevice* pDevice,
                                          IQsDeviceAppDataStore* pStore)
 {
-    m_pIDevice = pDevice;
-    m_pIAppDataStore = pStore;
-    m_pExecuter = pExecuter;
-    m_pExecuter->AddRef();
-    uint32_t nValue = 0;
-    if (m_pExecuter->GetRegister(s_nRegIdentity, reinterpret_cast<unsigned char*>(&nValue), 4) != 0) return false;
-    if (m_pExecuter->GetRegister(s_nRegEnable, reinterpret_cast<unsigned char*>(&nValue), 4) == 0) {
-        m_bEnable = nValue != 0 ? 1 : 0;
+    m_pIDevice = dynamic_cast<IQsOrdaneDevice*>(pDevice);
+    if (pExecuter != m_pExecuter) {
+        QsSafeRelease(&m_pExecuter);
+        m_pExecuter = pExecuter;
+        QsSafeAddRef(m_pExecuter);
     }
-    if (m_pExecuter->GetRegister(s_nRegScanMode, reinterpret_cast<unsigned char*>(&nValue), 4) == 0) {
-        m_eScanMode = static_cast<EQsSwingMotorScanMode>(nValue);
+    m_pIAppDataStore = pStore;
+    if (m_pIDevice == nullptr || m_pExecuter == nullptr) return false;
+    bool bInit = false;
+    {
+        CQsDeviceLockScope lock(m_pIDevice);
+        bInit = _InitLocked();
+    }
+    if (bInit) RotateStopPos(true);
+    return bInit;
+}
+
+bool CQsXilinxDevSwingMotorDevice::_InitLocked()
+{
+    uint32_t nValue = 0;
+    if (_ReadRegister(s_nRegIdentity, &nValue, 4) != 0) return false;
+    int nStatus = 0;
+    _RequestCommand(keSwingMotorCommand_QueryStatus, s_nNoValue, &nStatus);
+    if (_ReadRegister(s_nRegEnable, &nValue, 4) != 0) return false;
+    m_bEnable = nValue != 0 ? 1 : 0;
+    if (_ReadRegister(s_nRegScanMode, &nValue, 4) != 0) return false;
+    m_eScanMode = static_cast<EQsSwingMotorScanMode>(nValue);
+    float arrDistance[2] = {0.0f, 0.0f};
+    if (_ReadRegister(s_nRegWorkDistance, arrDistance, sizeof(arrDistance)) == 0) {
+        m_dMinWorkDistance = arrDistance[0];
+        m_dMaxWorkDistance = arrDistance[1];
+    }
+
+    const unsigned int nVersion = _RequestCommand(keSwingMotorCommand_GetVersion, s_nNoValue, &nStatus);
+    m_nSwingVersion = nStatus == 0 ? static_cast<int>(nVersion) : 0;
+    // Boards up to version 7 cannot report their travel: they all have 75 degrees.
+    double dRawRange = 750.0;
+    if (nStatus == 0 && m_nSwingVersion > 7) {
+        dRawRange = _RequestCommand(keSwingMotorCommand_GetMotorRange, s_nNoValue, &nStatus);
+    }
+    m_sInfo.nMotorRange = static_cast<int>(dRawRange / 10.0);
+    if (m_nSwingVersion >= 42) {
+        m_nMaxPPS = 10668;
+    } else if (m_nSwingVersion == 41) {
+        m_nMaxPPS = 5334;
+    } else if (m_nSwingVersion >= 29) {
+        m_nMaxPPS = 2667;
+    }
+    const unsigned int nLimit = _RequestCommand(keSwingMotorCommand_GetAngleLimit, s_nNoValue, &nStatus);
+    m_sInfo.nMaxAngle = static_cast<int>(std::min(static_cast<unsigned int>(dRawRange), nLimit) / 10u);
+
+    m_nPulseScale = _RequestCommand(keSwingMotorCommand_GetPulseScale, s_nNoValue, &nStatus);
+    if (nStatus != 0) return false;
+    m_fPulsePerSpeed = static_cast<float>(static_cast<double>(m_nPulseScale) / 36.0);
+    if (m_nPulseScale == 0) {
+        QsLogUtils::PrintLog(QS_LOG_WARNING, "CQsXilinxDevSwingMotorDevice::_Init: pulse scale 0, no speed accepted");
+    }
+    m_sInfo.nMinAngleSpeed =
+        static_cast<int>(std::lround(_SpeedFromPulses(m_nSwingVersion < 18 ? 167u : 14u)));
+    m_sInfo.nMaxAngleSpeed = static_cast<int>(std::lround(_SpeedFromPulses(m_nMaxPPS)));
+
+    int nSpeed = 0;
+    _GetAngleSpeed(nSpeed);
+    m_sInfo.nAngleSpeed = nSpeed;
+    int nStart = 0;
+    int nEnd = 0;
+    if (GetMotorAngle(nStart, nEnd) != 0) {
+        m_sInfo.nStartAngle = 0;
+        m_sInfo.nEndAngle = 0;
+    }
+
+    float fValue = 0.0f;
+    // Values from the sensor's flash: a non-finite one counts as not stored.
+    if (_ReadParam(keDeviceAppData_SwingStopAngle, &fValue, 4) == 0 && std::isfinite(fValue) &&
+        std::fabs(fValue) < 1e9f) {
+        m_sInfo.nStopAngle = static_cast<int>(std::lround(fValue));
+    } else {
+        m_sInfo.nStopAngle = m_sInfo.nMaxAngle / 2;
+    }
+    m_sInfo.fEndAngleThres = 5.0f;
+    if (_ReadParam(keDeviceAppData_SwingEndAngleThres, &fValue, 4) == 0 && std::isfinite(fValue)) {
+        m_sInfo.fEndAngleThres = fValue;
+    }
+    if (_ReadParam(keDeviceAppData_SwingRotateAngleThres, &fValue, 4) == 0 && std::isfinite(fValue)) {
+        m_fRoateAngleThres = fValue;
+    }
+    if (!m_pIDevice->IsAutoDetecting()) _UpdateStopPos();
+
+    m_bCoverSupport = 0;
+    const unsigned int nCover = _RequestCommand(keSwingMotorCommand_IsCoverSupport, s_nNoValue, &nStatus);
+    if (nStatus == 0 && nCover == 1) {
+        m_bCoverSupport = 1;
+        CloseCover();
     }
     return true;
+}
+
+bool CQsXilinxDevSwingMotorDevice::_IsCapturing()
+{
+    return m_pIDevice != nullptr && m_pIDevice->IsAutoDetecting();
+}
+
+int CQsXilinxDevSwingMotorDevice::_WriteRegister(unsigned int nAddress, const void* pData, unsigned int nLength)
+{
+    if (m_pExecuter == nullptr) return s_nErrNotSupported;
+    return m_pExecuter->SetRegister(nAddress, static_cast<const unsigned char*>(pData), nLength);
+}
+
+int CQsXilinxDevSwingMotorDevice::_ReadRegister(unsigned int nAddress, void* pData, unsigned int nLength)
+{
+    if (m_pExecuter == nullptr) return s_nErrNotSupported;
+    return m_pExecuter->GetRegister(nAddress, static_cast<unsigned char*>(pData), nLength);
+}
+
+int CQsXilinxDevSwingMotorDevice::_WriteParam(EQsDeviceAppDataParam eItem, const void* pData, unsigned int nLength)
+{
+    if (m_pIAppDataStore == nullptr) return s_nErrNotSupported;
+    return m_pIAppDataStore->WriteAppParam(eItem, static_cast<const unsigned char*>(pData), nLength);
+}
+
+int CQsXilinxDevSwingMotorDevice::_ReadParam(EQsDeviceAppDataParam eItem, void* pData, unsigned int nLength)
+{
+    if (m_pIAppDataStore == nullptr) return s_nErrNotSupported;
+    return m_pIAppDataStore->ReadAppParam(eItem, static_cast<unsigned char*>(pData), nLength);
 }
 
 void CQsXilinxDevSwingMotorDevice::_Lock()
@@ -238,37 +351,94 @@ int CQsXilinxDevSwingMotorDevice::WaitIdleStatus()
     }
 }
 
-int CQsXilinxDevSwingMotorDevice::ReadBoardVersion()
+int CQsXilinxDevSwingMotorDevice::_IdleGate()
 {
-    int nStatus = 0;
-    const unsigned int nVersion = _RequestCommand(keSwingMotorCommand_GetVersion, s_nNoValue, &nStatus);
-    m_nSwingVersion = nStatus == 0 ? static_cast<int>(nVersion) : 0;
-    return m_nSwingVersion;
-}
-
-int CQsXilinxDevSwingMotorDevice::RotateToStart(bool bWait)
-{
-    const int nRet = _SendCommand(keSwingMotorCommand_RotateToStart, s_nNoValue);
-    if (nRet != 0 || !bWait) return nRet;
+    _EQsSwingDeivceStatus eStatus = keSwingDeviceStatus_Moving;
+    // A board that reports a motor error still takes its commands: that is how it is mended.
+    if (_QueryValidStatus(eStatus) == s_nErrMotor) return 0;
     return WaitIdleStatus();
 }
 
-int CQsXilinxDevSwingMotorDevice::Stop()
+// ---- the dust cover ----
+
+int CQsXilinxDevSwingMotorDevice::MapCoverFault(unsigned int nReply, bool bClose, int nStatus)
 {
-    return _SendCommand(keSwingMotorCommand_Stop, s_nNoValue);
+    switch (nReply) {
+    case 0x1: return -79908;
+    case 0x100: return -79907;
+    case 0x200: return -79906;
+    case 0x80: return bClose ? -79904 : -79905;
+    case 0x4000: return -79903;
+    case 0x1001: return -79901;
+    case 0x1002: return -79900;
+    case 0x1004: return -79899;
+    case 0x1008: return -79898;
+    default: break;
+    }
+    if (nReply >= 0x1000 && nReply <= 0x100F) return -79902;
+    return nStatus;
 }
 
-int CQsXilinxDevSwingMotorDevice::Enable(unsigned char byOn, unsigned char byParam)
+int CQsXilinxDevSwingMotorDevice::DecodeCoverStatusWord(int nVersion, unsigned int nWord,
+                                                        _EQsSwingDeivceStatus& eStatus)
 {
-    (void)byParam;
-    uint32_t nValue = byOn != 0 ? 1u : 0u;
-    const int nRet = m_pExecuter->SetRegister(s_nRegEnable, reinterpret_cast<unsigned char*>(&nValue), 4);
-    if (nRet == 0) m_bEnable = static_cast<unsigned char>(nValue);
-    return nRet;
-}
-
-unsigned int CQsXilinxDevSwingMotorDevice::QueryWarningInfo(int* pStatus)
-{
-    if (pStatus != nullptr) *pStatus = 0;
+    if (IsNewCoverBoard(nVersion)) {
+        eStatus = keSwingDeviceStatus_Moving;
+        if (nWord == 0x100) return s_nErrCoverFault;
+        if (nWord >= 0x1000 && nWord <= 0x100F) return MapCoverFault(nWord, false, 0);
+        eStatus = nWord == 0x4000 ? keSwingDeviceStatus_Moving : keSwingDeviceStatus_Idle;
+        return 0;
+    }
+    // Older boards report the cover in the swing layout, without the driver-ready bit.
+    eStatus = (nWord & 0x6000u) != 0 ? keSwingDeviceStatus_Moving : keSwingDeviceStatus_Idle;
+    if ((nWord & 0x4u) != 0) {
+        QsLogUtils::PrintLog(QS_LOG_INFO, "Encoder Error %x", nWord);
+        return s_nErrEncoder;
+    }
+    if ((nWord & 0x8u) != 0) {
+        QsLogUtils::PrintLog(QS_LOG_INFO, "Motor Driver Protect Err %x", nWord);
+        return s_nErrProtect;
+    }
+    if ((nWord & 0x670u) != 0) {
+        QsLogUtils::PrintLog(QS_LOG_INFO, "Swing Motor Error %x", nWord);
+        return s_nErrMotor;
+    }
     return 0;
+}
+
+int CQsXilinxDevSwingMotorDevice::_QueryCoverValidStatus(_EQsSwingDeivceStatus& eStatus)
+{
+    int nStatus = 0;
+    const unsigned int nWord = _RequestCommand(keSwingMotorCommand_QueryMotorStatus, s_nNoValue, &nStatus);
+    QsLogUtils::PrintLog(QS_LOG_INFO, "keSwingMotorCommand_QueryMotorStatus nStatus=%d,nErrorCode=%d",
+                         static_cast<int>(nWord), nStatus);
+    if (nStatus != 0) return nStatus;
+    return DecodeCoverStatusWord(m_nSwingVersion, nWord, eStatus);
+}
+
+int CQsXilinxDevSwingMotorDevice::_WaitCoverIdleStatus()
+{
+    const auto tpStart = std::chrono::steady_clock::now();
+    for (;;) {
+        _EQsSwingDeivceStatus eStatus = keSwingDeviceStatus_Moving;
+        const int nRet = _QueryCoverValidStatus(eStatus);
+        if (nRet != 0) return nRet;
+        if (eStatus == keSwingDeviceStatus_Idle) return 0;
+        const auto nElapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tpStart).count();
+        if (nElapsed >= static_cast<long long>(QsGetTimeouts().nCoverWaitMs.load())) return s_nErrNotIdle;
+        std::this_thread::sleep_for(std::chrono::milliseconds(QsGetTimeouts().nSwingPollMs.load()));
+    }
+}
+
+int CQsXilinxDevSwingMotorDevice::CloseCover()
+{
+    int nRet = _WaitCoverIdleStatus();
+    if (nRet != 0) return nRet;
+    const unsigned int nReply = _RequestCommand(keSwingMotorCommand_Motor2Close, s_nNoValue, &nRet);
+    QsLogUtils::PrintLog(QS_LOG_INFO, "keSwingMotorCommand_Motor2Close nMotorValue=%d,nRet=%d",
+                         static_cast<int>(nReply), nRet);
+    if (nRet == 0 && IsNewCoverBoard(m_nSwingVersion) && nReply != 0) nRet = MapCoverFault(nReply, true, nRet);
+    if (nRet != 0) return nRet;
+    return _WaitCoverIdleStatus();
 }

@@ -1,18 +1,27 @@
 // The swing-motor service of a laser sensor: the host-side proxy of the motor
-// board. Enable state and scan mode are mirrored from the sensor's registers;
-// everything else is a motor-board command carried in custom message 18.
+// board. Enable state, scan mode, work distance range and offsets live in the
+// sensor's registers; everything else is a motor-board command carried in
+// custom message 18; speeds and a few angles are kept in the app-parameter store.
 #pragma once
 
 #include "services/QsSwingMotorDevice.h"
 
+#include <mutex>
 #include <vector>
+
+#include "services/QsDeviceAppDataStore.h"
 
 class CQsXilinxEyeCmdExecuter;
 
-class CQsXilinxDevSwingMotorDevice : public IQsSwingMotorDevice
+class CQsXilinxDevSwingMotorDevice : public IQsSwingMotorDevice,
+                                     public IQsSwingMotorDebugInterface,
+                                     public IQsSwingMotorCoverInterface
 {
 public:
-    /** True and one reference when its initialisation succeeds, else false and a null output. */
+    /**
+     * True and one reference when its initialisation succeeds, else false and a
+     * null output. The device must be a full laser sensor; it is not referenced.
+     */
     static bool CreateInstance(CQsXilinxEyeCmdExecuter* pExecuter, IQsTessilDevice* pDevice,
                                IQsDeviceAppDataStore* pStore, IQsSwingMotorDevice** ppSwing);
     ~CQsXilinxDevSwingMotorDevice() override;
@@ -23,39 +32,116 @@ public:
         keSwingDeviceStatus_Idle = 2,
     };
 
-    unsigned char IsEnable() override { return m_bEnable; }
+    // ---- IQsSwingMotorDevice ----
     int Enable(unsigned char byOn, unsigned char byParam) override;
+    unsigned char IsEnable() override { return m_bEnable; }
+    int EnableLaserLight(unsigned char byOn) override;
+    unsigned char IsEnableLaserLight(int* pnStatus) override;
+    int SetLaserLight(unsigned int nLevel) override;
+    unsigned int GetLaserLight(int* pnStatus) override;
+    int SetAngleSpeed(int nSpeed) override;
+    int GetAngleSpeed(int& nSpeed) override;
+    int SetSwingBackAngleSpeed(int nSpeed) override;
+    int GetSwingBackAngleSpeed(int& nSpeed) override;
+    int ResetAngleSpeed() override;
+    int GetSwingAngleSpeedRange(int& nMin, int& nMax) override;
+    void EnableCheckSwingAngleSpeed(unsigned char byOn) override { m_bCheckAngleSpeed = byOn != 0 ? 1 : 0; }
+    unsigned char IsEnableCheckSwingAngleSpeed() override { return m_bCheckAngleSpeed; }
+    int QueryMotorMaxAngle(int& nMax) override
+    {
+        nMax = m_sInfo.nMaxAngle;
+        return 0;
+    }
+    int SetMotorAngle(int nStart, int nEnd) override;
+    int GetMotorAngle(int& nStart, int& nEnd) override;
+    int SetCurPosToMotorStartPos() override;
+    int SetCurPosToMotorEndPos() override;
+    int Rotate(float fAngle, bool bWait) override;
+    int RotateStopPos(bool bWait) override;
+    int RotateToStartPos(bool bWait) override;
+    int SetScanMode(EQsSwingMotorScanMode eMode) override;
     EQsSwingMotorScanMode GetScanMode() override { return m_eScanMode; }
-    unsigned int QueryWarningInfo(int* pStatus) override;
-    int ResetAngleSpeed() override { return 0; }
-    // Still without board traffic: the device's stream start calls these, and the
-    // sensors it is tested against do not answer message 18 yet (see RotateToStart).
-    int RotateToStartPos(bool bWait) override { (void)bWait; return 0; }
-    int RotateStopPos(bool bWait) override { (void)bWait; return 0; }
-    int StopSwing() override { return 0; }
-    /** Turns the motor to its start position over message 18; with bWait, then waits for an idle motor. */
-    int RotateToStart(bool bWait);
-    /** Stops the swing over message 18. */
-    int Stop();
-    int GetMotorAngle(int& nStart, int& nEnd) override { (void)nStart; (void)nEnd; return -80000; }
-    float GetEndAngleThres() override { return 0.0f; }
+    int SetStopTime(unsigned int nMs) override;
+    int GetCurPos(int* pnStatus) override;
+    float GetCurAngle(int* pnStatus) override;
+    int GetSwingMotorInfo(SQsSwingMotorDevInfo& info) override
+    {
+        info = m_sInfo;
+        return 0;
+    }
+    int SetZeroPos() override;
+    int SetLeftLimitPos() override;
+    int SetRightLimitPos() override;
+    int MoveLeft() override;
+    int MoveRight() override;
+    bool IsIdleStatus(int* pnStatus) override;
+    int WaitIdleStatus() override;
+    unsigned int QuerySwingStatus(int* pnStatus) override;
+    unsigned int QueryWarningInfo(int* pnStatus) override;
+    int QueryMotorZero(int* pnStatus) override;
+    int SetEndAngleThres(float fThres) override;
+    float GetEndAngleThres() override { return m_sInfo.fEndAngleThres; }
+    int SetStopAngle(int nAngle) override;
+    int GetStopAngle() override { return m_sInfo.nStopAngle; }
+    int GetSwingVersionCode() override;
+    int StopSwing() override;
+    int SetSwingRotateDirect(EQsSwingRotateDirect eDirect) override;
+    EQsSwingRotateDirect GetSwingRotateDirect() override { return m_eRotateDirect; }
+    int SetWorkDistanceRange(double dMin, double dMax) override;
+    int GetWorkDistanceRange(double& dMin, double& dMax) override
+    {
+        dMin = m_dMinWorkDistance;
+        dMax = m_dMaxWorkDistance;
+        return 0;
+    }
+    int UpdateDistanceRange() override;
+    int ConfigCalibrateParam(const SQsCalibResult& result) override
+    {
+        (void)result;
+        return -80000;
+    }
+    int ConfigOffsetParam(int nA, int nB, float fC, float fD) override;
+    int QueryOffsetParam(int& nA, int& nB, float& fC, float& fD) override;
+    int EnableFlash(unsigned char byOn) override;
+    int SetRoateAngleThres(float fThres) override;
+    float GetRoateAngleThres() override { return m_fRoateAngleThres; }
 
-    /** Polls the status word until the motor is idle: 0, a status error, or -79942 after the idle wait. */
-    int WaitIdleStatus();
-    /** Reads the board's version code (0 when the request fails); boards above 15 get sequence numbers. */
-    int ReadBoardVersion();
+    // ---- IQsSwingMotorCoverInterface ----
+    int CloseCover() override;
+    unsigned char IsSupport() override { return m_bCoverSupport; }
+
     int GetSwingVersion() const { return m_nSwingVersion; }
+    /** The angle RotateStopPos turns to (degrees). */
+    float GetStopPos() const { return m_fStopPos; }
 
     /** The 14 bytes of a command (sequence byte 0); a value of s_nNoValue leaves the value bytes zero. */
     static std::vector<unsigned char> BuildCommandMessage(EQsSwingMotorCommand eCommand, unsigned int nValue);
     /** The data-carrying form: the first 10 bytes, then the data zero-padded to a multiple of 4. */
     static std::vector<unsigned char> BuildDataMessage(EQsSwingMotorCommand eCommand, const unsigned char* pData,
                                                        unsigned int nLength);
+    /** Decodes one status word (no device traffic). */
+    static int DecodeStatusWord(unsigned int nWord, _EQsSwingDeivceStatus& eStatus);
+    /** Decodes one cover status word of a board of version nVersion (no device traffic). */
+    static int DecodeCoverStatusWord(int nVersion, unsigned int nWord, _EQsSwingDeivceStatus& eStatus);
+    /** The code of a cover fault reply of a new cover board (bClose: to a close), or nStatus when it is none. */
+    static int MapCoverFault(unsigned int nReply, bool bClose, int nStatus);
+    /** Boards whose cover reports in its own format (versions 212..299 and 316..399). */
+    static bool IsNewCoverBoard(int nVersion)
+    {
+        return (nVersion >= 212 && nVersion <= 299) || (nVersion >= 316 && nVersion <= 399);
+    }
+    /** The position in tenths of a degree from the board's raw reply. */
+    static int ConvertPosition(int nVersion, unsigned int nRaw);
+    /** The angle in degrees from the board's raw reply. */
+    static float ConvertAngle(int nVersion, unsigned int nRaw);
 
     /** Registers of the swing motor. */
     static constexpr unsigned int s_nRegIdentity = 0x500000;
     static constexpr unsigned int s_nRegEnable = 0x500004;
     static constexpr unsigned int s_nRegScanMode = 0x500008;
+    static constexpr unsigned int s_nRegWorkDistance = 0x50000C; ///< two floats, near then far
+    static constexpr unsigned int s_nRegOffsetParam = 0x500014;  ///< int32, int32, float, float
+    static constexpr unsigned int s_nRegQMatrix = 0x300000;      ///< 16 doubles
     static constexpr unsigned int s_nCustomMsg = 18;
     static constexpr unsigned int s_nNoValue = 0xFFFFFFFFu;
     static constexpr int s_nAttempts = 3;
@@ -65,6 +151,10 @@ public:
     static constexpr int s_nErrProtect = -79940;
     static constexpr int s_nErrMotor = -79936;
     static constexpr int s_nErrNotIdle = -79942;
+    static constexpr int s_nErrRange = -79945;
+    static constexpr int s_nErrBusy = -79971;
+    static constexpr int s_nErrCoverFault = -79907;
+    static constexpr int s_nErrNotSupported = -80000;
 
     /** One row of the command table. */
     struct SQsSwingCommandRow
@@ -81,21 +171,76 @@ public:
     unsigned int _RequestCommand(EQsSwingMotorCommand eCommand, unsigned char* pData, unsigned int nLength,
                                  int* pnStatus);
     int _QueryValidStatus(_EQsSwingDeivceStatus& eStatus);
-    /** Decodes one status word (no device traffic). */
-    static int DecodeStatusWord(unsigned int nWord, _EQsSwingDeivceStatus& eStatus);
 
 private:
+    /** Holds the device lock for a scope (the device's lock is re-entrant). */
+    class CQsDeviceLockScope
+    {
+    public:
+        explicit CQsDeviceLockScope(IQsDevice* pDevice) : m_pDevice(pDevice)
+        {
+            if (m_pDevice != nullptr) m_pDevice->LockDevice();
+        }
+        ~CQsDeviceLockScope()
+        {
+            if (m_pDevice != nullptr) m_pDevice->UnLockDevice();
+        }
+        CQsDeviceLockScope(const CQsDeviceLockScope&) = delete;
+        CQsDeviceLockScope& operator=(const CQsDeviceLockScope&) = delete;
+
+    private:
+        IQsDevice* m_pDevice;
+    };
+
     CQsXilinxDevSwingMotorDevice() = default;
     bool _Init(CQsXilinxEyeCmdExecuter* pExecuter, IQsTessilDevice* pDevice, IQsDeviceAppDataStore* pStore);
+    bool _InitLocked();
     unsigned int _Exchange(std::vector<unsigned char>& vecMessage, bool bReply, int* pnStatus);
     void _Lock();
     void _UnLock();
+    bool _IsCapturing();
+
+    /** Decodes once; a motor error lets the caller through, anything else waits for idle. */
+    int _IdleGate();
+    int _QueryCoverValidStatus(_EQsSwingDeivceStatus& eStatus);
+    int _WaitCoverIdleStatus();
+
+    // Speeds; the callers hold m_mutex.
+    unsigned int _PulsesFromSpeed(int nSpeed) const;
+    double _SpeedFromPulses(unsigned int nPulses) const;
+    int _SetSwingAngleSpeed(int nSpeed);
+    int _GetSwingAngleSpeed(int& nSpeed);
+    int _GetAngleSpeed(int& nSpeed);
+    int _ResetAngleSpeed();
+    bool _IsSpeedRefused(int nSpeed) const;
+    /** The swing-back and scan speeds as a turn uses them (96 and 1 when not known). */
+    void _ReadTurnSpeeds(int& nBack, int& nSpeed);
+
+    int _Rotate(float fAngle, bool bWait);
+    void _UpdateStopPos();
+    int _WriteParam(EQsDeviceAppDataParam eItem, const void* pData, unsigned int nLength);
+    int _ReadParam(EQsDeviceAppDataParam eItem, void* pData, unsigned int nLength);
+    int _WriteRegister(unsigned int nAddress, const void* pData, unsigned int nLength);
+    int _ReadRegister(unsigned int nAddress, void* pData, unsigned int nLength);
 
     unsigned char m_bEnable = 0;
-    IQsTessilDevice* m_pIDevice = nullptr; ///< the owning device; no reference held
+    IQsOrdaneDevice* m_pIDevice = nullptr; ///< the owning device; no reference held
+    unsigned int m_nPulseScale = 0;
+    float m_fPulsePerSpeed = 0.0f;
+    SQsSwingMotorDevInfo m_sInfo;
     EQsSwingMotorScanMode m_eScanMode = keSwingMotorScanMode_2;
+    float m_fStopPos = 0.0f;
+    unsigned char m_bMotorAngleValid = 0;
+    EQsSwingRotateDirect m_eRotateDirect = keSwingRotateDirect_Start;
     CQsXilinxEyeCmdExecuter* m_pExecuter = nullptr;
+    double m_dMinWorkDistance = 0.0;
+    double m_dMaxWorkDistance = 0.0;
     int m_nSwingVersion = 0;
     unsigned char m_bySequence = 1;
-    IQsDeviceAppDataStore* m_pIAppDataStore = nullptr;
+    unsigned int m_nMaxPPS = 1333;
+    IQsDeviceAppDataStore* m_pIAppDataStore = nullptr; ///< no reference held
+    std::mutex m_mutex;
+    unsigned char m_bCheckAngleSpeed = 1;
+    unsigned char m_bCoverSupport = 0;
+    float m_fRoateAngleThres = 2.0f;
 };

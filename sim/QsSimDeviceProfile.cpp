@@ -144,6 +144,9 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         regs.DefineU32(0x500034, 0);
         regs.DefineU32(0x500040, 0);
         regs.Define(0x500030, 0);
+        regs.Define(0x50000C, 8);         // work distance range: two floats
+        regs.Define(0x500014, 16);        // offset parameters
+        m_swingMotor.Install(sim);
     }
 
     // A ROI write is read back from 0x40006C as the sensor applies it. The short record of older firmware

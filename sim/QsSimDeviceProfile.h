@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/QsInternal.h"
+#include "sim/QsSimSwingMotor.h"
 
 #include <cstdint>
 #include <map>
@@ -84,6 +85,8 @@ public:
     /** How many 5 and 6 messages arrived. */
     int GetStartCount() const;
     int GetStopCount() const;
+    /** The motor board of a swing profile (answers message 18 once installed). */
+    CQsSimSwingMotor& SwingMotor() { return m_swingMotor; }
 
 private:
     int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload, std::vector<unsigned char>& vecReply);
@@ -93,4 +96,5 @@ private:
     std::vector<SQsSimRefetch> m_vecRefetches;
     int m_nStarts = 0;
     int m_nStops = 0;
+    CQsSimSwingMotor m_swingMotor;
 };

@@ -1,5 +1,7 @@
 #include "sim/QsSimSwingMotor.h"
 
+#include <cmath>
+
 #include "sim/QsSimSensor.h"
 
 namespace {
@@ -10,20 +12,65 @@ uint32_t ReadLE32(const unsigned char* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+bool IsHundredthBoard(uint32_t nVersion)
+{
+    return (nVersion >= 210 && nVersion <= 299) || (nVersion >= 308 && nVersion <= 399);
+}
+
+bool IsNewCoverBoard(uint32_t nVersion)
+{
+    return (nVersion >= 212 && nVersion <= 299) || (nVersion >= 316 && nVersion <= 399);
+}
+
 } // namespace
 
 void CQsSimSwingMotor::Install(CQsSimSensor& sim)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // Version 20: a board that numbers its messages.
-        m_mapReply = {{0x24, 20}, {0x25, 900}, {0x1B, 800}, {0x20, 360}, {0x1C, 100}, {0x1D, 500}, {0x1F, 400},
-                      {0x4B, 0}, {0x41, 0}, {0x12, 0}};
-    }
     sim.SetCommandHandler(s_nCustomMsg, [this](CQsSimSensor&, const SQsSimRequest& request,
                                               std::vector<unsigned char>& vecReply) {
         return _Handle(request.vecPayload.data(), request.vecPayload.size(), vecReply);
     });
+}
+
+uint32_t CQsSimSwingMotor::EncodePosition(uint32_t nVersion, int32_t nTenths)
+{
+    if (nVersion < 19) return static_cast<uint32_t>(static_cast<int32_t>(std::lround(nTenths * 16384.0 / 7200.0)));
+    if (IsHundredthBoard(nVersion)) return static_cast<uint32_t>(nTenths * 10);
+    return static_cast<uint32_t>(nTenths);
+}
+
+void CQsSimSwingMotor::_StartTurn(int32_t nTarget)
+{
+    m_nTarget = nTarget;
+    m_nStepsLeft = m_state.nMoveSteps;
+    if (m_nStepsLeft == 0) m_state.nPosition = nTarget;
+}
+
+uint32_t CQsSimSwingMotor::_StatusWord()
+{
+    bool bMoving = m_state.bBusy;
+    if (!bMoving && m_nStepsLeft > 0) {
+        --m_nStepsLeft;
+        if (m_nStepsLeft == 0) {
+            m_state.nPosition = m_nTarget;
+        } else {
+            m_state.nPosition += (m_nTarget - m_state.nPosition) / 2;
+        }
+        bMoving = true;
+    }
+    uint32_t nWord = 0x8000;
+    if (bMoving) nWord |= 0x2000;
+    if (m_state.bLaserOn) nWord |= 0x2;
+    return nWord;
+}
+
+uint32_t CQsSimSwingMotor::_CoverStatusWord()
+{
+    if (m_nCoverStepsLeft > 0) {
+        --m_nCoverStepsLeft;
+        return IsNewCoverBoard(m_state.nVersion) ? 0x4000u : 0x2000u;
+    }
+    return m_state.nCoverIdleWord;
 }
 
 int CQsSimSwingMotor::_Handle(const unsigned char* pData, size_t nSize, std::vector<unsigned char>& vecReply)
@@ -44,26 +91,57 @@ int CQsSimSwingMotor::_Handle(const unsigned char* pData, size_t nSize, std::vec
         --itFail->second.nTimes;
         return itFail->second.nError;
     }
+    SQsSimSwingState& s = m_state;
     uint32_t nReply = 0;
     switch (msg.byCode) {
+    case 0x01: s.bLaserOn = true; break;
+    case 0x02: s.bLaserOn = false; break;
+    case 0x03: s.nLaserLevel = msg.nValue; break;
+    case 0x1E: nReply = s.nLaserLevel; break;
+    case 0x1B: nReply = s.nAngleLimit; break;
+    case 0x15: s.nStartAngle = msg.nValue; break;
+    case 0x16: s.nEndAngle = msg.nValue; break;
+    case 0x1C: nReply = s.nStartAngle; break;
+    case 0x1D: nReply = s.nEndAngle; break;
+    case 0x09: _StartTurn(static_cast<int32_t>(msg.nValue)); break;
+    case 0x17: _StartTurn(static_cast<int32_t>(s.nStartAngle)); break;
+    case 0x11:
+        m_nStepsLeft = 0;
+        m_nTarget = s.nPosition;
+        break;
+    case 0x12: nReply = EncodePosition(s.nVersion, s.nPosition); break;
+    case 0x08: s.nSpeed = msg.nValue; break;
+    case 0x1F: nReply = s.nSpeed; break;
+    case 0x20: nReply = s.nPulseScale; break;
+    case 0x22: s.nStopTime = msg.nValue; break;
     case 0x0F:
         if (!m_deqStatus.empty()) {
-            m_nStatus = m_deqStatus.front();
+            nReply = m_deqStatus.front();
             if (m_deqStatus.size() > 1) m_deqStatus.pop_front();
+        } else {
+            nReply = _StatusWord();
         }
-        nReply = m_nStatus;
         break;
-    case 0x15: m_mapReply[0x1C] = msg.nValue; break;
-    case 0x16: m_mapReply[0x1D] = msg.nValue; break;
-    case 0x08: m_mapReply[0x1F] = msg.nValue; break;
-    case 0x09: m_mapReply[0x12] = msg.nValue; break;
-    case 0x17: m_mapReply[0x12] = m_mapReply[0x1C]; break;
-    default: {
-        auto it = m_mapReply.find(msg.byCode);
-        if (it != m_mapReply.end()) nReply = it->second;
+    case 0x0A: s.nPosition = 0; break;
+    case 0x1A: _StartTurn(s.nPosition - 10); break;
+    case 0x19: _StartTurn(s.nPosition + 10); break;
+    case 0x24: nReply = s.nVersion; break;
+    case 0x25: nReply = s.nRange; break;
+    case 0x3C:
+    case 0x3D:
+        nReply = s.nCoverReply;
+        m_nCoverStepsLeft = s.nCoverSteps;
         break;
+    case 0x3F: s.bCoverSupport = true; break;
+    case 0x40: s.bCoverSupport = false; break;
+    case 0x41: nReply = s.bCoverSupport ? 1u : 0u; break;
+    case 0x42: nReply = _CoverStatusWord(); break;
+    case 0x4B: nReply = s.nWarning; break;
+    case 0x4D: nReply = s.nMotorZero; break;
+    default: break;
     }
-    }
+    auto it = m_mapReply.find(msg.byCode);
+    if (it != m_mapReply.end()) nReply = it->second;
     for (int i = 0; i < 4; ++i) vecReply.push_back(static_cast<unsigned char>((nReply >> (8 * i)) & 0xFF));
     return 0;
 }
@@ -87,6 +165,24 @@ void CQsSimSwingMotor::ClearMessages()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_vecMessages.clear();
+}
+
+SQsSimSwingState CQsSimSwingMotor::State() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_state;
+}
+
+void CQsSimSwingMotor::Modify(const std::function<void(SQsSimSwingState&)>& fnChange)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    fnChange(m_state);
+}
+
+bool CQsSimSwingMotor::IsMoving() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_state.bBusy || m_nStepsLeft > 0 || m_nCoverStepsLeft > 0;
 }
 
 void CQsSimSwingMotor::SetReply(uint8_t byCode, uint32_t nValue)

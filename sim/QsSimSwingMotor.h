@@ -2,9 +2,22 @@
 //
 // Install(sim) registers the handler of message 18 on a simulated sensor. Each
 // message is decoded (code at byte 6, sequence at byte 7, value at bytes 10..13)
-// and kept (Messages()); requests get a one-word reply from the board's state:
-// version, status word (or a scripted sequence of status words), pulse scale,
-// angles, speed, warning word. Commands that set something update that state.
+// and kept (Messages()); requests get a one-word reply from the board's state
+// (SQsSimSwingState): version, travel, angle limit, pulse scale, angles, speed,
+// position, warning word, cover. Commands that set something update that state.
+//
+// Motion: a turn (to an angle, to the start, a step left or right) sets a target;
+// the next MoveSteps status queries report "moving" while the position walks
+// towards it, then the position is the target and the board is idle. A busy
+// board (bBusy) reports "moving" for ever. The dust cover moves the same way
+// after a close, in the status format of the board's version.
+//
+// The position reply is in the board's own unit: encoder counts (16384 a turn,
+// x 20) for versions below 19, hundredths of a degree for 210..299 and
+// 308..399, tenths otherwise.
+//
+// Scripting: SetReply(code, value) fixes the reply of a request code;
+// SetStatusSequence(words) answers status queries in turn (the last one stays);
 // FailCode(code, error, times) makes the next messages with that code fail.
 #pragma once
 
@@ -12,6 +25,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -29,6 +43,30 @@ struct SQsSimSwingMessage
     std::vector<unsigned char> vecBytes; ///< the whole message
 };
 
+/** The motor board's state; angles in tenths of a degree. */
+struct SQsSimSwingState
+{
+    uint32_t nVersion = 20;    ///< numbers its messages
+    uint32_t nRange = 900;     ///< travel
+    uint32_t nAngleLimit = 800;
+    uint32_t nPulseScale = 360; ///< 10 pulses per second for one unit of speed
+    uint32_t nStartAngle = 100;
+    uint32_t nEndAngle = 500;
+    uint32_t nSpeed = 400;     ///< pulses per second
+    int32_t nPosition = 100;   ///< at the start angle
+    uint32_t nMoveSteps = 2;   ///< status queries a turn takes
+    bool bBusy = false;        ///< never becomes idle
+    bool bLaserOn = false;
+    uint32_t nLaserLevel = 0;
+    uint32_t nStopTime = 0;
+    uint32_t nWarning = 0;
+    uint32_t nMotorZero = 0;
+    bool bCoverSupport = false;
+    uint32_t nCoverReply = 0;  ///< reply to a cover open or close
+    uint32_t nCoverSteps = 2;  ///< cover status queries a move takes
+    uint32_t nCoverIdleWord = 0; ///< cover status word of a cover at rest
+};
+
 class CQsSimSwingMotor
 {
 public:
@@ -41,6 +79,12 @@ public:
     std::vector<SQsSimSwingMessage> Messages(uint8_t byCode) const;
     void ClearMessages();
 
+    SQsSimSwingState State() const;
+    /** Changes the state under the board's lock. */
+    void Modify(const std::function<void(SQsSimSwingState&)>& fnChange);
+    /** Whether a turn or a cover move is under way. */
+    bool IsMoving() const;
+
     /** The reply word of a request code (replaces the state's value). */
     void SetReply(uint8_t byCode, uint32_t nValue);
     /** Status words answered in turn; the last one stays. */
@@ -48,14 +92,23 @@ public:
     /** The next nTimes messages with byCode are answered with device error nError. */
     void FailCode(uint8_t byCode, int nError, uint32_t nTimes);
 
+    /** The position reply of a board of nVersion at nTenths. */
+    static uint32_t EncodePosition(uint32_t nVersion, int32_t nTenths);
+
 private:
     int _Handle(const unsigned char* pData, size_t nSize, std::vector<unsigned char>& vecReply);
+    uint32_t _StatusWord();
+    uint32_t _CoverStatusWord();
+    void _StartTurn(int32_t nTarget);
 
     mutable std::mutex m_mutex;
+    SQsSimSwingState m_state;
     std::vector<SQsSimSwingMessage> m_vecMessages;
     std::map<uint8_t, uint32_t> m_mapReply;
     std::deque<uint32_t> m_deqStatus;
-    uint32_t m_nStatus = 0x8000; ///< driver ready, idle
+    int32_t m_nTarget = 0;
+    uint32_t m_nStepsLeft = 0;
+    uint32_t m_nCoverStepsLeft = 0;
     struct SQsFail
     {
         int nError = 0;

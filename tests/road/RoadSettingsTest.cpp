@@ -378,6 +378,7 @@ protected:
         m_sim.Registers().DefineU32(0x500000, 1); // the motor answers
         m_sim.Registers().DefineU32(0x500004, 0); // switched off
         m_sim.Registers().DefineU32(0x500008, 1);
+        m_profile.SwingMotor().Install(m_sim); // and its motor board
     }
 };
 

@@ -7,61 +7,29 @@
 
 #include "common/QsLogCapture.h"
 #include "core/QsTimeouts.h"
-#include "link/QsXilinxEyeCmdExecuter.h"
-#include "services/QsXilinxDevSwingMotorDevice.h"
-#include "sim/QsSimSensor.h"
-#include "sim/QsSimSwingMotor.h"
-
-namespace {
-
-class CQsNullCallBack : public IQsXilinxDeviceTCPTransferCallBack
-{
-public:
-    int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override
-    {
-        (void)data;
-        (void)pBlock;
-        return 0;
-    }
-    void OnNotifyDeviceWorkStatus(EQsDeviceWorkStatus eStatus) override { (void)eStatus; }
-};
+#include "tests/swing/SwingSimFixture.h"
 
 using Swing = CQsXilinxDevSwingMotorDevice;
 
-class CQsSwingCommandTest : public ::testing::Test
+class CQsSwingCommandTest : public CQsSwingSimFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QsCreateRandomMemPool(10.0, &m_pPool));
-        m_sim.Registers().DefineU32(Swing::s_nRegIdentity, 0x1234);
-        m_sim.Registers().DefineU32(Swing::s_nRegEnable, 1);
-        m_sim.Registers().DefineU32(Swing::s_nRegScanMode, 1);
-        m_board.Install(m_sim);
-        ASSERT_TRUE(m_sim.Start("127.0.0.2", 0));
-        ASSERT_TRUE(CQsXilinxEyeCmdExecuter::CreateInstance(nullptr, m_pPool, m_sim.GetAddress().c_str(), &m_callBack,
-                                                            &m_pExec, m_sim.GetPort()));
-        IQsSwingMotorDevice* pSwing = nullptr;
-        ASSERT_TRUE(Swing::CreateInstance(m_pExec, nullptr, nullptr, &pSwing));
-        m_pSwing = static_cast<Swing*>(pSwing);
+        CQsSwingSimFixture::SetUp();
+        OpenDevice();
+        ASSERT_NE(m_pSwing, nullptr);
+        Board().ClearMessages();
     }
-    void TearDown() override
+    /** The sequence byte the next message carries (one EnableFlash spends it). */
+    uint8_t NextSequence()
     {
-        QsSafeRelease(&m_pSwing);
-        QsSafeRelease(&m_pExec);
-        m_sim.Stop();
-        QsSafeRelease(&m_pPool);
+        Board().ClearMessages();
+        EXPECT_EQ(m_pSwing->EnableFlash(1), 0);
+        const auto vec = Board().Messages();
+        return vec.empty() ? 0 : static_cast<uint8_t>(vec.back().bySequence + 1 == 255 ? 1 : vec.back().bySequence + 1);
     }
-
-    CQsSimSensor m_sim;
-    CQsSimSwingMotor m_board;
-    CQsNullCallBack m_callBack;
-    IQsRandomMemBlockPool* m_pPool = nullptr;
-    CQsXilinxEyeCmdExecuter* m_pExec = nullptr;
-    Swing* m_pSwing = nullptr;
 };
-
-} // namespace
 
 TEST(CQsSwingMessageTest, CommandBytesFollowTheTableRowAndTheValue)
 {
@@ -129,73 +97,149 @@ TEST(CQsSwingMessageTest, StatusWordDecodesInItsOrder)
     }
 }
 
-TEST_F(CQsSwingCommandTest, SequenceBytesAppearOnlyForBoardsAboveVersion15AndRunOn)
+TEST(CQsSwingMessageTest, CoverStatusDecodesByBoardFamily)
 {
-    // Before the version is known the board is treated as version 0: no sequence byte.
-    EXPECT_EQ(m_pSwing->StopSwing(), 0);
-    EXPECT_EQ(m_pSwing->Stop(), 0);
-    ASSERT_EQ(m_board.Messages(0x11).size(), 1u);
-    EXPECT_EQ(m_board.Messages(0x11)[0].bySequence, 0);
-    EXPECT_EQ(m_pSwing->ReadBoardVersion(), 20);
-    m_board.ClearMessages();
-    // Counter: 1 (stop), 2 (version), so the next numbers are 3, 4.
-    EXPECT_EQ(m_pSwing->Stop(), 0);
-    EXPECT_EQ(m_pSwing->RotateToStart(false), 0);
-    const auto vec = m_board.Messages();
-    ASSERT_EQ(vec.size(), 2u);
-    EXPECT_EQ(vec[0].byCode, 0x11);
-    EXPECT_EQ(vec[0].bySequence, 3);
-    EXPECT_EQ(vec[1].byCode, 0x17);
-    EXPECT_EQ(vec[1].bySequence, 4);
-    EXPECT_EQ(vec[1].byFlag, 1);
-    EXPECT_EQ(vec[1].nValue, 0u) << "no value: the value bytes stay zero";
+    using St = Swing::_EQsSwingDeivceStatus;
+    struct SCase
+    {
+        int nVersion;
+        unsigned int nWord;
+        int nExpected;
+        int nState;
+    };
+    const SCase aCases[] = {
+        {212, 0x0000, 0, Swing::keSwingDeviceStatus_Idle},
+        {212, 0x4000, 0, Swing::keSwingDeviceStatus_Moving},
+        {212, 0x0100, -79907, Swing::keSwingDeviceStatus_Moving},
+        {316, 0x1001, -79901, Swing::keSwingDeviceStatus_Moving},
+        {399, 0x1008, -79898, Swing::keSwingDeviceStatus_Moving},
+        {299, 0x100F, -79902, Swing::keSwingDeviceStatus_Moving},
+        {211, 0x0100, 0, Swing::keSwingDeviceStatus_Idle}, // an older board: no swing bit is set
+        {211, 0x2000, 0, Swing::keSwingDeviceStatus_Moving},
+        {20, 0x0004, Swing::s_nErrEncoder, Swing::keSwingDeviceStatus_Idle}, // no driver-ready test
+        {300, 0x0008, Swing::s_nErrProtect, Swing::keSwingDeviceStatus_Idle},
+        {400, 0x0010, Swing::s_nErrMotor, Swing::keSwingDeviceStatus_Idle},
+        {20, 0x1000, 0, Swing::keSwingDeviceStatus_Idle},
+    };
+    for (const auto& c : aCases) {
+        St eState = static_cast<St>(0);
+        EXPECT_EQ(Swing::DecodeCoverStatusWord(c.nVersion, c.nWord, eState), c.nExpected)
+            << c.nVersion << " " << std::hex << c.nWord;
+        EXPECT_EQ(static_cast<int>(eState), c.nState) << c.nVersion << " " << std::hex << c.nWord;
+    }
 }
 
-TEST_F(CQsSwingCommandTest, SequenceWrapsFrom254To1)
+TEST(CQsSwingMessageTest, CoverFaultRepliesMapToTheirCodes)
 {
-    ASSERT_EQ(m_pSwing->ReadBoardVersion(), 20); // uses number 1
-    for (int i = 0; i < 253; ++i) ASSERT_EQ(m_pSwing->Stop(), 0);
-    m_board.ClearMessages();
-    ASSERT_EQ(m_pSwing->Stop(), 0);
-    ASSERT_EQ(m_pSwing->Stop(), 0);
-    const auto vec = m_board.Messages();
+    struct SCase
+    {
+        unsigned int nReply;
+        bool bClose;
+        int nExpected;
+    };
+    const SCase aCases[] = {
+        {0x1, true, -79908},    {0x100, false, -79907}, {0x200, true, -79906}, {0x80, false, -79905},
+        {0x80, true, -79904},   {0x4000, true, -79903}, {0x1002, true, -79900}, {0x1004, false, -79899},
+        {0x100A, true, -79902}, {0x7, true, 0},         {0x1010, false, 0},
+    };
+    for (const auto& c : aCases) {
+        EXPECT_EQ(Swing::MapCoverFault(c.nReply, c.bClose, 0), c.nExpected) << std::hex << c.nReply;
+    }
+    EXPECT_EQ(Swing::MapCoverFault(0x7, true, -69993), -69993) << "an unknown reply keeps the exchange's status";
+}
+
+TEST(CQsSwingMessageTest, PositionRepliesConvertByBoardVersion)
+{
+    struct SCase
+    {
+        int nVersion;
+        unsigned int nRaw;
+        int nTenths;
+        float fDegrees;
+    };
+    const SCase aCases[] = {
+        {18, 4096, 1800, 180.0f},  // a quarter turn of 16384 counts, x 20
+        {18, 1, 0, 0.0f},          // 0.44 rounds to 0
+        {18, 2, 1, 0.1f},          // 0.88 rounds to 1
+        {19, 1234, 1234, 123.4f},
+        {209, 1234, 1234, 123.4f},
+        {210, 1234, 123, 12.34f},  // hundredths
+        {299, 1234, 123, 12.34f},
+        {300, 1234, 1234, 123.4f},
+        {307, 1234, 1234, 123.4f},
+        {308, 1234, 123, 12.34f},
+        {399, 1234, 123, 12.34f},
+        {400, 1234, 1234, 123.4f},
+        {20, 0xFFFFFFF6u, -10, -1.0f}, // left of the zero
+    };
+    for (const auto& c : aCases) {
+        EXPECT_EQ(Swing::ConvertPosition(c.nVersion, c.nRaw), c.nTenths) << c.nVersion << " " << c.nRaw;
+        EXPECT_FLOAT_EQ(Swing::ConvertAngle(c.nVersion, c.nRaw), c.fDegrees) << c.nVersion << " " << c.nRaw;
+        if (c.nTenths > 2) {
+            // The simulated board encodes the same way.
+            EXPECT_EQ(Swing::ConvertPosition(c.nVersion, CQsSimSwingMotor::EncodePosition(c.nVersion, c.nTenths)),
+                      c.nTenths);
+        }
+    }
+}
+
+TEST_F(CQsSwingCommandTest, SequenceNumbersRunOnAndWrapFrom254To1)
+{
+    uint8_t bySeq = NextSequence();
+    ASSERT_NE(bySeq, 0) << "a board of version 20 numbers its messages";
+    Board().ClearMessages();
+    ASSERT_EQ(m_pSwing->EnableFlash(0), 0);
+    ASSERT_EQ(m_pSwing->EnableFlash(1), 0);
+    auto vec = Board().Messages();
     ASSERT_EQ(vec.size(), 2u);
-    EXPECT_EQ(vec[0].bySequence, 1);
-    EXPECT_EQ(vec[1].bySequence, 2);
+    EXPECT_EQ(vec[0].bySequence, bySeq);
+    EXPECT_EQ(vec[1].bySequence, bySeq == 254 ? 1 : bySeq + 1);
+    EXPECT_EQ(vec[0].byCode, 0x28);
+    EXPECT_EQ(vec[1].byCode, 0x27);
+    EXPECT_EQ(vec[1].nValue, 0u) << "no value: the value bytes stay zero";
+
+    bySeq = NextSequence();
+    while (bySeq != 254) bySeq = NextSequence();
+    Board().ClearMessages();
+    ASSERT_EQ(m_pSwing->EnableFlash(1), 0);
+    ASSERT_EQ(m_pSwing->EnableFlash(1), 0);
+    vec = Board().Messages();
+    ASSERT_EQ(vec.size(), 2u);
+    EXPECT_EQ(vec[0].bySequence, 254);
+    EXPECT_EQ(vec[1].bySequence, 1);
 }
 
 TEST_F(CQsSwingCommandTest, RetriesRepeatTheSameBytesAndAFailingBoardAdvancesTheCounterByThree)
 {
-    ASSERT_EQ(m_pSwing->ReadBoardVersion(), 20);
-    m_board.ClearMessages();
-    m_board.FailCode(0x11, 0x55, 2);
-    EXPECT_EQ(m_pSwing->Stop(), 0) << "the third attempt succeeds";
-    auto vec = m_board.Messages(0x11);
+    const uint8_t bySeq = NextSequence();
+    Board().ClearMessages();
+    Board().FailCode(0x27, 0x55, 2);
+    EXPECT_EQ(m_pSwing->EnableFlash(1), 0) << "the third attempt succeeds";
+    auto vec = Board().Messages(0x27);
     ASSERT_EQ(vec.size(), 3u);
     for (const auto& m : vec) EXPECT_EQ(m.vecBytes, vec[0].vecBytes);
-    EXPECT_EQ(vec[0].bySequence, 2);
+    EXPECT_EQ(vec[0].bySequence, bySeq);
 
-    m_board.ClearMessages();
-    m_board.FailCode(0x11, 0x66, 3);
-    EXPECT_NE(m_pSwing->Stop(), 0);
-    vec = m_board.Messages(0x11);
-    ASSERT_EQ(vec.size(), 3u);
-    EXPECT_EQ(vec[0].bySequence, 5);
+    Board().ClearMessages();
+    Board().FailCode(0x27, 0x66, 3);
+    EXPECT_NE(m_pSwing->EnableFlash(1), 0);
+    EXPECT_EQ(Board().Messages(0x27).size(), 3u);
 
-    m_board.ClearMessages();
-    EXPECT_EQ(m_pSwing->Stop(), 0) << "the next command starts a fresh cycle";
-    ASSERT_EQ(m_board.Messages(0x11).size(), 1u);
-    EXPECT_EQ(m_board.Messages(0x11)[0].bySequence, 8);
+    Board().ClearMessages();
+    EXPECT_EQ(m_pSwing->EnableFlash(1), 0) << "the next command starts a fresh cycle";
+    ASSERT_EQ(Board().Messages(0x27).size(), 1u);
+    EXPECT_EQ(Board().Messages(0x27)[0].bySequence, static_cast<uint8_t>(bySeq + 6));
 }
 
 TEST_F(CQsSwingCommandTest, AFailingRequestYieldsZeroAndItsStatus)
 {
-    m_board.FailCode(0x24, 0x77, 3);
-    EXPECT_EQ(m_pSwing->ReadBoardVersion(), 0);
+    EXPECT_EQ(m_pSwing->GetSwingVersionCode(), 20);
+    Board().FailCode(0x24, 0x77, 3);
+    EXPECT_EQ(m_pSwing->GetSwingVersionCode(), 0);
     int nStatus = 0;
     EXPECT_EQ(m_pSwing->_RequestCommand(keSwingMotorCommand_GetPulseScale, Swing::s_nNoValue, &nStatus), 360u);
     EXPECT_EQ(nStatus, 0);
-    m_board.FailCode(0x20, 0x77, 3);
+    Board().FailCode(0x20, 0x77, 3);
     EXPECT_EQ(m_pSwing->_RequestCommand(keSwingMotorCommand_GetPulseScale, Swing::s_nNoValue, &nStatus), 0u);
     EXPECT_NE(nStatus, 0);
 }
@@ -217,32 +261,21 @@ TEST_F(CQsSwingCommandTest, ShortReplyCarriesNoValue)
 
 TEST_F(CQsSwingCommandTest, IdleWaitReturnsOnceTheMotorStops)
 {
-    m_board.SetStatusSequence({0xA000, 0xC000, 0x8000});
+    Board().SetStatusSequence({0xA000, 0xC000, 0x8000});
     EXPECT_EQ(m_pSwing->WaitIdleStatus(), 0);
-    EXPECT_EQ(m_board.Messages(0x0F).size(), 3u);
+    EXPECT_EQ(Board().Messages(0x0F).size(), 3u);
 }
 
 TEST_F(CQsSwingCommandTest, IdleWaitGivesUpOnABusyMotorAndPassesStatusErrors)
 {
-    m_board.SetStatusSequence({0xA000});
+    Board().SetStatusSequence({0xA000});
     const auto tp = std::chrono::steady_clock::now();
     EXPECT_EQ(m_pSwing->WaitIdleStatus(), Swing::s_nErrNotIdle);
     const auto nMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tp).count();
     EXPECT_GE(nMs, static_cast<long long>(QsGetTimeouts().nSwingIdleWaitMs.load()));
-    EXPECT_GE(m_board.Messages(0x0F).size(), 2u);
+    EXPECT_GE(Board().Messages(0x0F).size(), 2u);
 
-    m_board.SetStatusSequence({0xA000, 0x8008});
+    Board().SetStatusSequence({0xA000, 0x8008});
     EXPECT_EQ(m_pSwing->WaitIdleStatus(), Swing::s_nErrProtect);
-}
-
-TEST_F(CQsSwingCommandTest, RotateToStartWaitsForIdle)
-{
-    m_board.SetStatusSequence({0xA000, 0x8000});
-    EXPECT_EQ(m_pSwing->RotateToStart(true), 0);
-    const auto vec = m_board.Messages();
-    ASSERT_GE(vec.size(), 3u);
-    EXPECT_EQ(vec[0].byCode, 0x17);
-    EXPECT_EQ(vec[1].byCode, 0x0F);
-    EXPECT_EQ(vec.back().byCode, 0x0F);
 }
