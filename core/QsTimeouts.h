@@ -33,6 +33,7 @@ struct SQsTimeouts
     std::atomic<unsigned int> nSwingPollMs{100};         ///< status poll period of that wait
     std::atomic<unsigned int> nProcessWakeMs{10};        ///< longest idle turn of a device's process worker
     std::atomic<unsigned int> nRequestWakeMs{10};        ///< longest idle turn of a device's request worker
+    std::atomic<unsigned int> nPushRoomWaitMs{100};      ///< receive thread's wait for room in a full push queue
 };
 
 /** The library's waits. */

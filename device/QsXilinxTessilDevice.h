@@ -361,6 +361,8 @@ private:
                                  IQsDataBlock** ppOut, bool bSingleShot);
     void _OnNormalModeOutputData(IQsDataBlock* pBlock);
     void _Output(IQsDataBlock* pBlock);
+    /** Receive thread: waits a little for room in a full push queue (see the definition). */
+    void _WaitForPushRoom();
     /** False, counted and logged, for a streamed profile above the profile capacity. */
     bool _IsWithinCapacity(IQsDataBlock* pBlock);
     bool _IsEnableRGBCamera();
@@ -422,6 +424,9 @@ private:
     CQsMultiThreadQueue<SQsXilinxPushDataEle> m_queuePush;
     CQsWakeUp m_wakeProcess; ///< raised when a block is queued or the idle state changes
     CQsWakeUp m_wakeRequest; ///< raised when a lost-frame range is reported
+    CQsWakeUp m_wakeRoom;    ///< raised when the process worker made room in a full push queue
+    std::atomic<bool> m_bRoomWanted{false}; ///< the receive thread waits for room in the push queue
+    bool m_bPushOverrun = false; ///< receive thread: a room wait timed out, drop until there is room again
     CQsMultiThreadQueue<IQsSurface*> m_queueColorSurface;
     IQsEvent* m_pIdleEvent = nullptr;
     IQsEvent* m_pFinishedEvent = nullptr;

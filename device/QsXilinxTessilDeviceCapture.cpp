@@ -202,6 +202,7 @@ void CQsXilinxTessilDevice::_ResetReceiveState()
 {
     m_order.SetWakeUps(&m_wakeProcess, &m_wakeRequest);
     m_order.Reset();
+    m_bPushOverrun = false;
     SQsXilinxGetLaserData range;
     while (m_queueRequest.Pop(range)) {
     }
@@ -379,6 +380,7 @@ int CQsXilinxTessilDevice::EndGetAutoDetect()
     m_pIdleEvent->SetEvent();
     m_wakeProcess.Notify();
     m_wakeRequest.Notify();
+    m_wakeRoom.Notify();
     while (m_eWorkStatus.load() == QS_XILINX_DEV_BUSY) QsSleep(1);
     if (m_bAutoSwitchMode != 0) _SwitchDebugMode(m_eRestoreWorkMode);
     m_bStreamOn = false;

@@ -72,6 +72,7 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
             SQsXilinxPushDataEle ele;
             // A stop sets the idle event and waits for the block in hand only.
             while (m_pDataCallBack.load() != nullptr && !m_pIdleEvent->IsSet() && m_queuePush.Pop(ele)) {
+                if (m_bRoomWanted.load()) m_wakeRoom.Notify();
                 _HandleElement(ele);
                 QsSafeRelease(&ele.pBlock);
             }

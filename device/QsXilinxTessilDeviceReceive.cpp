@@ -68,6 +68,32 @@ void CQsXilinxTessilDevice::_QueuePush(int nType, IQsMemBlock* pBlock, const cha
     m_wakeProcess.Notify();
 }
 
+void CQsXilinxTessilDevice::_WaitForPushRoom()
+{
+    // A consumer that is only a little slower than the sensor would otherwise
+    // lose blocks at every hiccup although it keeps up on average. Holding the
+    // receive thread back a moment lets TCP hold the sensor back instead; a
+    // consumer that stays stalled longer than the wait loses blocks, counted
+    // and logged as before, without the wait being paid for each of them.
+    const unsigned int nMax = m_queuePush.GetMaxCount();
+    if (m_queuePush.GetCount() < nMax) {
+        m_bPushOverrun = false;
+        return;
+    }
+    if (m_bPushOverrun) return;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(QsGetTimeouts().nPushRoomWaitMs.load());
+    m_bRoomWanted = true;
+    while (m_queuePush.GetCount() >= nMax && m_bStreamOn.load() && !m_pIdleEvent->IsSet() &&
+           m_pDataCallBack.load() != nullptr) {
+        const auto tNow = std::chrono::steady_clock::now();
+        if (tNow >= tEnd) break;
+        const auto nLeftMs = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count();
+        m_wakeRoom.Wait(static_cast<unsigned int>(nLeftMs > 0 ? nLeftMs : 1));
+    }
+    m_bRoomWanted = false;
+    m_bPushOverrun = m_queuePush.GetCount() >= nMax;
+}
+
 bool CQsXilinxTessilDevice::_IsOrderingActive()
 {
     return _IsEnableSwingMotor() && m_pSwing->GetScanMode() == keSwingMotorScanMode_1 &&
@@ -80,6 +106,7 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     if (data.nOperaType != QS_ETH_OPERA_PUSH) return 0;
     if (data.nCommand == QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK) {
         if (!m_bStreamOn.load() || pBlock == nullptr) return -1;
+        _WaitForPushRoom();
         if (_IsOrderingActive()) {
             pBlock->AddRef();
             m_order.PushLaserData(pBlock);

@@ -560,6 +560,50 @@ int Dispatch(const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLaserParseCo
     return 0;
 }
 
+int ParseAny(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLaserParseCounts& counts)
+{
+    switch (nType) {
+    case QS_RESULT_3D_POSITION:
+        return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION>(in, p3D, p2D, counts);
+    case QS_RESULT_3D_POINTF:
+        return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZ:
+        return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZRGBA:
+        return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZGRAY:
+        return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_XYZI:
+        return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_POINT_RGBA_D:
+        return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+    case QS_RESULT_3D_POSITIONF:
+        return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF>(in, p3D, p2D, counts);
+    default:
+        return 0;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&              \
+    !defined(__SANITIZE_ADDRESS__)
+#define QS_PARSE_AVX2 1
+// The same code built for AVX2 (no FMA, so every result stays bit for bit the
+// same): the batched pixel arithmetic then runs four doubles at a time. The
+// plain build targets the baseline instruction set, so the choice is made at
+// run time.
+__attribute__((target("avx2"), flatten)) int ParseAnyAvx2(int nType, const SQsLaserParseInput& in, void* p3D,
+                                                          void* p2D, SQsLaserParseCounts& counts)
+{
+    return ParseAny(nType, in, p3D, p2D, counts);
+}
+
+bool HasAvx2()
+{
+    static const bool s_bAvx2 = __builtin_cpu_supports("avx2") != 0;
+    return s_bAvx2;
+}
+#endif
+
 } // namespace
 
 namespace QsLaserPointParser {
@@ -608,26 +652,10 @@ int Parse(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLase
     counts = SQsLaserParseCounts();
     if (p3D == nullptr || p2D == nullptr || in.nOutCapacity == 0) return 0;
     if (in.pPayload == nullptr && in.nPayloadSize != 0) return 0;
-    switch (nType) {
-    case QS_RESULT_3D_POSITION:
-        return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION>(in, p3D, p2D, counts);
-    case QS_RESULT_3D_POINTF:
-        return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZ:
-        return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZRGBA:
-        return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZGRAY:
-        return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_XYZI:
-        return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_POINT_RGBA_D:
-        return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
-    case QS_RESULT_3D_POSITIONF:
-        return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF>(in, p3D, p2D, counts);
-    default:
-        return 0;
-    }
+#ifdef QS_PARSE_AVX2
+    if (HasAvx2()) return ParseAnyAvx2(nType, in, p3D, p2D, counts);
+#endif
+    return ParseAny(nType, in, p3D, p2D, counts);
 }
 
 } // namespace QsLaserPointParser
