@@ -1,10 +1,13 @@
 // The automatic choice of the detect ROI pair from a distance range: from
-// the reprojection matrix, or learnt from one measurement over the full
+// the reprojection matrix, from the swing motor's angle on a sensor whose
+// swing motor is switched on, or learnt from one measurement over the full
 // frame on a sensor whose swing motor is switched off.
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "QsDetectUtils.h"
 #include "detect/QsDetectLaser.h"
@@ -99,6 +102,40 @@ int LearnFromMeasurement(SQsLearnState& state, const SQsVideoResolution& res, SQ
     return 0;
 }
 
+/**
+ * The columns a swinging laser line crosses at the motor's angle: the sensor's
+ * trace table gives each image's left column, the disparity band of the
+ * distance range gives the width (the rows stay).
+ */
+int FitToSwingAngle(IQsOrdaneDevice* pSensor, float fAngle, const double* pQ, double dFar, double dDepth,
+                    SQsDxROIRect& left, SQsDxROIRect& right)
+{
+    float fLeftOffset = 0.0f;
+    float fRightOffset = 0.0f;
+    pSensor->GetROIOffsetAngle(fLeftOffset, fRightOffset);
+    unsigned int arrPair[2] = {0, 0};
+    int nRet = pSensor->GetOffsetFromAngle(fAngle + fLeftOffset, arrPair);
+    if (nRet != 0) return nRet;
+    const int nLeft = static_cast<int>(arrPair[0]);
+    nRet = pSensor->GetOffsetFromAngle(fAngle + fRightOffset, arrPair);
+    if (nRet != 0) return nRet;
+    const int nRight = static_cast<int>(arrPair[1]);
+    const double dScale = pQ[11] / pQ[14];
+    const double dNear = dScale / (dFar - dDepth);
+    const double dFarDisparity = dScale / dFar;
+    // A matrix without its depth terms or an empty range gives no band (the arguments were checked).
+    if (!std::isfinite(dNear) || !std::isfinite(dFarDisparity) || std::fabs(dNear) > 1e9 ||
+        std::fabs(dFarDisparity) > 1e9) {
+        return QS_CONFIG_INVALID_PARAM;
+    }
+    const long long nWidth = std::llabs(std::llround(dNear)) - std::llabs(std::llround(dFarDisparity)) + 32;
+    left.nLeft = nLeft;
+    left.nRight = static_cast<int>(nLeft + nWidth);
+    right.nLeft = nRight;
+    right.nRight = static_cast<int>(nRight + nWidth);
+    return 0;
+}
+
 int AutoConfig(void* hDevice, const int* pnTop, const int* pnBottom, double dFar, double dDepth)
 {
     CQsAutoRelease<IQsEyeDevice> spEye;
@@ -142,8 +179,16 @@ int AutoConfig(void* hDevice, const int* pnTop, const int* pnBottom, double dFar
     SQsLearnState state;
     state.hDevice = hDevice;
     if (spSwing && spSwing->IsEnable() != 0) {
-        // The swing angle decides the columns; this build does not read the motor's position.
-        return QS_CONFIG_NOT_SUPPORTED;
+        int nStatus = 0;
+        const float fAngle = static_cast<float>(spSwing->GetCurPos(&nStatus) / 10.0);
+        if (nStatus != 0) return nStatus;
+        if (spEye->GetDeviceType() == QS_DEVICE_ORDANE && pSensor != nullptr) {
+            nRet = FitToSwingAngle(pSensor, fAngle, arrQ, dFar, dDepth, left, right);
+            if (nRet != 0) return nRet;
+        }
+        nRet = QsDx_FormatDetectROI(hDevice, &left, &right, 0);
+        if (nRet == 0) nRet = QsDx_ConfigDetectROI(hDevice, &left, &right);
+        return nRet;
     }
     if (spSwing) {
         nRet = LearnFromMeasurement(state, res, left, right);

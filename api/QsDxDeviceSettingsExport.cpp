@@ -468,6 +468,28 @@ QSDX_API float QsDx_GetSwingEndAngleThres(void* hDevice, int* pnStatus)
     });
 }
 
+QSDX_API int QsDx_QueryMotorZero(void* hDevice, int* pnStatus)
+{
+    return GetValue<int>(__func__, hDevice, pnStatus, 0, [&](int& nValue) -> int {
+        CQsAutoRelease<IQsSwingMotorDevice> spSwing;
+        const int nRet = _QuerySwingMotor(hDevice, spSwing.Receive());
+        if (nRet != 0) return nRet;
+        int nStatus = 0;
+        nValue = spSwing->QueryMotorZero(&nStatus);
+        return nStatus;
+    });
+}
+
+QSDX_API int QsDx_SetSwingEndAngleThres(void* hDevice, float fThres)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsSwingMotorDevice> spSwing;
+        const int nRet = _QuerySwingMotor(hDevice, spSwing.Receive());
+        if (nRet != 0) return nRet;
+        return spSwing->SetEndAngleThres(fThres);
+    });
+}
+
 QSDX_API bool QsDx_IsSupportEndAngleThres(void* hDevice, int* pnStatus)
 {
     return GetValue<bool>(

@@ -405,6 +405,10 @@ public:
     virtual int ConfigDetectEnvLevel(int nType, unsigned int nLevel) { (void)nType; (void)nLevel; return -80000; }
     virtual int GetConfigDetectEnvLevel(SQsEnvLevel& level) { (void)level; return -80000; }
     virtual int GetDetectEnvLevelRange(int nType, SQsDxRange& range) { (void)nType; (void)range; return -80000; }
+    /** The column offsets (left, right) that the sensor's ROI trace table gives for a swing angle (degrees). */
+    virtual int GetOffsetFromAngle(float fAngle, unsigned int* pPair) { (void)fAngle; (void)pPair; return -80000; }
+    /** The ROI offset angles of the left and right image sensor (both 0 when unset). */
+    virtual int GetROIOffsetAngle(float& fLeft, float& fRight) { fLeft = 0.0f; fRight = 0.0f; return -80000; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

@@ -1027,14 +1027,18 @@ QSDX_API int QsDx_CalcWorkRangeFromROI(void* handle, double* first, double* seco
  * Chooses and sets the detect ROI pair that sees the distances far - depth to
  * far (the unit of the reprojection matrix). The rows come from top and
  * bottom when both are given, else from the pair in force. A sensor whose
- * swing motor is fitted but switched off learns the columns from one
- * measurement over the full frame with the laser-line tool (one is made for
- * the call when none is begun); a failing measurement leaves the ROI pair and
- * the calibrated-ROI switch as they were. Stop automatic detection first.
+ * swing motor is switched on takes the columns that the motor's current angle
+ * crosses (from the sensor's ROI trace table) and the width of the distance
+ * range's disparity band. A sensor whose swing motor is fitted but switched off
+ * learns the columns from one measurement over the full frame with the
+ * laser-line tool (one is made for the call when none is begun); a failing
+ * measurement leaves the ROI pair and the calibrated-ROI switch as they were.
+ * Stop automatic detection first.
  * @return 0; -60000; -79995 null handle or not a camera; -59998 a range that is not
- *         0 < far - depth < far; -80000 not a laser device, or its swing motor is
- *         switched on (not offered); -89995 no laser-line tool; -79989 the
- *         measurement found no laser point; the device's code.
+ *         0 < far - depth < far; -80000 not a laser device, or a sensor without
+ *         the ROI trace table of its swing motor; -89995 no laser-line tool;
+ *         -79989 the measurement found no laser point; the motor's or the
+ *         device's code.
  */
 QSDX_API int QsDx_AutoConfigDetectROI(void* handle, int* top, int* bottom, double far, double depth);
 
@@ -1183,6 +1187,16 @@ QSDX_API unsigned long long QsDx_GetTimeStamp(void* handle, int* status);
 QSDX_API unsigned char QsDx_FindSwing(void* handle, int* status);
 /** The swing motor's end-angle threshold; status -80000 without a swing motor. */
 QSDX_API float QsDx_GetSwingEndAngleThres(void* handle, int* status);
+/**
+ * The swing motor's zero position (motor boards of version 311 and later).
+ * @return the zero; 0 with status -80000 without a swing motor or on an older board.
+ */
+QSDX_API int QsDx_QueryMotorZero(void* handle, int* status);
+/**
+ * Sets the swing motor's end-angle threshold (degrees) and keeps it in the sensor.
+ * @return 0; -79945 above the span between start and end angle; -80000 without a swing motor.
+ */
+QSDX_API int QsDx_SetSwingEndAngleThres(void* handle, float threshold);
 /** True with status 0 for a sensor with a swing motor and static panel calibration; else false, -80000. */
 QSDX_API bool QsDx_IsSupportEndAngleThres(void* handle, int* status);
 
