@@ -145,6 +145,8 @@ public:
     int GetCalibROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
     int QueryRealROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
     int UpdateROI() override;
+    /** The ROI offset angles loaded at open (app-data item 19); 0. */
+    int GetROIOffsetAngle(float& fLeft, float& fRight) override;
 
     // ---- parameter registers (QsXilinxTessilDeviceParams*.cpp) ----
     int SetSpeedMode(unsigned int nMode) override;
@@ -400,6 +402,7 @@ private:
     SQsXilCapability m_sCapability;
     SQsXilROIRect m_arrDetectROI[2];
     SQsXilROIRect m_arrCalibROI[2];
+    float m_arrROIOffsetAngle[2] = {0.0f, 0.0f};
     double m_arrQMatrix[16] = {};
     EQsDxEyeDataWorkMode m_eWorkMode = QS_EYE_WORK_LASER;
     uint32_t m_nFrameRate = 0;

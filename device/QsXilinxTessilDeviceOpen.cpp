@@ -295,7 +295,10 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
         }
     }
     float arrAngles[2];
-    _ReadAppParam(19, arrAngles, sizeof(arrAngles));
+    if (_ReadAppParam(19, arrAngles, sizeof(arrAngles)) == 0) {
+        m_arrROIOffsetAngle[0] = arrAngles[0];
+        m_arrROIOffsetAngle[1] = arrAngles[1];
+    }
     uint32_t arrCover[3] = {500, 2000, 10};
     _ReadAppParam(40, arrCover, sizeof(arrCover));
     _ReadU32(0x40030C, nValue);

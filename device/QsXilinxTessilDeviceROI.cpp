@@ -171,3 +171,11 @@ int CQsXilinxTessilDevice::_EnableCalibROI(unsigned char byOn, unsigned char byF
     if (nRet == 0) m_bCalibROI = byOn;
     return nRet;
 }
+
+int CQsXilinxTessilDevice::GetROIOffsetAngle(float& fLeft, float& fRight)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    fLeft = m_arrROIOffsetAngle[0];
+    fRight = m_arrROIOffsetAngle[1];
+    return 0;
+}

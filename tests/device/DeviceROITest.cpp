@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "common/QsLogCapture.h"
+#include "services/QsDeviceAppDataStore.h"
 
 namespace {
 
@@ -427,5 +428,44 @@ INSTANTIATE_TEST_SUITE_P(
         SQsCalibSwitchCase{"SameValueSendsNothing", true, 1, false, 1, {}, true, nullptr},
         SQsCalibSwitchCase{"RefusedWriteKeepsTheSwitch", true, 1, true, 0, {Bytes({0})}, true, "Calib ROI 0"}),
     [](const ::testing::TestParamInfo<SQsCalibSwitchCase>& info) { return std::string(info.param.pszName); });
+
+// ---- the ROI offset angles kept in the sensor ----
+
+TEST_F(CQsDeviceROITest, OffsetAnglesComeFromTheSensorAtOpen)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    float fLeft = 9.0f;
+    float fRight = 9.0f;
+    EXPECT_EQ(m_pDevice->GetROIOffsetAngle(fLeft, fRight), 0);
+    EXPECT_EQ(fLeft, 0.0f) << "nothing stored yet";
+    EXPECT_EQ(fRight, 0.0f);
+
+    IQsDeviceAppDataStore* pStore = nullptr;
+    ASSERT_EQ(m_pDevice->QueryAppDataStore(&pStore), 0);
+    const float arrAngles[2] = {1.5f, -2.25f};
+    EXPECT_EQ(pStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(19),
+                                    reinterpret_cast<const unsigned char*>(arrAngles), sizeof(arrAngles)),
+              0);
+    QsSafeRelease(&pStore);
+
+    // Another host object of the same sensor finds them when it opens.
+    SQsDxEyeDeviceInfoEx info;
+    std::memcpy(&info, m_pDevice->GetDeviceInfo(), sizeof(info));
+    IQsEyeDevice* pEye = nullptr;
+    ASSERT_TRUE(QsCreateXilinxTessilDevice(info, m_pSurfacePool, m_pBlockPool, &pEye));
+    CQsAutoRelease<IQsEyeDevice> spOther(pEye);
+    auto* pOther = dynamic_cast<CQsXilinxTessilDevice*>(pEye);
+    ASSERT_NE(pOther, nullptr);
+    SQsDeviceInstallParam param;
+    ASSERT_EQ(pOther->Open(&param), 0);
+    m_sim.ClearRequests();
+    EXPECT_EQ(pOther->GetROIOffsetAngle(fLeft, fRight), 0);
+    EXPECT_EQ(fLeft, 1.5f);
+    EXPECT_EQ(fRight, -2.25f);
+    EXPECT_EQ(m_sim.GetRequestCount(), 0u);
+    pOther->Uninstall();
+    pOther->Close();
+}
 
 } // namespace
