@@ -98,13 +98,13 @@ CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXi
         }
     } else {
         // The gap in front of the cache, again with every block behind it (the gate makes it a retry).
-        uint32_t nFrontLast = (nId - 1u) & m_nMask;
-        if (!m_dequeCache.empty()) nFrontLast = (_FrameId(m_dequeCache.front().pBlock) - 1u) & m_nMask;
-        if (_Compare(nFrontLast, nExpected) != QS_ORDER_OLDER) _ReportRange(nExpected, nFrontLast);
-        // A gap that this block opens behind the cached ones is asked for at once.
-        if (!m_dequeCache.empty() && _IsAfter(nId, (m_nHighest + 1u) & m_nMask)) {
-            _ReportRange((m_nHighest + 1u) & m_nMask, (nId - 1u) & m_nMask);
+        uint32_t nFront = nId;
+        if (!m_dequeCache.empty()) {
+            const uint32_t nCachedFront = _FrameId(m_dequeCache.front().pBlock);
+            if (((nCachedFront - nExpected) & m_nMask) < ((nId - nExpected) & m_nMask)) nFront = nCachedFront;
         }
+        const uint32_t nFrontLast = (nFront - 1u) & m_nMask;
+        if (_Compare(nFrontLast, nExpected) != QS_ORDER_OLDER) _ReportRange(nExpected, nFrontLast);
     }
 
     if (!m_bInFlush && m_dequeCache.size() >= m_nCacheLimit) {
@@ -120,7 +120,13 @@ CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXi
         QsSafeRelease(&ele.pBlock);
         return QS_PUSH_DROPPED;
     }
-    _Cache(ele, nId);
+    // A gap that this block opens behind the cached ones is asked for at once. Not
+    // for a block that is dropped: the gap would grow with every dropped block and
+    // each larger range would make the sensor send the same frames again.
+    if (eOrder == QS_ORDER_AHEAD && !m_dequeCache.empty() && _IsAfter(nId, (m_nHighest + 1u) & m_nMask)) {
+        _ReportRange((m_nHighest + 1u) & m_nMask, (nId - 1u) & m_nMask);
+    }
+    if (!_Cache(ele, nId, nExpected)) return QS_PUSH_RELEASED;
     return QS_PUSH_CACHED;
 }
 
@@ -139,10 +145,28 @@ uint32_t CQsLaserFrameOrder::_SkipLost()
     return nExpected;
 }
 
-void CQsLaserFrameOrder::_Cache(const SQsXilinxPushDataEle& ele, uint32_t nId)
+bool CQsLaserFrameOrder::_Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_t nExpected)
 {
+    // The cache is kept in frame order, not arrival order: a frame sent again
+    // (or one that found the push queue full) then sits where it belongs and
+    // leaves with the others, instead of waiting behind later frames while the
+    // gap it fills is asked for again and again.
+    const uint32_t nKey = (nId - nExpected) & m_nMask;
+    auto it = m_dequeCache.end();
+    while (it != m_dequeCache.begin()) {
+        const auto itPrev = it - 1;
+        const uint32_t nPrevKey = (_FrameId(itPrev->pBlock) - nExpected) & m_nMask;
+        if (nPrevKey == nKey) {
+            // The same frame twice: the one already cached stays.
+            QsSafeRelease(&ele.pBlock);
+            return false;
+        }
+        if (nPrevKey < nKey) break;
+        it = itPrev;
+    }
     if (m_dequeCache.empty() || _IsAfter(nId, m_nHighest)) m_nHighest = nId;
-    m_dequeCache.push_back(ele);
+    m_dequeCache.insert(it, ele);
+    return true;
 }
 
 bool CQsLaserFrameOrder::_IsAfter(uint32_t nId, uint32_t nOther) const
@@ -187,6 +211,8 @@ bool CQsLaserFrameOrder::_SkipToCache()
             nNearest = nId;
             nNearestDist = nDist;
         }
+        // The cache is in frame order: the first frame that is not older is the nearest.
+        break;
     }
     // The expected frame itself waits in the cache: the push queue is full, nothing to skip.
     if (!bFound || nNearestDist == 0) return false;
@@ -200,33 +226,31 @@ bool CQsLaserFrameOrder::_SkipToCache()
 
 void CQsLaserFrameOrder::_PushCacheLaserData()
 {
-    if (m_dequeCache.empty() || m_bInFlush) return;
-    {
-        // Called after every block: while a gap stays open in front of the cache,
-        // say so again and leave the cache as it is instead of taking it apart.
-        const uint32_t nExpected = _SkipLost();
-        const uint32_t nFront = _FrameId(m_dequeCache.front().pBlock);
-        if (_Compare(nFront, nExpected) == QS_ORDER_AHEAD) {
-            _ReportRange(nExpected, (nFront - 1u) & m_nMask);
-            return;
-        }
-    }
-    std::vector<SQsXilinxPushDataEle> vecTaken(m_dequeCache.begin(), m_dequeCache.end());
-    // What stays cached after a failed attempt still holds the highest frame.
-    const uint32_t nHighest = m_nHighest;
-    m_dequeCache.clear();
+    if (m_bInFlush) return;
+    // Taken from the front in frame order while the front block is the next
+    // frame (or an old one, released); the first block behind a gap, or behind
+    // a full push queue, stops it and the rest stays as it was. This is called
+    // after every block, so it never takes the cache apart when nothing moves.
     m_bInFlush = true;
-    size_t i = 0;
-    for (; i < vecTaken.size(); ++i) {
-        const EQsPushResult eResult = _PushLaserData(vecTaken[i], false);
-        if (eResult == QS_PUSH_QUEUED || eResult == QS_PUSH_RELEASED) continue;
-        break;
-    }
-    if (i < vecTaken.size()) {
-        // What the failed attempt appended is this same element: put the rest back in arrival order.
-        m_dequeCache.clear();
-        m_dequeCache.assign(vecTaken.begin() + static_cast<std::ptrdiff_t>(i), vecTaken.end());
-        m_nHighest = nHighest;
+    while (!m_dequeCache.empty()) {
+        const uint32_t nExpected = _SkipLost();
+        SQsXilinxPushDataEle& ele = m_dequeCache.front();
+        const uint32_t nId = _FrameId(ele.pBlock);
+        const EQsOrder eOrder = _Compare(nId, nExpected);
+        if (eOrder == QS_ORDER_OLDER) {
+            QsSafeRelease(&ele.pBlock);
+            m_dequeCache.pop_front();
+            continue;
+        }
+        if (eOrder == QS_ORDER_AHEAD) {
+            _ReportRange(nExpected, (nId - 1u) & m_nMask);
+            break;
+        }
+        if (!m_queuePush.Push(ele)) break;
+        m_nLast = nId;
+        m_bStarted = true;
+        m_dequeCache.pop_front();
+        if (m_pWakePush != nullptr) m_pWakePush->Notify();
     }
     m_bInFlush = false;
 }

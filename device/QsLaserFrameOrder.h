@@ -105,7 +105,8 @@ private:
     void _ReportRange(uint32_t nFirst, uint32_t nLast);
     /** Moves past frames the sensor said are gone; the next frame expected. */
     uint32_t _SkipLost();
-    void _Cache(const SQsXilinxPushDataEle& ele, uint32_t nId);
+    /** Into the cache at its place in frame order; false (released) when that frame is cached already. */
+    bool _Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_t nExpected);
     /** nId comes after nOther, modulo the index width (a half-range apart at most). */
     bool _IsAfter(uint32_t nId, uint32_t nOther) const;
     void _PushCacheLaserData();

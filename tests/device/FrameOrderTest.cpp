@@ -141,8 +141,11 @@ TEST_P(CQsFrameOrderTest, QueuesInOrderAndRequestsTheGaps)
 const SQsOrderCase s_arrOrderCases[] = {
     {"in_order", {{false, Seq(0, 9)}}, Seq(0, 9), {}},
     {"five_seven_six", {{false, Cat(Seq(0, 5), {7, 6})}}, Seq(0, 7), {{6, 6}}},
-    // 7 waits behind 8 (arrival order), so the flush after 6 stops at 8 and asks for 7.
-    {"five_eight_seven_six", {{false, Cat(Seq(0, 5), {8, 7, 6, 7})}}, Seq(0, 8), {{6, 7}, {7, 7}}},
+    // 7 takes its place in front of 8, so the gap narrows to 6 and, once 6 comes, 7 and 8
+    // leave at once; nothing that already came is asked for again, and a late copy of 7 is released.
+    {"five_eight_seven_six", {{false, Cat(Seq(0, 5), {8, 7, 6, 7})}}, Seq(0, 8), {{6, 7}, {6, 6}}},
+    // A frame that came while the push queue was full waits where it belongs, not behind later frames.
+    {"refill_in_frame_order", {{false, Cat(Seq(0, 2), {5, 6, 4, 3})}}, Seq(0, 6), {{3, 4}, {3, 3}}},
     {"lost_frame_skipped", {{false, Seq(0, 5)}, {true, {6}}, {false, {7}}}, Cat(Seq(0, 5), {7}), {}},
     {"first_index_three", {{false, {3}}, {true, {0, 1, 2}}, {false, {4}}}, {3, 4}, {{0, 2}}},
     // A gap of frame 0 alone is a real range like any other.
@@ -200,6 +203,47 @@ TEST(CQsFrameOrder, FullCacheBehindAFullQueueDropsAndCounts)
     EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{4}));
 }
 
+TEST(CQsFrameOrder, AFrameThatFoundTheQueueFullLeavesInItsPlace)
+{
+    CQsFrameOrderFixture fx;
+    fx.m_queuePush.SetMaxCount(2);
+    fx.Feed(0);
+    fx.Feed(1);             // the queue is full now
+    for (uint32_t nId : {3u, 4u}) fx.Feed(nId); // wait behind the gap of 2
+    fx.Feed(2);             // sent again; the queue is still full
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{0, 1}));
+    fx.m_queuePush.SetMaxCount(10);
+    fx.m_order.PushCacheLaserData();
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{2, 3, 4}));
+    EXPECT_TRUE(fx.m_order.IsCacheEmpty());
+}
+
+TEST(CQsFrameOrder, EveryGapIsReportedWhenItOpens)
+{
+    CQsFrameOrderFixture fx;
+    fx.FeedRange(0, 9);
+    for (uint32_t nId : {11u, 12u, 14u, 15u, 18u}) fx.Feed(nId);
+    std::vector<SQsXilinxGetLaserData> vecRanges = fx.DrainRequests();
+    // The gap in front is repeated with each block behind it; the others come once, as they open.
+    std::vector<SQsXilinxGetLaserData> vecDistinct;
+    for (const SQsXilinxGetLaserData& r : vecRanges) {
+        bool bKnown = false;
+        for (const SQsXilinxGetLaserData& d : vecDistinct) bKnown = bKnown || d == r;
+        if (!bKnown) vecDistinct.push_back(r);
+    }
+    ASSERT_EQ(vecDistinct.size(), 3u);
+    EXPECT_EQ(vecDistinct[0], (SQsXilinxGetLaserData{10, 10}));
+    EXPECT_EQ(vecDistinct[1], (SQsXilinxGetLaserData{13, 13}));
+    EXPECT_EQ(vecDistinct[2], (SQsXilinxGetLaserData{16, 17}));
+    SQsXilinxGetLaserData range{8, 12};
+    EXPECT_TRUE(fx.m_order.TrimToMissing(range));
+    EXPECT_EQ(range, (SQsXilinxGetLaserData{10, 12}));
+    range = SQsXilinxGetLaserData{3, 9};
+    EXPECT_FALSE(fx.m_order.TrimToMissing(range)); // all handed on already
+    for (uint32_t nId : {10u, 13u, 16u, 17u}) fx.Feed(nId);
+    EXPECT_EQ(fx.DrainQueue(), Seq(0, 18));
+}
+
 TEST(CQsFrameOrder, ResetStartsAScanAtFrameZero)
 {
     CQsFrameOrderFixture fx;
@@ -229,6 +273,25 @@ TEST(CQsReRequestGate, SameRangeAtMostOncePerGate)
     gate.OnRequested(other, 300.0);
     gate.Forget();
     EXPECT_TRUE(gate.ShouldRequest(other, 301.0, 200));
+}
+
+TEST(CQsReRequestGate, SeveralOpenGapsAreGatedEachOnItsOwn)
+{
+    CQsLaserReRequestGate gate;
+    const SQsXilinxGetLaserData a{10, 10};
+    const SQsXilinxGetLaserData b{20, 25};
+    gate.OnRequested(a, 0.0);
+    gate.OnRequested(b, 1.0);
+    // Alternating reports of both gaps do not make either go out again.
+    EXPECT_FALSE(gate.ShouldRequest(a, 2.0, 200));
+    EXPECT_FALSE(gate.ShouldRequest(b, 3.0, 200));
+    // A part of a range asked for is being sent already.
+    EXPECT_FALSE(gate.ShouldRequest(SQsXilinxGetLaserData{22, 25}, 4.0, 200));
+    EXPECT_TRUE(gate.ShouldRequest(SQsXilinxGetLaserData{24, 26}, 5.0, 200));
+    // Each retries once its own gate time has passed.
+    EXPECT_TRUE(gate.ShouldRequest(a, 200.5, 200));
+    EXPECT_FALSE(gate.ShouldRequest(b, 200.5, 200));
+    EXPECT_TRUE(gate.ShouldRequest(b, 201.5, 200));
 }
 
 } // namespace
