@@ -28,6 +28,7 @@ void QsResetTimeouts()
     t.nAutoFinishWaitMs = defaults.nAutoFinishWaitMs.load();
     t.nSwingIdleWaitMs = defaults.nSwingIdleWaitMs.load();
     t.nSwingPollMs = defaults.nSwingPollMs.load();
+    t.nSwingLaserWaitMs = defaults.nSwingLaserWaitMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -51,4 +52,5 @@ void QsTimeoutsForTest()
     t.nAutoFinishWaitMs = 1000;
     t.nSwingIdleWaitMs = 300;
     t.nSwingPollMs = 10;
+    t.nSwingLaserWaitMs = 50;
 }

@@ -31,6 +31,7 @@ struct SQsTimeouts
     std::atomic<unsigned int> nAutoFinishWaitMs{50000};  ///< wind-down of a swing-motor detection
     std::atomic<unsigned int> nSwingIdleWaitMs{8000};    ///< wait for an idle swing motor
     std::atomic<unsigned int> nSwingPollMs{100};         ///< status poll period of that wait
+    std::atomic<unsigned int> nSwingLaserWaitMs{1000};   ///< wait for the motor board's laser line to follow
     std::atomic<unsigned int> nProcessWakeMs{10};        ///< longest idle turn of a device's process worker
     std::atomic<unsigned int> nRequestWakeMs{10};        ///< longest idle turn of a device's request worker
     std::atomic<unsigned int> nPushRoomWaitMs{100};      ///< receive thread's wait for room in a full push queue

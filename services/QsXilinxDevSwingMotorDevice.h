@@ -192,6 +192,21 @@ private:
         IQsDevice* m_pDevice;
     };
 
+    /**
+     * Serialises speed changes and turns. The device's stream start turns the
+     * motor while it holds the device lock, so the device lock comes first here
+     * too: the other order could leave both waiting for each other.
+     */
+    class CQsSpeedLock
+    {
+    public:
+        explicit CQsSpeedLock(CQsXilinxDevSwingMotorDevice& swing) : m_device(swing.m_pIDevice), m_lock(swing.m_mutex) {}
+
+    private:
+        CQsDeviceLockScope m_device;
+        std::lock_guard<std::mutex> m_lock;
+    };
+
     CQsXilinxDevSwingMotorDevice() = default;
     bool _Init(CQsXilinxEyeCmdExecuter* pExecuter, IQsTessilDevice* pDevice, IQsDeviceAppDataStore* pStore);
     bool _InitLocked();

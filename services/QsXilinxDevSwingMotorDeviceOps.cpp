@@ -19,8 +19,7 @@ namespace {
 /** The fastest speed boards from version 29 on accept while the check is on. */
 constexpr int QS_SWING_CHECKED_MAX_SPEED = 192;
 constexpr int QS_SWING_DEFAULT_BACK_SPEED = 96;
-/** How long EnableLaserLight waits for the status word to follow, and how often it looks. */
-constexpr int QS_SWING_LASER_WAIT_MS = 1000;
+/** How often EnableLaserLight looks whether the status word follows. */
 constexpr int QS_SWING_LASER_POLL_MS = 1;
 
 bool IsTenthBoard(int nVersion)
@@ -138,7 +137,7 @@ void CQsXilinxDevSwingMotorDevice::_ReadTurnSpeeds(int& nBack, int& nSpeed)
 
 int CQsXilinxDevSwingMotorDevice::SetAngleSpeed(int nSpeed)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     if (_IsSpeedRefused(nSpeed)) return s_nErrRange;
     const int nRet = _SetSwingAngleSpeed(nSpeed);
     if (nRet != 0) return nRet;
@@ -148,13 +147,13 @@ int CQsXilinxDevSwingMotorDevice::SetAngleSpeed(int nSpeed)
 
 int CQsXilinxDevSwingMotorDevice::GetAngleSpeed(int& nSpeed)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     return _GetAngleSpeed(nSpeed);
 }
 
 int CQsXilinxDevSwingMotorDevice::SetSwingBackAngleSpeed(int nSpeed)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     if (_IsSpeedRefused(nSpeed) || nSpeed < m_sInfo.nMinAngleSpeed || nSpeed > m_sInfo.nMaxAngleSpeed) {
         return s_nErrRange;
     }
@@ -164,7 +163,7 @@ int CQsXilinxDevSwingMotorDevice::SetSwingBackAngleSpeed(int nSpeed)
 
 int CQsXilinxDevSwingMotorDevice::GetSwingBackAngleSpeed(int& nSpeed)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     int32_t nStored = 0;
     const int nRet = _ReadParam(keDeviceAppData_SwingBackAngleSpeed, &nStored, 4);
     if (nRet == 0) nSpeed = nStored;
@@ -173,7 +172,7 @@ int CQsXilinxDevSwingMotorDevice::GetSwingBackAngleSpeed(int& nSpeed)
 
 int CQsXilinxDevSwingMotorDevice::ResetAngleSpeed()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     return _ResetAngleSpeed();
 }
 
@@ -218,7 +217,7 @@ int CQsXilinxDevSwingMotorDevice::EnableLaserLight(unsigned char byOn)
     nRet = _SendCommand(byOn == 1 ? keSwingMotorCommand_LaserOn : keSwingMotorCommand_LaserOff, s_nNoValue);
     if (nRet != 0) return nRet;
     const unsigned int nWanted = byOn == 1 ? 1u : (byOn == 0 ? 0u : 2u);
-    const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(QS_SWING_LASER_WAIT_MS);
+    const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(QsGetTimeouts().nSwingLaserWaitMs.load());
     // The line follows a little after the command; a line that never does is no failure of the command.
     while (std::chrono::steady_clock::now() < tpEnd) {
         int nStatus = 0;
@@ -417,7 +416,7 @@ int CQsXilinxDevSwingMotorDevice::_Rotate(float fAngle, bool bWait)
 
 int CQsXilinxDevSwingMotorDevice::Rotate(float fAngle, bool bWait)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     const int nRet = _ResetAngleSpeed();
     if (nRet != 0) return nRet;
     return _Rotate(fAngle, bWait);
@@ -429,7 +428,7 @@ int CQsXilinxDevSwingMotorDevice::RotateStopPos(bool bWait)
     const double dPos = GetCurPos(&nStatus) / 10.0;
     if (nStatus != 0) return nStatus;
     if (std::fabs(dPos - m_fStopPos) < m_fRoateAngleThres) return 0;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CQsSpeedLock lock(*this);
     int nBack = 0;
     int nSpeed = 0;
     _ReadTurnSpeeds(nBack, nSpeed);
@@ -452,7 +451,7 @@ int CQsXilinxDevSwingMotorDevice::RotateToStartPos(bool bWait)
     int nRet = WaitIdleStatus();
     if (nRet != 0) return nRet;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        CQsSpeedLock lock(*this);
         int nBack = 0;
         int nSpeed = 0;
         _ReadTurnSpeeds(nBack, nSpeed);

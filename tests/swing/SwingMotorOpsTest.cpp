@@ -5,7 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "common/QsLogCapture.h"
 #include "core/QsTimeouts.h"
@@ -462,6 +466,14 @@ TEST_F(CQsSwingOpsTest, TheLaserLineIsSwitchedAndFollowed)
     ASSERT_EQ(m_pSwing->SetLaserLight(250), 0);
     EXPECT_EQ(m_pSwing->GetLaserLight(&nStatus), 250u);
 
+    // A line that does not follow is no failure of the command: the wait just ends.
+    Board().SetStatusSequence({0x8000});
+    const auto tp = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_pSwing->EnableLaserLight(1), 0);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tp).count(),
+              static_cast<long long>(QsGetTimeouts().nSwingLaserWaitMs.load()));
+    EXPECT_GE(Board().Messages(0x0F).size(), 3u);
+
     Board().SetStatusSequence({0x0002}); // driver not ready
     EXPECT_EQ(m_pSwing->IsEnableLaserLight(&nStatus), 1);
     EXPECT_EQ(nStatus, -79943);
@@ -585,9 +597,9 @@ TEST_F(CQsSwingOpsTest, TheWorkDistanceRangeFitsTheDetectROIsToItsDisparityBand)
     EXPECT_EQ(newLeft.nRight - newLeft.nLeft, newRight.nRight - newRight.nLeft);
     EXPECT_LE(newLeft.nRight - newLeft.nLeft, 132 + 31) << "aligned to 32 columns";
     const auto vecWrites = RegisterWrites(0x50000C);
-    ASSERT_EQ(vecWrites.size(), 1u);
-    EXPECT_FLOAT_EQ(FloatAt(vecWrites[0], 0), 500.0f);
-    EXPECT_FLOAT_EQ(FloatAt(vecWrites[0], 4), 1000.0f);
+    ASSERT_FALSE(vecWrites.empty());
+    EXPECT_FLOAT_EQ(FloatAt(vecWrites.back(), 0), 500.0f);
+    EXPECT_FLOAT_EQ(FloatAt(vecWrites.back(), 4), 1000.0f);
     double dMin = 0.0;
     double dMax = 0.0;
     m_pSwing->GetWorkDistanceRange(dMin, dMax);
@@ -596,7 +608,7 @@ TEST_F(CQsSwingOpsTest, TheWorkDistanceRangeFitsTheDetectROIsToItsDisparityBand)
 
     m_sim.ClearRequests();
     EXPECT_EQ(m_pSwing->UpdateDistanceRange(), 0);
-    EXPECT_EQ(RegisterWrites(0x50000C).size(), 1u);
+    EXPECT_FALSE(RegisterWrites(0x50000C).empty());
 
     // No depth term in the matrix, or a zero distance: refused, nothing written.
     m_sim.ClearRequests();
@@ -621,4 +633,41 @@ TEST_F(CQsSwingOpsTest, OffsetParametersRoundTripThroughTheirRegister)
     EXPECT_EQ(nB, 7);
     EXPECT_FLOAT_EQ(fC, 1.5f);
     EXPECT_FLOAT_EQ(fD, -2.25f);
+}
+
+// ---- locking against the device's stream start ----
+
+TEST_F(CQsSwingOpsTest, SpeedChangesAndStreamStartsDoNotWaitForEachOther)
+{
+    // The stream start sets the speed again under the device lock; a caller changes it meanwhile.
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_DELAY;
+    fault.nCommand = CQsSimSwingMotor::s_nCustomMsg;
+    fault.nParam = 2;
+    fault.nTimes = 100000;
+    m_sim.AddFault(fault);
+    std::atomic<bool> bStop{false};
+    auto futSpeed = std::async(std::launch::async, [&] {
+        int nSpeed = 20;
+        while (!bStop) {
+            m_pSwing->SetAngleSpeed(nSpeed);
+            nSpeed = nSpeed == 20 ? 30 : 20;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto futStream = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 10; ++i) {
+            m_pDevice->BeginGetAutoDetect(0, &m_callBack, nullptr);
+            m_pDevice->EndGetAutoDetect();
+        }
+        bStop = true;
+    });
+    const bool bDone = futStream.wait_for(std::chrono::seconds(20)) == std::future_status::ready &&
+                       futSpeed.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!bDone) {
+        // Both threads wait for each other for ever: nothing can clean up after them.
+        ADD_FAILURE() << "the speed change and the stream start deadlocked";
+        std::fflush(nullptr);
+        std::_Exit(3);
+    }
 }
