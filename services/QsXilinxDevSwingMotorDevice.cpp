@@ -253,15 +253,17 @@ unsigned int CQsXilinxDevSwingMotorDevice::_Exchange(std::vector<unsigned char>&
             IQsMemBlock* pBlock = nullptr;
             nStatus = m_pExecuter->GetCustomMsg(s_nCustomMsg, vecMessage.data(),
                                                 static_cast<unsigned int>(vecMessage.size()), &pBlock);
-            if (nStatus == 0 && pBlock != nullptr) {
+            if (nStatus == 0) {
+                // A reply without its value word is a broken reply, and the attempt failed.
+                nStatus = s_nErrReplySize;
                 IQsMemBlock::SQsLockMemory mem;
-                if (pBlock->LockMemory(mem)) {
-                    // A reply shorter than one word carries no value.
+                if (pBlock != nullptr && pBlock->LockMemory(mem)) {
                     if (mem.pData != nullptr && mem.nSize >= 4) {
                         nReply = static_cast<unsigned int>(mem.pData[0]) |
                                  (static_cast<unsigned int>(mem.pData[1]) << 8) |
                                  (static_cast<unsigned int>(mem.pData[2]) << 16) |
                                  (static_cast<unsigned int>(mem.pData[3]) << 24);
+                        nStatus = 0;
                     }
                     pBlock->UnLockMemory();
                 }

@@ -155,6 +155,7 @@ public:
     static constexpr int s_nErrBusy = -79971;
     static constexpr int s_nErrCoverFault = -79907;
     static constexpr int s_nErrNotSupported = -80000;
+    static constexpr int s_nErrReplySize = -79929; ///< a reply without its value word
 
     /** One row of the command table. */
     struct SQsSwingCommandRow

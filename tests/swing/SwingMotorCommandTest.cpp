@@ -244,18 +244,34 @@ TEST_F(CQsSwingCommandTest, AFailingRequestYieldsZeroAndItsStatus)
     EXPECT_NE(nStatus, 0);
 }
 
-TEST_F(CQsSwingCommandTest, ShortReplyCarriesNoValue)
+TEST_F(CQsSwingCommandTest, AReplyWithoutItsValueWordIsAFailedAttempt)
 {
-    SQsSimFault fault;
-    fault.eKind = QS_SIM_FAULT_WRONG_SIZE;
-    fault.nCommand = CQsSimSwingMotor::s_nCustomMsg;
-    fault.nParam = -2;
-    fault.nTimes = 1;
-    m_sim.AddFault(fault);
-    int nStatus = -1;
-    const unsigned int nValue = m_pSwing->_RequestCommand(keSwingMotorCommand_GetPulseScale, Swing::s_nNoValue, &nStatus);
-    if (nStatus == 0) {
-        EXPECT_EQ(nValue, 0u) << "a reply shorter than one word";
+    struct SCase
+    {
+        int nCut;        ///< bytes cut from the 4-byte reply
+        uint32_t nTimes; ///< replies that come short
+        unsigned int nValue;
+        int nStatus;
+        size_t nAttempts;
+    };
+    const SCase aCases[] = {
+        {1, 1, 360, 0, 2},                           // the retry gets the whole word
+        {4, 2, 360, 0, 3},                           // an empty reply twice
+        {2, 3, 0, Swing::s_nErrReplySize, 3},        // never a whole word
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nCut);
+        SQsSimFault fault;
+        fault.eKind = QS_SIM_FAULT_WRONG_SIZE;
+        fault.nCommand = CQsSimSwingMotor::s_nCustomMsg;
+        fault.nParam = -c.nCut;
+        fault.nTimes = c.nTimes;
+        m_sim.AddFault(fault);
+        Board().ClearMessages();
+        int nStatus = 1;
+        EXPECT_EQ(m_pSwing->_RequestCommand(keSwingMotorCommand_GetPulseScale, Swing::s_nNoValue, &nStatus), c.nValue);
+        EXPECT_EQ(nStatus, c.nStatus);
+        EXPECT_EQ(Board().Messages(0x20).size(), c.nAttempts);
     }
 }
 
