@@ -671,3 +671,46 @@ TEST_F(CQsSwingOpsTest, SpeedChangesAndStreamStartsDoNotWaitForEachOther)
         std::_Exit(3);
     }
 }
+
+// ---- what the device's stream start and stop do with the motor ----
+
+TEST_F(CQsSwingOpsTest, WithAutomaticTurnsTheStreamStartsAtTheHomeSideAndStopsTheSwing)
+{
+    ASSERT_EQ(m_pDevice->EnableAutoRotateAngle(1), 0);
+    Script([](SQsSimSwingState& s) { s.nPosition = 300; });
+    Board().ClearMessages();
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callBack, nullptr), 0);
+    EXPECT_EQ(Board().Messages(0x17).size(), 1u) << "turned to the start";
+    EXPECT_EQ(Board().State().nPosition, 100);
+    EXPECT_FALSE(Board().IsMoving()) << "the start waited for the motor";
+    Board().ClearMessages();
+    ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+    EXPECT_EQ(Board().Messages(0x11).size(), 1u) << "the swing stopped";
+
+    // Without automatic turns the start leaves the motor where it stands.
+    ASSERT_EQ(m_pDevice->EnableAutoRotateAngle(0), 0);
+    Script([](SQsSimSwingState& s) { s.nPosition = 300; });
+    Board().ClearMessages();
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callBack, nullptr), 0);
+    EXPECT_TRUE(Board().Messages(0x17).empty());
+    EXPECT_EQ(Board().State().nPosition, 300);
+    ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+}
+
+TEST_F(CQsSwingOpsTest, AStopAngleSetWhileScanningIsOffIsTurnedTo)
+{
+    ASSERT_EQ(m_pSwing->Enable(0, 0), 0);
+    ASSERT_EQ(Board().State().nPosition, 400);
+    EXPECT_EQ(m_pSwing->SetStopAngle(30), 0);
+    EXPECT_EQ(m_pSwing->GetStopAngle(), 30);
+    EXPECT_FLOAT_EQ(m_pSwing->GetStopPos(), 30.0f);
+    EXPECT_EQ(Board().State().nPosition, 300);
+    Board().ClearMessages();
+    EXPECT_EQ(m_pSwing->SetStopAngle(30), 0);
+    EXPECT_TRUE(Board().Messages().empty()) << "unchanged: nothing stored or sent";
+    // Within the rotate-angle threshold the motor stays.
+    ASSERT_EQ(m_pSwing->SetRoateAngleThres(5.0f), 0);
+    EXPECT_EQ(m_pSwing->SetStopAngle(33), 0);
+    EXPECT_EQ(Board().State().nPosition, 300);
+    EXPECT_TRUE(Board().Messages(0x09).empty());
+}
