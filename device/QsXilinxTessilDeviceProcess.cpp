@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include "core/QsTextUtils.h"
 #include "core/QsTimeouts.h"
@@ -51,6 +54,12 @@ bool QsReadImageHeader(const unsigned char* pBase, size_t nLen, size_t nPos, SQs
 unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
 {
     (void)pUser;
+#ifdef __linux__
+    // Checks of the stop signal wait for 0 ms, once per line of a swing scan; with
+    // the default timer slack each such check can sleep tens of microseconds, which
+    // alone caps a scan well below the sensor's frame rate.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     bool bActive = true;
     // The receive thread raises the wake-up for every queued block, so a queued
     // block is taken at once; the time-out only bounds how late a stop of the

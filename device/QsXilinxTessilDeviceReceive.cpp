@@ -106,12 +106,15 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     if (data.nOperaType != QS_ETH_OPERA_PUSH) return 0;
     if (data.nCommand == QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK) {
         if (!m_bStreamOn.load() || pBlock == nullptr) return -1;
-        _WaitForPushRoom();
         if (_IsOrderingActive()) {
+            // No wait here: the frames that fill a gap and the replies of the request
+            // worker come on this same link, so holding it back would hold them back
+            // too. A block that finds the push queue full waits in the frame cache.
             pBlock->AddRef();
             m_order.PushLaserData(pBlock);
             m_order.PushCacheLaserData();
         } else {
+            _WaitForPushRoom();
             _QueuePush(-1, pBlock, "Lose Laser Block");
         }
         return 0;
