@@ -143,6 +143,50 @@ TEST_F(CQsTCPClientTest, FramesLargerThanASlabChunkArriveWhole)
     EXPECT_EQ(frames[1], small);
 }
 
+// Small and large frames back to back, in pieces that end anywhere: inside a
+// header, inside a body that is read into the staging buffer, inside a body
+// that is read straight into its block, and several frames in one piece.
+struct SQsBurstCase
+{
+    const char* pszName;
+    std::vector<size_t> vecPieces; ///< piece sizes; the rest goes in one last piece
+};
+
+class CQsTCPClientBurstTest : public CQsTCPClientTest, public ::testing::WithParamInterface<SQsBurstCase>
+{
+};
+
+TEST_P(CQsTCPClientBurstTest, EveryFrameArrivesWholeAndInOrder)
+{
+    ConnectAndAccept();
+    std::vector<Bytes> vecSent;
+    Bytes stream;
+    for (size_t nBody : {8u, 20000u, 3u, 70000u, 1u, 16384u, 16383u, 300000u, 5u}) {
+        Bytes body(nBody);
+        for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<unsigned char>(i * 7u + nBody);
+        vecSent.push_back(CmdFrame(body));
+        stream.insert(stream.end(), vecSent.back().begin(), vecSent.back().end());
+    }
+    std::thread sender([&] { SendPieces(stream, GetParam().vecPieces); });
+    const bool bGot = m_sink.WaitFrames(vecSent.size(), 10 * EventWaitMs());
+    sender.join();
+    ASSERT_TRUE(bGot);
+    const auto frames = m_sink.Frames();
+    ASSERT_EQ(frames.size(), vecSent.size());
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(frames[i] == vecSent[i]) << "frame " << i;
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+}
+
+const SQsBurstCase s_arrBurstCases[] = {
+    {"one_write", {}},
+    {"header_splits", {5, 30, 19990, 24, 1}},
+    {"large_body_in_pieces", {40, 9000, 9000, 9000, 40000, 60000}},
+    {"tiny_then_all", {1, 1, 1, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, CQsTCPClientBurstTest, ::testing::ValuesIn(s_arrBurstCases),
+                         [](const ::testing::TestParamInfo<SQsBurstCase>& info) { return info.param.pszName; });
+
 // A pool that cannot supply blocks above a size.
 class CQsLimitedPool final : public IQsRandomMemBlockPool
 {
