@@ -369,7 +369,7 @@ bool CQsSimSensor::_SendTo(SQsSimConnection& conn, const unsigned char* pData, s
     return true;
 }
 
-int CQsSimSensor::_SendToAll(const std::vector<unsigned char>& vecFrame)
+int CQsSimSensor::_SendToAll(const unsigned char* pData, size_t nLength)
 {
     std::vector<std::shared_ptr<SQsSimConnection>> vecConns;
     {
@@ -378,7 +378,7 @@ int CQsSimSensor::_SendToAll(const std::vector<unsigned char>& vecFrame)
     }
     int nSent = 0;
     for (auto& spConn : vecConns) {
-        if (_SendTo(*spConn, vecFrame.data(), vecFrame.size())) ++nSent;
+        if (_SendTo(*spConn, pData, nLength)) ++nSent;
     }
     return nSent;
 }
@@ -423,12 +423,15 @@ int CQsSimSensor::PushTyped(uint32_t nPushType, const unsigned char* pData, uint
 int CQsSimSensor::PushFrame(uint32_t nOperaType, uint32_t nCommand, uint32_t nSequence, const unsigned char* pPayload,
                             uint32_t nLength)
 {
-    return _SendToAll(_BuildFrame(nOperaType, nCommand, nSequence, pPayload, nLength));
+    const std::vector<unsigned char> vecFrame = _BuildFrame(nOperaType, nCommand, nSequence, pPayload, nLength);
+    return _SendToAll(vecFrame.data(), vecFrame.size());
 }
 
 int CQsSimSensor::PushRawBytes(const unsigned char* pData, uint32_t nLength)
 {
-    return _SendToAll(std::vector<unsigned char>(pData, pData + nLength));
+    // Written from the caller's bytes: a stream source hands over large batches
+    // many times a second, and a copy of each would cost the sender more than the writes.
+    return _SendToAll(pData, nLength);
 }
 
 void CQsSimSensor::SetCommandHandler(uint32_t nCommand, PQsSimCommandHandler fnHandler)

@@ -233,7 +233,7 @@ private:
     bool _TakeFault(const SQsSimRequest& request, SQsSimFault& fault);
     void _LogRequest(const SQsSimRequest& request);
     bool _SendTo(SQsSimConnection& conn, const unsigned char* pData, size_t nLength);
-    int _SendToAll(const std::vector<unsigned char>& vecFrame);
+    int _SendToAll(const unsigned char* pData, size_t nLength);
     /** Sleeps up to nMs; false when the simulator stops meanwhile. */
     bool _SleepUnlessStopped(unsigned int nMs);
     static std::vector<unsigned char> _BuildFrame(uint32_t nOperaType, uint32_t nCommand, uint32_t nSequence,
