@@ -196,11 +196,8 @@ public:
         return 0;
     }
     int GetTimeStamp(unsigned long long& nTime) override;
-    int FindSwingMotor(unsigned char& byFound) override
-    {
-        byFound = m_sCapability.Has(9) ? 1 : 0;
-        return 0;
-    }
+    int FindSwingMotor(unsigned char& byFound) override;
+    int GetOffsetFromAngle(float fAngle, unsigned int* pPair) override;
     bool IsSupportStaticPanelCalib() override { return m_sCapability.Has(25); }
     int SetAntiReflectGainType(int nType) override;
     int GetAntiReflectGainType(int& nType) override;

@@ -6,6 +6,7 @@
 
 #include "core/QsTextUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsXilinxDevSwingMotorDevice.h"
 
 namespace {
 
@@ -44,6 +45,26 @@ CQsXilinxTessilDevice::SQsSystemProjectInfo* CQsXilinxTessilDevice::QueryPgmList
     QsSafeRelease(&pReply);
     nCount = static_cast<int>(m_vecProgramList.size());
     return m_vecProgramList.empty() ? nullptr : m_vecProgramList.data();
+}
+
+int CQsXilinxTessilDevice::FindSwingMotor(unsigned char& byFound)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    if (m_pSwing != nullptr) {
+        byFound = 1;
+        return 0;
+    }
+    // A motor fitted after the sensor was opened shows in a fresh capability word.
+    const int nRet = _ReadU32(0x100034, m_sCapability.nValue);
+    if (nRet != 0) return nRet;
+    if (m_sCapability.Has(9) && m_pExecuter != nullptr) {
+        IQsSwingMotorDevice* pSwing = nullptr;
+        CQsXilinxDevSwingMotorDevice::CreateInstance(m_pExecuter, this, m_pAppDataStore, &pSwing);
+        // The workers read the pointer without the device lock: it is published whole, once.
+        __atomic_store_n(&m_pSwing, pSwing, __ATOMIC_RELEASE);
+    }
+    byFound = m_pSwing != nullptr ? 1 : 0;
+    return 0;
 }
 
 int CQsXilinxTessilDevice::CoverCamera(unsigned char byClose)

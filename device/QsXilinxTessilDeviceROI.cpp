@@ -9,6 +9,7 @@
 #include "QsDetectUtils.h"
 #include "QsLogUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsSwingMotorDevice.h"
 
 namespace {
 
@@ -145,7 +146,10 @@ int CQsXilinxTessilDevice::SetDetectROI(const SQsDxROIRect& left, const SQsDxROI
     }
     if (nRet != 0) return nRet;
     // What the hardware applies may differ from the request (alignment): the read-back is what is kept.
-    return _ReadROIRecords();
+    nRet = _ReadROIRecords();
+    // The motor's work distance range belongs to the ROI the sensor had: it is sent again for the new one.
+    if (m_pSwing != nullptr && m_pSwing->IsEnable() != 0) m_pSwing->UpdateDistanceRange();
+    return nRet;
 }
 
 void CQsXilinxTessilDevice::_UpdateCalibMap(unsigned char byOn)
@@ -169,6 +173,31 @@ int CQsXilinxTessilDevice::_EnableCalibROI(unsigned char byOn, unsigned char byF
     _UpdateCalibMap(byOn);
     const int nRet = _WriteU32(0x100090, byOn);
     if (nRet == 0) m_bCalibROI = byOn;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::GetOffsetFromAngle(float fAngle, unsigned int* pPair)
+{
+    if (pPair == nullptr) return -59998;
+    unsigned char arrRequest[8];
+    const uint32_t nItem = 0x500044;
+    std::memcpy(arrRequest, &nItem, 4);
+    std::memcpy(arrRequest + 4, &fAngle, 4);
+    IQsMemBlock* pReply = nullptr;
+    int nRet = m_pExecuter != nullptr ? m_pExecuter->GetCustomMsg(1, arrRequest, sizeof(arrRequest), &pReply) : -79993;
+    if (nRet == 0) {
+        // Two column offsets; a reply without both is not taken for a pair of zeros.
+        IQsMemBlock::SQsLockMemory mem;
+        nRet = -79929;
+        if (pReply != nullptr && pReply->LockMemory(mem)) {
+            if (mem.pData != nullptr && mem.nSize >= 8) {
+                std::memcpy(pPair, mem.pData, 8);
+                nRet = 0;
+            }
+            pReply->UnLockMemory();
+        }
+    }
+    QsSafeRelease(&pReply);
     return nRet;
 }
 

@@ -1,5 +1,7 @@
 #include "sim/QsSimDeviceProfile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "sim/QsSimSensor.h"
@@ -22,6 +24,13 @@ constexpr uint32_t QS_SIM_ROI_READ_BACK = 0x40006C; ///< four ROI records
 constexpr uint32_t QS_SIM_FEATURE_SIZE = 255;
 
 /** The read-back of a ROI record: sensor left and right, then the same two as the calibrated records. */
+/** The left-image column of the swinging laser line at a motor angle in degrees (4 columns per degree). */
+uint32_t SwingColumn(float fAngle)
+{
+    if (!(fAngle > 0.0f)) return 0;
+    return static_cast<uint32_t>(std::lround(std::min(fAngle, 1000.0f) * 4.0f));
+}
+
 void PutROIReadBack(CQsSimRegisterMap& regs, const uint32_t* r)
 {
     const int32_t arrROI[16] = {
@@ -146,6 +155,18 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         regs.Define(0x500030, 0);
         regs.Define(0x50000C, 8);         // work distance range: two floats
         regs.Define(0x500014, 16);        // offset parameters
+        // Where the swinging line crosses the images at a motor angle (read with the angle as a float):
+        // left-image column 4 per degree, right-image column 64 further.
+        sim.SetRegisterHook(0x500044, [](CQsSimSensor&, uint32_t, bool bWrite, const unsigned char* pData,
+                                         uint32_t nLength, std::vector<unsigned char>& vecValue) {
+            if (bWrite || pData == nullptr || nLength < 4) return CQsSimSensor::s_nErrBadRequest;
+            float fAngle = 0.0f;
+            std::memcpy(&fAngle, pData, 4);
+            const uint32_t arrPair[2] = {SwingColumn(fAngle), SwingColumn(fAngle) + 64u};
+            vecValue.resize(sizeof(arrPair));
+            std::memcpy(vecValue.data(), arrPair, sizeof(arrPair));
+            return 0;
+        });
         m_swingMotor.Install(sim);
     }
 

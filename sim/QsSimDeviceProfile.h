@@ -3,7 +3,10 @@
 // What it adds to CQsSimSensor (in-process, for tests and the demo program):
 //   - the register profile that opens cleanly (project type 1, header lengths
 //     256/104, frame index at byte 132 of a laser buffer), optionally with a
-//     swing motor enabled in scan mode 1 or with the calibrated ROI records;
+//     swing motor enabled in scan mode 1 (its motor board, and the columns the
+//     swinging line crosses at an angle, item 0x500044: left image 4 columns
+//     per degree, right image 64 columns further) or with the calibrated ROI
+//     records;
 //   - the ROI record 0x400214 with its read-back 0x40006C, the speed mode and
 //     coefficient, the laser threshold and the camera-feature record;
 //   - stream start (5) and stop (6) that track the stream-state register

@@ -1,7 +1,7 @@
 // The exported swing-motor functions and the swing-on branch of the automatic
 // detect ROI: on a simulated sensor with a swing motor opened through the API,
-// and (for the columns a swinging line crosses) on a stand-in sensor with a
-// trace table, which the simulated sensor does not serve.
+// and (for the exact columns a swinging line crosses) on a stand-in sensor
+// with a trace table.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -108,9 +108,12 @@ TEST_F(CQsSwingExportTest, AutoROIWithTheSwingOnReadsTheMotorAngleFirst)
     m_sim.ClearRequests();
     EXPECT_NE(QsDx_AutoConfigDetectROI(m_hDevice, &nTop, &nBottom, 1000.0, 500.0), 0);
     EXPECT_TRUE(m_sim.GetRequests(2).empty()) << "a failed position read sets nothing";
-    // This sensor has no ROI trace table for the motor's angles.
-    EXPECT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, &nTop, &nBottom, 1000.0, 500.0), -80000);
-    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    // The sensor tells the columns the line crosses at the motor's angle, once per image.
+    EXPECT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, &nTop, &nBottom, 1000.0, 500.0), 0);
+    int nTraceReads = 0;
+    for (const SQsSimRequest& request : m_sim.GetRequests(1)) nTraceReads += request.Word(0) == 0x500044 ? 1 : 0;
+    EXPECT_EQ(nTraceReads, 2);
+    EXPECT_FALSE(m_sim.GetRequests(2).empty()) << "the fitted pair is written";
 }
 
 // ---- the columns from the motor's angle, on a stand-in sensor with a trace table ----

@@ -714,3 +714,79 @@ TEST_F(CQsSwingOpsTest, AStopAngleSetWhileScanningIsOffIsTurnedTo)
     EXPECT_EQ(Board().State().nPosition, 300);
     EXPECT_TRUE(Board().Messages(0x09).empty());
 }
+
+// ---- the device's side of the motor ----
+
+TEST_F(CQsSwingOpsTest, ANewDetectROIResendsTheWorkDistanceRange)
+{
+    SQsDxROIRect left{};
+    SQsDxROIRect right{};
+    ASSERT_EQ(m_pDevice->GetDetectROI(left, right), 0);
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_pDevice->SetDetectROI(left, right), 0);
+    EXPECT_EQ(RegisterWrites(0x50000C).size(), 1u) << "the range follows the sensor's new ROI";
+
+    // Scanning off: the range is left alone.
+    ASSERT_EQ(m_pSwing->Enable(0, 0), 0);
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_pDevice->SetDetectROI(left, right), 0);
+    EXPECT_TRUE(RegisterWrites(0x50000C).empty());
+}
+
+TEST_F(CQsSwingOpsTest, TheSensorTellsTheColumnsOfTheLineAtAnAngle)
+{
+    struct SCase
+    {
+        float fAngle;
+        unsigned int nLeft;
+    };
+    for (const SCase& c : {SCase{0.0f, 0}, SCase{10.0f, 40}, SCase{12.5f, 50}, SCase{-3.0f, 0}}) {
+        SCOPED_TRACE(c.fAngle);
+        unsigned int arrPair[2] = {7, 7};
+        ASSERT_EQ(m_pDevice->GetOffsetFromAngle(c.fAngle, arrPair), 0);
+        EXPECT_EQ(arrPair[0], c.nLeft);
+        EXPECT_EQ(arrPair[1], c.nLeft + 64);
+    }
+    unsigned int arrPair[2] = {7, 7};
+    EXPECT_EQ(m_pDevice->GetOffsetFromAngle(1.0f, nullptr), -59998);
+    // A sensor that does not serve the item: its error, the pair untouched.
+    m_sim.RemoveRegisterHook(0x500044);
+    EXPECT_NE(m_pDevice->GetOffsetFromAngle(1.0f, arrPair), 0);
+    EXPECT_EQ(arrPair[0], 7u);
+}
+
+TEST_F(CQsSwingStartTest, AMotorFittedAfterTheOpenIsFoundLater)
+{
+    // The sensor reports no motor at the open, then one.
+    const uint32_t nCapability = 0;
+    m_sim.Registers().Write(0x100034, reinterpret_cast<const unsigned char*>(&nCapability), 4);
+    OpenDevice();
+    EXPECT_EQ(m_pSwing, nullptr);
+    IQsSwingMotorDevice* pFound = nullptr;
+    EXPECT_FALSE(m_pDevice->QuerySwingDevice(&pFound) && pFound != nullptr);
+    QsSafeRelease(&pFound);
+
+    unsigned char byFound = 7;
+    ASSERT_EQ(m_pDevice->FindSwingMotor(byFound), 0);
+    EXPECT_EQ(byFound, 0);
+    const uint32_t nSwing = 0x200;
+    m_sim.Registers().Write(0x100034, reinterpret_cast<const unsigned char*>(&nSwing), 4);
+    ASSERT_EQ(m_pDevice->FindSwingMotor(byFound), 0);
+    EXPECT_EQ(byFound, 1);
+    ASSERT_TRUE(m_pDevice->QuerySwingDevice(&pFound));
+    ASSERT_NE(pFound, nullptr);
+    EXPECT_EQ(pFound->IsEnable(), 1);
+    // Found once: the next call asks the sensor nothing.
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_pDevice->FindSwingMotor(byFound), 0);
+    EXPECT_EQ(byFound, 1);
+    EXPECT_TRUE(m_sim.GetRequests().empty());
+    QsSafeRelease(&pFound);
+
+    // A failed capability read is the call's status.
+    CloseDevice();
+    m_sim.Registers().Write(0x100034, reinterpret_cast<const unsigned char*>(&nCapability), 4);
+    OpenDevice();
+    m_sim.Registers().Remove(0x100034);
+    EXPECT_NE(m_pDevice->FindSwingMotor(byFound), 0);
+}
