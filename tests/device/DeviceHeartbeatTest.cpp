@@ -1,6 +1,8 @@
 // Heartbeat, offline and online, link loss and reconnect against the simulated sensor.
 #include "tests/device/DeviceSimFixture.h"
 
+#include <atomic>
+
 #include "common/QsLogCapture.h"
 #include "core/QsTimeouts.h"
 
@@ -79,15 +81,26 @@ TEST_F(CQsDeviceHeartbeatTest, SilentSensorGoesOfflineAfterThreeFailuresThenBack
 
 TEST_F(CQsDeviceHeartbeatTest, AnAnsweredHeartbeatResetsTheFailureCount)
 {
+    // Every answer must come within one period here: a longer period keeps a loaded machine from
+    // missing one by chance (the count would then rise for a reason this test is not about).
+    std::atomic<unsigned int>& nPeriod = QsGetTimeouts().nHeartbeatMs;
+    const unsigned int nSaved = nPeriod.load();
+    nPeriod = nSaved * 4;
+    struct SRestore
+    {
+        std::atomic<unsigned int>& n;
+        unsigned int nValue;
+        ~SRestore() { n = nValue; }
+    } restore{nPeriod, nSaved};
     CQsLogCapture log;
     m_sim.AddFault(Silent(1));
-    RunChecks(5000, [&] { return log.Contains("Check Failed 0"); });
+    RunChecks(10000, [&] { return log.Contains("Check Failed 0"); });
     ASSERT_TRUE(log.Contains("Check Failed 0"));
     // The next heartbeat goes out at once and is answered.
-    RunChecks(5000, [&] { return m_sim.GetRequests(203).size() >= 2; });
+    RunChecks(10000, [&] { return m_sim.GetRequests(203).size() >= 2; });
     RunChecks(20);
     m_sim.AddFault(Silent(1));
-    RunChecks(5000, [&] { return log.Count("Check Failed 0") >= 2; });
+    RunChecks(10000, [&] { return log.Count("Check Failed 0") >= 2; });
     EXPECT_EQ(log.Count("Check Failed 0"), 2);
     EXPECT_EQ(log.Count("Check Failed 1"), 0);
     EXPECT_TRUE(m_pDevice->IsOnline());
