@@ -356,8 +356,9 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
             nStageAt = nStageEnd = 0;
         }
 
-        // Cut what the staging buffer holds.
-        while (nStageAt < nStageEnd) {
+        // Cut what the staging buffer holds (a receiver that disconnects from inside a
+        // delivery gets nothing more).
+        while (nStageAt < nStageEnd && !m_bStopping) {
             const size_t nHave = nStageEnd - nStageAt;
             if (nSkip > 0) {
                 const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, nSkip));
