@@ -21,6 +21,7 @@ void CQsLaserFrameOrder::Reset()
     m_bStarted = false;
     std::lock_guard<std::mutex> lockLost(m_mutexLost);
     m_setLost.clear();
+    ++m_nScan;
 }
 
 void CQsLaserFrameOrder::ClearCache()
@@ -55,10 +56,13 @@ bool CQsLaserFrameOrder::IsLostLaserFrameId(uint32_t nId)
     return m_setLost.count(nId & m_nMask) != 0;
 }
 
-void CQsLaserFrameOrder::MarkLost(const uint32_t* pIds, size_t nCount)
+void CQsLaserFrameOrder::MarkLost(const uint32_t* pIds, size_t nCount, uint32_t nScan)
 {
     if (pIds == nullptr) return;
     std::lock_guard<std::mutex> lock(m_mutexLost);
+    // A reply to a request of an earlier scan speaks of that scan's frames: the same indices
+    // of this scan are still to come.
+    if (nScan != m_nScan) return;
     for (size_t i = 0; i < nCount; ++i) m_setLost.insert(pIds[i] & m_nMask);
 }
 

@@ -64,8 +64,14 @@ public:
     /** Moves cached blocks to the push queue while they are in order. */
     void PushCacheLaserData();
 
-    /** Frames that the sensor can no longer send (the reply of message 209). */
-    void MarkLost(const uint32_t* pIds, size_t nCount);
+    /** The scan a request belongs to: taken when it is sent, handed back with its reply. */
+    uint32_t GetScan()
+    {
+        std::lock_guard<std::mutex> lock(m_mutexLost);
+        return m_nScan;
+    }
+    /** Frames that the sensor can no longer send (the reply of message 209 of scan nScan). */
+    void MarkLost(const uint32_t* pIds, size_t nCount, uint32_t nScan);
     /**
      * Narrows a reported range to the frames still missing in front of what
      * was handed on: false when every frame of it was handed on (or given up)
@@ -131,6 +137,7 @@ private:
     std::mutex m_mutexLost;
     std::set<uint32_t> m_setLost;
 
+    uint32_t m_nScan = 0; ///< counts the resets; guarded by the lost-frame mutex
     std::atomic<uint64_t> m_nDropCount{0};
     std::atomic<uint64_t> m_nSkipCount{0};
 };

@@ -343,6 +343,7 @@ int CQsXilinxTessilDevice::_GetLaserDataFromFrameId(const SQsXilinxGetLaserData&
 {
     if (m_pExecuter == nullptr) return -79988;
     const uint32_t arrPayload[2] = {range.nFirst, range.nLast};
+    const uint32_t nScan = m_order.GetScan();
     IQsMemBlock* pReply = nullptr;
     const int nRet = m_pExecuter->GetCustomMsg(s_nMsgRefetchLaser, reinterpret_cast<const unsigned char*>(arrPayload),
                                                sizeof(arrPayload), &pReply);
@@ -353,7 +354,7 @@ int CQsXilinxTessilDevice::_GetLaserDataFromFrameId(const SQsXilinxGetLaserData&
             const size_t nCount = mem.pData != nullptr ? mem.nSize / 4u : 0u;
             std::vector<uint32_t> vecLost(nCount);
             if (nCount != 0) std::memcpy(vecLost.data(), mem.pData, nCount * 4u);
-            m_order.MarkLost(vecLost.data(), vecLost.size());
+            m_order.MarkLost(vecLost.data(), vecLost.size(), nScan);
             pReply->UnLockMemory();
         }
         QsSafeRelease(&pReply);

@@ -608,7 +608,16 @@ TEST_F(CQsDeviceGarbageTest, RandomPushesNeverBreakTheReceivePathOrTheProcessLoo
     const size_t nBefore = m_callback.Count();
     ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
     PushFrames(0, 2);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= nBefore + 3; }));
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= nBefore + 3; }))
+        << "got " << m_callback.Count() - nBefore << " cachedrop " << m_pDevice->GetFrameCacheDropCount() << " pushdrop "
+        << m_pDevice->GetPushDropCount() << " over " << m_pDevice->GetOverCapacityDropCount() << " lost0 "
+        << m_pDevice->IsLostFrame(0) << m_pDevice->IsLostFrame(1) << m_pDevice->IsLostFrame(2) << " refetch "
+        << m_profile.GetRefetches().size() << " last " << [&] {
+               std::string str;
+               auto v = m_callback.OriFrames();
+               for (size_t i = nBefore; i < v.size(); ++i) str += std::to_string(v[i]) + ",";
+               return str;
+           }();
 }
 
 } // namespace

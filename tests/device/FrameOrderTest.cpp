@@ -1,6 +1,7 @@
 // Frame ordering of swing-motor scans: gaps, re-request ranges, lost frames, the bounded cache.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -123,7 +124,7 @@ TEST_P(CQsFrameOrderTest, QueuesInOrderAndRequestsTheGaps)
     CQsFrameOrderFixture fx;
     for (const SQsOrderStep& step : c.vecSteps) {
         if (step.bLost) {
-            fx.m_order.MarkLost(step.vecIds.data(), step.vecIds.size());
+            fx.m_order.MarkLost(step.vecIds.data(), step.vecIds.size(), fx.m_order.GetScan());
         } else {
             for (uint32_t nId : step.vecIds) fx.Feed(nId);
         }
@@ -166,12 +167,33 @@ TEST(CQsFrameOrder, SixteenBitIndicesWrapToTheNextFrame)
     EXPECT_EQ(vecRanges[0].nFirst, 0u);
     EXPECT_EQ(vecRanges[0].nLast, 65533u);
     const std::vector<uint32_t> vecLost = Seq(0, 65533);
-    fx.m_order.MarkLost(vecLost.data(), vecLost.size());
+    fx.m_order.MarkLost(vecLost.data(), vecLost.size(), fx.m_order.GetScan());
     fx.Feed(65535);
     fx.Feed(0);
     fx.Feed(1);
     EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{65534, 65535, 0, 1}));
     EXPECT_TRUE(fx.DrainRequests().empty());
+}
+
+TEST(CQsFrameOrder, ALostListOfAnEarlierScanLeavesTheNewScanAlone)
+{
+    CQsFrameOrderFixture fx;
+    fx.Feed(0);
+    fx.Feed(2);
+    const uint32_t nOldScan = fx.m_order.GetScan();
+    fx.DrainQueue();
+    fx.DrainRequests();
+    // The reply to the old scan's request for frame 1 comes after the next start.
+    fx.m_order.Reset();
+    const uint32_t arrLost[1] = {1};
+    fx.m_order.MarkLost(arrLost, 1, nOldScan);
+    EXPECT_FALSE(fx.m_order.IsLostLaserFrameId(1));
+    for (uint32_t nId : {0u, 2u, 1u}) fx.Feed(nId);
+    EXPECT_EQ(fx.DrainQueue(), (std::vector<uint32_t>{0, 1, 2})) << "frame 1 of the new scan is waited for";
+    // The same list for the scan that asked is taken.
+    fx.Feed(4);
+    fx.m_order.MarkLost(std::array<uint32_t, 1>{3}.data(), 1, fx.m_order.GetScan());
+    EXPECT_TRUE(fx.m_order.IsLostLaserFrameId(3));
 }
 
 TEST(CQsFrameOrder, FullCacheGivesUpTheGapInFrontOfIt)
