@@ -29,6 +29,9 @@ void QsResetTimeouts()
     t.nSwingIdleWaitMs = defaults.nSwingIdleWaitMs.load();
     t.nSwingPollMs = defaults.nSwingPollMs.load();
     t.nSwingLaserWaitMs = defaults.nSwingLaserWaitMs.load();
+    t.nProcessWakeMs = defaults.nProcessWakeMs.load();
+    t.nRequestWakeMs = defaults.nRequestWakeMs.load();
+    t.nPushRoomWaitMs = defaults.nPushRoomWaitMs.load();
 }
 
 void QsTimeoutsForTest()
