@@ -304,13 +304,8 @@ unsigned int CQsXilinxDevSwingMotorDevice::_RequestCommand(EQsSwingMotorCommand 
     return _Exchange(vec, true, pnStatus);
 }
 
-int CQsXilinxDevSwingMotorDevice::DecodeStatusWord(unsigned int nWord, _EQsSwingDeivceStatus& eStatus)
+int CQsXilinxDevSwingMotorDevice::_DecodeFaultBits(unsigned int nWord)
 {
-    if ((nWord & 0x8000u) == 0) {
-        QsLogUtils::PrintLog(QS_LOG_INFO, "Motor Driver Other Err %x", nWord);
-        return s_nErrOther;
-    }
-    eStatus = (nWord & 0x6000u) != 0 ? keSwingDeviceStatus_Moving : keSwingDeviceStatus_Idle;
     if ((nWord & 0x4u) != 0) {
         QsLogUtils::PrintLog(QS_LOG_INFO, "Encoder Error %x", nWord);
         return s_nErrEncoder;
@@ -323,6 +318,17 @@ int CQsXilinxDevSwingMotorDevice::DecodeStatusWord(unsigned int nWord, _EQsSwing
         QsLogUtils::PrintLog(QS_LOG_INFO, "Swing Motor Error %x", nWord);
         return s_nErrMotor;
     }
+    return 0;
+}
+
+int CQsXilinxDevSwingMotorDevice::DecodeStatusWord(unsigned int nWord, _EQsSwingDeivceStatus& eStatus)
+{
+    if ((nWord & 0x8000u) == 0) {
+        QsLogUtils::PrintLog(QS_LOG_INFO, "Motor Driver Other Err %x", nWord);
+        return s_nErrOther;
+    }
+    eStatus = (nWord & 0x6000u) != 0 ? keSwingDeviceStatus_Moving : keSwingDeviceStatus_Idle;
+    if (const int nFault = _DecodeFaultBits(nWord)) return nFault;
     if ((nWord & 0x1000u) != 0) {
         QsLogUtils::PrintLog(QS_LOG_INFO, "Swing Motor Error %x", nWord);
         return s_nErrOther;
@@ -393,19 +399,7 @@ int CQsXilinxDevSwingMotorDevice::DecodeCoverStatusWord(int nVersion, unsigned i
     }
     // Older boards report the cover in the swing layout, without the driver-ready bit.
     eStatus = (nWord & 0x6000u) != 0 ? keSwingDeviceStatus_Moving : keSwingDeviceStatus_Idle;
-    if ((nWord & 0x4u) != 0) {
-        QsLogUtils::PrintLog(QS_LOG_INFO, "Encoder Error %x", nWord);
-        return s_nErrEncoder;
-    }
-    if ((nWord & 0x8u) != 0) {
-        QsLogUtils::PrintLog(QS_LOG_INFO, "Motor Driver Protect Err %x", nWord);
-        return s_nErrProtect;
-    }
-    if ((nWord & 0x670u) != 0) {
-        QsLogUtils::PrintLog(QS_LOG_INFO, "Swing Motor Error %x", nWord);
-        return s_nErrMotor;
-    }
-    return 0;
+    return _DecodeFaultBits(nWord);
 }
 
 int CQsXilinxDevSwingMotorDevice::_QueryCoverValidStatus(_EQsSwingDeivceStatus& eStatus)

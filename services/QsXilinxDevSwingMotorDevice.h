@@ -121,6 +121,8 @@ public:
                                                        unsigned int nLength);
     /** Decodes one status word (no device traffic). */
     static int DecodeStatusWord(unsigned int nWord, _EQsSwingDeivceStatus& eStatus);
+    /** The encoder, driver-protection and motor-error bits of a status word, in that order (0: none). */
+    static int _DecodeFaultBits(unsigned int nWord);
     /** Decodes one cover status word of a board of version nVersion (no device traffic). */
     static int DecodeCoverStatusWord(int nVersion, unsigned int nWord, _EQsSwingDeivceStatus& eStatus);
     /** The code of a cover fault reply of a new cover board (bClose: to a close), or nStatus when it is none. */

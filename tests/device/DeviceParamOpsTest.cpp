@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "common/QsLogCapture.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimLaserScene.h"
 
 namespace {
@@ -284,14 +285,7 @@ protected:
     /** A device object of the simulated sensor with its own id and firmware texts. */
     CQsXilinxTessilDevice* OpenWithTexts(const std::string& strId, const std::string& strVersion)
     {
-        SQsDxEyeDeviceInfoEx info;
-        std::memset(&info, 0, sizeof(info));
-        info.nSize = sizeof(info);
-        info.nDeviceType = 4;
-        std::strncpy(info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szDeviceIP) - 1);
-        std::strncpy(info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szEthDeviceIP) - 1);
-        info.nImageWidth = 1280;
-        info.nImageHeight = 1024;
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "texts-key");
         // Sensor texts fill their fields without a terminator when they are that long.
         std::memcpy(info.szDeviceID, strId.data(), std::min(strId.size(), sizeof(info.szDeviceID)));
         std::memcpy(info.szVersion, strVersion.data(), std::min(strVersion.size(), sizeof(info.szVersion)));

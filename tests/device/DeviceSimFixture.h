@@ -14,6 +14,7 @@
 
 #include "device/QsXilinxTessilDevice.h"
 #include "link/frame/QsXilinxTessilResultBlock.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
@@ -161,14 +162,7 @@ protected:
         m_profile.Install(m_sim, param);
         ASSERT_TRUE(m_sim.StartOnLoopback());
         m_sim.ClearRequests();
-        SQsDxEyeDeviceInfoEx info;
-        std::memset(&info, 0, sizeof(info));
-        info.nSize = sizeof(info);
-        info.nDeviceType = 4;
-        std::strncpy(info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szDeviceIP) - 1);
-        std::strncpy(info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szEthDeviceIP) - 1);
-        info.nImageWidth = 1280;
-        info.nImageHeight = 1024;
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "device-key");
         IQsEyeDevice* pEye = nullptr;
         ASSERT_TRUE(QsCreateXilinxTessilDevice(info, m_pSurfacePool, m_pBlockPool, &pEye));
         m_pDevice = dynamic_cast<CQsXilinxTessilDevice*>(pEye);

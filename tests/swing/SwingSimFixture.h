@@ -12,6 +12,7 @@
 
 #include "device/QsXilinxTessilDevice.h"
 #include "services/QsXilinxDevSwingMotorDevice.h"
+#include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimSwingMotor.h"
@@ -54,14 +55,7 @@ protected:
     /** Opens a device object on the sensor; m_pSwing is its swing service (null when it has none). */
     void OpenDevice()
     {
-        SQsDxEyeDeviceInfoEx info;
-        std::memset(&info, 0, sizeof(info));
-        info.nSize = sizeof(info);
-        info.nDeviceType = 4;
-        std::strncpy(info.szDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szDeviceIP) - 1);
-        std::strncpy(info.szEthDeviceIP, m_sim.GetAddress().c_str(), sizeof(info.szEthDeviceIP) - 1);
-        info.nImageWidth = 1280;
-        info.nImageHeight = 1024;
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "swing-device-key");
         IQsEyeDevice* pEye = nullptr;
         ASSERT_TRUE(QsCreateXilinxTessilDevice(info, m_pSurfacePool, m_pBlockPool, &pEye));
         m_pDevice = dynamic_cast<CQsXilinxTessilDevice*>(pEye);
