@@ -344,19 +344,25 @@ int CQsXilinxDevSwingMotorDevice::_QueryValidStatus(_EQsSwingDeivceStatus& eStat
     return DecodeStatusWord(nWord, eStatus);
 }
 
-int CQsXilinxDevSwingMotorDevice::WaitIdleStatus()
+int CQsXilinxDevSwingMotorDevice::_WaitIdle(int (CQsXilinxDevSwingMotorDevice::*pfnQuery)(_EQsSwingDeivceStatus&),
+                                            unsigned int nLimitMs)
 {
     const auto tpStart = std::chrono::steady_clock::now();
     for (;;) {
         _EQsSwingDeivceStatus eStatus = keSwingDeviceStatus_Moving;
-        const int nRet = _QueryValidStatus(eStatus);
+        const int nRet = (this->*pfnQuery)(eStatus);
         if (nRet != 0) return nRet;
         if (eStatus == keSwingDeviceStatus_Idle) return 0;
         const auto nElapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tpStart).count();
-        if (nElapsed >= static_cast<long long>(QsGetTimeouts().nSwingIdleWaitMs.load())) return s_nErrNotIdle;
+        if (nElapsed >= static_cast<long long>(nLimitMs)) return s_nErrNotIdle;
         std::this_thread::sleep_for(std::chrono::milliseconds(QsGetTimeouts().nSwingPollMs.load()));
     }
+}
+
+int CQsXilinxDevSwingMotorDevice::WaitIdleStatus()
+{
+    return _WaitIdle(&CQsXilinxDevSwingMotorDevice::_QueryValidStatus, QsGetTimeouts().nSwingIdleWaitMs.load());
 }
 
 int CQsXilinxDevSwingMotorDevice::_IdleGate()
@@ -414,17 +420,7 @@ int CQsXilinxDevSwingMotorDevice::_QueryCoverValidStatus(_EQsSwingDeivceStatus& 
 
 int CQsXilinxDevSwingMotorDevice::_WaitCoverIdleStatus()
 {
-    const auto tpStart = std::chrono::steady_clock::now();
-    for (;;) {
-        _EQsSwingDeivceStatus eStatus = keSwingDeviceStatus_Moving;
-        const int nRet = _QueryCoverValidStatus(eStatus);
-        if (nRet != 0) return nRet;
-        if (eStatus == keSwingDeviceStatus_Idle) return 0;
-        const auto nElapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tpStart).count();
-        if (nElapsed >= static_cast<long long>(QsGetTimeouts().nCoverWaitMs.load())) return s_nErrNotIdle;
-        std::this_thread::sleep_for(std::chrono::milliseconds(QsGetTimeouts().nSwingPollMs.load()));
-    }
+    return _WaitIdle(&CQsXilinxDevSwingMotorDevice::_QueryCoverValidStatus, QsGetTimeouts().nCoverWaitMs.load());
 }
 
 int CQsXilinxDevSwingMotorDevice::CloseCover()

@@ -222,6 +222,8 @@ private:
     int _IdleGate();
     int _QueryCoverValidStatus(_EQsSwingDeivceStatus& eStatus);
     int _WaitCoverIdleStatus();
+    /** Polls a status query until it reports idle: 0, its error, or -79942 after nLimitMs. */
+    int _WaitIdle(int (CQsXilinxDevSwingMotorDevice::*pfnQuery)(_EQsSwingDeivceStatus&), unsigned int nLimitMs);
 
     // Speeds; the callers hold m_mutex.
     unsigned int _PulsesFromSpeed(int nSpeed) const;
