@@ -164,7 +164,17 @@ namespace {
 /** Phase words of a chunk message. */
 constexpr uint32_t s_nPhaseBegin = 1;
 constexpr uint32_t s_nPhaseChunk = 2;
+
 constexpr uint32_t s_nPhaseEnd = 3;
+
+/** The head of one data-area chunk message: area, chunk phase, offset, length. */
+void PutChunkHead(unsigned char* p, uint32_t nArea, uint32_t nOffset, uint32_t nChunk)
+{
+    PutWord(p, nArea);
+    PutWord(p + 4, s_nPhaseChunk);
+    PutWord(p + 8, nOffset);
+    PutWord(p + 12, nChunk);
+}
 
 /** The message buffer: the prefix, then room for the words (and on writes one chunk). */
 struct SQsChunkMessage
@@ -210,10 +220,7 @@ int ReadCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, unsig
     for (uint64_t nPos = 0; nPos < nTotal; nPos += s_nCustomDataChunk) {
         const unsigned int nOffset = static_cast<unsigned int>(nPos);
         const unsigned int nChunk = std::min(s_nCustomDataChunk, nTotal - nOffset);
-        PutWord(msg.Body(), nArea);
-        PutWord(msg.Body() + 4, s_nPhaseChunk);
-        PutWord(msg.Body() + 8, nOffset);
-        PutWord(msg.Body() + 12, nChunk);
+        PutChunkHead(msg.Body(), nArea, nOffset, nChunk);
         IQsMemBlock* pReply = nullptr;
         nRet = pExecuter->GetCustomMsg(nCommand, msg.Data(), msg.Length(16), &pReply);
         if (nRet == 0) {
@@ -257,10 +264,7 @@ int WriteCustomData(CQsXilinxEyeCmdExecuter* pExecuter, unsigned int nArea, cons
     for (uint64_t nPos = 0; nPos < nTotal; nPos += s_nCustomDataChunk) {
         const unsigned int nOffset = static_cast<unsigned int>(nPos);
         const unsigned int nChunk = std::min(s_nCustomDataChunk, nTotal - nOffset);
-        PutWord(msg.Body(), nArea);
-        PutWord(msg.Body() + 4, s_nPhaseChunk);
-        PutWord(msg.Body() + 8, nOffset);
-        PutWord(msg.Body() + 12, nChunk);
+        PutChunkHead(msg.Body(), nArea, nOffset, nChunk);
         std::memcpy(msg.Body() + 16, pData + nOffset, nChunk);
         nRet = pExecuter->SetCustomMsg(nCommand, msg.Data(), msg.Length(16 + nChunk), nullptr);
         if (nRet != 0) return nRet;
