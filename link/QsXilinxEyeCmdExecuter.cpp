@@ -164,7 +164,6 @@ namespace {
 /** Phase words of a chunk message. */
 constexpr uint32_t s_nPhaseBegin = 1;
 constexpr uint32_t s_nPhaseChunk = 2;
-
 constexpr uint32_t s_nPhaseEnd = 3;
 
 /** The head of one data-area chunk message: area, chunk phase, offset, length. */
