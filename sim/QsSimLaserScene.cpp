@@ -158,23 +158,12 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
 
 void CQsSimLaserScene::_StartStream(CQsSimSensor& sim)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStreaming.load()) return; // a start while streaming changes nothing
-    if (m_thread.joinable()) m_thread.join();
-    m_bStreaming = true;
-    m_thread = std::thread([this, pSim = &sim] { _PushLoop(pSim); });
+    m_stream.Start([this, pSim = &sim] { _PushLoop(pSim); });
 }
 
 void CQsSimLaserScene::StopStream()
 {
-    std::thread thread;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStreaming = false;
-        thread = std::move(m_thread);
-    }
-    m_cvStop.notify_all();
-    if (thread.joinable()) thread.join();
+    m_stream.Stop();
 }
 
 void CQsSimLaserScene::_PushLoop(CQsSimSensor* pSim)
@@ -185,10 +174,7 @@ void CQsSimLaserScene::_PushLoop(CQsSimSensor* pSim)
     // The first frame follows one period after the start, once the host has its reply.
     auto tNext = std::chrono::steady_clock::now() + tPeriod;
     for (uint32_t nFrame = 0;; ++nFrame) {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_cvStop.wait_until(lock, tNext, [this] { return !m_bStreaming.load(); })) return;
-        }
+        if (m_stream.WaitUntil(tNext)) return;
         const std::vector<unsigned char> vecFrame = BuildSceneFrame(m_param, nFrame, nFrame * nTicksPerFrame);
         pSim->PushLaserFrame(vecFrame.data(), static_cast<uint32_t>(vecFrame.size()));
         ++m_nPushed;

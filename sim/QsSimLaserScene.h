@@ -14,12 +14,10 @@
 #pragma once
 
 #include "core/QsInternal.h"
+#include "sim/QsSimStreamThread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class CQsSimSensor;
@@ -62,17 +60,14 @@ public:
     uint32_t GetFramesPushed() const { return m_nPushed.load(); }
     int GetStartCount() const { return m_nStarts.load(); }
     int GetStopCount() const { return m_nStops.load(); }
-    bool IsStreaming() const { return m_bStreaming.load(); }
+    bool IsStreaming() const { return m_stream.IsRunning(); }
 
 private:
     void _StartStream(CQsSimSensor& sim);
     void _PushLoop(CQsSimSensor* pSim);
 
     SQsSimLaserSceneParam m_param;
-    std::mutex m_mutex; ///< the thread object and the wake-up
-    std::condition_variable m_cvStop;
-    std::thread m_thread;
-    std::atomic<bool> m_bStreaming{false};
+    CQsSimStreamThread m_stream;
     std::atomic<uint32_t> m_nPushed{0};
     std::atomic<int> m_nStarts{0};
     std::atomic<int> m_nStops{0};

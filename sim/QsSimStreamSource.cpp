@@ -100,34 +100,24 @@ void CQsSimStreamSource::_Patch(unsigned char* pFrame, uint32_t nFrame) const
 void CQsSimStreamSource::_Start(CQsSimSensor& sim)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStreaming.load()) return; // a start while streaming changes nothing
-    if (m_thread.joinable()) m_thread.join();
-    m_nNext = 0;
-    ++m_nStarts;
-    m_bStreaming = true;
-    m_thread = std::thread([this, pSim = &sim] { _SendLoop(pSim); });
+    m_stream.Start([this, pSim = &sim] { _SendLoop(pSim); },
+                   [this] {
+                       m_nNext = 0;
+                       ++m_nStarts;
+                   });
 }
 
 void CQsSimStreamSource::StopStream()
 {
-    std::thread thread;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStreaming = false;
-        thread = std::move(m_thread);
-    }
-    m_cvStop.notify_all();
-    if (thread.joinable()) thread.join();
+    m_stream.Stop();
 }
 
 void CQsSimStreamSource::_SendSweepEnd(CQsSimSensor& sim)
 {
     const uint32_t nEncoder = 0;
-    while (m_bStreaming.load()) {
+    while (m_stream.IsRunning()) {
         sim.PushTyped(QS_STREAM_PUSH_SWING_END, reinterpret_cast<const unsigned char*>(&nEncoder), 4);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cvStop.wait_for(lock, std::chrono::milliseconds(QS_STREAM_SWEEP_END_MS),
-                          [this] { return !m_bStreaming.load(); });
+        m_stream.WaitFor(std::chrono::milliseconds(QS_STREAM_SWEEP_END_MS));
     }
 }
 
@@ -142,7 +132,7 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
     const Clock::time_point tStart = Clock::now();
     const Clock::time_point tEnd = tStart + std::chrono::seconds(m_param.nSeconds);
     uint32_t nFrame = 0;
-    while (m_bStreaming.load()) {
+    while (m_stream.IsRunning()) {
         const Clock::time_point tNow = Clock::now();
         if (m_param.nSeconds != 0 && tNow >= tEnd) {
             if (m_param.bSweepEnd) _SendSweepEnd(*pSim);
@@ -156,8 +146,7 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
             if (nDue == 0) {
                 const auto tNext = tStart + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(double(nFrame) / m_param.nFrameRate));
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_cvStop.wait_until(lock, tNext, [this] { return !m_bStreaming.load(); });
+                m_stream.WaitUntil(tNext);
                 continue;
             }
         }
@@ -179,13 +168,12 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
             const uint32_t nBytes = static_cast<uint32_t>(size_t(nSlots) * nFrameSize);
             if (pSim->PushRawBytes(vecBatch.data(), nBytes) == 0) {
                 // No host connected (or it went away): wait instead of spinning.
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_cvStop.wait_for(lock, std::chrono::milliseconds(1), [this] { return !m_bStreaming.load(); });
+                m_stream.WaitFor(std::chrono::milliseconds(1));
             } else {
                 m_nSent += nSlots;
                 m_nBytes += nBytes;
             }
-            if (!m_bStreaming.load()) return;
+            if (!m_stream.IsRunning()) return;
         }
     }
 }

@@ -14,12 +14,11 @@
 #pragma once
 
 #include "core/QsInternal.h"
+#include "sim/QsSimStreamThread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class CQsSimSensor;
@@ -87,10 +86,8 @@ private:
     std::vector<unsigned char> m_vecFrame; ///< one wire frame, built once
     uint32_t m_nTicksPerFrame = 1;
 
-    std::mutex m_mutex; ///< thread object, wake-up, refetch bookkeeping
-    std::condition_variable m_cvStop;
-    std::thread m_thread;
-    std::atomic<bool> m_bStreaming{false};
+    std::mutex m_mutex; ///< the start's bookkeeping and the refetches
+    CQsSimStreamThread m_stream;
     std::atomic<uint32_t> m_nNext{0}; ///< frames produced so far in this stream (sent or held back)
 
     std::atomic<uint64_t> m_nSent{0};
