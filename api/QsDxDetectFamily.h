@@ -120,6 +120,25 @@ struct SQsStartRule
 };
 
 /**
+ * A new result sink (one reference) for a caller's callback, sized to the
+ * device's working and full resolutions, on the application's surface pool;
+ * the working resolution also goes to pWork when given.
+ */
+template <class TCallBack>
+CQsTessilDeviceSink* MakeResultSink(void* hDevice, TCallBack pfnCallBack, void* pUser,
+                                    SQsVideoResolution* pWork = nullptr)
+{
+    CQsAutoRelease<IQsSurfacePool> spPool;
+    QsSDKAppHelper::GetApp()->QuerySurfacePool(spPool.Receive());
+    SQsVideoResolution resWork{};
+    SQsVideoResolution resSensor{};
+    QsSDKAppHelper::GetDeviceResolution(hDevice, resWork);
+    QsSDKAppHelper::QueryOriResolution(hDevice, resSensor);
+    if (pWork != nullptr) *pWork = resWork;
+    return new CQsTessilDeviceSink(pfnCallBack, pUser, resWork, resSensor, spPool.Get());
+}
+
+/**
  * Start of automatic detection: the handle checks, -79978 for a null
  * callback, the tool (nNotFound), the busy rule, a new result sink for the
  * callback with the device's working and full resolutions and the surface
@@ -139,19 +158,10 @@ int StartAutoDetect(void* hDevice, unsigned int nType, int nNotFound, TCallBack 
     if (nQuery != 0) return nQuery;
     if (rule.bRefuseWhenRunning && spTool->IsAutoDetecting()) return QS_FAMILY_BUSY;
 
-    CQsAutoRelease<IQsSurfacePool> spPool;
-    QsSDKAppHelper::GetApp()->QuerySurfacePool(spPool.Receive());
-    SQsVideoResolution resWork{};
-    SQsVideoResolution resSensor{};
-    QsSDKAppHelper::GetDeviceResolution(hDevice, resWork);
-    QsSDKAppHelper::QueryOriResolution(hDevice, resSensor);
-
-    CQsAutoRelease<CQsTessilDeviceSink> spSink(
-        new CQsTessilDeviceSink(pfnCallBack, pUser, resWork, resSensor, spPool.Get()));
+    CQsAutoRelease<CQsTessilDeviceSink> spSink(MakeResultSink(hDevice, pfnCallBack, pUser));
     std::forward<TPrepare>(fnPrepare)(spSink.Get(), spTool.Get());
     spTool->RegisterResultSink(spSink.Get());
     spSink.Reset();
-    spPool.Reset();
 
     const int nStatus = spTool->EnableAutoDetect(true);
     if (nStatus != 0 && rule.bUnRegisterOnFailure) spTool->UnRegisterResultSink();

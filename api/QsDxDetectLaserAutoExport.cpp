@@ -115,14 +115,8 @@ int QueryIdleTool(void* hDevice, bool bHasCallBack, CQsAutoRelease<IQsDetectLase
 template <class TCallBack, class TSetUp>
 void RegisterSink(void* hDevice, IQsDetectLaser* pTool, TCallBack pfnCallBack, void* pUser, TSetUp&& fnSetUp)
 {
-    CQsAutoRelease<IQsSurfacePool> spPool;
-    QsSDKAppHelper::GetApp()->QuerySurfacePool(spPool.Receive());
     SQsVideoResolution resWork{};
-    SQsVideoResolution resSensor{};
-    QsSDKAppHelper::GetDeviceResolution(hDevice, resWork);
-    QsSDKAppHelper::QueryOriResolution(hDevice, resSensor);
-    CQsAutoRelease<CQsTessilDeviceSink> spSink(
-        new CQsTessilDeviceSink(pfnCallBack, pUser, resWork, resSensor, spPool.Get()));
+    CQsAutoRelease<CQsTessilDeviceSink> spSink(QsDxFamily::MakeResultSink(hDevice, pfnCallBack, pUser, &resWork));
     fnSetUp(spSink.Get(), resWork);
     pTool->RegisterResultSink(spSink.Get());
 }
