@@ -56,6 +56,18 @@ template <> struct SQsSlots<SQsDxPointRGBA_D>
     static void SetIntensity(SQsDxPointRGBA_D&, float) {}
 };
 
+/**
+ * The colour and intensity that the fourth word of a full record carries: a
+ * grey value alone on a sensor without a colour camera, else the colour in the
+ * low 24 bits and the intensity in the top byte.
+ */
+template <class T> void SetPayloadWord(T& rec, uint32_t nWord, bool bNoColorCam)
+{
+    using Slots = SQsSlots<T>;
+    if constexpr (Slots::bColor) Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
+    if constexpr (Slots::bIntensity) Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
+}
+
 template <class T> void SetIndex(T& rec, int32_t n)
 {
     if constexpr (std::is_same<T, SQsDx3DPosition>::value || std::is_same<T, SQsDx2DPosition>::value ||
@@ -317,11 +329,7 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
                 A::Y(rec) = bMirror ? -y : y;
                 A::Z(rec) = z;
                 const uint32_t nWord = arrWord[k];
-                if constexpr (Slots::bColor && !bDelta)
-                    Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
-                if constexpr (Slots::bIntensity && !bDelta) {
-                    Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
-                }
+                if constexpr (!bDelta) SetPayloadWord(rec, nWord, bNoColorCam);
                 SetIndex(rec, int32_t(nOut));
                 SetIndex(pix, int32_t(nOut));
                 ++nOut;
@@ -356,12 +364,7 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
         A::X(rec) = x + xOffset;
         A::Y(rec) = bMirror ? -y : y;
         A::Z(rec) = z;
-        if constexpr (Slots::bColor && !bDelta) {
-            Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
-        }
-        if constexpr (Slots::bIntensity && !bDelta) {
-            Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
-        }
+        if constexpr (!bDelta) SetPayloadWord(rec, nWord, bNoColorCam);
         SetIndex(rec, int32_t(nOut));
         SetIndex(pix, int32_t(nOut));
         ++nOut;
@@ -400,12 +403,7 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
         A::Y(rec) = y;
         A::Z(rec) = z;
         // Step 5: colour and intensity that the payload carries (full records only).
-        if constexpr (Slots::bColor) {
-            if (bPayloadColor) Slots::SetColor(rec, bNoColorCam ? (nWord & 0xFFu) : (nWord & 0xFFFFFFu));
-        }
-        if constexpr (Slots::bIntensity) {
-            if (bPayloadColor) Slots::SetIntensity(rec, float(bNoColorCam ? (nWord & 0xFFu) : (nWord >> 24)));
-        }
+        if (bPayloadColor) SetPayloadWord(rec, nWord, bNoColorCam);
 
         // Step 6: back-projection and window row.
         T2D pix;
