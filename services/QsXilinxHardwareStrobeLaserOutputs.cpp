@@ -33,10 +33,7 @@ int CQsXilinxHardwareStrobeLaser::IsTurnOnStrobeLaser(unsigned char& byOut)
 
 int CQsXilinxHardwareStrobeLaser::GetStrobeTime(unsigned int& nTime)
 {
-    uint32_t nValue = nTime;
-    const int nRet = _ReadU32(0x521014, nValue);
-    nTime = nValue;
-    return nRet;
+    return _ReadU32(0x521014, nTime);
 }
 
 int CQsXilinxHardwareStrobeLaser::SetStrobeTimeOffset(int nOffset)

@@ -108,6 +108,23 @@ protected:
         m_sim.Stop();
     }
 
+    /** Opens the sensor through the API and begins its laser-line tool (slot 0). */
+    void OpenWithTool(void*& hDevice, IQsDetectLaser*& pTool)
+    {
+        int nErr = 1;
+        hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
+        ASSERT_NE(hDevice, nullptr) << nErr;
+        ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+        ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    }
+    /** Ends the tool and closes the sensor. */
+    static void CloseWithTool(void* hDevice, IQsDetectLaser*& pTool)
+    {
+        QsSafeRelease(&pTool);
+        QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
+        EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    }
+
     CQsSimSensor m_sim;
     CQsSimDeviceProfile m_profile;
     SQsDxEyeDeviceInfoEx m_info;
@@ -115,15 +132,11 @@ protected:
 
 TEST_F(LaserScanSimTest, ScanStopsAtItsCaptureDistance)
 {
-    int nErr = 1;
-    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
-    ASSERT_NE(hDevice, nullptr) << nErr;
+    void* hDevice = nullptr;
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTool(hDevice, pTool));
     SStatusLog status;
     ASSERT_EQ(QsDx_SetDeviceStatusNotifyEx(hDevice, &SStatusLog::On, &status), 0);
-
-    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
-    IQsDetectLaser* pTool = nullptr;
-    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
     ASSERT_NE(dynamic_cast<CQsTessilDetectLaser*>(pTool), nullptr);
     ASSERT_EQ(pTool->SetPointCloudProcMode(kePointCloudProc_FixedStep), 0);
     ASSERT_EQ(pTool->SetFixedStep(10.0), 0);
@@ -166,12 +179,9 @@ TEST_F(LaserScanSimTest, ScanStopsAtItsCaptureDistance)
 
 TEST_F(LaserScanSimTest, WithoutACaptureDistanceTheScanRunsOn)
 {
-    int nErr = 1;
-    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
-    ASSERT_NE(hDevice, nullptr) << nErr;
-    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    void* hDevice = nullptr;
     IQsDetectLaser* pTool = nullptr;
-    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTool(hDevice, pTool));
     ASSERT_EQ(pTool->SetPointCloudProcMode(kePointCloudProc_FixedStep), 0);
     ASSERT_EQ(pTool->SetFixedStep(10.0), 0);
     CLineSink* pSink = new CLineSink;
@@ -184,9 +194,7 @@ TEST_F(LaserScanSimTest, WithoutACaptureDistanceTheScanRunsOn)
     EXPECT_TRUE(pTool->IsAutoDetecting());
     ASSERT_EQ(pTool->EnableAutoDetect(false), 0);
     EXPECT_EQ(m_profile.GetStopCount(), 1);
-    QsSafeRelease(&pTool);
-    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
-    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    CloseWithTool(hDevice, pTool);
     pSink->Release();
 }
 
@@ -207,14 +215,11 @@ protected:
 
 TEST_F(LaserScanSwingSimTest, EndAngleStopsTheSweepAndThePostStopFollows)
 {
-    int nErr = 1;
-    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
-    ASSERT_NE(hDevice, nullptr) << nErr;
+    void* hDevice = nullptr;
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTool(hDevice, pTool));
     SStatusLog status;
     ASSERT_EQ(QsDx_SetDeviceStatusNotifyEx(hDevice, &SStatusLog::On, &status), 0);
-    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
-    IQsDetectLaser* pTool = nullptr;
-    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
     ASSERT_EQ(pTool->SetPointCloudProcMode(kePointCloudProc_FixedStep), 0);
     ASSERT_EQ(pTool->SetFixedStep(10.0), 0);
     ASSERT_EQ(pTool->SetCaptureDistance(15.0), 0); // not used: the motor sweeps the line
@@ -236,9 +241,7 @@ TEST_F(LaserScanSwingSimTest, EndAngleStopsTheSweepAndThePostStopFollows)
         // Every line keeps the begin offset: no scan offset with the swing motor on.
         EXPECT_EQ(pSink->m_vecOffsets, (std::vector<double>{4.0, 4.0, 4.0, 4.0}));
     }
-    QsSafeRelease(&pTool);
-    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
-    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    CloseWithTool(hDevice, pTool);
     pSink->Release();
 }
 
@@ -248,12 +251,9 @@ namespace {
 
 TEST_F(LaserScanSimTest, SettingsLiveInTheSensorsFlash)
 {
-    int nErr = 1;
-    void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&m_info), nullptr, &nErr);
-    ASSERT_NE(hDevice, nullptr) << nErr;
-    ASSERT_EQ(QsSDKAppHelper::InitDetectTool(hDevice, 0, nullptr), 0);
+    void* hDevice = nullptr;
     IQsDetectLaser* pTool = nullptr;
-    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, &pTool));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTool(hDevice, pTool));
     ASSERT_EQ(pTool->SetRunSpeedValue(123.5), 0);
     ASSERT_EQ(pTool->SetCaptureDistance(77.0), 0);
     ASSERT_EQ(pTool->SetOutputLaserLineNumber(4), 0);
@@ -279,9 +279,7 @@ TEST_F(LaserScanSimTest, SettingsLiveInTheSensorsFlash)
     ASSERT_GE(vecBackup.size(), 12u);
     ASSERT_GE(vecPrimary.size(), 12u);
     EXPECT_TRUE(std::equal(vecBackup.begin(), vecBackup.begin() + 12, vecPrimary.begin())); // mended
-    QsSafeRelease(&pTool);
-    QsSDKAppHelper::DestroyDetectTool(hDevice, 0);
-    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+    CloseWithTool(hDevice, pTool);
 }
 
 } // namespace
