@@ -431,22 +431,10 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
 void CQsXilinxTessilDevice::_SetupServo()
 {
     const uint32_t arrRequest[2] = {0x530008, sizeof(SQsDxServoData)};
-    IQsMemBlock* pReply = nullptr;
     SQsDxServoData servo = m_sServoData;
-    bool bRead = false;
-    if (m_pExecuter->GetCustomMsg(1, reinterpret_cast<const unsigned char*>(arrRequest), sizeof(arrRequest),
-                                  &pReply) == 0 &&
-        pReply != nullptr) {
-        IQsMemBlock::SQsLockMemory mem;
-        if (pReply->LockMemory(mem)) {
-            if (mem.pData != nullptr && mem.nSize >= sizeof(servo)) {
-                std::memcpy(&servo, mem.pData, sizeof(servo));
-                bRead = true;
-            }
-            pReply->UnLockMemory();
-        }
-    }
-    QsSafeRelease(&pReply);
+    const bool bRead = m_pExecuter->GetRegisterItem(reinterpret_cast<const unsigned char*>(arrRequest),
+                                                    sizeof(arrRequest), reinterpret_cast<unsigned char*>(&servo),
+                                                    sizeof(servo)) == 0;
     if (!bRead || servo.nFormat != 2) {
         if (!bRead || servo.nFormat != 1) {
             servo.nClosedWidth = 200000;

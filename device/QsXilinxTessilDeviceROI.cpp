@@ -183,22 +183,9 @@ int CQsXilinxTessilDevice::GetOffsetFromAngle(float fAngle, unsigned int* pPair)
     const uint32_t nItem = 0x500044;
     std::memcpy(arrRequest, &nItem, 4);
     std::memcpy(arrRequest + 4, &fAngle, 4);
-    IQsMemBlock* pReply = nullptr;
-    int nRet = m_pExecuter != nullptr ? m_pExecuter->GetCustomMsg(1, arrRequest, sizeof(arrRequest), &pReply) : -79993;
-    if (nRet == 0) {
-        // Two column offsets; a reply without both is not taken for a pair of zeros.
-        IQsMemBlock::SQsLockMemory mem;
-        nRet = -79929;
-        if (pReply != nullptr && pReply->LockMemory(mem)) {
-            if (mem.pData != nullptr && mem.nSize >= 8) {
-                std::memcpy(pPair, mem.pData, 8);
-                nRet = 0;
-            }
-            pReply->UnLockMemory();
-        }
-    }
-    QsSafeRelease(&pReply);
-    return nRet;
+    if (m_pExecuter == nullptr) return -79993;
+    // Two column offsets; a reply without both is not taken for a pair of zeros.
+    return m_pExecuter->GetRegisterItem(arrRequest, sizeof(arrRequest), reinterpret_cast<unsigned char*>(pPair), 8);
 }
 
 int CQsXilinxTessilDevice::GetROIOffsetAngle(float& fLeft, float& fRight)

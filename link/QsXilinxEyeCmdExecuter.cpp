@@ -115,6 +115,27 @@ int CQsXilinxEyeCmdExecuter::GetRegister(unsigned int nAddress, unsigned char* p
     return _ReadAddress(QsXilinxEyeInnerUtils::QS_EYE_CMD_GET_REGISTER, nAddress, pData, nLength);
 }
 
+int CQsXilinxEyeCmdExecuter::GetRegisterItem(const unsigned char* pRequest, unsigned int nRequestLength,
+                                             unsigned char* pData, unsigned int nLength)
+{
+    if (pData == nullptr && nLength != 0) return s_nErrInvalidParam;
+    IQsMemBlock* pReply = nullptr;
+    int nRet = GetCustomMsg(1, pRequest, nRequestLength, &pReply);
+    if (nRet == 0) {
+        IQsMemBlock::SQsLockMemory lock;
+        nRet = s_nErrReplySize;
+        if (pReply != nullptr && pReply->LockMemory(lock)) {
+            if (lock.pData != nullptr && lock.nSize >= nLength) {
+                if (nLength != 0) std::memcpy(pData, lock.pData, nLength);
+                nRet = 0;
+            }
+            pReply->UnLockMemory();
+        }
+    }
+    QsSafeRelease(&pReply);
+    return nRet;
+}
+
 int CQsXilinxEyeCmdExecuter::WriteFlash(unsigned int nAddress, const unsigned char* pData, unsigned int nLength)
 {
     return _WriteAddress(QsXilinxEyeInnerUtils::QS_EYE_CMD_WRITE_FLASH, nAddress, pData, nLength);

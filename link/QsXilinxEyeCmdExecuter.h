@@ -36,6 +36,13 @@ public:
     int SetRegister(unsigned int nAddress, const unsigned char* pData, unsigned int nLength);
     /** Command 1: the reply must hold exactly nLength bytes (else -79929, pData untouched). */
     int GetRegister(unsigned int nAddress, unsigned char* pData, unsigned int nLength);
+    /**
+     * Command 1 with an explicit item (the address and its arguments in
+     * pRequest): the first nLength reply bytes go to pData; a shorter reply
+     * gives -79929 and leaves pData untouched.
+     */
+    int GetRegisterItem(const unsigned char* pRequest, unsigned int nRequestLength, unsigned char* pData,
+                        unsigned int nLength);
     /** Command 10, as SetRegister. */
     int WriteFlash(unsigned int nAddress, const unsigned char* pData, unsigned int nLength);
     /** Command 11, as GetRegister. */
