@@ -5,6 +5,7 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libjsoncpp-dev \
+           libpng-dev libtiff-dev libeigen3-dev \
            pkg-config iproute2 util-linux libclang-rt-14-dev; do
   have_pkg "$pkg" || need+=("$pkg")
 done
