@@ -54,19 +54,31 @@ if [ -n "$bad" ]; then
   echo "libQsDxSDK.so exports more than its C functions:"; echo "$bad" | head -20; exit 1
 fi
 
-step "install and use the package from outside the tree"
-prefix="$out/prefix"
-rm -rf "$prefix" "$out/outside" "$out/outside-hello"
+step "install, move and use the package from outside the tree"
+# Installed into a fresh prefix and then moved: the consumers find the moved
+# tree, and run from it without LD_LIBRARY_PATH.
+prefix="$out/prefix"; moved="$out/prefix-moved"
+rm -rf "$prefix" "$moved" "$out/outside" "$out/outside-hello" "$out/outside-pc"
 cmake --install "$out/normal" --prefix "$prefix" >/dev/null
-cmake -S tests/package -B "$out/outside" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+mv "$prefix" "$moved"
+unset LD_LIBRARY_PATH
+cmake -S tests/package -B "$out/outside" -G Ninja -DCMAKE_PREFIX_PATH="$moved" >/dev/null
 cmake --build "$out/outside" >/dev/null
-LD_LIBRARY_PATH="$prefix/lib" "$out/outside/package_check"
+"$out/outside/package_check"
+mkdir -p "$out/outside-pc"
+cc -std=c99 -Wall -Werror tests/package/main.c -o "$out/outside-pc/package_check_pc" \
+  $(PKG_CONFIG_PATH="$moved/lib/pkgconfig" pkg-config --cflags --libs qsdxsdk) \
+  -Wl,-rpath,"$(PKG_CONFIG_PATH="$moved/lib/pkgconfig" pkg-config --variable=libdir qsdxsdk)"
+"$out/outside-pc/package_check_pc"
 if [ -f examples/hello/CMakeLists.txt ]; then
-  cmake -S examples/hello -B "$out/outside-hello" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake -S examples/hello -B "$out/outside-hello" -G Ninja -DCMAKE_PREFIX_PATH="$moved" >/dev/null
   cmake --build "$out/outside-hello" >/dev/null
-  LD_LIBRARY_PATH="$prefix/lib" "$out/outside-hello/hello"
+  "$out/outside-hello/hello"
 fi
-PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists qsdxsdk
+# The package holds only what a consumer needs.
+if ls "$moved/lib"/libQsKernel* >/dev/null 2>&1; then
+  echo "the stand-in kernel is installed under the platform kernel's library name"; exit 1
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
