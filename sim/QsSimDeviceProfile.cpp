@@ -101,9 +101,59 @@ std::vector<unsigned char> CQsSimDeviceProfile::BuildColorData(uint32_t nFrameIn
     return vec;
 }
 
+void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const SQsSimDeviceProfileParam& param)
+{
+    // Acquisition.
+    regs.DefineU32(0x400018, 1000); // exposure
+    regs.DefineU32(0x40001C, 1);    // left gain
+    regs.DefineU32(0x400020, 1);    // right gain
+    regs.DefineU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
+    const uint32_t arrRange[2] = {1, 3000};
+    regs.Define(0x70000C, sizeof(arrRange), arrRange);
+    regs.DefineU32(0x40030C, 500); // side-capture exposure
+    regs.DefineU32(0x400310, 0);
+    regs.DefineU32(0x400314, 1); // low exposure supported
+    regs.DefineU32(0x400318, 0);
+    regs.DefineU32(0x120020, 1); // time stamps supported
+    regs.DefineU32(0x120024, 0);
+    const uint64_t nTime = 12345;
+    regs.Define(0x120028, 8, &nTime);
+    regs.DefineU32(0x400218, 0); // left/right sensor type
+    regs.DefineU32(0x120010, 0); // colour output channel
+    // What a device object reads when it opens.
+    regs.DefineU32(0x400140, 0); // no binning
+    regs.DefineU32(0x400160, 0);
+    regs.DefineU32(0x40031C, 0);    // multi-rate HDR
+    regs.Define(0x300084, 24);      // read with the geometry page
+    regs.DefineU32(0x710004, 512);  // widest ROI
+    regs.DefineU32(0x71002C, 64);   // narrowest ROI
+    regs.DefineU32(0x710008, 1280); // output resolution: the sensor's own
+    regs.DefineU32(0x71000C, 1024);
+    regs.DefineU32(0x710030, 1); // map steps
+    regs.DefineU32(0x710034, 1);
+    regs.Define(0x210000, 16); // camera phases
+    regs.Define(0x210010, 16);
+    regs.Define(0x210020, 16);
+    const double dEncodeFactor = 0.0;
+    regs.Define(0x100214, 8, &dEncodeFactor);
+    double arrRT[16] = {};
+    for (int i = 0; i < 16; i += 5)
+        arrRT[i] = 1.0;
+    regs.Define(0x600088, sizeof(arrRT), arrRT);
+    // Strobe and light outputs (fitted: the moving scene may say otherwise).
+    for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
+        regs.DefineU32(nAddress, 1);
+    for (uint32_t nAddress : {0x52100Cu, 0x521010u, 0x521014u, 0x521018u, 0x521028u, 0x52102Cu, 0x52103Cu, 0x100240u,
+                              0x100244u, 0x52105Cu, 0x521060u, 0x521064u}) {
+        regs.DefineU32(nAddress, 0);
+    }
+    regs.DefineU32(0x521040, 1); // anti-reflection gain type
+}
+
 void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)
 {
     CQsSimRegisterMap& regs = sim.Registers();
+    _DefineSettingRegisters(regs, param);
     uint32_t nCapability = param.nCapability;
     if (param.bSwingScanMode1) nCapability |= 0x200u;
     if (param.bCalibratedROI) nCapability |= 0x100u;
@@ -203,8 +253,13 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         vecReply = BuildLaserFrame(0, 1000);
         return 0;
     });
-    sim.SetCommandHandler(200, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>&) {
-        // Sub-command 7 (output type) is taken; the reference point and swing ROIs are not served.
+    sim.SetCommandHandler(200, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+        // Sub-command 7 (output type) is taken and 31 answers the reference point (x, y, z: the origin);
+        // the swing ROIs are not served.
+        if (request.Word(0) == 31) {
+            vecReply.assign(12, 0);
+            return 0;
+        }
         return request.Word(0) == 7 ? 0 : CQsSimSensor::s_nErrUnknownCommand;
     });
     sim.SetCommandHandler(207, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {

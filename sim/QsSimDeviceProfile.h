@@ -26,6 +26,7 @@
 #include <set>
 #include <vector>
 
+class CQsSimRegisterMap;
 class CQsSimSensor;
 
 /** Settings of a profile. */
@@ -38,7 +39,7 @@ struct SQsSimDeviceProfileParam
     uint32_t nROIHeight = 512;
     uint32_t nFrameRate = 100;
     bool bColorCamera = false;    ///< a colour camera (capability bit 1), switched on, 64 x 48
-    int nCaptureMode = -1;        ///< register 0x120014 (-1: the sensor has none)
+    int nCaptureMode = 0;         ///< register 0x120014 (-1: the sensor has none)
     /**
      * Capability bit 8: the host reads the four ROI records of 0x40006C at open
      * (sensor left, right, calibrated left, right). Every profile serves that
@@ -92,6 +93,8 @@ public:
     CQsSimSwingMotor& SwingMotor() { return m_swingMotor; }
 
 private:
+    /** The setting registers a device object reads at open and the settings functions touch. */
+    static void _DefineSettingRegisters(CQsSimRegisterMap& regs, const SQsSimDeviceProfileParam& param);
     int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload, std::vector<unsigned char>& vecReply);
 
     mutable std::mutex m_mutex;

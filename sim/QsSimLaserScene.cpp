@@ -54,7 +54,8 @@ std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSc
         CQsSimDeviceProfile::BuildLaserFrame(nFrame, nTimeStamp, nEncoderWord, param.nPoints);
     for (uint16_t i = 0; i < param.nPoints; ++i) {
         const float fX = float(i) - 0.5f * float(param.nPoints);
-        const float arrPoint[3] = {fX, 0.0f, DepthAt(param, nFrame, fX)};
+        // The line runs along y; the host adds the position along the scan to x.
+        const float arrPoint[3] = {0.0f, fX, DepthAt(param, nFrame, fX)};
         std::memcpy(vec.data() + QS_SIM_FLOAT_POINTS_AT + size_t(i) * 16u, arrPoint, sizeof(arrPoint));
     }
     return vec;
@@ -64,24 +65,9 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
 {
     m_param = param;
     CQsSimRegisterMap& regs = sim.Registers();
-    // Acquisition.
-    regs.DefineU32(0x400018, 1000);                          // exposure
-    regs.DefineU32(0x40001C, 1);                             // left gain
-    regs.DefineU32(0x400020, 1);                             // right gain
+    // The sensor's own setting registers come with its profile; the scene sets
+    // what it measures (the rate it pushes at) and what is fitted.
     regs.DefineU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
-    const uint32_t arrRange[2] = {1, 3000};
-    regs.Define(0x70000C, sizeof(arrRange), arrRange);
-    regs.DefineU32(0x40030C, 500); // side-capture exposure
-    regs.DefineU32(0x400310, 0);
-    regs.DefineU32(0x400314, 1); // low exposure supported
-    regs.DefineU32(0x400318, 0);
-    regs.DefineU32(0x120014, 0); // capture mode
-    regs.DefineU32(0x120020, 1); // time stamps supported
-    regs.DefineU32(0x120024, 0);
-    const uint64_t nTime = 12345;
-    regs.Define(0x120028, 8, &nTime);
-    regs.DefineU32(0x400218, 0); // left/right sensor type
-    regs.DefineU32(0x120010, 0); // colour output channel
     // A reprojection matrix of a real pair: focal length 1000 px, baseline 100 mm.
     double arrQ[16] = {};
     arrQ[0] = arrQ[5] = 1.0;
@@ -90,36 +76,9 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
     arrQ[11] = 1000.0;
     arrQ[14] = 0.01;
     regs.Define(0x300000, sizeof(arrQ), arrQ);
-    // What a device object reads when it opens, so that it opens without refused reads.
-    regs.DefineU32(0x100090, 0); // calibrated-ROI switch off
-    regs.DefineU32(0x400140, 0); // no binning
-    regs.DefineU32(0x400160, 0);
-    regs.DefineU32(0x40031C, 0);    // multi-rate HDR
-    regs.Define(0x300084, 24);      // read with the geometry page
-    regs.DefineU32(0x710004, 512);  // widest ROI
-    regs.DefineU32(0x71002C, 64);   // narrowest ROI
-    regs.DefineU32(0x710008, 1280); // output resolution: the sensor's own
-    regs.DefineU32(0x71000C, 1024);
-    regs.DefineU32(0x710030, 1); // map steps
-    regs.DefineU32(0x710034, 1);
-    regs.Define(0x210000, 16); // camera phases
-    regs.Define(0x210010, 16);
-    regs.Define(0x210020, 16);
-    const double dEncodeFactor = 0.0;
-    regs.Define(0x100214, 8, &dEncodeFactor);
-    double arrRT[16] = {};
-    for (int i = 0; i < 16; i += 5)
-        arrRT[i] = 1.0;
-    regs.Define(0x600088, sizeof(arrRT), arrRT);
-    // Strobe and light outputs.
     const uint32_t nFitted = param.bStrobe ? 1u : 0u;
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
         regs.DefineU32(nAddress, nFitted);
-    for (uint32_t nAddress : {0x52100Cu, 0x521010u, 0x521014u, 0x521018u, 0x521028u, 0x52102Cu, 0x52103Cu, 0x100240u,
-                              0x100244u, 0x52105Cu, 0x521060u, 0x521064u}) {
-        regs.DefineU32(nAddress, 0);
-    }
-    regs.DefineU32(0x521040, 1); // anti-reflection gain type
 
     // The frame-rate register takes {rate, flag} and reads back the rate alone.
     regs.DefineU32(0x400014, param.nFrameRate);

@@ -73,6 +73,7 @@ bool CQsSimSensor::Start(const char* pszAddress, unsigned int nPort)
     if (m_bRunning.load() || pszAddress == nullptr) return false;
     if (!_Listen(pszAddress, nPort)) return false;
     if (::pipe2(m_arrWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_nStartErrno = errno;
         ::close(m_nListenSocket);
         m_nListenSocket = -1;
         return false;
@@ -103,13 +104,20 @@ bool CQsSimSensor::_Listen(const char* pszAddress, unsigned int nPort)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(nPort));
-    if (nPort > 0xFFFF || ::inet_pton(AF_INET, pszAddress, &addr.sin_addr) != 1) return false;
+    if (nPort > 0xFFFF || ::inet_pton(AF_INET, pszAddress, &addr.sin_addr) != 1) {
+        m_nStartErrno = EINVAL;
+        return false;
+    }
 
     const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (nSocket < 0) return false;
+    if (nSocket < 0) {
+        m_nStartErrno = errno;
+        return false;
+    }
     const int nOn = 1;
     ::setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
     if (::bind(nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(nSocket, 16) != 0) {
+        m_nStartErrno = errno;
         ::close(nSocket);
         return false;
     }

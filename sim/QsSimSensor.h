@@ -161,6 +161,8 @@ public:
      * sensor port itself while other test programs run at the same time.
      */
     bool StartOnLoopback(unsigned int nPort = s_nCommandPort);
+    /** Why the last Start failed (an errno value; EINVAL for a bad address or port). */
+    int GetStartErrno() const { return m_nStartErrno; }
     /** Closes every connection and the listener and joins all threads. */
     void Stop();
     bool IsRunning() const { return m_bRunning.load(); }
@@ -266,6 +268,7 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropOnAccept{false};
     int m_nListenSocket = -1;
+    int m_nStartErrno = 0;
     int m_arrWakePipe[2] = {-1, -1};
     std::thread m_threadAccept;
     unsigned int m_nPort = 0;

@@ -2,6 +2,7 @@
 // benchmarks. It serves the command channel until it is interrupted.
 #include <arpa/inet.h>
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@ void PrintUsage(const char* pszName)
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
                 "  --list-profiles  print the profiles and exit\n"
+                "  --discovery-port PORT  UDP port of the device query (default 6789; laser profile)\n"
                 "  --no-log         keep no request log (long runs)\n"
                 "  --moving-object  while the stream runs, push frames of a box sliding over a floor\n"
                 "                   (laser profile; also answers the device-list query and the settings)\n"
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
 {
     std::string strAddress = "127.0.0.2";
     unsigned long nPort = CQsSimSensor::s_nCommandPort;
+    unsigned int nDiscoveryPort = 6789;
     bool bLog = true;
     bool bAllowNonLoopback = false;
     std::string strProfile = "laser";
@@ -85,6 +88,10 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "qsdx-sim: bad port '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(pszArg, "--discovery-port") == 0 && i + 1 < argc) {
+            unsigned long nValue = 0;
+            if (!fnNumber(i, 65535, nValue)) return 2;
+            nDiscoveryPort = static_cast<unsigned int>(nValue);
         } else if (std::strcmp(pszArg, "--profile") == 0 && i + 1 < argc) {
             strProfile = argv[++i];
         } else if (std::strcmp(pszArg, "--list-profiles") == 0) {
@@ -146,11 +153,11 @@ int main(int argc, char** argv)
     CQsSimDeviceProfile profile;
     CQsSimLaserScene scene;
     CQsSimStreamSource stream;
+    SQsSimDeviceIdentity identity;
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
         profile.Install(sim, param);
-        SQsSimDeviceIdentity identity;
         if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
             std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
             return 2;
@@ -172,8 +179,22 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {
-        std::fprintf(stderr, "qsdx-sim: cannot listen on %s:%lu\n", strAddress.c_str(), nPort);
+        std::fprintf(stderr, "qsdx-sim: cannot listen on %s:%lu: %s\n", strAddress.c_str(), nPort,
+                     std::strerror(sim.GetStartErrno()));
         return 1;
+    }
+    // The device query over UDP: a directed query to the sensor's own address, and
+    // (bound to every address, only inside a test network namespace) the broadcast search.
+    CQsSimDiscovery discovery;
+    if (strProfile == "laser") {
+        discovery.SetIdentity(identity);
+        const char* pszBind = bAllowNonLoopback ? "0.0.0.0" : strAddress.c_str();
+        if (!discovery.Start(pszBind, nDiscoveryPort)) {
+            std::fprintf(stderr, "qsdx-sim: cannot answer device queries on %s:%u: %s\n", pszBind, nDiscoveryPort,
+                         std::strerror(errno));
+            sim.Stop();
+            return 1;
+        }
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -184,6 +205,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     while (s_bQuit == 0)
         ::usleep(100 * 1000);
+    discovery.Stop();
     stream.StopStream();
     scene.StopStream();
     sim.Stop();

@@ -346,8 +346,7 @@ TEST_F(CQsDeviceVersionTest, FillsTheIdAndFirmwareSlotsOnly)
 
 // The demo and the road tests run on the profile with the moving scene: every register the device reads or
 // writes while it opens and runs a scan the way the laser-line detector does must be there, or each refusal
-// lands in the caller's error log. (The reference-point message of the debug service is left unanswered on
-// purpose: open then takes the point from the calibration data.)
+// lands in the caller's error log (the reference-point message of the debug service included).
 class CQsDeviceScanRegistersTest : public CQsDeviceSimFixture, public ::testing::WithParamInterface<bool>
 {
 protected:
@@ -380,11 +379,23 @@ TEST_P(CQsDeviceScanRegistersTest, NothingTheScanAsksForIsRefused)
     ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
     EXPECT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 3; }));
     EXPECT_EQ(m_pDevice->EndGetAutoDetect(), 0);
-    // Register reads are command 1, writes command 2.
-    for (const std::string& strLine : log.Lines()) {
-        EXPECT_EQ(strLine.find("Command 1 ErrorCode"), std::string::npos) << strLine;
-        EXPECT_EQ(strLine.find("Command 2 ErrorCode"), std::string::npos) << strLine;
-    }
+    for (const std::string& strLine : log.Lines())
+        EXPECT_EQ(strLine.find("ErrorCode"), std::string::npos) << strLine;
+}
+
+// The sensor's own profile, without the moving scene, opens just as cleanly: every register a device object
+// reads at open is there (a refused one is named with its address).
+TEST_P(CQsDeviceScanRegistersTest, TheBareProfileOpensWithoutARefusal)
+{
+    SQsSimDeviceProfileParam param;
+    param.bCalibratedROI = GetParam();
+    StartSensor(param);
+    CQsLogCapture log;
+    ASSERT_EQ(OpenDevice(), 0);
+    for (const std::string& strLine : log.Lines())
+        EXPECT_EQ(strLine.find("ErrorCode"), std::string::npos) << strLine;
+    for (const SQsSimRequest& request : m_sim.GetRequests(1))
+        EXPECT_TRUE(m_sim.Registers().Has(request.Word(0))) << std::hex << "0x" << request.Word(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CalibratedROI, CQsDeviceScanRegistersTest, ::testing::Values(false, true));

@@ -476,9 +476,9 @@ class CQsDeviceSettingsTest : public CQsDeviceSimFixture
 
 TEST_F(CQsDeviceSettingsTest, ResolutionAndCapabilityFollowTheSensor)
 {
+    StartSensor();
     m_sim.Registers().DefineU32(0x710008, 640);
     m_sim.Registers().DefineU32(0x71000C, 512);
-    StartSensor();
     m_sim.Registers().DefineU32(0x700000, 2);
     m_sim.Registers().DefineU32(0x100034, 0x80);
     ASSERT_EQ(OpenDevice(), 0);
@@ -517,6 +517,7 @@ TEST_F(CQsDeviceSettingsTest, DeviceClockStartsTheTimeStamps)
     StartSensor();
     m_sim.Registers().DefineU32(0x120020, 1);
     m_sim.Registers().DefineU32(0x120024, 1);
+    m_sim.Registers().Remove(0x120028);
     ASSERT_EQ(OpenDevice(), 0);
     {
         CQsLogCapture log;
