@@ -299,9 +299,12 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         pFrame = nullptr;
         nFrameSize = nFrameHave = 0;
     };
-    // A failure seen while DisConnect is tearing the socket down is not a broken link.
-    auto broken = [&]() {
-        if (!pStop->IsSet()) _ReportBroken();
+    // A failure seen while DisConnect is tearing the socket down is not a broken
+    // link: the shutdown itself ends the read, so nothing is logged or reported then.
+    auto broken = [&](const char* pszWhat, int nValue) {
+        if (pStop->IsSet() || m_bClosing) return;
+        QsLogUtils::PrintLog(QS_LOG_ERROR, pszWhat, nValue);
+        _ReportBroken();
     };
     // Hands a whole frame on; the block goes with it.
     auto deliver = [&]() {
@@ -393,21 +396,18 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
             // Nothing there: wait for input (a stop ends the wait through shutdown or the time-out).
             const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
             if (nReady < 0) {
-                QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken Recv Select %d", errno);
-                broken();
+                broken("Broken Recv Select %d", errno);
                 break;
             }
             continue;
         }
         if (nGot == 0) {
             // Readable with nothing to read: the peer closed.
-            QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken Read Cnt 0");
-            broken();
+            broken("Broken Read Cnt %d", 0);
             break;
         }
         if (nGot < 0) {
-            QsLogUtils::PrintLog(QS_LOG_ERROR, "Broken RecvLength %d", static_cast<int>(nGot));
-            broken();
+            broken("Broken RecvLength %d", static_cast<int>(nGot));
             break;
         }
         if (m_bLoseData) continue;

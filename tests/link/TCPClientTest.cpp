@@ -288,6 +288,31 @@ TEST_F(CQsTCPClientTest, PeerCloseAndLaterSendsReportBrokenOnce)
     }
 }
 
+// An orderly DisConnect while frames are still coming in is no broken link: the
+// shutdown that ends the worker's read is neither logged nor reported, however the
+// worker is caught (waiting, or between its stop check and its read).
+TEST_F(CQsTCPClientTest, OrderlyDisConnectsWhileStreamingAreNotBrokenLinks)
+{
+    const Bytes frame = CmdFrame(Bytes(3000, 7));
+    for (int i = 0; i < 60; ++i) {
+        CQsFrameCollector sink;
+        ASSERT_TRUE(QsCreateTCPClient(m_slab.Get(), m_client.Receive()));
+        ConnectAndAccept(&sink);
+        std::atomic<bool> bRun{true};
+        std::thread sender([&] {
+            while (bRun && m_peer.Send(frame.data(), frame.size())) {
+            }
+        });
+        ASSERT_TRUE(sink.WaitFrames(1 + i % 3, QuietWaitMs()));
+        m_client->DisConnect(); // the peer's sends fail from here on
+        bRun = false;
+        sender.join();
+        m_peer.Close(false);
+        EXPECT_EQ(sink.BrokenCount(), 0);
+    }
+    EXPECT_FALSE(m_log.Contains("Broken")) << "an orderly close was logged as a broken link";
+}
+
 TEST_F(CQsTCPClientTest, SendersRacingAPeerCloseSeeOneReport)
 {
     ConnectAndAccept();
