@@ -184,6 +184,11 @@ void CQsSimSensor::_AcceptLoop()
         if (!vecDone.empty()) m_cvConns.notify_all();
 
         if (nReady <= 0 || (arrFds[0].revents & POLLIN) == 0) continue;
+        if (m_bFrozen.load()) {
+            // Connections wait in the backlog, as they do for a stopped process.
+            _SleepUnlessStopped(5);
+            continue;
+        }
         const int nSocket = ::accept4(m_nListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
         if (nSocket < 0) continue;
         if (m_bDropOnAccept.load()) {
@@ -215,6 +220,9 @@ void CQsSimSensor::_ServeLoop(std::shared_ptr<SQsSimConnection> spConn)
         const ssize_t nGot = ::recv(spConn->nSocket, vecBuffer.data(), vecBuffer.size(), 0);
         if (nGot < 0 && errno == EINTR) continue;
         if (nGot <= 0) break;
+        // A frozen sensor reads nothing: what came in waits until it thaws.
+        while (m_bFrozen.load() && spConn->bOpen.load() && _SleepUnlessStopped(5)) {
+        }
         reader.Append(vecBuffer.data(), static_cast<size_t>(nGot));
         while (spConn->bOpen.load() && reader.NextFrame(vecFrame)) {
             // The reader checked head and length; the tail is ours to check.
@@ -379,6 +387,7 @@ bool CQsSimSensor::_SendTo(SQsSimConnection& conn, const unsigned char* pData, s
 
 int CQsSimSensor::_SendToAll(const unsigned char* pData, size_t nLength)
 {
+    if (m_bFrozen.load()) return 0; // a frozen sensor pushes nothing
     std::vector<std::shared_ptr<SQsSimConnection>> vecConns;
     {
         std::lock_guard<std::mutex> lock(m_mutexConns);

@@ -197,6 +197,12 @@ public:
     void DropConnections();
     /** While set, every new connection is closed as soon as it is accepted (a sensor rebooting). */
     void SetDropOnAccept(bool bDrop) { m_bDropOnAccept = bDrop; }
+    /**
+     * While set, the sensor behaves like a stopped process: its links stay open but
+     * it reads, answers, accepts and pushes nothing; requests that arrive meanwhile
+     * are answered once it thaws, and pushes of the frozen time are lost.
+     */
+    void SetFrozen(bool bFrozen) { m_bFrozen = bFrozen; }
 
     // ---- request log ----
     std::vector<SQsSimRequest> GetRequests() const;
@@ -267,6 +273,7 @@ private:
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStopping{false};
     std::atomic<bool> m_bDropOnAccept{false};
+    std::atomic<bool> m_bFrozen{false};
     int m_nListenSocket = -1;
     int m_nStartErrno = 0;
     int m_arrWakePipe[2] = {-1, -1};

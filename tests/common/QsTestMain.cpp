@@ -1,12 +1,16 @@
 // Test entry: every test program runs with the library's shortened waits.
 #include <gtest/gtest.h>
 
+#include "QsGlobalSetting.h"
 #include "core/QsTimeouts.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QsTimeoutsForTest();
+    // The library starts with the online check on; tests that watch heartbeats and
+    // reconnects switch it on again themselves, the others see no heartbeat traffic.
+    __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 0, __ATOMIC_RELAXED);
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     // Sanitized builds run many times slower, and CI runs their tests in
     // parallel: the waits for a peer's answer get the room they need there.

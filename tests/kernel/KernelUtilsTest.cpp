@@ -104,6 +104,10 @@ TEST(KernelGlobalSetting, FixedBytesAndCopiedLists)
     QsGlobalSetting::ResetSetting();
     SQsGlobalSetting* pSetting = QsGlobalSetting::GetSetting();
     const auto* pBytes = reinterpret_cast<const unsigned char*>(pSetting);
+    EXPECT_EQ(pBytes[10], 1); // the online check starts on
+    EXPECT_EQ(pBytes[7], 0);
+    pSetting->bOnlineCheck = 0;
+    EXPECT_EQ(pBytes[10], 0);
     pSetting->bOnlineCheck = 1;
     pSetting->bStopStreamOnOpen = 1;
     EXPECT_EQ(pBytes[10], 1);
@@ -128,7 +132,8 @@ TEST(KernelGlobalSetting, FixedBytesAndCopiedLists)
     QsGlobalSetting::ResetSetting();
     EXPECT_EQ(pSetting->pszDeviceList, nullptr);
     EXPECT_EQ(pSetting->nDeviceIpCount, 0);
-    EXPECT_EQ(pBytes[10], 0);
+    EXPECT_EQ(pBytes[10], 1);
+    pSetting->bOnlineCheck = 0; // as the test entry left it
 }
 
 class CQsTestObject : public IQsUnknown

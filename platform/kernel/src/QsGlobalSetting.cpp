@@ -19,7 +19,17 @@ static_assert(offsetof(SQsGlobalSetting, pTestFactory) == 24, "settings layout")
 
 namespace {
 
-SQsGlobalSetting s_setting{};
+// The record as the library starts: every switch off except the online check,
+// without which a sensor that freezes would never be reported offline and one
+// that comes back would never be reconnected.
+SQsGlobalSetting DefaultSetting()
+{
+    SQsGlobalSetting setting{};
+    setting.bOnlineCheck = 1;
+    return setting;
+}
+
+SQsGlobalSetting s_setting = DefaultSetting();
 std::mutex s_mutex; // guards the owned copies; readers of the record take no lock
 std::string s_strDeviceList;
 std::vector<std::array<char, 16>> s_vecIps;
@@ -89,7 +99,7 @@ void ResetSetting()
     SetDeviceList(nullptr);
     SetDeviceIpList(0, nullptr);
     std::lock_guard<std::mutex> lock(s_mutex);
-    s_setting = SQsGlobalSetting{};
+    s_setting = DefaultSetting();
 }
 
 } // namespace QsGlobalSetting
