@@ -33,12 +33,24 @@ template <class TBody> int WithLaserTool(const char* pszFunc, void* hDevice, TBo
     });
 }
 
-/** A getter: a null out pointer gives -59985 before any other check; then the frame; 0. */
+/** The frame of a getter: the SDK, the handle, then -59985 for a null out pointer, then the tool and fnBody(tool). */
+template <class TOut, class TBody>
+int WithLaserToolOut(const char* pszFunc, void* hDevice, const TOut* pOut, TBody&& fnBody) noexcept
+{
+    return QsDxGuard(pszFunc, [&]() -> int {
+        const int nCheck = QsDxFamily::CheckHandle(hDevice);
+        if (nCheck != 0) return nCheck;
+        if (pOut == nullptr) return QS_TOOL_NULL_OUT;
+        return QsDxFamily::WithTool<IQsDetectLaser>(hDevice, QS_LASER_TYPE, QsDxFamily::QS_FAMILY_TOOL_NOT_BEGUN,
+                                                    std::forward<TBody>(fnBody));
+    });
+}
+
+/** A getter: the frame above, then the value read from the tool; 0. */
 template <class TOut, class TRead>
 int GetFromTool(const char* pszFunc, void* hDevice, TOut* pOut, TRead&& fnRead) noexcept
 {
-    if (pOut == nullptr) return QS_TOOL_NULL_OUT;
-    return WithLaserTool(pszFunc, hDevice, [&](IQsDetectLaser* pTool) {
+    return WithLaserToolOut(pszFunc, hDevice, pOut, [&](IQsDetectLaser* pTool) {
         *pOut = static_cast<TOut>(fnRead(pTool));
         return 0;
     });
@@ -137,8 +149,7 @@ QSDX_API int QsDx_SetLaserCaptureDistance(void* hDevice, double dDistance)
 
 QSDX_API int QsDx_GetLaserCaptureDistance(void* hDevice, double* pdDistance)
 {
-    if (pdDistance == nullptr) return QS_TOOL_NULL_OUT;
-    return WithLaserTool(__func__, hDevice, [&](IQsDetectLaser* pTool) {
+    return WithLaserToolOut(__func__, hDevice, pdDistance, [&](IQsDetectLaser* pTool) {
         int nStatus = 0;
         const double dValue = pTool->GetCaptureDistance(&nStatus);
         if (nStatus == 0) *pdDistance = dValue;
@@ -162,9 +173,8 @@ QSDX_API bool QsDx_IsEnablePointCloudCache(void* hDevice, unsigned int* pnStatus
 
 QSDX_API int QsDx_GetCached3DPointBy2DPos(void* hDevice, SQsDx2DPoint pixel, SQsDx3DPoint* pPoint)
 {
-    if (pPoint == nullptr) return QS_TOOL_NULL_OUT;
-    return WithLaserTool(__func__, hDevice,
-                         [&](IQsDetectLaser* pTool) { return pTool->GetCached3DPointBy2DPos(pixel, pPoint); });
+    return WithLaserToolOut(__func__, hDevice, pPoint,
+                            [&](IQsDetectLaser* pTool) { return pTool->GetCached3DPointBy2DPos(pixel, pPoint); });
 }
 
 QSDX_API int QsDx_SetKeepFrontPoint(void* hDevice, int nKeep)

@@ -280,8 +280,8 @@ QSDX_API int QsDx_CloseDevice(void* hDevice)
 {
     return QsDxGuard(__func__, [&]() -> int {
         if (GetApp() == nullptr) return -60000;
-        if (hDevice == nullptr) return -79995;
-        QsSDKAppHelper::DestroyDevice(hDevice);
+        // A handle the library never issued, or one already closed, is refused.
+        if (hDevice == nullptr || !QsSDKAppHelper::DestroyDevice(hDevice)) return -79995;
         return 0;
     });
 }

@@ -96,18 +96,24 @@ void* CreateDeviceHandle(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDevicePara
     return hDevice;
 }
 
-void DestroyDevice(void* hDevice)
+bool DestroyDevice(void* hDevice)
 {
     CQsApplication* pApp = s_pIApp.load();
-    if (pApp == nullptr) return;
+    if (pApp == nullptr) return false;
     CQsSDKDeviceCenter* pCenter = QueryCenter();
-    if (pCenter == nullptr) return;
+    if (pCenter == nullptr) return false;
+    if (!pCenter->IsValidHandle(hDevice)) {
+        // Never issued, or already closed: nothing to close.
+        pCenter->Release();
+        return false;
+    }
     IQsDevice* pDevice = nullptr;
     pCenter->QueryLinkDevice(hDevice, &pDevice);
     if (pDevice != nullptr && pApp->IsValidDevice(pDevice)) pApp->CloseDevice(pDevice);
     QsSafeRelease(&pDevice);
     pCenter->DestroyHandle(hDevice);
     pCenter->Release();
+    return true;
 }
 
 bool QueryDevice(void* hDevice, IQsDevice** ppDevice)

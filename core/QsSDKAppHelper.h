@@ -34,8 +34,8 @@ CQsApplication* GetApp();
 
 /** Opens the device of pInfo and makes a handle; null with the status in *pnErr (when set). */
 void* CreateDeviceHandle(const SQsDxBivaneInfo* pInfo, const SQsDxOpenDeviceParam* pParam, int* pnErr);
-/** Closes the handle's device (while the device manager holds it) and frees the handle. */
-void DestroyDevice(void* hDevice);
+/** Closes the handle's device (while the device manager holds it) and frees the handle; false for a handle that is not registered. */
+bool DestroyDevice(void* hDevice);
 /** The handle's device with a reference; false for a null or unknown handle or without an application. */
 bool QueryDevice(void* hDevice, IQsDevice** ppDevice);
 /** The tool bound to slot nType with a reference (null for an empty slot, still true). */

@@ -654,9 +654,9 @@ QSDX_API void* QsDx_OpenDevice(const SQsDxBivaneInfo* info, const SQsDxOpenDevic
 
 /**
  * Closes the handle's device (its tools are released) and frees the handle.
- * A handle already closed, or one of two handles whose device was closed
- * through the other, is only freed.
- * @return 0; -60000 not initialised; -79995 null handle. Thread-safe; never from a callback of the device.
+ * One of two handles whose device was closed through the other is only freed.
+ * @return 0; -60000 not initialised; -79995 null handle, a handle the library
+ *         never issued or one already closed. Thread-safe; never from a callback of the device.
  */
 QSDX_API int QsDx_CloseDevice(void* handle);
 

@@ -313,7 +313,35 @@ TEST_F(CQsCoreExportTest, OpeningAnOpenDeviceGivesASecondHandleAndClosingEitherC
     EXPECT_FALSE(QsSDKAppHelper::GetApp()->IsValidDevice(m_pLaser));
     EXPECT_EQ(QsDx_CloseDevice(hSecond), 0); // only frees its record
     EXPECT_EQ(m_pLaser->m_nClose.load(), 1);
-    EXPECT_EQ(QsDx_CloseDevice(hSecond), 0); // already freed: nothing
+    EXPECT_EQ(QsDx_CloseDevice(hSecond), -79995); // already freed: refused
+}
+
+// A close is only reported as done when there was something to close.
+TEST_F(CQsCoreExportTest, CloseRefusesHandlesThatAreNotOpen)
+{
+    QsTestAddToManager(m_pLaser, "laser-key");
+    SQsDxBivaneInfo info = {};
+    std::memcpy(&info, &m_pLaser->m_info, sizeof(info));
+    int nErr = 1;
+    void* hOpen = QsDx_OpenDevice(&info, nullptr, &nErr);
+    ASSERT_NE(hOpen, nullptr);
+    int nLocal = 0;
+    const struct
+    {
+        const char* pszCase;
+        void* hDevice;
+        int nExpected;
+    } arrCases[] = {
+        {"null", nullptr, -79995},
+        {"never issued", &nLocal, -79995},
+        {"open", hOpen, 0},
+        {"closed before", hOpen, -79995},
+    };
+    for (const auto& c : arrCases) {
+        SCOPED_TRACE(c.pszCase);
+        EXPECT_EQ(QsDx_CloseDevice(c.hDevice), c.nExpected);
+    }
+    EXPECT_EQ(m_pLaser->m_nClose.load(), 1);
 }
 
 TEST_F(CQsCoreExportTest, OpenRefusesInvalidRecordsWithTheirCodes)

@@ -100,7 +100,7 @@ TEST_F(CQsCoreSimRoadTest, OpenReadRecordsSeeTheLinkDropAndClose)
     EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
     ASSERT_EQ(QsDx_GetAllOpenDevice(nullptr, &nCount), 0);
     EXPECT_EQ(nCount, 0);
-    EXPECT_EQ(QsDx_CloseDevice(hDevice), 0); // the handle is gone: nothing happens
+    EXPECT_EQ(QsDx_CloseDevice(hDevice), -79995); // the handle is gone
 }
 
 TEST_F(CQsCoreSimRoadTest, DestroyClosesADeviceTheCallerLeftOpen)

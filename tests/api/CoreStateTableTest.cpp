@@ -151,7 +151,7 @@ std::vector<SQsCallCase> UnknownHandleCases()
          },
          0},
         {"GetDeviceInfo", [](void* h) { int r[273] = {1084}; return QsDx_GetDeviceInfo(h, r); }, -59995},
-        {"CloseDevice does nothing", [](void* h) { return QsDx_CloseDevice(h); }, 0},
+        {"CloseDevice refused", [](void* h) { return QsDx_CloseDevice(h); }, -79995},
         {"SetDeviceStatusNotify", [](void* h) { return QsDx_SetDeviceStatusNotify(h, &NoStatus, nullptr); }, -80000},
         {"SetDeviceStatusNotifyEx", [](void* h) { return QsDx_SetDeviceStatusNotifyEx(h, &NoStatusEx, nullptr); },
          -80000},

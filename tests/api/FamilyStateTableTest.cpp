@@ -85,7 +85,7 @@ std::vector<SQsFamilyCase> AllCases()
              b = true;
              return QsDx_CloseDevice(h);
          },
-         {-60000, -79995, 0, S}},
+         {-60000, -79995, -79995, S}},
         {"SetDeviceStatusNotify",
          [](void* h, bool& b) {
              b = true;

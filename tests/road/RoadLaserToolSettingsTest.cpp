@@ -244,6 +244,35 @@ TEST_F(CQsRoadToolSettingsTest, FloatPixelsFollowTheCopyRule)
     EXPECT_EQ(QsDx_GetLaser2DFResult(m_hDevice, vec.data(), &nCount), -79989);
 }
 
+/** The getters whose null out pointer is -59985, each called with a null out pointer. */
+const struct
+{
+    const char* pszName;
+    int (*fnNullOut)(void*);
+} s_arrNullOutGetters[] = {
+    {"GetKeepFrontPoint", [](void* h) { return QsDx_GetKeepFrontPoint(h, nullptr); }},
+    {"GetLaserObjRunSpeedValue", [](void* h) { return QsDx_GetLaserObjRunSpeedValue(h, nullptr); }},
+    {"GetLaserRollerRadius", [](void* h) { return QsDx_GetLaserRollerRadius(h, nullptr); }},
+    {"GetPointCloudProcMode", [](void* h) { return QsDx_GetPointCloudProcMode(h, nullptr); }},
+    {"GetLaserObjRunDirection", [](void* h) { return QsDx_GetLaserObjRunDirection(h, nullptr); }},
+    {"GetLaserLineFixedStep", [](void* h) { return QsDx_GetLaserLineFixedStep(h, nullptr); }},
+    {"GetLaserEncoderParamType", [](void* h) { return QsDx_GetLaserEncoderParamType(h, nullptr); }},
+    {"GetLaserEncoderResolution", [](void* h) { return QsDx_GetLaserEncoderResolution(h, nullptr); }},
+    {"GetLaserEncoderDistancePerPulse", [](void* h) { return QsDx_GetLaserEncoderDistancePerPulse(h, nullptr); }},
+    {"GetLaserCaptureInterval", [](void* h) { return QsDx_GetLaserCaptureInterval(h, nullptr); }},
+    {"IsEnableFillLaserPoint", [](void* h) { return QsDx_IsEnableFillLaserPoint(h, nullptr); }},
+    {"GetOutputLaserLinesEachTime", [](void* h) { return QsDx_GetOutputLaserLinesEachTime(h, nullptr); }},
+    {"GetLaserCaptureDistance", [](void* h) { return QsDx_GetLaserCaptureDistance(h, nullptr); }},
+    {"GetCached3DPointBy2DPos", [](void* h) { return QsDx_GetCached3DPointBy2DPos(h, SQsDx2DPoint{}, nullptr); }},
+    {"GetLaserLineFilterRange", [](void* h) { return QsDx_GetLaserLineFilterRange(h, 16, nullptr); }},
+};
+
+// With a good handle the null out pointer is answered before the tool is looked for.
+TEST_F(CQsRoadToolSettingsTest, NullOutPointerOfAGoodHandle)
+{
+    for (const auto& getter : s_arrNullOutGetters) EXPECT_EQ(getter.fnNullOut(m_hDevice), -59985) << getter.pszName;
+}
+
 TEST(RoadToolSettingsFrame, NullOutsAndMissingTools)
 {
     unsigned int nStatus = 0;
@@ -253,9 +282,16 @@ TEST(RoadToolSettingsFrame, NullOutsAndMissingTools)
     ASSERT_EQ(QsDx_Init(arrInit), 0);
     double dValue = 0.0;
     int nValue = 0;
-    // A null out pointer is answered before any tool is looked for.
-    EXPECT_EQ(QsDx_GetLaserRollerRadius(nullptr, nullptr), -59985);
-    EXPECT_EQ(QsDx_GetLaserCaptureDistance(nullptr, nullptr), -59985);
+    // The family's order: the SDK, the handle, then the null out pointer, then the tool.
+    int nLocal = 0;
+    for (const auto& getter : s_arrNullOutGetters) {
+        SCOPED_TRACE(getter.pszName);
+        EXPECT_EQ(getter.fnNullOut(nullptr), -79995);
+        EXPECT_EQ(getter.fnNullOut(&nLocal), -79995); // a handle never issued
+    }
+    QsDx_Destroy();
+    for (const auto& getter : s_arrNullOutGetters) EXPECT_EQ(getter.fnNullOut(nullptr), -60000) << getter.pszName;
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
     EXPECT_EQ(QsDx_GetLaserRollerRadius(nullptr, &dValue), -79995);
     EXPECT_EQ(QsDx_GetPointCloudProcMode(nullptr, &nValue), -79995);
     EXPECT_EQ(QsDx_SetLaserThres(nullptr, 1), -79995);
