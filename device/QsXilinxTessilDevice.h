@@ -386,6 +386,8 @@ private:
     bool _IsAntiReflectAllowed();
     int _ReadAppByte(int nItem, unsigned char byDefault, unsigned char& byOut);
     void _GetCurTrackingScanPara(SQsTrackingScanPara& para);
+    /** Loads the stored settings (app-data item 55) at open; they are valid when they pass the check. */
+    int _ReadTrackingScanPara(SQsTrackingScanPara& para);
     void _ApplyTrackingScanPara(SQsTrackingScanPara& para, bool bEntering);
 
     // ---- members ----

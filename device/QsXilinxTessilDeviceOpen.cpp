@@ -392,8 +392,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     } else if (_IsEnableRGBCamera()) {
         m_eCaptureMode = QS_CAPTURE_MODE_2;
     }
-    unsigned char arrTracking[60];
-    _ReadAppParam(55, arrTracking, sizeof(arrTracking));
+    _ReadTrackingScanPara(m_sTrackingScanPara);
     for (int nItem = 56; nItem <= 58; ++nItem) _ReadAppParam(nItem, &byValue, 1);
     if (_WriteU32(0x40031C, m_nLeftEyeOrigin) == 0 && m_pRGBCamera != nullptr) m_pRGBCamera->SetIsSupportRGBHDR(0);
 

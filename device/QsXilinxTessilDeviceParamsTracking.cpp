@@ -64,7 +64,57 @@ void PackRect(unsigned char* p, const SQsDxROIRect& r)
     PutU16(p + 6, static_cast<uint32_t>(r.nBottom));
 }
 
+uint16_t GetU16(const unsigned char* p)
+{
+    uint16_t n = 0;
+    std::memcpy(&n, p, 2);
+    return n;
+}
+
+SQsDxROIRect UnpackRect(const unsigned char* p)
+{
+    SQsDxROIRect r{};
+    r.nLeft = GetU16(p);
+    r.nRight = GetU16(p + 2);
+    r.nTop = GetU16(p + 4);
+    r.nBottom = GetU16(p + 6);
+    return r;
+}
+
 } // namespace
+
+int CQsXilinxTessilDevice::_ReadTrackingScanPara(SQsTrackingScanPara& para)
+{
+    // The stored form of SetTrackingScanPara: a marker byte, then the fields, 16-bit ones zero-extended.
+    unsigned char arrStored[QS_TRACKING_STORED_SIZE];
+    std::memset(arrStored, 0, sizeof(arrStored));
+    int nRet = m_pAppDataStore != nullptr
+                   ? m_pAppDataStore->ReadAppParam(static_cast<EQsDeviceAppDataParam>(QS_TRACKING_ITEM), arrStored,
+                                                   sizeof(arrStored))
+                   : -1;
+    SQsTrackingScanPara loaded{};
+    bool bValid = false;
+    if (nRet == 0 && arrStored[0] != 0) {
+        loaded.bIsEnableCalibROI = arrStored[1] != 0 ? 1 : 0;
+        loaded.eExposeMode = GetU16(arrStored + 2);
+        std::memcpy(&loaded.nExposeTime, arrStored + 4, 4);
+        loaded.nLeftCameraGain = GetU16(arrStored + 8);
+        loaded.nRightCameraGain = GetU16(arrStored + 10);
+        loaded.nDynamicScanAngle = GetU16(arrStored + 12);
+        loaded.nFltrRgnTh = GetU16(arrStored + 14);
+        loaded.sLeftROI = UnpackRect(arrStored + 16);
+        loaded.sRightROI = UnpackRect(arrStored + 24);
+        loaded.nFrameRate = GetU16(arrStored + 32);
+        loaded.nOutputFrameRate = GetU16(arrStored + 34);
+        nRet = CheckTrackingScanPara(loaded);
+        bValid = nRet == 0;
+    }
+    SetSwitches(loaded);
+    std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
+    para = loaded;
+    m_bTrackingScanParaValid = bValid;
+    return nRet;
+}
 
 int CQsXilinxTessilDevice::CheckTrackingScanPara(const SQsTrackingScanPara& para)
 {

@@ -321,6 +321,53 @@ TEST_F(CQsRoadSettingsTest, TrackingScanSettingsAreCheckedStoredAppliedAndRestor
     EXPECT_EQ(stored.nFrameRate, 200u);                 // the scene's rate
 }
 
+// The stored settings come back with the next open, field by field.
+TEST_F(CQsRoadSettingsTest, TrackingScanSettingsAreLoadedAtOpen)
+{
+    SQsTrackingScanPara para;
+    std::memset(&para, 0, sizeof(para));
+    para.eExposeMode = 1;
+    para.nExposeTime = 70000; // more than 16 bits
+    para.nLeftCameraGain = 3;
+    para.nRightCameraGain = 4;
+    para.nDynamicScanAngle = 15;
+    para.nFltrRgnTh = 9;
+    para.sLeftROI = {10, 74, 20, 276};
+    para.sRightROI = {100, 164, 30, 286};
+    para.nFrameRate = 2000;
+    para.nOutputFrameRate = 1000;
+    ASSERT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), 0);
+
+    ASSERT_EQ(QsDx_CloseDevice(m_hDevice), 0);
+    SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "road-key");
+    int nErr = 1;
+    m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), nullptr, &nErr);
+    ASSERT_NE(m_hDevice, nullptr) << nErr;
+    SQsTrackingScanPara loaded;
+    std::memset(&loaded, 0xAB, sizeof(loaded));
+    ASSERT_EQ(QsDx_GetTrackingScanPara(m_hDevice, &loaded), 0);
+    EXPECT_EQ(loaded.bIsEnableCalibROI, 0);
+    EXPECT_EQ(loaded.eExposeMode, 1);
+    EXPECT_EQ(loaded.nExposeTime, 70000u);
+    EXPECT_EQ(loaded.nLeftCameraGain, 3);
+    EXPECT_EQ(loaded.nRightCameraGain, 4);
+    EXPECT_EQ(loaded.nDynamicScanAngle, 15);
+    EXPECT_EQ(loaded.nFltrRgnTh, 9);
+    EXPECT_EQ(loaded.sLeftROI.nLeft, 10);
+    EXPECT_EQ(loaded.sLeftROI.nRight, 74);
+    EXPECT_EQ(loaded.sLeftROI.nTop, 20);
+    EXPECT_EQ(loaded.sLeftROI.nBottom, 276);
+    EXPECT_EQ(loaded.sRightROI.nLeft, 100);
+    EXPECT_EQ(loaded.sRightROI.nBottom, 286);
+    EXPECT_EQ(loaded.nFrameRate, 2000u);
+    EXPECT_EQ(loaded.nOutputFrameRate, 1000u);
+    EXPECT_EQ(loaded.bIsSwingEnable, 0);
+    EXPECT_EQ(loaded.bIsRGBEnable, 0);
+    EXPECT_EQ(loaded.bIsStrobeEnable, 1);
+    EXPECT_EQ(loaded.bIsAntiReflectGainEnable, 1);
+    EXPECT_EQ(QsDx_SetToTrackingScanMode(m_hDevice, nullptr), 0); // valid without a new store
+}
+
 /** Codes of the frame without a device behind the handle. */
 TEST(RoadSettingsFrame, CodesBeforeInitAndForNullHandles)
 {
