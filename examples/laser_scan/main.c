@@ -5,18 +5,22 @@
  * names them; without one the SDK asks the network), opens the first, begins
  * the laser-line tool and scans with fixed steps until the tool's capture
  * distance ends the scan (the status callback then reports 9). It prints the
- * profile rate and the number of points and writes every point as one line
- * "x y z" to an ASCII file.
+ * sensor's frame rate, its progress while it scans, the profile rate and the
+ * number of points, and writes every point as one line "x y z" to an ASCII
+ * file. A sensor that goes offline ends the scan early: the lines received
+ * until then are kept and written.
  *
  *   laser_scan [output file (scan.xyz)] [capture distance in mm (100)] [step in mm (0.5)]
  *
- * Exit code 0 when the scan was written.
+ * Exit code 0 when the whole scan was written, 1 on a failure (a partial scan
+ * of a sensor that went offline is still written), 2 for bad arguments.
  */
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "QsDxSDK.h"
 
@@ -31,6 +35,7 @@ typedef struct Scan
     double first_line_s;
     double last_line_s;
     int stopped; /* the capture distance ended the scan (status 9) */
+    int offline; /* the sensor went offline (status 4) */
 } Scan;
 
 static double now_s(void)
@@ -83,27 +88,39 @@ static int on_line(SQsDx3DPosition* points, SQsDx2DPosition* pixels, int count, 
     return 0;
 }
 
+/* Status callback: it runs on a worker of the SDK and only notes what happened. */
 static void on_status(EQsDeviceWorkStatus status, void* user)
 {
     Scan* scan = (Scan*)user;
-    if (status != QSDX_STATUS_AUTO_STOPPED) return;
     pthread_mutex_lock(&scan->mutex);
-    scan->stopped = 1;
+    if (status == QSDX_STATUS_AUTO_STOPPED) scan->stopped = 1;
+    if (status == QSDX_STATUS_OFFLINE) scan->offline = 1;
     pthread_mutex_unlock(&scan->mutex);
 }
 
-static int wait_for_end(Scan* scan, long timeout_ms)
+/* How the wait for the end of the scan came out. */
+enum { SCAN_DONE = 0, SCAN_OFFLINE = 1, SCAN_TIMED_OUT = 2 };
+
+/* Waits for the capture distance (or the sensor going offline), printing the progress once a second. */
+static int wait_for_end(Scan* scan, long timeout_ms, int expected_lines)
 {
     long waited;
     for (waited = 0; waited < timeout_ms; waited += 10) {
-        int stopped;
+        int stopped, offline, lines;
         pthread_mutex_lock(&scan->mutex);
         stopped = scan->stopped;
+        offline = scan->offline;
+        lines = scan->lines;
         pthread_mutex_unlock(&scan->mutex);
-        if (stopped) return 1;
+        if (stopped) return SCAN_DONE;
+        if (offline) return SCAN_OFFLINE;
+        if (waited > 0 && waited % 1000 == 0) {
+            printf("  %d of about %d profiles\n", lines, expected_lines);
+            fflush(stdout);
+        }
         sleep_ms(10);
     }
-    return 0;
+    return SCAN_TIMED_OUT;
 }
 
 static int write_points(const char* path, const Scan* scan)
@@ -143,10 +160,12 @@ static void* open_first_sensor(void)
     return handle;
 }
 
-/* The scan itself on an open sensor; 0 when it ended at its capture distance. */
+/* The scan itself on an open sensor: SCAN_DONE when it ended at its capture distance, -1 on a failure. */
 static int scan_once(void* handle, Scan* scan, double distance_mm, double step_mm)
 {
-    int status;
+    int status, rate = 0;
+    int expected_lines = (int)(distance_mm / step_mm) + 1;
+    long timeout_ms;
     if (report("QsDx_SetDeviceStatusNotify", QsDx_SetDeviceStatusNotify(handle, on_status, scan)) != QSDX_OK) return -1;
     if (report("QsDx_BeginDetectLaser", QsDx_BeginDetectLaser(handle)) != QSDX_OK) return -1;
     /* Fixed steps: every line lies step_mm further along the scan; stop after distance_mm. */
@@ -157,51 +176,96 @@ static int scan_once(void* handle, Scan* scan, double distance_mm, double step_m
         QsDx_EndDetectLaser(handle);
         return -1;
     }
-    status = wait_for_end(scan, 30000) ? 0 : -1;
-    if (status != 0) fprintf(stderr, "the scan did not end at its capture distance within 30 s\n");
-    report("QsDx_StopAutoDetect", QsDx_StopAutoDetect(handle));
+    /* The scan takes distance / step profiles at the sensor's frame rate: wait twice that, and 10 s more. */
+    if (QsDx_GetFrameRate(handle, &rate) == QSDX_OK && rate > 0) {
+        printf("sensor frame rate: %d frames/s; about %d profiles to scan\n", rate, expected_lines);
+        timeout_ms = 10000 + 2000L * expected_lines / rate;
+    } else {
+        timeout_ms = 10000 + 20L * expected_lines; /* rate unknown: allow 50 profiles/s */
+    }
+    status = wait_for_end(scan, timeout_ms, expected_lines);
+    if (status == SCAN_OFFLINE) fprintf(stderr, "the sensor went offline: the scan ends early\n");
+    if (status == SCAN_TIMED_OUT) {
+        fprintf(stderr, "the scan did not end at its capture distance within %.1f s\n", timeout_ms / 1000.0);
+    }
+    QsDx_StopAutoDetect(handle); /* an offline sensor refuses the stop: nothing to report */
     QsDx_EndDetectLaser(handle);
     return status;
+}
+
+static void usage(const char* name)
+{
+    printf("usage: %s [output file (scan.xyz)] [capture distance in mm (100)] [step in mm (0.5)]\n"
+           "Scans with the first sensor found (DeviceList.ini in the current folder names the sensors;\n"
+           "without one the SDK searches the network) and writes the points as lines \"x y z\" in mm.\n",
+           name);
 }
 
 int main(int argc, char** argv)
 {
     const char* path = argc > 1 ? argv[1] : "scan.xyz";
-    const double distance_mm = argc > 2 ? atof(argv[2]) : 100.0;
-    const double step_mm = argc > 3 ? atof(argv[3]) : 0.5;
+    double distance_mm = 100.0;
+    double step_mm = 0.5;
     const int init[1] = {0};
     Scan scan;
     void* handle;
-    int status;
+    FILE* probe;
+    int existed, status;
+    char* end = NULL;
 
-    if (distance_mm <= 0.0 || step_mm <= 0.0) {
-        fprintf(stderr, "usage: %s [output file] [capture distance mm > 0] [step mm > 0]\n", argv[0]);
+    if (argc > 1 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        usage(argv[0]);
+        return 0;
+    }
+    if (argc > 4 || (argc > 1 && argv[1][0] == '-')) {
+        usage(argv[0]);
         return 2;
     }
-    memset(&scan, 0, sizeof(scan));
-    pthread_mutex_init(&scan.mutex, NULL);
-    if (report("QsDx_Init", QsDx_Init(init)) != QSDX_OK) return 1;
-    if (strcmp(QsDx_GetSDKVersionText(), QSDX_VERSION_TEXT) != 0) {
-        fprintf(stderr, "the library is not the version this program was built against\n");
-        QsDx_Destroy();
+    if (argc > 2) distance_mm = strtod(argv[2], &end);
+    if (argc > 2 && (end == argv[2] || *end != '\0')) distance_mm = -1.0;
+    if (argc > 3) step_mm = strtod(argv[3], &end);
+    if (argc > 3 && (end == argv[3] || *end != '\0')) step_mm = -1.0;
+    if (!(distance_mm > 0.0) || !(step_mm > 0.0) || distance_mm / step_mm > 10000000.0) {
+        fprintf(stderr, "the capture distance and the step must be numbers above 0 (mm)\n");
+        usage(argv[0]);
+        return 2;
+    }
+    /* The output file is checked first (without touching what it holds): a scan is not made for nothing. */
+    existed = access(path, F_OK) == 0;
+    probe = fopen(path, "a");
+    if (probe == NULL) {
+        perror(path);
         return 1;
     }
+    fclose(probe);
+    memset(&scan, 0, sizeof(scan));
+    pthread_mutex_init(&scan.mutex, NULL);
+    status = -1;
+    if (report("QsDx_Init", QsDx_Init(init)) == QSDX_OK) {
+        if (strcmp(QsDx_GetSDKVersionText(), QSDX_VERSION_TEXT) == 0) {
+            handle = open_first_sensor();
+            status = handle != NULL ? scan_once(handle, &scan, distance_mm, step_mm) : -1;
+            if (handle != NULL) report("QsDx_CloseDevice", QsDx_CloseDevice(handle));
+        } else {
+            fprintf(stderr, "the library is not the version this program was built against\n");
+        }
+        QsDx_Destroy(); /* no callback runs after this */
+    }
 
-    handle = open_first_sensor();
-    status = handle != NULL ? scan_once(handle, &scan, distance_mm, step_mm) : -1;
-    if (handle != NULL) report("QsDx_CloseDevice", QsDx_CloseDevice(handle));
-    QsDx_Destroy(); /* no callback runs after this */
-
-    if (status == 0) {
+    if (status == SCAN_DONE || status == SCAN_OFFLINE) {
         const double seconds = scan.last_line_s - scan.first_line_s;
         const double rate = scan.lines > 1 && seconds > 0.0 ? (scan.lines - 1) / seconds : 0.0;
         printf("profile rate: %.1f profiles/s\n", rate);
-        printf("profiles: %d, points: %zu\n", scan.lines, scan.count);
-        status = scan.count > 0 ? write_points(path, &scan) : -1;
-        if (status == 0) printf("wrote %s\n", path);
+        printf("profiles: %d, points: %zu%s\n", scan.lines, scan.count, status == SCAN_OFFLINE ? " (partial)" : "");
         if (scan.count == 0) fprintf(stderr, "the scan has no points\n");
+        if (scan.count > 0 && write_points(path, &scan) == 0) {
+            printf("wrote %s\n", path);
+        } else {
+            status = -1;
+        }
     }
+    if (status != SCAN_DONE && status != SCAN_OFFLINE && !existed) remove(path); /* nothing was scanned */
     free(scan.points);
     pthread_mutex_destroy(&scan.mutex);
-    return status == 0 ? 0 : 1;
+    return status == SCAN_DONE ? 0 : 1;
 }
