@@ -6,10 +6,19 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-bash scripts/setup-deps.sh
 out=${QSDX_OUT:-$top/build-demo}
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQSDX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$out" -j "$(nproc)"
+if [ "${1:-}" != "--inside" ]; then
+  bash scripts/setup-deps.sh
+  cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQSDX_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$out" -j "$(nproc)"
+  # The run itself goes inside a network namespace of its own with only
+  # loopback when the machine allows one: nothing it does can reach a network.
+  if command -v unshare >/dev/null && unshare -rn true 2>/dev/null; then
+    exec unshare -rn -- bash "$0" --inside
+  fi
+else
+  ip link set lo up 2>/dev/null || true
+fi
 
 sensor_ip=127.0.0.2
 work=$(mktemp -d /tmp/qsdx-demo-XXXXXX)

@@ -164,7 +164,7 @@ static void* open_first_sensor(void)
 static int scan_once(void* handle, Scan* scan, double distance_mm, double step_mm)
 {
     int status, rate = 0;
-    int expected_lines = (int)(distance_mm / step_mm) + 1;
+    int expected_lines = (int)(distance_mm / step_mm + 0.5);
     long timeout_ms;
     if (report("QsDx_SetDeviceStatusNotify", QsDx_SetDeviceStatusNotify(handle, on_status, scan)) != QSDX_OK) return -1;
     if (report("QsDx_BeginDetectLaser", QsDx_BeginDetectLaser(handle)) != QSDX_OK) return -1;
