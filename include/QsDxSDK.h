@@ -33,18 +33,41 @@ extern "C" {
 #endif
 
 /* ---- status codes ------------------------------------------------------ */
+/*
+ * A status is 0 (success), a negative code of the library (the names below,
+ * each with a text from QsDx_GetErrorInfo), or a positive code from the sensor
+ * itself, passed through unchanged from its reply (for instance 259 when the
+ * sensor has no such register, 260 when it refuses a value). Test a status
+ * for 0, not for a negative value.
+ */
 #define QSDX_OK 0
-#define QSDX_E_NOT_INIT (-60000)
-#define QSDX_E_INVALID_PARAM (-59998)
-#define QSDX_E_INVALID_HANDLE (-79995)
-#define QSDX_E_NULL_POINTER (-79993)
-#define QSDX_E_BUSY (-79971)
-#define QSDX_E_NULL_CALLBACK (-79978)
-#define QSDX_E_NO_RESULT (-79989)
-#define QSDX_E_OFFLINE (-79996)
-#define QSDX_E_NOT_SUPPORTED (-80000)
-#define QSDX_E_TOOL_NOT_BEGUN (-89995)
-#define QSDX_E_TOOL_NOT_CREATED (-89996)
+#define QSDX_E_NOT_INIT (-60000)          /* the SDK is not initialised */
+#define QSDX_E_INVALID_PARAM (-59998)     /* invalid parameter */
+#define QSDX_E_CORE_INVALID_HANDLE (-59995) /* null or unknown handle, or no laser device (core functions) */
+#define QSDX_E_NULL_OUT (-59985)          /* null out pointer (laser-line tool getters) */
+#define QSDX_E_SLOW_NETWORK_CARD (-69987) /* nothing found, and a network card runs at 100 Mbit/s or less */
+#define QSDX_E_TRACKING_RATE_BELOW_OUTPUT (-79909) /* tracking-scan frame rate below its output rate */
+#define QSDX_E_TRACKING_RATE_TOO_LOW (-79910)      /* tracking-scan frame rate below 1000 frames/s */
+#define QSDX_E_TRACKING_ROI_SIZE (-79911)          /* tracking-scan ROI not 64 x 256 pixels */
+#define QSDX_E_TRACKING_CALIB_ROI (-79912)         /* tracking scan asked with the calibrated ROI on */
+#define QSDX_E_COLOR_CAMERA_OFF (-79913)  /* the colour camera is not enabled */
+#define QSDX_E_NO_COLOR_CAMERA (-79917)   /* the device has no colour camera */
+#define QSDX_E_ROI_OUTSIDE_SENSOR (-79924) /* ROI pair outside the sensor */
+#define QSDX_E_NULL_VALUE (-79931)        /* null value pointer (gain and height getters) */
+#define QSDX_E_INVALID_RECORD (-79939)    /* the found-device record is not valid */
+#define QSDX_E_ANGLE_OUT_OF_RANGE (-79945) /* angle outside the swing motor's span */
+#define QSDX_E_NO_THRESHOLD (-79961)      /* the tool has no laser threshold */
+#define QSDX_E_BUSY (-79971)              /* the device is busy (capturing or detecting) */
+#define QSDX_E_NULL_CALLBACK (-79978)     /* null result callback */
+#define QSDX_E_NO_DEVICE_OBJECT (-79983)  /* no device object could be made for the record */
+#define QSDX_E_NO_RESULT (-79989)         /* no result */
+#define QSDX_E_NULL_POINTER (-79993)      /* null pointer */
+#define QSDX_E_BAD_RESOLUTION (-79994)    /* resolution index outside 1 to 5 */
+#define QSDX_E_INVALID_HANDLE (-79995)    /* null, unknown or closed device handle */
+#define QSDX_E_OFFLINE (-79996)           /* the device is offline */
+#define QSDX_E_NOT_SUPPORTED (-80000)     /* not supported by this device or device kind */
+#define QSDX_E_TOOL_NOT_BEGUN (-89995)    /* detect tool not begun */
+#define QSDX_E_TOOL_NOT_CREATED (-89996)  /* detect tool not created */
 
 /* ---- exported records ----------------------------------------------------
  * Records are frozen: their sizes and field offsets are pinned by tests. */

@@ -8,3 +8,43 @@ TEST(PublicHeader, CompilesAsCxxAndGivesTheVersion)
     EXPECT_STREQ(QSDX_VERSION_TEXT, "3.6.20.116");
     EXPECT_EQ(QSDX_E_NOT_INIT, -60000);
 }
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+// Every status code the header documents has a QSDX_E_ name there, and every
+// name has a text from QsDx_GetErrorInfo: a caller can look up what any
+// documented failure means.
+TEST(PublicHeader, EveryDocumentedCodeHasANameAndAText)
+{
+    std::ifstream file(QSDX_PUBLIC_HEADER_PATH);
+    ASSERT_TRUE(file.good()) << QSDX_PUBLIC_HEADER_PATH;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string strHeader = text.str();
+
+    std::set<int> setNamed;
+    const std::regex reName(R"(#define QSDX_E_\w+ \((-\d+)\))");
+    for (auto it = std::sregex_iterator(strHeader.begin(), strHeader.end(), reName); it != std::sregex_iterator(); ++it)
+        setNamed.insert(std::stoi((*it)[1]));
+    ASSERT_FALSE(setNamed.empty());
+
+    // Codes in the documentation: five-digit negative numbers from -59999 to -99999 (not inside a longer number).
+    std::set<int> setDocumented;
+    const std::regex reCode(R"((^|[^0-9.])(-[5-9]\d{4})(?![0-9.]))");
+    for (auto it = std::sregex_iterator(strHeader.begin(), strHeader.end(), reCode); it != std::sregex_iterator(); ++it)
+        setDocumented.insert(std::stoi((*it)[2]));
+    for (int nCode : setDocumented) EXPECT_EQ(setNamed.count(nCode), 1u) << nCode << " is documented without a name";
+
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    for (int nCode : setNamed) {
+        char szText[256] = "";
+        ASSERT_EQ(QsDx_GetErrorInfo(nCode, szText), 0);
+        EXPECT_NE(szText[0], '\0') << nCode << " has no text";
+    }
+    QsDx_Destroy();
+}
