@@ -2,8 +2,13 @@
  * QsDxSDK: host SDK for Ethernet 3D laser line sensors.
  *
  * The one public header. It compiles on its own as C and as C++. Every
- * function returns 0 for success or a negative status code unless its comment
- * says otherwise; QsDx_GetErrorInfo gives the text of a code.
+ * function returns a status unless its comment says otherwise: 0 for success,
+ * a negative code of the library (see "status codes"; QsDx_GetErrorInfo gives
+ * its text) or a positive code of the sensor passed through unchanged.
+ *
+ * Units: lengths and distances in millimetres, times and time-outs in
+ * milliseconds, angles in degrees, frame rates in frames per second, unless a
+ * comment says otherwise (time stamps are in the sensor's ticks).
  *
  * Threads: result and status callbacks run on library workers, never on the
  * caller's thread. Data handed to a callback is valid only until it returns.
