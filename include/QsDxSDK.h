@@ -6,9 +6,11 @@
  * a negative code of the library (see "status codes"; QsDx_GetErrorInfo gives
  * its text) or a positive code of the sensor passed through unchanged.
  *
- * Units: lengths and distances in millimetres, times and time-outs in
- * milliseconds, angles in degrees, frame rates in frames per second, unless a
- * comment says otherwise (time stamps are in the sensor's ticks).
+ * Units, unless a comment says otherwise: lengths, distances, steps and
+ * point coordinates in millimetres; speeds in millimetres per second; waits
+ * and time-outs in milliseconds; time stamps of lines and frames in
+ * microseconds; exposure and strobe times in microseconds; angles in degrees;
+ * frame rates in frames per second; image sizes and ROIs in pixels.
  *
  * Threads: result and status callbacks run on library workers, never on the
  * caller's thread. Data handed to a callback is valid only until it returns.
@@ -757,7 +759,7 @@ QSDX_API bool QsDx_IsEnableCalibROI(void* handle, int* status);
  * @param[out] left, right  each gets a new record when the device delivered that image
  *                          (otherwise left as set); either may be null, not both.
  *                          Ownership: free each with QsDx_ReleaseImage.
- * @param[in]  timeoutMs    longest wait for the images.
+ * @param[in]  timeoutMs    longest wait for the images (ms).
  * @return 0 or the device's code; -60000 not initialised; -79995 null or unknown handle;
  *         -59998 both outs null; -80000 device cannot grab images.
  * Thread-safe; blocks up to timeoutMs.
@@ -1244,7 +1246,7 @@ QSDX_API int QsDx_SetLaserStandard(void* handle, double standard, const SQsDxROI
 QSDX_API int QsDx_ClearLaserStandard(void* handle);
 QSDX_API bool QsDx_LaserIsCalibration(void* handle, int* status);
 /** Scan length after which automatic detection ends by itself (status 9); 0: no limit. */
-QSDX_API int QsDx_SetLaserCaptureDistance(void* handle, double distance);
+QSDX_API int QsDx_SetLaserCaptureDistance(void* handle, double distance); /* mm */
 /** -59985 null out. */
 QSDX_API int QsDx_GetLaserCaptureDistance(void* handle, double* distance);
 QSDX_API int QsDx_EnablePointCloudCache(void* handle, int on);
@@ -1271,7 +1273,7 @@ QSDX_API bool QsDx_IsEnableLaserLineFilterHeight(void* handle, int* status);
 QSDX_API int QsDx_ConfigLaserLineMaxDeviation(void* handle, double deviation);
 /** Position of the first line of a scan. */
 QSDX_API int QsDx_ConfigLaserBeginOffsetValue(void* handle, double offset);
-QSDX_API int QsDx_ConfigLaserObjRunSpeedValue(void* handle, double speed);
+QSDX_API int QsDx_ConfigLaserObjRunSpeedValue(void* handle, double speed); /* mm/s */
 /* The getters below return 0 after the checks; -59985 for a null out pointer (tested first). */
 QSDX_API int QsDx_GetLaserObjRunSpeedValue(void* handle, double* speed);
 QSDX_API int QsDx_ConfigLaserRollerRadius(void* handle, double radius);
