@@ -380,6 +380,13 @@ struct SQsStatusLog
         std::lock_guard<std::mutex> lock(mutex);
         return vecStatus;
     }
+    int Count(int nStatus)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (int s : vecStatus) n += s == nStatus ? 1 : 0;
+        return n;
+    }
 };
 
 /** The running application's registry with a reference. */

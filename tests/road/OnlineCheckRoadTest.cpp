@@ -14,30 +14,6 @@
 
 namespace {
 
-struct SQsStatusLog
-{
-    std::mutex mutex;
-    std::vector<int> vecStatus;
-    static void On(EQsDeviceWorkStatus eStatus, void* pUser)
-    {
-        auto* p = static_cast<SQsStatusLog*>(pUser);
-        std::lock_guard<std::mutex> lock(p->mutex);
-        p->vecStatus.push_back(eStatus);
-    }
-    int Count(int nStatus)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        int n = 0;
-        for (int s : vecStatus) n += s == nStatus ? 1 : 0;
-        return n;
-    }
-    std::vector<int> All()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return vecStatus;
-    }
-};
-
 std::atomic<int> s_nLines{0};
 
 int OnLine(SQsDx3DPosition*, SQsDx2DPosition*, int, unsigned long long, double, double, SQsDxImageData*,
@@ -69,7 +45,7 @@ protected:
     void StartScan()
     {
         s_nLines = 0;
-        ASSERT_EQ(QsDx_SetDeviceStatusNotify(m_hDevice, &SQsStatusLog::On, &m_status), 0);
+        ASSERT_EQ(QsDx_SetDeviceStatusNotify(m_hDevice, &SQsStatusLog::OnStatus, &m_status), 0);
         ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
         ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &OnLine, nullptr), 0);
         ASSERT_TRUE(LinesGrowBy(5));
@@ -109,7 +85,7 @@ TEST_F(CQsOnlineCheckRoadTest, AFrozenSensorIsReportedOfflineAfterThreeMissedHea
     m_sim.SetFrozen(false);
     ASSERT_TRUE(WaitStatus(QSDX_STATUS_ONLINE));
     EXPECT_TRUE(LinesGrowBy(5)) << "the scan did not resume";
-    const std::vector<int> vecAll = m_status.All();
+    const std::vector<int> vecAll = m_status.Get();
     ASSERT_GE(vecAll.size(), 2u);
     EXPECT_EQ(vecAll[0], QSDX_STATUS_OFFLINE);
     EXPECT_EQ(vecAll.back(), QSDX_STATUS_ONLINE);
