@@ -1,0 +1,356 @@
+// The dust cover in front of the cameras: the servo registers and record, the
+// named cover configurations and the automatic cover control in the app-data
+// store, the linear actuator on the swing-motor board, and the swing encoder.
+#include "device/QsXilinxTessilDevice.h"
+
+#include <cstring>
+
+#include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsDeviceAppDataStore.h"
+#include "services/QsSwingMotorDevice.h"
+
+namespace {
+
+constexpr int QS_COVER_ERR_ARGUMENT = -59998;
+constexpr int QS_COVER_ERR_SCANNING = -79906;
+constexpr int QS_COVER_ERR_NO_ACTUATOR = -80000;
+
+/** The cover configuration record as the store keeps it (six 32-bit values). */
+struct SQsCoverConfig
+{
+    uint32_t nClosedWidth = 0;
+    uint32_t nOpenWidth = 0;
+    uint32_t nCycle = 0;
+    uint32_t nMoveCount = 0;
+    uint32_t nWaitTimeMs = 0;
+    uint32_t nDefaultWidth = 0;
+};
+static_assert(sizeof(SQsCoverConfig) == 24, "the cover configuration record is 24 bytes");
+
+} // namespace
+
+int CQsXilinxTessilDevice::_ReadUnsigned(unsigned int nAddress, unsigned int& nValue)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(nAddress, nRead);
+    if (nRet == 0) nValue = nRead;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::_WriteUnsigned(unsigned int nAddress, unsigned int nValue)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(nAddress, nValue);
+}
+
+int CQsXilinxTessilDevice::_WriteAppParam(int nItem, const void* pData, unsigned int nLength)
+{
+    if (m_pAppDataStore == nullptr) return -80000;
+    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(nItem),
+                                          static_cast<const unsigned char*>(pData), nLength);
+}
+
+// ---- servo record ----
+
+int CQsXilinxTessilDevice::_SetServoData(const SQsDxServoData& data)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return m_pExecuter->SetRegister(s_nRegServoData, reinterpret_cast<const unsigned char*>(&data), sizeof(data));
+}
+
+int CQsXilinxTessilDevice::_GetServoData(SQsDxServoData* pData)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    if (pData == nullptr) return QS_COVER_ERR_ARGUMENT;
+    const uint32_t arrRequest[2] = {s_nRegServoData, sizeof(SQsDxServoData)};
+    return m_pExecuter->GetRegisterItem(reinterpret_cast<const unsigned char*>(arrRequest), sizeof(arrRequest),
+                                        reinterpret_cast<unsigned char*>(pData), sizeof(SQsDxServoData));
+}
+
+int CQsXilinxTessilDevice::GetServoData(unsigned int* pnFields) const
+{
+    if (pnFields == nullptr) return QS_COVER_ERR_ARGUMENT;
+    std::memcpy(pnFields, &m_sServoData, sizeof(m_sServoData));
+    return 0;
+}
+
+int CQsXilinxTessilDevice::SetCameraServoStatusPlusWidth(int nStatus, unsigned int nWidth)
+{
+    if (nStatus != 0 && nStatus != 1) return QS_COVER_ERR_ARGUMENT;
+    (nStatus == 0 ? m_sServoData.nClosedWidth : m_sServoData.nOpenWidth) = nWidth;
+    return _SetServoData(m_sServoData);
+}
+
+int CQsXilinxTessilDevice::GetCameraServoStatusPlusWidth(int nStatus, unsigned int& nWidth)
+{
+    if (nStatus != 0 && nStatus != 1) return QS_COVER_ERR_ARGUMENT;
+    nWidth = nStatus == 0 ? m_sServoData.nClosedWidth : m_sServoData.nOpenWidth;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::SetCameraServoSpeedCycle(unsigned int nCycle)
+{
+    const int nRet = _WriteUnsigned(s_nRegServoCycle, nCycle);
+    if (nRet != 0) return nRet;
+    m_sServoData.nCycle = nCycle;
+    return _SetServoData(m_sServoData);
+}
+
+int CQsXilinxTessilDevice::GetCameraServoSpeedCycle(unsigned int& nCycle)
+{
+    nCycle = m_sServoData.nCycle;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::SetCameraServoWaitTime(unsigned int nMs)
+{
+    m_sServoData.nWaitTimeMs = nMs;
+    return _SetServoData(m_sServoData);
+}
+
+int CQsXilinxTessilDevice::GetCameraServoWaitTime(unsigned int& nMs)
+{
+    nMs = m_sServoData.nWaitTimeMs;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::SetCameraServoMoveCount(unsigned int nCount)
+{
+    m_sServoData.nMoveCount = nCount;
+    return _SetServoData(m_sServoData);
+}
+
+int CQsXilinxTessilDevice::GetCameraServoMoveCount(unsigned int& nCount)
+{
+    nCount = m_sServoData.nMoveCount;
+    return 0;
+}
+
+// ---- IO control ----
+
+int CQsXilinxTessilDevice::IsEnableIOControl(unsigned char& byOn)
+{
+    unsigned int nValue = 1;
+    const int nRet = _ReadUnsigned(s_nRegIOControl, nValue);
+    byOn = static_cast<unsigned char>(nValue & 0xFFu);
+    return nRet;
+}
+
+bool CQsXilinxTessilDevice::IsSupportIOControl()
+{
+    unsigned int nValue = 0;
+    return _ReadUnsigned(s_nRegIOControl, nValue) == 0;
+}
+
+// ---- the cover ----
+
+IQsSwingMotorCoverInterface* CQsXilinxTessilDevice::_QueryCoverSide()
+{
+    return m_pSwing != nullptr ? dynamic_cast<IQsSwingMotorCoverInterface*>(m_pSwing) : nullptr;
+}
+
+IQsSwingMotorCoverInterface* CQsXilinxTessilDevice::_QueryActuator()
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    return pCover != nullptr && pCover->IsSupport() != 0 ? pCover : nullptr;
+}
+
+int CQsXilinxTessilDevice::IsCameraCovered(bool& bCovered)
+{
+    if (_QueryActuator() != nullptr) {
+        bCovered = m_bActuatorCovered != 0;
+        return 0;
+    }
+    unsigned int nWidth = 0;
+    const int nRet = _ReadUnsigned(s_nRegServoWidth, nWidth);
+    if (nRet == 0) bCovered = nWidth == m_sServoData.nClosedWidth;
+    return nRet;
+}
+
+bool CQsXilinxTessilDevice::IsSupportCameraServo()
+{
+    return _QueryActuator() != nullptr || m_bServoInstalled != 0 || (m_bServoInstalledKnown == 0 && m_pSwing != nullptr);
+}
+
+int CQsXilinxTessilDevice::InstallServoMotor(unsigned char byOn)
+{
+    const int nRet = _WriteAppParam(keDeviceAppData_ServoInstalled, &byOn, 1);
+    if (nRet == 0) m_bServoInstalled = byOn;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::EnableAutoCoverControl(unsigned char byOn)
+{
+    const int nRet = _WriteAppParam(keDeviceAppData_AutoCoverControl, &byOn, 1);
+    if (nRet == 0) m_bAutoCoverControl = byOn;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetAutoCoverControlParam(const SQsAutoCoverControlParam& param)
+{
+    const uint32_t arrParam[3] = {param.nStepTimeMs, param.nTimeLimitMs, param.nStablePercent};
+    const int nRet = _WriteAppParam(keDeviceAppData_AutoCoverParam, arrParam, sizeof(arrParam));
+    if (nRet == 0) m_sAutoCoverParam = param;
+    return nRet;
+}
+
+// ---- named cover configurations ----
+
+int CQsXilinxTessilDevice::SaveDustCoverConfigType(int nType)
+{
+    // The type picks the store slot: one outside the cover slots would overwrite another setting.
+    if (nType < 0 || nType >= s_nCoverConfigTypes) return QS_COVER_ERR_ARGUMENT;
+    SQsCoverConfig config;
+    config.nClosedWidth = m_sServoData.nClosedWidth;
+    config.nOpenWidth = m_sServoData.nOpenWidth;
+    config.nCycle = m_sServoData.nCycle;
+    config.nMoveCount = m_sServoData.nMoveCount;
+    config.nWaitTimeMs = m_sServoData.nWaitTimeMs;
+    int nRet = _ReadUnsigned(s_nRegServoDefault, config.nDefaultWidth);
+    if (nRet != 0) return nRet;
+    nRet = _WriteAppParam(keDeviceAppData_CoverConfig0 + nType, &config, sizeof(config));
+    if (nRet != 0) return nRet;
+    const uint32_t nStored = static_cast<uint32_t>(nType);
+    return _WriteAppParam(keDeviceAppData_CoverConfigType, &nStored, 4);
+}
+
+int CQsXilinxTessilDevice::LoadDustCoverConfigType(int nType)
+{
+    if (nType < 0 || nType >= s_nCoverConfigTypes) return QS_COVER_ERR_ARGUMENT;
+    SQsCoverConfig config;
+    int nRet = _ReadAppParam(keDeviceAppData_CoverConfig0 + nType, &config, sizeof(config));
+    if (nRet != 0) return nRet;
+    bool bCovered = false;
+    nRet = IsCameraCovered(bCovered);
+    if (nRet != 0) return nRet;
+    m_sServoData.nClosedWidth = config.nClosedWidth;
+    m_sServoData.nOpenWidth = config.nOpenWidth;
+    m_sServoData.nCycle = config.nCycle;
+    m_sServoData.nMoveCount = config.nMoveCount;
+    m_sServoData.nWaitTimeMs = config.nWaitTimeMs;
+    if ((nRet = _WriteUnsigned(s_nRegServoCycle, config.nCycle)) != 0) return nRet;
+    if ((nRet = _SetServoData(m_sServoData)) != 0) return nRet;
+    if ((nRet = SetServoDefaultPlusWidth(config.nDefaultWidth)) != 0) return nRet;
+    const uint32_t nStored = static_cast<uint32_t>(nType);
+    if ((nRet = _WriteAppParam(keDeviceAppData_CoverConfigType, &nStored, 4)) != 0) return nRet;
+    const uint32_t nTarget = bCovered ? config.nClosedWidth : config.nOpenWidth;
+    unsigned int nWidth = 0;
+    if ((nRet = _ReadUnsigned(s_nRegServoWidth, nWidth)) != 0) return nRet;
+    return nWidth != nTarget ? _WriteUnsigned(s_nRegServoWidth, nTarget) : 0;
+}
+
+int CQsXilinxTessilDevice::QueryDustCoverConfigType(int& nType)
+{
+    uint32_t nStored = 0;
+    const int nRet = _ReadAppParam(keDeviceAppData_CoverConfigType, &nStored, 4);
+    if (nRet == 0) nType = static_cast<int>(nStored);
+    return nRet;
+}
+
+// ---- linear actuator ----
+
+int CQsXilinxTessilDevice::SetOpenCoverRound(int nRound)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    return pCover->SetOpenCoverRound(static_cast<char>(nRound & 0xFF));
+}
+
+int CQsXilinxTessilDevice::GetOpenCoverRound(int& nRound)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    char cRound = 0;
+    const int nRet = pCover->GetOpenCoverRound(cRound);
+    if (nRet == 0) nRound = static_cast<unsigned char>(cRound);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetDustOpenAngle(int nAngle)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    return pCover->SetDustOpenAngle(static_cast<char>(nAngle & 0xFF));
+}
+
+int CQsXilinxTessilDevice::GetDustOpenAngle(int& nAngle)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    char cAngle = 0;
+    const int nRet = pCover->GetDustOpenAngle(cAngle);
+    if (nRet == 0) nAngle = static_cast<unsigned char>(cAngle);
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetCloseCoverOffset(int nOffset)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    return pCover->SetCloseCoverOffset(static_cast<short>(static_cast<uint16_t>(nOffset & 0xFFFF)));
+}
+
+int CQsXilinxTessilDevice::GetCloseCoverOffset(int& nOffset)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    short nValue = 0;
+    const int nRet = pCover->GetCloseCoverOffset(nValue);
+    if (nRet == 0) nOffset = nValue;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::SetSupportLinearActuatorDevice(unsigned char byOn)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    return byOn != 0 ? pCover->Support() : pCover->UnSupport();
+}
+
+int CQsXilinxTessilDevice::LinearActuatorFindZero()
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    return pCover != nullptr ? pCover->FindZero() : QS_COVER_ERR_NO_ACTUATOR;
+}
+
+int CQsXilinxTessilDevice::LinearActuatorMFindZero()
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    return pCover != nullptr ? pCover->MFindZero() : QS_COVER_ERR_NO_ACTUATOR;
+}
+
+int CQsXilinxTessilDevice::EnableLinearActuatorCover(unsigned char byOn)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    return pCover != nullptr ? pCover->EnableCover(byOn != 0) : QS_COVER_ERR_NO_ACTUATOR;
+}
+
+int CQsXilinxTessilDevice::IsEnableLinearActuatorCover(unsigned char& byOn)
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
+    bool bOn = byOn != 0;
+    const int nRet = pCover->IsEnableCover(bOn);
+    byOn = bOn ? 1 : 0;
+    return nRet;
+}
+
+int CQsXilinxTessilDevice::LinearActuatorSaveClosePos()
+{
+    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
+    return pCover != nullptr ? pCover->SaveClosePos() : QS_COVER_ERR_NO_ACTUATOR;
+}
+
+int CQsXilinxTessilDevice::_CoverByActuator(IQsSwingMotorCoverInterface* pCover, unsigned char byClose)
+{
+    // The cover motor shares the board with the swing: it does not move while a scan sweeps.
+    if (IsAutoDetecting() && m_pSwing->IsEnable() == 1) return QS_COVER_ERR_SCANNING;
+    const int nRet = byClose != 0 ? pCover->CloseCover() : pCover->OpenCover();
+    if (nRet == 0) m_bActuatorCovered = byClose;
+    return nRet;
+}
