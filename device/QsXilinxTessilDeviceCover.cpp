@@ -254,96 +254,101 @@ int CQsXilinxTessilDevice::QueryDustCoverConfigType(int& nType)
 
 // ---- linear actuator ----
 
+namespace {
+
+/** fnCall(cover side), or -80000 without one. */
+template <class TCall> int WithCover(IQsSwingMotorCoverInterface* pCover, TCall&& fnCall)
+{
+    return pCover != nullptr ? fnCall(pCover) : QS_COVER_ERR_NO_ACTUATOR;
+}
+
+/** A value the board answers in a narrower type (TBoard): stored widened to int on success. */
+template <class TBoard, class TWiden, class TRead>
+int ReadNarrow(IQsSwingMotorCoverInterface* pCover, int& nOut, TRead&& fnRead)
+{
+    return WithCover(pCover, [&](IQsSwingMotorCoverInterface* p) {
+        TBoard tValue = 0;
+        const int nRet = fnRead(p, tValue);
+        if (nRet == 0) nOut = static_cast<TWiden>(tValue);
+        return nRet;
+    });
+}
+
+char LowByte(int n)
+{
+    return static_cast<char>(n & 0xFF);
+}
+
+} // namespace
+
 int CQsXilinxTessilDevice::SetOpenCoverRound(int nRound)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    return pCover->SetOpenCoverRound(static_cast<char>(nRound & 0xFF));
+    return WithCover(_QueryActuator(), [&](IQsSwingMotorCoverInterface* p) { return p->SetOpenCoverRound(LowByte(nRound)); });
 }
 
 int CQsXilinxTessilDevice::GetOpenCoverRound(int& nRound)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    char cRound = 0;
-    const int nRet = pCover->GetOpenCoverRound(cRound);
-    if (nRet == 0) nRound = static_cast<unsigned char>(cRound);
-    return nRet;
+    return ReadNarrow<char, unsigned char>(_QueryActuator(), nRound,
+                                           [](IQsSwingMotorCoverInterface* p, char& c) { return p->GetOpenCoverRound(c); });
 }
 
 int CQsXilinxTessilDevice::SetDustOpenAngle(int nAngle)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    return pCover->SetDustOpenAngle(static_cast<char>(nAngle & 0xFF));
+    return WithCover(_QueryActuator(), [&](IQsSwingMotorCoverInterface* p) { return p->SetDustOpenAngle(LowByte(nAngle)); });
 }
 
 int CQsXilinxTessilDevice::GetDustOpenAngle(int& nAngle)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    char cAngle = 0;
-    const int nRet = pCover->GetDustOpenAngle(cAngle);
-    if (nRet == 0) nAngle = static_cast<unsigned char>(cAngle);
-    return nRet;
+    return ReadNarrow<char, unsigned char>(_QueryActuator(), nAngle,
+                                           [](IQsSwingMotorCoverInterface* p, char& c) { return p->GetDustOpenAngle(c); });
 }
 
 int CQsXilinxTessilDevice::SetCloseCoverOffset(int nOffset)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    return pCover->SetCloseCoverOffset(static_cast<short>(static_cast<uint16_t>(nOffset & 0xFFFF)));
+    return WithCover(_QueryActuator(), [&](IQsSwingMotorCoverInterface* p) {
+        return p->SetCloseCoverOffset(static_cast<short>(static_cast<uint16_t>(nOffset & 0xFFFF)));
+    });
 }
 
 int CQsXilinxTessilDevice::GetCloseCoverOffset(int& nOffset)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryActuator();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    short nValue = 0;
-    const int nRet = pCover->GetCloseCoverOffset(nValue);
-    if (nRet == 0) nOffset = nValue;
-    return nRet;
+    return ReadNarrow<short, short>(_QueryActuator(), nOffset,
+                                    [](IQsSwingMotorCoverInterface* p, short& n) { return p->GetCloseCoverOffset(n); });
 }
 
 int CQsXilinxTessilDevice::SetSupportLinearActuatorDevice(unsigned char byOn)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    return byOn != 0 ? pCover->Support() : pCover->UnSupport();
+    return WithCover(_QueryCoverSide(), [&](IQsSwingMotorCoverInterface* p) { return byOn != 0 ? p->Support() : p->UnSupport(); });
 }
 
 int CQsXilinxTessilDevice::LinearActuatorFindZero()
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
-    return pCover != nullptr ? pCover->FindZero() : QS_COVER_ERR_NO_ACTUATOR;
+    return WithCover(_QueryCoverSide(), [](IQsSwingMotorCoverInterface* p) { return p->FindZero(); });
 }
 
 int CQsXilinxTessilDevice::LinearActuatorMFindZero()
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
-    return pCover != nullptr ? pCover->MFindZero() : QS_COVER_ERR_NO_ACTUATOR;
+    return WithCover(_QueryCoverSide(), [](IQsSwingMotorCoverInterface* p) { return p->MFindZero(); });
 }
 
 int CQsXilinxTessilDevice::EnableLinearActuatorCover(unsigned char byOn)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
-    return pCover != nullptr ? pCover->EnableCover(byOn != 0) : QS_COVER_ERR_NO_ACTUATOR;
+    return WithCover(_QueryCoverSide(), [&](IQsSwingMotorCoverInterface* p) { return p->EnableCover(byOn != 0); });
 }
 
 int CQsXilinxTessilDevice::IsEnableLinearActuatorCover(unsigned char& byOn)
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
-    if (pCover == nullptr) return QS_COVER_ERR_NO_ACTUATOR;
-    bool bOn = byOn != 0;
-    const int nRet = pCover->IsEnableCover(bOn);
-    byOn = bOn ? 1 : 0;
-    return nRet;
+    return WithCover(_QueryCoverSide(), [&](IQsSwingMotorCoverInterface* p) {
+        bool bOn = byOn != 0;
+        const int nRet = p->IsEnableCover(bOn);
+        byOn = bOn ? 1 : 0;
+        return nRet;
+    });
 }
 
 int CQsXilinxTessilDevice::LinearActuatorSaveClosePos()
 {
-    IQsSwingMotorCoverInterface* pCover = _QueryCoverSide();
-    return pCover != nullptr ? pCover->SaveClosePos() : QS_COVER_ERR_NO_ACTUATOR;
+    return WithCover(_QueryCoverSide(), [](IQsSwingMotorCoverInterface* p) { return p->SaveClosePos(); });
 }
 
 int CQsXilinxTessilDevice::_CoverByActuator(IQsSwingMotorCoverInterface* pCover, unsigned char byClose)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/QsFrameBlocks.h"
 #include "core/QsTimeouts.h"
 #include "device/QsLaserFrameOrder.h"
 
@@ -13,27 +14,14 @@ namespace {
 
 constexpr uint32_t QS_FRAME_BYTES = 1024;
 
-IQsMemBlock* MakeFrame(uint32_t nId, uint32_t nBytes = QS_FRAME_BYTES)
+IQsMemBlock* MakeFrame(uint32_t nId)
 {
-    IQsMemBlock* pBlock = nullptr;
-    if (!QsCreateCustomMemBlock(nBytes, &pBlock)) return nullptr;
-    IQsMemBlock::SQsLockMemory mem;
-    if (pBlock->LockMemory(mem)) {
-        std::memcpy(mem.pData, &nId, sizeof(nId));
-        pBlock->UnLockMemory();
-    }
-    return pBlock;
+    return QsMakeFrameBlock(nId, QS_FRAME_BYTES);
 }
 
 uint32_t ReadId(IQsMemBlock* pBlock)
 {
-    uint32_t nId = 0;
-    IQsMemBlock::SQsLockMemory mem;
-    if (pBlock != nullptr && pBlock->LockMemory(mem)) {
-        if (mem.nSize >= 4) std::memcpy(&nId, mem.pData, 4);
-        pBlock->UnLockMemory();
-    }
-    return nId;
+    return QsReadFrameBlockId(pBlock);
 }
 
 class CQsFrameCacheBoundTest : public ::testing::Test
