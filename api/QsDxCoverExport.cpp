@@ -44,11 +44,11 @@ unsigned char CoverFlag(const char* pszFunc, void* hDevice, int* pnStatus, TCall
 }
 
 /** An output filled by the device: -59998 when the caller gave none. */
-template <class TValue, class TCall> int CoverOut(const char* pszFunc, void* hDevice, TValue* pOut, TCall&& fnCall) noexcept
+template <class TValue, class TCall>
+int CoverOut(const char* pszFunc, void* hDevice, TValue* pOut, TCall&& fnCall) noexcept
 {
-    return CoverRun(pszFunc, hDevice, [&](IQsOrdaneDevice* p) {
-        return pOut == nullptr ? QS_CONFIG_INVALID_PARAM : fnCall(p, *pOut);
-    });
+    return CoverRun(pszFunc, hDevice,
+                    [&](IQsOrdaneDevice* p) { return pOut == nullptr ? QS_CONFIG_INVALID_PARAM : fnCall(p, *pOut); });
 }
 
 } // namespace
@@ -77,7 +77,8 @@ template <class TValue, class TCall> int CoverOut(const char* pszFunc, void* hDe
 #define QS_COVER_GET(Name, Type, Default, Op)                                                                          \
     QSDX_API Type Name(void* hDevice, int* pnStatus)                                                                   \
     {                                                                                                                  \
-        return CoverGet<Type>(#Name, hDevice, pnStatus, Default, [](IQsOrdaneDevice* p, Type& t) { return p->Op(t); }); \
+        return CoverGet<Type>(#Name, hDevice, pnStatus, Default,                                                       \
+                              [](IQsOrdaneDevice* p, Type& t) { return p->Op(t); });                                   \
     }
 // Linear-actuator getters: an int read by the device, -1 when not read.
 #define QS_COVER_INT_GET(Name, Op)                                                                                     \

@@ -70,7 +70,8 @@ template <class TCall> int SwingDebugRun(const char* pszFunc, void* hDevice, TCa
 #define QS_SWING_DEBUG_CALL(Name, Op)                                                                                  \
     QSDX_API int Name(void* hDevice)                                                                                   \
     {                                                                                                                  \
-        return SwingDebugRun(#Name, hDevice, [](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) { return p->Op(); }); \
+        return SwingDebugRun(#Name, hDevice,                                                                           \
+                             [](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) { return p->Op(); });            \
     }
 #define QS_SWING_PI_SET(Name, Op)                                                                                      \
     QSDX_API int Name(void* hDevice, int nP, int nI)                                                                   \
@@ -161,7 +162,8 @@ QSDX_API int QsDx_EnableSwingMotor(void* hDevice, int nOn)
 
 QSDX_API int QsDx_EnableSwingMotorEx(void* hDevice, int nOn, int nParam)
 {
-    return SwingRun(__func__, hDevice, [&](IQsSwingMotorDevice* p) { return p->Enable(LowByte(nOn), LowByte(nParam)); });
+    return SwingRun(__func__, hDevice,
+                    [&](IQsSwingMotorDevice* p) { return p->Enable(LowByte(nOn), LowByte(nParam)); });
 }
 
 QSDX_API unsigned char QsDx_IsEnableSwingMotor(void* hDevice, int* pnStatus)
@@ -321,14 +323,16 @@ QSDX_API float QsDx_GetRoateAngleThres(void* hDevice, int* pnStatus)
 
 QSDX_API int QsDx_EnableSwingAdjustPI(void* hDevice, int nOn)
 {
-    return SwingDebugRun(__func__, hDevice,
-                         [&](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) { return p->EnableAdjustPID(LowByte(nOn)); });
+    return SwingDebugRun(__func__, hDevice, [&](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) {
+        return p->EnableAdjustPID(LowByte(nOn));
+    });
 }
 
 QSDX_API int QsDx_SetSwingSpeedFactor(void* hDevice, float fFactor)
 {
-    return SwingDebugRun(__func__, hDevice,
-                         [&](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) { return p->SetSpeedFactor(fFactor); });
+    return SwingDebugRun(__func__, hDevice, [&](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) {
+        return p->SetSpeedFactor(fFactor);
+    });
 }
 
 QSDX_API int QSDX_UpdateSwing(void* hDevice, const char* pszPath)

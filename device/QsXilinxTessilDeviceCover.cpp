@@ -174,7 +174,8 @@ int CQsXilinxTessilDevice::IsCameraCovered(bool& bCovered)
 
 bool CQsXilinxTessilDevice::IsSupportCameraServo()
 {
-    return _QueryActuator() != nullptr || m_bServoInstalled != 0 || (m_bServoInstalledKnown == 0 && m_pSwing != nullptr);
+    return _QueryActuator() != nullptr || m_bServoInstalled != 0 ||
+           (m_bServoInstalledKnown == 0 && m_pSwing != nullptr);
 }
 
 int CQsXilinxTessilDevice::InstallServoMotor(unsigned char byOn)
@@ -283,24 +284,26 @@ char LowByte(int n)
 
 int CQsXilinxTessilDevice::SetOpenCoverRound(int nRound)
 {
-    return WithCover(_QueryActuator(), [&](IQsSwingMotorCoverInterface* p) { return p->SetOpenCoverRound(LowByte(nRound)); });
+    return WithCover(_QueryActuator(),
+                     [&](IQsSwingMotorCoverInterface* p) { return p->SetOpenCoverRound(LowByte(nRound)); });
 }
 
 int CQsXilinxTessilDevice::GetOpenCoverRound(int& nRound)
 {
-    return ReadNarrow<char, unsigned char>(_QueryActuator(), nRound,
-                                           [](IQsSwingMotorCoverInterface* p, char& c) { return p->GetOpenCoverRound(c); });
+    return ReadNarrow<char, unsigned char>(
+        _QueryActuator(), nRound, [](IQsSwingMotorCoverInterface* p, char& c) { return p->GetOpenCoverRound(c); });
 }
 
 int CQsXilinxTessilDevice::SetDustOpenAngle(int nAngle)
 {
-    return WithCover(_QueryActuator(), [&](IQsSwingMotorCoverInterface* p) { return p->SetDustOpenAngle(LowByte(nAngle)); });
+    return WithCover(_QueryActuator(),
+                     [&](IQsSwingMotorCoverInterface* p) { return p->SetDustOpenAngle(LowByte(nAngle)); });
 }
 
 int CQsXilinxTessilDevice::GetDustOpenAngle(int& nAngle)
 {
-    return ReadNarrow<char, unsigned char>(_QueryActuator(), nAngle,
-                                           [](IQsSwingMotorCoverInterface* p, char& c) { return p->GetDustOpenAngle(c); });
+    return ReadNarrow<char, unsigned char>(
+        _QueryActuator(), nAngle, [](IQsSwingMotorCoverInterface* p, char& c) { return p->GetDustOpenAngle(c); });
 }
 
 int CQsXilinxTessilDevice::SetCloseCoverOffset(int nOffset)
@@ -318,7 +321,8 @@ int CQsXilinxTessilDevice::GetCloseCoverOffset(int& nOffset)
 
 int CQsXilinxTessilDevice::SetSupportLinearActuatorDevice(unsigned char byOn)
 {
-    return WithCover(_QueryCoverSide(), [&](IQsSwingMotorCoverInterface* p) { return byOn != 0 ? p->Support() : p->UnSupport(); });
+    return WithCover(_QueryCoverSide(),
+                     [&](IQsSwingMotorCoverInterface* p) { return byOn != 0 ? p->Support() : p->UnSupport(); });
 }
 
 int CQsXilinxTessilDevice::LinearActuatorFindZero()

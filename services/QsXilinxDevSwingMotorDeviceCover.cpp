@@ -238,8 +238,7 @@ int CQsXilinxDevSwingMotorDevice::SetCloseCoverOffset(short nOffset)
     int nRet = _WaitCoverIdleStatus();
     if (nRet != 0) return nRet;
     // Widened with its sign: -1 is the no-value word, so its value bytes stay zero.
-    nRet = _SendCommand(keSwingMotorCommand_SetCloseCoverOffset,
-                        static_cast<unsigned int>(static_cast<int>(nOffset)));
+    nRet = _SendCommand(keSwingMotorCommand_SetCloseCoverOffset, static_cast<unsigned int>(static_cast<int>(nOffset)));
     if (nRet != 0) return nRet;
     return _WaitCoverIdleStatus();
 }

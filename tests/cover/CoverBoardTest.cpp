@@ -3,12 +3,12 @@
 // (good, empty, refused, unreadable, a board that stops answering), the cover
 // sequence and its fault replies.
 #include <chrono>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <string>
 
-#include "common/QsLogCapture.h"
 #include "QsUtils.h"
+#include "common/QsLogCapture.h"
 #include "tests/cover/CoverSimFixture.h"
 
 namespace {
@@ -32,7 +32,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& str : m_vecFiles) std::remove(str.c_str());
+        for (const std::string& str : m_vecFiles)
+            std::remove(str.c_str());
         CQsCoverSimFixture::TearDown();
     }
     std::vector<std::string> m_vecFiles;
@@ -41,7 +42,8 @@ protected:
 std::vector<unsigned char> Pattern(size_t n)
 {
     std::vector<unsigned char> vec(n);
-    for (size_t i = 0; i < n; ++i) vec[i] = static_cast<unsigned char>(i * 7 + 3);
+    for (size_t i = 0; i < n; ++i)
+        vec[i] = static_cast<unsigned char>(i * 7 + 3);
     return vec;
 }
 
@@ -272,10 +274,17 @@ TEST_F(CQsCoverBoardTest, FaultRepliesOfANewCoverBoardMapToTheirCodes)
         int nOpen;
         int nClose;
     } arrCases[] = {
-        {1, -79908, -79908},           {0x100, -79907, -79907},   {0x200, -79906, -79906},
-        {0x80, -79905, -79904},        {0x4000, -79903, -79903},  {0x1001, -79901, -79901},
-        {0x1002, -79900, -79900},      {0x1004, -79899, -79899},  {0x1008, -79898, -79898},
-        {0x100F, -79902, -79902},      {0x77, 0, 0},
+        {1, -79908, -79908},
+        {0x100, -79907, -79907},
+        {0x200, -79906, -79906},
+        {0x80, -79905, -79904},
+        {0x4000, -79903, -79903},
+        {0x1001, -79901, -79901},
+        {0x1002, -79900, -79900},
+        {0x1004, -79899, -79899},
+        {0x1008, -79898, -79898},
+        {0x100F, -79902, -79902},
+        {0x77, 0, 0},
     };
     for (const auto& c : arrCases) {
         Script([&](SQsSimSwingState& s) { s.nCoverReply = c.nReply; });

@@ -163,7 +163,8 @@ TEST_F(CQsCoverExportTest, TheWorkingRangeMustLieInTheSensorsMaximumRange)
     m_sim.ClearRequests();
     EXPECT_EQ(QsDx_SetSwingMotorWorkRange(m_hDevice, 50.0, 400.0), -79993);
     EXPECT_EQ(QsDx_SetSwingMotorWorkRange(m_hDevice, 150.0, 600.0), -79993);
-    for (const auto& r : m_sim.GetRequests()) EXPECT_NE(r.nCommand, 2u); // nothing written to the motor
+    for (const auto& r : m_sim.GetRequests())
+        EXPECT_NE(r.nCommand, 2u); // nothing written to the motor
     // Inside it the range goes on to the motor service, whose own checks answer.
     EXPECT_NE(QsDx_SetSwingMotorWorkRange(m_hDevice, 150.0, 400.0), -79993);
     double dNear = -1.0;

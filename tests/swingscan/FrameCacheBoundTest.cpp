@@ -59,7 +59,8 @@ protected:
     {
         std::vector<SQsXilinxGetLaserData> vec;
         SQsXilinxGetLaserData range;
-        while (m_queueRequest.Pop(range)) vec.push_back(range);
+        while (m_queueRequest.Pop(range))
+            vec.push_back(range);
         return vec;
     }
 
@@ -81,7 +82,8 @@ TEST_F(CQsFrameCacheBoundTest, TheCacheCountsTheBytesItHoldsAndGivesTheirRoomBac
 {
     m_order.SetCacheByteLimit(64 * QS_FRAME_BYTES);
     Feed(0);
-    for (uint32_t n = 2; n <= 6; ++n) Feed(n);
+    for (uint32_t n = 2; n <= 6; ++n)
+        Feed(n);
     EXPECT_EQ(m_order.GetCacheCount(), 5u);
     EXPECT_EQ(m_order.GetCacheBytes(), 5u * QS_FRAME_BYTES);
     Feed(1); // the re-sent frame: everything flows
@@ -106,7 +108,8 @@ TEST_F(CQsFrameCacheBoundTest, TheByteBoundGivesUpTheGapInFrontWhenTheCacheIsFul
     EXPECT_EQ(m_order.GetSkipCount(), 1u); // frame 1, and only it
     EXPECT_EQ(m_order.GetDropCount(), 0u);
     std::vector<uint32_t> vecExpected = {0};
-    for (uint32_t n = 2; n <= 40; ++n) vecExpected.push_back(n);
+    for (uint32_t n = 2; n <= 40; ++n)
+        vecExpected.push_back(n);
     EXPECT_EQ(Drain(), vecExpected);
 }
 
