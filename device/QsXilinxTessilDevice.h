@@ -305,6 +305,8 @@ public:
     const std::vector<SQsTessilZCompensateData>& GetZCompensateTable() const { return m_vecZCompensate; }
     /** Laser blocks dropped by the ordering cache (bounded by the push-queue limit). */
     uint64_t GetFrameCacheDropCount() const { return m_order.GetDropCount(); }
+    /** Laser blocks waiting in the ordering cache. */
+    size_t GetFrameCacheCount() { return m_order.GetCacheCount(); }
     /** Blocks dropped because the push queue was full. */
     uint64_t GetPushDropCount() const { return m_nPushDropCount.load(); }
     /** Streamed profiles dropped because they held more points than the profile capacity. */
