@@ -240,11 +240,11 @@ public:
     int SetCameraServoStatusPlusWidth(int nStatus, unsigned int nWidth) override;
     int GetCameraServoStatusPlusWidth(int nStatus, unsigned int& nWidth) override;
     int SetCameraServoSpeedCycle(unsigned int nCycle) override;
-    int GetCameraServoSpeedCycle(unsigned int& nCycle) override;
+    int GetCameraServoSpeedCycle(unsigned int& nCycle) override { return _GetServoField(m_sServoData.nCycle, nCycle); }
     int SetCameraServoWaitTime(unsigned int nMs) override;
-    int GetCameraServoWaitTime(unsigned int& nMs) override;
+    int GetCameraServoWaitTime(unsigned int& nMs) override { return _GetServoField(m_sServoData.nWaitTimeMs, nMs); }
     int SetCameraServoMoveCount(unsigned int nCount) override;
-    int GetCameraServoMoveCount(unsigned int& nCount) override;
+    int GetCameraServoMoveCount(unsigned int& nCount) override { return _GetServoField(m_sServoData.nMoveCount, nCount); }
     int SetServoPlusWidth(int nWidth) override { return _WriteUnsigned(s_nRegServoWidth, static_cast<uint32_t>(nWidth)); }
     int SetServoDefaultPlusWidth(unsigned int nWidth) override { return _WriteUnsigned(s_nRegServoDefault, nWidth); }
     int GetServoDefaultPlusWidth(unsigned int& nWidth) override { return _ReadUnsigned(s_nRegServoDefault, nWidth); }
@@ -399,6 +399,14 @@ private:
     /** The swing service's cover side whether or not the board supports it (null without one). */
     IQsSwingMotorCoverInterface* _QueryCoverSide();
     int _SetServoData(const SQsDxServoData& data);
+    /** Sets one field of the host servo record, then writes the whole record. */
+    int _SetServoField(uint32_t SQsDxServoData::*pField, unsigned int nValue);
+    /** A field of the host servo record; 0. */
+    static int _GetServoField(uint32_t nField, unsigned int& nOut)
+    {
+        nOut = nField;
+        return 0;
+    }
     /** CoverCamera's linear-actuator branch. */
     int _CoverByActuator(IQsSwingMotorCoverInterface* pCover, unsigned char byClose);
     int _GetServoData(SQsDxServoData* pData);

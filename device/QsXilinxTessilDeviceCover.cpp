@@ -79,11 +79,16 @@ int CQsXilinxTessilDevice::GetServoData(unsigned int* pnFields) const
     return 0;
 }
 
+int CQsXilinxTessilDevice::_SetServoField(uint32_t SQsDxServoData::*pField, unsigned int nValue)
+{
+    m_sServoData.*pField = nValue;
+    return _SetServoData(m_sServoData);
+}
+
 int CQsXilinxTessilDevice::SetCameraServoStatusPlusWidth(int nStatus, unsigned int nWidth)
 {
     if (nStatus != 0 && nStatus != 1) return QS_COVER_ERR_ARGUMENT;
-    (nStatus == 0 ? m_sServoData.nClosedWidth : m_sServoData.nOpenWidth) = nWidth;
-    return _SetServoData(m_sServoData);
+    return _SetServoField(nStatus == 0 ? &SQsDxServoData::nClosedWidth : &SQsDxServoData::nOpenWidth, nWidth);
 }
 
 int CQsXilinxTessilDevice::GetCameraServoStatusPlusWidth(int nStatus, unsigned int& nWidth)
@@ -97,38 +102,17 @@ int CQsXilinxTessilDevice::SetCameraServoSpeedCycle(unsigned int nCycle)
 {
     const int nRet = _WriteUnsigned(s_nRegServoCycle, nCycle);
     if (nRet != 0) return nRet;
-    m_sServoData.nCycle = nCycle;
-    return _SetServoData(m_sServoData);
-}
-
-int CQsXilinxTessilDevice::GetCameraServoSpeedCycle(unsigned int& nCycle)
-{
-    nCycle = m_sServoData.nCycle;
-    return 0;
+    return _SetServoField(&SQsDxServoData::nCycle, nCycle);
 }
 
 int CQsXilinxTessilDevice::SetCameraServoWaitTime(unsigned int nMs)
 {
-    m_sServoData.nWaitTimeMs = nMs;
-    return _SetServoData(m_sServoData);
-}
-
-int CQsXilinxTessilDevice::GetCameraServoWaitTime(unsigned int& nMs)
-{
-    nMs = m_sServoData.nWaitTimeMs;
-    return 0;
+    return _SetServoField(&SQsDxServoData::nWaitTimeMs, nMs);
 }
 
 int CQsXilinxTessilDevice::SetCameraServoMoveCount(unsigned int nCount)
 {
-    m_sServoData.nMoveCount = nCount;
-    return _SetServoData(m_sServoData);
-}
-
-int CQsXilinxTessilDevice::GetCameraServoMoveCount(unsigned int& nCount)
-{
-    nCount = m_sServoData.nMoveCount;
-    return 0;
+    return _SetServoField(&SQsDxServoData::nMoveCount, nCount);
 }
 
 // ---- IO control ----
