@@ -140,6 +140,38 @@ TValue GetValue(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefau
     return tValue;
 }
 
+/** The OD frame: checks, the laser sensor (nNotLaser otherwise), then fnBody(sensor). */
+template <class TBody> int WithLaser(const char* pszFunc, void* hDevice, int nNotLaser, TBody&& fnBody) noexcept
+{
+    return RunStatus(pszFunc, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotLaser) != 0) return nNotLaser;
+        return fnBody(spDevice.Get());
+    });
+}
+
+/**
+ * The OS frame: a value getter on the laser sensor. bHandleFirst tests the
+ * handle before the initialisation (a null handle reports -79995 even
+ * before QsDx_Init).
+ */
+template <class TValue, class TBody>
+TValue LaserValue(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefault, int nNotLaser, TBody&& fnBody,
+                  bool bHandleFirst = false) noexcept
+{
+    return GetValue<TValue>(
+        pszFunc, hDevice, pnStatus, tDefault,
+        [&](TValue& tValue) -> int {
+            if (bHandleFirst && hDevice == nullptr) return QS_CONFIG_INVALID_HANDLE;
+            const int nCheck = CheckHandle(hDevice);
+            if (nCheck != 0) return nCheck;
+            CQsAutoRelease<IQsOrdaneDevice> spDevice;
+            if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotLaser) != 0) return nNotLaser;
+            return fnBody(spDevice.Get(), tValue);
+        },
+        false);
+}
+
 /**
  * A store on the stack (user profiles, named configurations): after the
  * handle checks, the laser sensor as IQsOrdaneDevice (-80000 otherwise), the

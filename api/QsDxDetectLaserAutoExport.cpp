@@ -34,7 +34,7 @@ void PrepareCover(IQsOrdaneDevice* pDevice)
     if (!pDevice->QueryRGBCamera(spCamera.Receive()) || !spCamera || !spCamera->IsEnable(nullptr)) return;
     spCamera->EnableAutoExpose(1);
     spCamera->EnableAWB(1);
-    SQsAutoCoverControlParam param;
+    SQsAutoCoverControlParam param{};
     pDevice->GetAutoCoverControlParam(param);
     QsDxLaserAuto::WaitExposureSettled(
         param, [](unsigned int nMs) { QsSleep(nMs); },

@@ -15,38 +15,6 @@ namespace {
 
 constexpr int QS_GAIN_NULL_OUT = -79931;
 
-/** The OD frame: checks, the laser sensor (nNotLaser otherwise), then fnBody(sensor). */
-template <class TBody> int WithLaser(const char* pszFunc, void* hDevice, int nNotLaser, TBody&& fnBody) noexcept
-{
-    return RunStatus(pszFunc, hDevice, [&]() -> int {
-        CQsAutoRelease<IQsOrdaneDevice> spDevice;
-        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotLaser) != 0) return nNotLaser;
-        return fnBody(spDevice.Get());
-    });
-}
-
-/**
- * The OS frame: a value getter on the laser sensor. bHandleFirst tests the
- * handle before the initialisation (a null handle reports -79995 even
- * before QsDx_Init).
- */
-template <class TValue, class TBody>
-TValue LaserValue(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefault, int nNotLaser, TBody&& fnBody,
-                  bool bHandleFirst = false) noexcept
-{
-    return GetValue<TValue>(
-        pszFunc, hDevice, pnStatus, tDefault,
-        [&](TValue& tValue) -> int {
-            if (bHandleFirst && hDevice == nullptr) return QS_CONFIG_INVALID_HANDLE;
-            const int nCheck = CheckHandle(hDevice);
-            if (nCheck != 0) return nCheck;
-            CQsAutoRelease<IQsOrdaneDevice> spDevice;
-            if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotLaser) != 0) return nNotLaser;
-            return fnBody(spDevice.Get(), tValue);
-        },
-        false);
-}
-
 /** A byte switch read through a reference: the status of the read, the byte when it succeeded. */
 template <class TRead>
 unsigned char ReadSwitch(const char* pszFunc, void* hDevice, int* pnStatus, TRead&& fnRead, bool bHandleFirst,

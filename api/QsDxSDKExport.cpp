@@ -61,7 +61,7 @@ void SettleColorExposure(IQsOrdaneDevice* pDevice, IQsRGBCamera* pCamera)
     if (pCamera == nullptr || !pCamera->IsEnable(nullptr)) return;
     pCamera->EnableAutoExpose(1);
     pCamera->EnableAWB(1);
-    SQsAutoCoverControlParam param;
+    SQsAutoCoverControlParam param{};
     pDevice->GetAutoCoverControlParam(param);
     const unsigned int nStepMs = std::max(param.nStepTimeMs, 1u);
     bool bHavePrevious = false;

@@ -36,14 +36,6 @@ struct SQsDeviceInstallParam
     unsigned char byFlag = 1;
 };
 
-/** Dust-cover settle parameters (12 bytes, three unsigned words). */
-struct SQsAutoCoverControlParam
-{
-    unsigned int nStepTimeMs = 0;      ///< pause between exposure readings
-    unsigned int nTimeLimitMs = 0;     ///< longest settle wait
-    unsigned int nStablePercent = 0;   ///< readings within this percentage count as settled
-};
-
 /** Capture modes of a laser sensor; 1 and 2 need its colour camera. */
 enum EQsCaptureMode
 {
@@ -409,6 +401,63 @@ public:
     virtual int GetOffsetFromAngle(float fAngle, unsigned int* pPair) { (void)fAngle; (void)pPair; return -80000; }
     /** The ROI offset angles of the left and right image sensor (both 0 when unset). */
     virtual int GetROIOffsetAngle(float& fLeft, float& fRight) { fLeft = 0.0f; fRight = 0.0f; return -80000; }
+
+    // ---- servo, dust cover, linear actuator and swing encoder (defaults: not offered) ----
+    // Pulse widths and the servo cycle are in the servo register's counts; the
+    // wait time in milliseconds. Servo status 0 is the closed cover, 1 the open one.
+    virtual int SetCameraServoPola(unsigned int nPola) { (void)nPola; return -80000; }
+    virtual int GetCameraServoPola(unsigned int& nPola) { (void)nPola; return -80000; }
+    virtual int SetCameraServoStatusPlusWidth(int nStatus, unsigned int nWidth)
+    {
+        (void)nStatus; (void)nWidth;
+        return -80000;
+    }
+    virtual int GetCameraServoStatusPlusWidth(int nStatus, unsigned int& nWidth)
+    {
+        (void)nStatus; (void)nWidth;
+        return -80000;
+    }
+    virtual int SetCameraServoSpeedCycle(unsigned int nCycle) { (void)nCycle; return -80000; }
+    virtual int GetCameraServoSpeedCycle(unsigned int& nCycle) { (void)nCycle; return -80000; }
+    virtual int SetCameraServoWaitTime(unsigned int nMs) { (void)nMs; return -80000; }
+    virtual int GetCameraServoWaitTime(unsigned int& nMs) { (void)nMs; return -80000; }
+    virtual int SetCameraServoMoveCount(unsigned int nCount) { (void)nCount; return -80000; }
+    virtual int GetCameraServoMoveCount(unsigned int& nCount) { (void)nCount; return -80000; }
+    virtual int SetServoPlusWidth(int nWidth) { (void)nWidth; return -80000; }
+    virtual int SetServoDefaultPlusWidth(unsigned int nWidth) { (void)nWidth; return -80000; }
+    virtual int GetServoDefaultPlusWidth(unsigned int& nWidth) { (void)nWidth; return -80000; }
+    virtual int EnableIOControl(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableIOControl(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual bool IsSupportIOControl() { return false; }
+    /** Debounce threshold of the cover input. */
+    virtual int SetIODbdTh(unsigned int nThreshold) { (void)nThreshold; return -80000; }
+    virtual int GetIODbdTh(unsigned int& nThreshold) { (void)nThreshold; return -80000; }
+    virtual int IsCameraCovered(bool& bCovered) { (void)bCovered; return -80000; }
+    virtual bool IsSupportCameraServo() { return false; }
+    virtual bool IsSupportLinearActuator() { return false; }
+    virtual int InstallServoMotor(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsInstallServoMotor() { return false; }
+    /** Named cover configurations: types 0 to 2. */
+    virtual int SaveDustCoverConfigType(int nType) { (void)nType; return -80000; }
+    virtual int LoadDustCoverConfigType(int nType) { (void)nType; return -80000; }
+    virtual int QueryDustCoverConfigType(int& nType) { (void)nType; return -80000; }
+    virtual int EnableAutoCoverControl(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SetAutoCoverControlParam(const SQsAutoCoverControlParam& param) { (void)param; return -80000; }
+    virtual int SetOpenCoverRound(int nRound) { (void)nRound; return -80000; }
+    virtual int GetOpenCoverRound(int& nRound) { (void)nRound; return -80000; }
+    virtual int SetDustOpenAngle(int nAngle) { (void)nAngle; return -80000; }
+    virtual int GetDustOpenAngle(int& nAngle) { (void)nAngle; return -80000; }
+    virtual int SetCloseCoverOffset(int nOffset) { (void)nOffset; return -80000; }
+    virtual int GetCloseCoverOffset(int& nOffset) { (void)nOffset; return -80000; }
+    virtual int SetSupportLinearActuatorDevice(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int LinearActuatorFindZero() { return -80000; }
+    virtual int LinearActuatorMFindZero() { return -80000; }
+    virtual int EnableLinearActuatorCover(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableLinearActuatorCover(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int LinearActuatorSaveClosePos() { return -80000; }
+    /** The swing motor's encoder count (register). */
+    virtual int GetSwingEncode(unsigned int& nValue) { (void)nValue; return -80000; }
+    virtual void EnableSwingDebugMode(unsigned char byOn) { (void)byOn; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/QsTimeouts.h"
+
 CQsLaserFrameOrder::CQsLaserFrameOrder(CQsMultiThreadQueue<SQsXilinxPushDataEle>& queuePush,
                                        CQsMultiThreadQueue<SQsXilinxGetLaserData>& queueRequest)
     : m_queuePush(queuePush), m_queueRequest(queueRequest)
@@ -26,12 +28,14 @@ void CQsLaserFrameOrder::Reset()
 
 void CQsLaserFrameOrder::ClearCache()
 {
-    std::deque<SQsXilinxPushDataEle> dequeOld;
+    std::deque<SQsCached> dequeOld;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
         dequeOld.swap(m_dequeCache);
+        m_nCacheBytes = 0;
+        m_bFrontReported = false;
     }
-    for (SQsXilinxPushDataEle& ele : dequeOld) QsSafeRelease(&ele.pBlock);
+    for (SQsCached& cached : dequeOld) QsSafeRelease(&cached.ele.pBlock);
 }
 
 uint32_t CQsLaserFrameOrder::_FrameId(IQsMemBlock* pBlock) const
@@ -104,14 +108,14 @@ CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXi
         // The gap in front of the cache, again with every block behind it (the gate makes it a retry).
         uint32_t nFront = nId;
         if (!m_dequeCache.empty()) {
-            const uint32_t nCachedFront = _FrameId(m_dequeCache.front().pBlock);
+            const uint32_t nCachedFront = _FrameId(m_dequeCache.front().ele.pBlock);
             if (((nCachedFront - nExpected) & m_nMask) < ((nId - nExpected) & m_nMask)) nFront = nCachedFront;
         }
         const uint32_t nFrontLast = (nFront - 1u) & m_nMask;
-        if (_Compare(nFrontLast, nExpected) != QS_ORDER_OLDER) _ReportRange(nExpected, nFrontLast);
+        if (_Compare(nFrontLast, nExpected) != QS_ORDER_OLDER) _ReportFront(nExpected, nFrontLast);
     }
 
-    if (!m_bInFlush && m_dequeCache.size() >= m_nCacheLimit) {
+    if (!m_bInFlush && _IsCacheFull()) {
         if (bMaySkip && _SkipToCache()) {
             _PushCacheLaserData();
             return _PushLaserData(ele, false);
@@ -159,7 +163,7 @@ bool CQsLaserFrameOrder::_Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_
     auto it = m_dequeCache.end();
     while (it != m_dequeCache.begin()) {
         const auto itPrev = it - 1;
-        const uint32_t nPrevKey = (_FrameId(itPrev->pBlock) - nExpected) & m_nMask;
+        const uint32_t nPrevKey = (_FrameId(itPrev->ele.pBlock) - nExpected) & m_nMask;
         if (nPrevKey == nKey) {
             // The same frame twice: the one already cached stays.
             QsSafeRelease(&ele.pBlock);
@@ -169,8 +173,47 @@ bool CQsLaserFrameOrder::_Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_
         it = itPrev;
     }
     if (m_dequeCache.empty() || _IsAfter(nId, m_nHighest)) m_nHighest = nId;
-    m_dequeCache.insert(it, ele);
+    SQsCached cached;
+    cached.ele = ele;
+    cached.nBytes = _BlockBytes(ele.pBlock);
+    m_nCacheBytes += cached.nBytes;
+    m_dequeCache.insert(it, cached);
     return true;
+}
+
+uint64_t CQsLaserFrameOrder::_BlockBytes(IQsMemBlock* pBlock)
+{
+    IQsMemBlock::SQsLockMemory mem;
+    if (pBlock == nullptr || !pBlock->LockMemory(mem)) return 0;
+    const uint64_t nBytes = mem.nSize;
+    pBlock->UnLockMemory();
+    return nBytes;
+}
+
+bool CQsLaserFrameOrder::_IsCacheFull() const
+{
+    return m_dequeCache.size() >= m_nCacheLimit || (!m_dequeCache.empty() && m_nCacheBytes >= m_nCacheByteLimit);
+}
+
+void CQsLaserFrameOrder::_PopCacheFront()
+{
+    const uint64_t nBytes = m_dequeCache.front().nBytes;
+    m_nCacheBytes = nBytes < m_nCacheBytes ? m_nCacheBytes - nBytes : 0;
+    m_dequeCache.pop_front();
+}
+
+void CQsLaserFrameOrder::_ReportFront(uint32_t nFirst, uint32_t nLast)
+{
+    const auto tNow = std::chrono::steady_clock::now();
+    if (m_bFrontReported && m_lastFront.nFirst == nFirst && m_lastFront.nLast == nLast &&
+        tNow - m_tFrontReported < std::chrono::milliseconds(QsGetTimeouts().nReRequestGateMs.load() / 4)) {
+        return;
+    }
+    m_lastFront.nFirst = nFirst;
+    m_lastFront.nLast = nLast;
+    m_bFrontReported = true;
+    m_tFrontReported = tNow;
+    _ReportRange(nFirst, nLast);
 }
 
 bool CQsLaserFrameOrder::_IsAfter(uint32_t nId, uint32_t nOther) const
@@ -206,8 +249,8 @@ bool CQsLaserFrameOrder::_SkipToCache()
     bool bFound = false;
     uint32_t nNearest = 0;
     uint32_t nNearestDist = 0;
-    for (const SQsXilinxPushDataEle& ele : m_dequeCache) {
-        const uint32_t nId = _FrameId(ele.pBlock);
+    for (const SQsCached& cached : m_dequeCache) {
+        const uint32_t nId = _FrameId(cached.ele.pBlock);
         if (_Compare(nId, nExpected) == QS_ORDER_OLDER) continue;
         const uint32_t nDist = (nId - nExpected) & m_nMask;
         if (!bFound || nDist < nNearestDist) {
@@ -238,22 +281,22 @@ void CQsLaserFrameOrder::_PushCacheLaserData()
     m_bInFlush = true;
     while (!m_dequeCache.empty()) {
         const uint32_t nExpected = _SkipLost();
-        SQsXilinxPushDataEle& ele = m_dequeCache.front();
+        SQsXilinxPushDataEle& ele = m_dequeCache.front().ele;
         const uint32_t nId = _FrameId(ele.pBlock);
         const EQsOrder eOrder = _Compare(nId, nExpected);
         if (eOrder == QS_ORDER_OLDER) {
             QsSafeRelease(&ele.pBlock);
-            m_dequeCache.pop_front();
+            _PopCacheFront();
             continue;
         }
         if (eOrder == QS_ORDER_AHEAD) {
-            _ReportRange(nExpected, (nId - 1u) & m_nMask);
+            _ReportFront(nExpected, (nId - 1u) & m_nMask);
             break;
         }
         if (!m_queuePush.Push(ele)) break;
         m_nLast = nId;
         m_bStarted = true;
-        m_dequeCache.pop_front();
+        _PopCacheFront();
         if (m_pWakePush != nullptr) m_pWakePush->Notify();
     }
     m_bInFlush = false;
@@ -269,6 +312,12 @@ size_t CQsLaserFrameOrder::GetCacheCount()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
     return m_dequeCache.size();
+}
+
+uint64_t CQsLaserFrameOrder::GetCacheBytes()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+    return m_nCacheBytes;
 }
 
 uint32_t CQsLaserFrameOrder::GetLastFrameId()

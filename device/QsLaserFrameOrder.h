@@ -6,6 +6,7 @@
 #include "device/QsXilinxDeviceRecords.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -27,10 +28,19 @@
  * would not keep up. The gap in front is reported again with every block
  * that waits behind it, which the request gate turns into a retry.
  *
- * The cache is bounded: when it is full because a gap is not filled, the
- * missing frames in front of the cache are given up (counted as skipped) and
- * the cache flows again; when it is still full (the push queue is full too),
- * the arriving block is dropped and counted.
+ * The gap in front is reported at once when it changes, and again (a retry
+ * for the request gate) at most every quarter of the re-request gate: with a
+ * report per block the request queue filled with copies of that one gap at
+ * full rate, and gaps opening behind it found no room and were asked for only
+ * when they reached the front.
+ *
+ * The cache is bounded by a frame count and by the bytes of the blocks it
+ * holds (s_nDefaultCacheBytes unless set): at the link's full rate a re-sent
+ * frame needs longer than a thousand frames take to arrive, so the byte
+ * bound, not the count, keeps the memory in check. When the cache is full
+ * because a gap is not filled, the missing frames in front of the cache are
+ * given up (counted as skipped) and the cache flows again; when it is still
+ * full (the push queue is full too), the arriving block is dropped and counted.
  */
 class CQsLaserFrameOrder
 {
@@ -47,6 +57,10 @@ public:
     /** 0xFFFFFFFF for 32-bit frame indices, 0xFFFF for 16-bit ones (indices then wrap at 0xFFFF). */
     void SetFrameIndexMask(uint32_t nMask) { m_nMask = nMask; }
     void SetCacheLimit(size_t nLimit) { m_nCacheLimit = nLimit == 0 ? 1 : nLimit; }
+    /** The most block bytes the cache holds (at least one block is always taken). */
+    void SetCacheByteLimit(uint64_t nBytes) { m_nCacheByteLimit = nBytes; }
+    /** 64 MiB: about 2000 profiles of 2048 full points, 35 ms at the link's full rate. */
+    static constexpr uint64_t s_nDefaultCacheBytes = 64ull << 20;
     /** Raised after a block went to the push queue / a range to the request queue (either may be null). */
     void SetWakeUps(CQsWakeUp* pPush, CQsWakeUp* pRequest)
     {
@@ -83,6 +97,8 @@ public:
 
     bool IsCacheEmpty();
     size_t GetCacheCount();
+    /** Bytes of the blocks in the cache. */
+    uint64_t GetCacheBytes();
     /** The last frame handed on (0xFFFFFFFF before the first one). */
     uint32_t GetLastFrameId();
     /** Blocks dropped because the cache was full. */
@@ -109,6 +125,11 @@ private:
 
     EQsPushResult _PushLaserData(const SQsXilinxPushDataEle& ele, bool bMaySkip);
     void _ReportRange(uint32_t nFirst, uint32_t nLast);
+    /** The gap in front of the cache: reported when it changes, then at most every quarter of the gate time. */
+    void _ReportFront(uint32_t nFirst, uint32_t nLast);
+    bool _IsCacheFull() const;
+    void _PopCacheFront();
+    static uint64_t _BlockBytes(IQsMemBlock* pBlock);
     /** Moves past frames the sensor said are gone; the next frame expected. */
     uint32_t _SkipLost();
     /** Into the cache at its place in frame order; false (released) when that frame is cached already. */
@@ -126,13 +147,24 @@ private:
     CQsWakeUp* m_pWakeRequest = nullptr;
     uint32_t m_nMask = 0xFFFFFFFFu;
     size_t m_nCacheLimit = 1000;
+    uint64_t m_nCacheByteLimit = s_nDefaultCacheBytes;
 
     std::recursive_mutex m_mutexCache;
     uint32_t m_nLast = 0xFFFFFFFFu;
     bool m_bStarted = false; ///< a frame was handed on (or given up) since the reset
-    std::deque<SQsXilinxPushDataEle> m_dequeCache;
+    /** A cached block with its byte count (taken when it came: the block may be gone once handed on). */
+    struct SQsCached
+    {
+        SQsXilinxPushDataEle ele;
+        uint64_t nBytes = 0;
+    };
+    std::deque<SQsCached> m_dequeCache;
     uint32_t m_nHighest = 0; ///< the highest frame in the cache (valid while it holds any)
     bool m_bInFlush = false;
+    uint64_t m_nCacheBytes = 0;
+    SQsXilinxGetLaserData m_lastFront{};
+    bool m_bFrontReported = false;
+    std::chrono::steady_clock::time_point m_tFrontReported;
 
     std::mutex m_mutexLost;
     std::set<uint32_t> m_setLost;

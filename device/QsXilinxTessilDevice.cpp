@@ -43,7 +43,9 @@ CQsXilinxTessilDevice::CQsXilinxTessilDevice() : m_order(m_queuePush, m_queueReq
 {
     std::memset(&m_sDeviceInfo, 0, sizeof(m_sDeviceInfo));
     m_order.SetFrameIdFn([this](IQsMemBlock* pBlock) { return _ParseFrameId(pBlock); });
-    m_order.SetCacheLimit(s_nPushQueueLimit);
+    // Bounded by bytes: at the link's full rate a re-sent frame takes longer than the push-queue limit of frames.
+    m_order.SetCacheLimit(s_nFrameCacheCountLimit);
+    m_order.SetCacheByteLimit(CQsLaserFrameOrder::s_nDefaultCacheBytes);
     m_tLastHeartbeat = std::chrono::steady_clock::now();
 }
 

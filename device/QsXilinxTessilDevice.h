@@ -22,6 +22,7 @@
 class CQsXilinxEyeCmdExecuter;
 class CQsXilinxDeviceFrameParamData;
 class IQsTestDataNotify;
+class IQsSwingMotorCoverInterface;
 
 /**
  * One laser sensor: its command channel, its service objects, the six counter
@@ -233,6 +234,64 @@ public:
     /** The validity rules of stored tracking-scan settings: 0, -79912, -79911, -79910 or -79909. */
     static int CheckTrackingScanPara(const SQsTrackingScanPara& para);
 
+    // ---- servo, dust cover, linear actuator, swing encoder (QsXilinxTessilDeviceCover.cpp) ----
+    int SetCameraServoPola(unsigned int nPola) override { return _WriteUnsigned(s_nRegServoPola, nPola); }
+    int GetCameraServoPola(unsigned int& nPola) override { return _ReadUnsigned(s_nRegServoPola, nPola); }
+    int SetCameraServoStatusPlusWidth(int nStatus, unsigned int nWidth) override;
+    int GetCameraServoStatusPlusWidth(int nStatus, unsigned int& nWidth) override;
+    int SetCameraServoSpeedCycle(unsigned int nCycle) override;
+    int GetCameraServoSpeedCycle(unsigned int& nCycle) override { return _GetServoField(m_sServoData.nCycle, nCycle); }
+    int SetCameraServoWaitTime(unsigned int nMs) override;
+    int GetCameraServoWaitTime(unsigned int& nMs) override { return _GetServoField(m_sServoData.nWaitTimeMs, nMs); }
+    int SetCameraServoMoveCount(unsigned int nCount) override;
+    int GetCameraServoMoveCount(unsigned int& nCount) override { return _GetServoField(m_sServoData.nMoveCount, nCount); }
+    int SetServoPlusWidth(int nWidth) override { return _WriteUnsigned(s_nRegServoWidth, static_cast<uint32_t>(nWidth)); }
+    int SetServoDefaultPlusWidth(unsigned int nWidth) override { return _WriteUnsigned(s_nRegServoDefault, nWidth); }
+    int GetServoDefaultPlusWidth(unsigned int& nWidth) override { return _ReadUnsigned(s_nRegServoDefault, nWidth); }
+    int EnableIOControl(unsigned char byOn) override { return _WriteUnsigned(s_nRegIOControl, byOn != 0 ? 1u : 0u); }
+    int IsEnableIOControl(unsigned char& byOn) override;
+    bool IsSupportIOControl() override;
+    int SetIODbdTh(unsigned int nThreshold) override { return _WriteUnsigned(s_nRegIODebounce, nThreshold); }
+    int GetIODbdTh(unsigned int& nThreshold) override { return _ReadUnsigned(s_nRegIODebounce, nThreshold); }
+    int IsCameraCovered(bool& bCovered) override;
+    bool IsSupportCameraServo() override;
+    bool IsSupportLinearActuator() override { return _QueryActuator() != nullptr; }
+    int InstallServoMotor(unsigned char byOn) override;
+    bool IsInstallServoMotor() override { return m_bServoInstalled != 0; }
+    int SaveDustCoverConfigType(int nType) override;
+    int LoadDustCoverConfigType(int nType) override;
+    int QueryDustCoverConfigType(int& nType) override;
+    int EnableAutoCoverControl(unsigned char byOn) override;
+    int SetAutoCoverControlParam(const SQsAutoCoverControlParam& param) override;
+    int SetOpenCoverRound(int nRound) override;
+    int GetOpenCoverRound(int& nRound) override;
+    int SetDustOpenAngle(int nAngle) override;
+    int GetDustOpenAngle(int& nAngle) override;
+    int SetCloseCoverOffset(int nOffset) override;
+    int GetCloseCoverOffset(int& nOffset) override;
+    int SetSupportLinearActuatorDevice(unsigned char byOn) override;
+    int LinearActuatorFindZero() override;
+    int LinearActuatorMFindZero() override;
+    int EnableLinearActuatorCover(unsigned char byOn) override;
+    int IsEnableLinearActuatorCover(unsigned char& byOn) override;
+    int LinearActuatorSaveClosePos() override;
+    int GetSwingEncode(unsigned int& nValue) override { return _ReadUnsigned(s_nRegSwingEncode, nValue); }
+    void EnableSwingDebugMode(unsigned char byOn) override { m_bSwingDebug = byOn != 0 ? 1 : 0; }
+    unsigned char IsEnableSwingDebugMode() const { return m_bSwingDebug; }
+    /** The host copy of the servo record. */
+    int GetServoData(unsigned int* pnFields) const;
+
+    static constexpr unsigned int s_nRegServoCycle = 0x530000;
+    static constexpr unsigned int s_nRegServoWidth = 0x530004;
+    static constexpr unsigned int s_nRegServoData = 0x530008;
+    static constexpr unsigned int s_nRegServoPola = 0x53000C;
+    static constexpr unsigned int s_nRegServoDefault = 0x530010;
+    static constexpr unsigned int s_nRegIOControl = 0x530018;
+    static constexpr unsigned int s_nRegIODebounce = 0x53001C;
+    static constexpr unsigned int s_nRegSwingEncode = 0x220055;
+    /** Cover configurations have slots for types 0 to 2. */
+    static constexpr int s_nCoverConfigTypes = 3;
+
     // ---- IQsXilinxDeviceTCPTransferCallBack ----
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
     void OnNotifyDeviceWorkStatus(EQsDeviceWorkStatus eStatus) override { _ReportWorkStatus(eStatus); }
@@ -246,6 +305,8 @@ public:
     const std::vector<SQsTessilZCompensateData>& GetZCompensateTable() const { return m_vecZCompensate; }
     /** Laser blocks dropped by the ordering cache (bounded by the push-queue limit). */
     uint64_t GetFrameCacheDropCount() const { return m_order.GetDropCount(); }
+    /** Laser blocks waiting in the ordering cache. */
+    size_t GetFrameCacheCount() { return m_order.GetCacheCount(); }
     /** Blocks dropped because the push queue was full. */
     uint64_t GetPushDropCount() const { return m_nPushDropCount.load(); }
     /** Streamed profiles dropped because they held more points than the profile capacity. */
@@ -274,7 +335,11 @@ public:
     };
     /** Message 202 sub-command 7: the program list (count 0 and null after a failure). */
     SQsSystemProjectInfo* QueryPgmList(int& nCount);
-    /** Closes (non-zero) or opens the cover by moving the servo in steps. */
+    /**
+     * Closes (non-zero) or opens the cover: through the linear actuator when
+     * the motor board has one (-79906 while a swing scan runs), else by moving
+     * the servo in steps (blocks for the whole move).
+     */
     int CoverCamera(unsigned char byClose) override;
     /** Message 204 for both stereo maps; true with two blocks of exactly the map size. */
     bool LoadStereoMapFromDevice(IQsMemBlock** ppLeft, IQsMemBlock** ppRight);
@@ -296,6 +361,8 @@ public:
     /** Work statuses the device reports. */
     static constexpr unsigned int s_nPushQueueLimit = 1000;
     static constexpr unsigned int s_nColorQueueLimit = 20;
+    /** Frames the ordering cache holds at most; its byte bound (64 MiB) is reached first for real profiles. */
+    static constexpr unsigned int s_nFrameCacheCountLimit = 65536;
 
 protected:
     CQsXilinxTessilDevice();
@@ -322,6 +389,27 @@ private:
     int _ReadU32(unsigned int nAddress, uint32_t& nValue);
     int _WriteU32(unsigned int nAddress, uint32_t nValue);
     int _ReadAppParam(int nItem, void* pData, unsigned int nLength);
+    // cover (QsXilinxTessilDeviceCover.cpp)
+    /** Register reads and writes that answer -79988 on a closed device. */
+    int _ReadUnsigned(unsigned int nAddress, unsigned int& nValue);
+    int _WriteUnsigned(unsigned int nAddress, unsigned int nValue);
+    int _WriteAppParam(int nItem, const void* pData, unsigned int nLength);
+    /** The linear actuator: the swing service's cover side when the board supports it, else null. */
+    IQsSwingMotorCoverInterface* _QueryActuator();
+    /** The swing service's cover side whether or not the board supports it (null without one). */
+    IQsSwingMotorCoverInterface* _QueryCoverSide();
+    int _SetServoData(const SQsDxServoData& data);
+    /** Sets one field of the host servo record, then writes the whole record. */
+    int _SetServoField(uint32_t SQsDxServoData::*pField, unsigned int nValue);
+    /** A field of the host servo record; 0. */
+    static int _GetServoField(uint32_t nField, unsigned int& nOut)
+    {
+        nOut = nField;
+        return 0;
+    }
+    /** CoverCamera's linear-actuator branch. */
+    int _CoverByActuator(IQsSwingMotorCoverInterface* pCover, unsigned char byClose);
+    int _GetServoData(SQsDxServoData* pData);
     int _DataAreaOf(EQsOpDataType eType, unsigned int& nArea, unsigned int& nLength, unsigned int nAsked);
     void _EmptyQueues();
 
@@ -503,6 +591,10 @@ private:
     uint32_t m_nMapStepX = 1;
     uint32_t m_nMapStepY = 1;
     SQsDxServoData m_sServoData;
+    unsigned char m_bActuatorCovered = 1;     ///< last cover state commanded through the linear actuator
+    unsigned char m_bServoInstalled = 0;      ///< app parameter 43, loaded at open
+    unsigned char m_bServoInstalledKnown = 0; ///< parameter 43 could be read at open
+    SQsAutoCoverControlParam m_sAutoCoverParam{500, 2000, 10};
     std::vector<SQsSystemProjectInfo> m_vecProgramList;
 
     // ordering (receive thread) and re-request (request worker)

@@ -14,7 +14,6 @@ constexpr unsigned int s_nMsgProgram = 202;
 constexpr unsigned int s_nMsgStereoMap = 204;
 constexpr uint32_t s_nSubProgramList = 7;
 constexpr uint32_t s_nProgramRecordSize = 64;
-constexpr unsigned int s_nRegServoWidth = 0x530004;
 
 } // namespace
 
@@ -70,6 +69,7 @@ int CQsXilinxTessilDevice::FindSwingMotor(unsigned char& byFound)
 int CQsXilinxTessilDevice::CoverCamera(unsigned char byClose)
 {
     if (m_pExecuter == nullptr) return -79988;
+    if (IQsSwingMotorCoverInterface* pCover = _QueryActuator()) return _CoverByActuator(pCover, byClose);
     const uint32_t nClosed = m_sServoData.nClosedWidth;
     const uint32_t nOpen = m_sServoData.nOpenWidth;
     const uint32_t nMoves = m_sServoData.nMoveCount;

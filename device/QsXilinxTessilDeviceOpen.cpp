@@ -300,7 +300,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
         m_arrROIOffsetAngle[1] = arrAngles[1];
     }
     uint32_t arrCover[3] = {500, 2000, 10};
-    _ReadAppParam(40, arrCover, sizeof(arrCover));
+    if (_ReadAppParam(40, arrCover, sizeof(arrCover)) == 0) m_sAutoCoverParam = {arrCover[0], arrCover[1], arrCover[2]};
     _ReadU32(0x40030C, nValue);
     _ReadU32(0x400314, nValue);
     _ReadU32(0x400318, nValue);
@@ -349,6 +349,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     {
         unsigned char byServo = 0;
         const bool bServoKnown = _ReadAppParam(43, &byServo, 1) == 0;
+        m_bServoInstalledKnown = bServoKnown ? 1 : 0;
+        if (bServoKnown) m_bServoInstalled = byServo;
         if ((bServoKnown && byServo != 0) || (!bServoKnown && m_pSwing != nullptr)) _SetupServo();
     }
     {

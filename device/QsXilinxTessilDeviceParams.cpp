@@ -389,12 +389,7 @@ int CQsXilinxTessilDevice::GetAntiReflectGainType(int& nType)
 
 int CQsXilinxTessilDevice::GetAutoCoverControlParam(SQsAutoCoverControlParam& param)
 {
-    uint32_t arrParam[3] = {500, 2000, 10};
-    const int nRet = _ReadAppParam(40, arrParam, sizeof(arrParam));
-    if (nRet != 0) return nRet;
-    param.nStepTimeMs = arrParam[0];
-    param.nTimeLimitMs = arrParam[1];
-    param.nStablePercent = arrParam[2];
+    param = m_sAutoCoverParam;
     return 0;
 }
 

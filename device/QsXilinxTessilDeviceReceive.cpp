@@ -107,9 +107,10 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     if (data.nCommand == QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK) {
         if (!m_bStreamOn.load() || pBlock == nullptr) return -1;
         if (_IsOrderingActive()) {
-            // No wait here: the frames that fill a gap and the replies of the request
-            // worker come on this same link, so holding it back would hold them back
-            // too. A block that finds the push queue full waits in the frame cache.
+            // Only a full push queue holds the link back: the frames that fill a gap and
+            // the replies of the request worker come on it too, but a consumer behind the
+            // link would otherwise fill the frame cache with frames that are in order.
+            _WaitForPushRoom();
             pBlock->AddRef();
             m_order.PushLaserData(pBlock);
             m_order.PushCacheLaserData();

@@ -93,19 +93,7 @@ enum EQsSwingMotorCommand
     keSwingMotorCommand_Count
 };
 
-/** Motor limits, angles and speeds; handed whole to the exported API, so the layout is fixed. */
-struct SQsSwingMotorDevInfo
-{
-    int32_t nMotorRange = 0;
-    int32_t nMaxAngle = 0;
-    int32_t nMinAngleSpeed = 0;
-    int32_t nMaxAngleSpeed = 0;
-    int32_t nStartAngle = 0;
-    int32_t nEndAngle = 0;
-    int32_t nAngleSpeed = 0;
-    int32_t nStopAngle = 0;
-    float fEndAngleThres = 0.0f;
-};
+/* SQsSwingMotorDevInfo (motor limits, angles and speeds) is handed whole to callers: public header. */
 static_assert(sizeof(SQsSwingMotorDevInfo) == 36, "SQsSwingMotorDevInfo is passed to callers as 36 bytes");
 
 /**
@@ -211,20 +199,73 @@ public:
     virtual float GetRoateAngleThres() { return 0.0f; }
 };
 
-/** The maintenance side of the motor board (reached by run-time cast; no count of its own). */
+/**
+ * The maintenance side of the motor board (reached by run-time cast; no count
+ * of its own). PI gains are the board's raw 8-bit values. Every operation
+ * returns 0, a negative status, or a code the board's reply maps to.
+ */
 class IQsSwingMotorDebugInterface
 {
 public:
     virtual ~IQsSwingMotorDebugInterface() = default;
+    /** Waits for an idle motor, then sets the speed loop's gains. */
+    virtual int SetSpeedPI(unsigned char byP, unsigned char byI) = 0;
+    /** Either pointer may be null. */
+    virtual int GetSpeedPI(unsigned char* pbyP, unsigned char* pbyI) = 0;
+    /** Waits for an idle motor, then sets the current loop's gains. */
+    virtual int SetCurrentPI(unsigned char byP, unsigned char byI) = 0;
+    virtual int GetCurrentPI(unsigned char* pbyP, unsigned char* pbyI) = 0;
+    /** 1 switches the board's own gain adjustment on, anything else off. */
+    virtual int EnableAdjustPID(unsigned char byOn) = 0;
+    /**
+     * Sends a firmware file to the board in chunks of 32 bytes; -60000 when the
+     * board refuses a chunk (no end message then); the file's read error when
+     * it cannot be read. No progress report, no wait for an idle motor.
+     */
+    virtual int Update(const char* pszPath) = 0;
+    /** Waits for an idle motor, then sets the speed factor (kept by the board in 1/1024). */
+    virtual int SetSpeedFactor(float fFactor) = 0;
+    virtual int ResetMotor() = 0;
+    virtual int Reboot() = 0;
+    virtual int FindMotorZero() = 0;
+    virtual int MotorSelfCheck() = 0;
+    /** 0 when the board answers the link check with "QS", else -79916 (or the exchange's error). */
+    virtual int CheckSPIComm() = 0;
 };
 
-/** The dust cover driven by the motor board's second motor (reached by run-time cast). */
+/**
+ * The dust cover driven by the motor board's second motor (reached by run-time
+ * cast). Waits for the cover are bounded (-79942); fault replies of boards
+ * with their own cover format map to -79908..-79898.
+ */
 class IQsSwingMotorCoverInterface
 {
 public:
     virtual ~IQsSwingMotorCoverInterface() = default;
+    virtual int EnableCover(bool bOn) = 0;
+    /** Leaves bOn as it is (the board does not report it); 0. */
+    virtual int IsEnableCover(bool& bOn) = 0;
+    /** Opens the cover and waits until it stands still. */
+    virtual int OpenCover() = 0;
     /** Closes the cover and waits until it stands still. */
     virtual int CloseCover() = 0;
+    /** Starts the zero search (no wait). */
+    virtual int FindZero() = 0;
+    /** Starts the manual zero search. */
+    virtual int MFindZero() = 0;
+    /** The rounds are fixed by the board: always -79931. */
+    virtual int SetOpenCoverRound(char cRound) = 0;
+    virtual int GetOpenCoverRound(char& cRound) = 0;
+    /** Opening angle in percent of the travel, 1..100 (-79931 otherwise). */
+    virtual int SetDustOpenAngle(char cAngle) = 0;
+    virtual int GetDustOpenAngle(char& cAngle) = 0;
+    /** Offset of the closed position in the board's steps. */
+    virtual int SetCloseCoverOffset(short nOffset) = 0;
+    virtual int GetCloseCoverOffset(short& nOffset) = 0;
+    virtual int Support() = 0;
+    virtual int UnSupport() = 0;
     /** Whether the board reports a cover. */
     virtual unsigned char IsSupport() = 0;
+    /** Stores the current position as the closed one. */
+    virtual int SaveClosePos() = 0;
 };

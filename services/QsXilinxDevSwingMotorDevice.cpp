@@ -425,12 +425,5 @@ int CQsXilinxDevSwingMotorDevice::_WaitCoverIdleStatus()
 
 int CQsXilinxDevSwingMotorDevice::CloseCover()
 {
-    int nRet = _WaitCoverIdleStatus();
-    if (nRet != 0) return nRet;
-    const unsigned int nReply = _RequestCommand(keSwingMotorCommand_Motor2Close, s_nNoValue, &nRet);
-    QsLogUtils::PrintLog(QS_LOG_INFO, "keSwingMotorCommand_Motor2Close nMotorValue=%d,nRet=%d",
-                         static_cast<int>(nReply), nRet);
-    if (nRet == 0 && IsNewCoverBoard(m_nSwingVersion) && nReply != 0) nRet = MapCoverFault(nReply, true, nRet);
-    if (nRet != 0) return nRet;
-    return _WaitCoverIdleStatus();
+    return _MoveCover(keSwingMotorCommand_Motor2Close, "keSwingMotorCommand_Motor2Close", true);
 }

@@ -106,9 +106,55 @@ public:
     int SetRoateAngleThres(float fThres) override;
     float GetRoateAngleThres() override { return m_fRoateAngleThres; }
 
-    // ---- IQsSwingMotorCoverInterface ----
+    // ---- IQsSwingMotorDebugInterface (QsXilinxDevSwingMotorDeviceCover.cpp) ----
+    int SetSpeedPI(unsigned char byP, unsigned char byI) override;
+    int GetSpeedPI(unsigned char* pbyP, unsigned char* pbyI) override;
+    int SetCurrentPI(unsigned char byP, unsigned char byI) override;
+    int GetCurrentPI(unsigned char* pbyP, unsigned char* pbyI) override;
+    int EnableAdjustPID(unsigned char byOn) override;
+    int Update(const char* pszPath) override;
+    int SetSpeedFactor(float fFactor) override;
+    int ResetMotor() override;
+    int Reboot() override;
+    int FindMotorZero() override;
+    int MotorSelfCheck() override;
+    int CheckSPIComm() override;
+
+    // ---- IQsSwingMotorCoverInterface (QsXilinxDevSwingMotorDeviceCover.cpp, CloseCover here) ----
+    int EnableCover(bool bOn) override;
+    int IsEnableCover(bool& bOn) override
+    {
+        (void)bOn;
+        return 0;
+    }
+    int OpenCover() override;
     int CloseCover() override;
+    int FindZero() override;
+    int MFindZero() override;
+    int SetOpenCoverRound(char cRound) override
+    {
+        (void)cRound;
+        return s_nErrCoverArgument;
+    }
+    int GetOpenCoverRound(char& cRound) override;
+    int SetDustOpenAngle(char cAngle) override;
+    int GetDustOpenAngle(char& cAngle) override;
+    int SetCloseCoverOffset(short nOffset) override;
+    int GetCloseCoverOffset(short& nOffset) override;
+    int Support() override;
+    int UnSupport() override;
     unsigned char IsSupport() override { return m_bCoverSupport; }
+    int SaveClosePos() override;
+
+    /**
+     * The chunk messages of a firmware transfer: 32 bytes of data each (the
+     * last one shorter), each payload {CRC-16 of the chunk, length, data}.
+     */
+    static std::vector<std::vector<unsigned char>> BuildUpdateChunks(const unsigned char* pData, unsigned int nLength);
+    /** The CRC-16 the board checks chunks and whole files with (initial value 0xFFFF). */
+    static uint16_t CalcCRC16(const unsigned char* pData, size_t nLength);
+    static constexpr unsigned int s_nChunkSize = 32;
+    static constexpr unsigned int s_nChunkAccepted = 0x5353;
 
     int GetSwingVersion() const { return m_nSwingVersion; }
     /** The angle RotateStopPos turns to (degrees). */
@@ -158,6 +204,9 @@ public:
     static constexpr int s_nErrCoverFault = -79907;
     static constexpr int s_nErrNotSupported = -80000;
     static constexpr int s_nErrReplySize = -79929; ///< a reply without its value word
+    static constexpr int s_nErrCoverArgument = -79931;
+    static constexpr int s_nErrLinkCheck = -79916;
+    static constexpr int s_nErrChunkRefused = -60000;
 
     /** One row of the command table. */
     struct SQsSwingCommandRow
@@ -222,6 +271,12 @@ private:
     int _IdleGate();
     int _QueryCoverValidStatus(_EQsSwingDeivceStatus& eStatus);
     int _WaitCoverIdleStatus();
+    /** A cover request whose reply 0x100 on a new cover board is the cover fault. */
+    unsigned int _RequestCoverCommand(EQsSwingMotorCommand eCommand, unsigned int nValue, int& nStatus);
+    /** Open or close: wait, command, the fault table, wait again. */
+    int _MoveCover(EQsSwingMotorCommand eCommand, const char* pszName, bool bClose);
+    int _SetPI(EQsSwingMotorCommand eCommand, unsigned char byP, unsigned char byI);
+    int _GetPI(EQsSwingMotorCommand eCommand, unsigned char* pbyP, unsigned char* pbyI);
     /** Polls a status query until it reports idle: 0, its error, or -79942 after nLimitMs. */
     int _WaitIdle(int (CQsXilinxDevSwingMotorDevice::*pfnQuery)(_EQsSwingDeivceStatus&), unsigned int nLimitMs);
 
@@ -247,7 +302,7 @@ private:
     IQsOrdaneDevice* m_pIDevice = nullptr; ///< the owning device; no reference held
     unsigned int m_nPulseScale = 0;
     float m_fPulsePerSpeed = 0.0f;
-    SQsSwingMotorDevInfo m_sInfo;
+    SQsSwingMotorDevInfo m_sInfo{};
     EQsSwingMotorScanMode m_eScanMode = keSwingMotorScanMode_2;
     float m_fStopPos = 0.0f;
     unsigned char m_bMotorAngleValid = 0;

@@ -127,18 +127,9 @@ int CQsSimSwingMotor::_Handle(const unsigned char* pData, size_t nSize, std::vec
     case 0x19: _StartTurn(s.nPosition + 10); break;
     case 0x24: nReply = s.nVersion; break;
     case 0x25: nReply = s.nRange; break;
-    case 0x3C:
-    case 0x3D:
-        nReply = s.nCoverReply;
-        m_nCoverStepsLeft = s.nCoverSteps;
-        break;
-    case 0x3F: s.bCoverSupport = true; break;
-    case 0x40: s.bCoverSupport = false; break;
-    case 0x41: nReply = s.bCoverSupport ? 1u : 0u; break;
-    case 0x42: nReply = _CoverStatusWord(); break;
     case 0x4B: nReply = s.nWarning; break;
     case 0x4D: nReply = s.nMotorZero; break;
-    default: break;
+    default: _HandleBoard(msg, nReply); break;
     }
     auto it = m_mapReply.find(msg.byCode);
     if (it != m_mapReply.end()) nReply = it->second;

@@ -65,6 +65,33 @@ struct SQsSimSwingState
     uint32_t nCoverReply = 0;  ///< reply to a cover open or close
     uint32_t nCoverSteps = 2;  ///< cover status queries a move takes
     uint32_t nCoverIdleWord = 0; ///< cover status word of a cover at rest
+
+    // maintenance side and cover position (sim/QsSimSwingMotorBoard.cpp)
+    uint32_t nSpeedPI = 0x0A05;   ///< P in bits 8..15, I in bits 0..7
+    uint32_t nCurrentPI = 0x0302;
+    bool bAdjustPID = false;
+    int32_t nSpeedFactor = 1024;  ///< in 1/1024
+    uint32_t nResets = 0;
+    uint32_t nReboots = 0;
+    uint32_t nZeroSearches = 0;
+    uint32_t nSelfChecks = 0;
+    uint32_t nLinkWord = ('Q' << 8) | 'S'; ///< reply of the link check
+    bool bCoverEnabled = true;
+    bool bCoverClosed = false;
+    uint32_t nOpenRound = 3;
+    uint32_t nDustOpenAngle = 80; ///< percent of the travel
+    int32_t nCloseOffset = 0;
+    bool bCoverZeroFound = false;
+    uint32_t nManualZeroSearches = 0;
+    int32_t nCoverPos = 0;        ///< cover motor steps from its zero
+    int32_t nSavedClosePos = 1000;
+    // firmware transfer
+    uint32_t nUpdateLength = 0;   ///< announced by the begin
+    std::vector<unsigned char> vecUpdate; ///< chunks accepted since the begin
+    uint32_t nRefuseChunk = 0xFFFFFFFFu;  ///< this chunk (0 = first) is answered with 0
+    uint32_t nChunks = 0;         ///< chunks received since the begin
+    bool bUpdateCommitted = false; ///< the end arrived with the file's CRC and length
+    uint32_t nUpdateEnds = 0;
 };
 
 class CQsSimSwingMotor
@@ -100,6 +127,8 @@ private:
     uint32_t _StatusWord();
     uint32_t _CoverStatusWord();
     void _StartTurn(int32_t nTarget);
+    /** The maintenance and cover codes (sim/QsSimSwingMotorBoard.cpp); false for a code it does not know. */
+    bool _HandleBoard(const SQsSimSwingMessage& msg, uint32_t& nReply);
 
     mutable std::mutex m_mutex;
     SQsSimSwingState m_state;

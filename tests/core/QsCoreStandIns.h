@@ -119,7 +119,7 @@ public:
     int m_nImageDataMode = 0;
     bool m_bCalibROI = false;
     EQsCaptureMode m_eCaptureMode = QS_CAPTURE_MODE_LASER;
-    SQsAutoCoverControlParam m_coverParam;
+    SQsAutoCoverControlParam m_coverParam{};
     CQsStandInCamera* m_pCamera = nullptr;
     CQsStandInDebug* m_pDebug = nullptr;
     unsigned int m_nPostEndSleepMs = 0;

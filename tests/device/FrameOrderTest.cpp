@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/QsFrameBlocks.h"
 #include "device/QsLaserFrameOrder.h"
 #include "device/QsLaserReRequestGate.h"
 
@@ -12,25 +13,12 @@ namespace {
 
 IQsMemBlock* MakeFrame(uint32_t nId)
 {
-    IQsMemBlock* pBlock = nullptr;
-    if (!QsCreateCustomMemBlock(8, &pBlock)) return nullptr;
-    IQsMemBlock::SQsLockMemory mem;
-    if (pBlock->LockMemory(mem)) {
-        std::memcpy(mem.pData, &nId, sizeof(nId));
-        pBlock->UnLockMemory();
-    }
-    return pBlock;
+    return QsMakeFrameBlock(nId);
 }
 
 uint32_t ReadId(IQsMemBlock* pBlock)
 {
-    uint32_t nId = 0;
-    IQsMemBlock::SQsLockMemory mem;
-    if (pBlock != nullptr && pBlock->LockMemory(mem)) {
-        if (mem.nSize >= 4) std::memcpy(&nId, mem.pData, 4);
-        pBlock->UnLockMemory();
-    }
-    return nId;
+    return QsReadFrameBlockId(pBlock);
 }
 
 class CQsFrameOrderFixture

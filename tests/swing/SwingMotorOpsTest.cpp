@@ -83,7 +83,7 @@ TEST_F(CQsSwingStartTest, LimitsAndSpeedsFollowTheBoardVersion)
         if (c.nVersion < 0) Board().FailCode(0x24, 0x66, 3);
         OpenDevice();
         ASSERT_NE(m_pSwing, nullptr);
-        SQsSwingMotorDevInfo info;
+        SQsSwingMotorDevInfo info{};
         ASSERT_EQ(m_pSwing->GetSwingMotorInfo(info), 0);
         EXPECT_EQ(info.nMotorRange, c.nMotorRange);
         EXPECT_EQ(info.nMaxAngle, c.nMaxAngle);
@@ -181,7 +181,7 @@ TEST_F(CQsSwingStartTest, StoredSettingsAreReadAtTheNextStart)
     Board().ClearMessages();
     Reopen();
     ASSERT_NE(m_pSwing, nullptr);
-    SQsSwingMotorDevInfo info;
+    SQsSwingMotorDevInfo info{};
     m_pSwing->GetSwingMotorInfo(info);
     EXPECT_EQ(info.nAngleSpeed, 30);
     EXPECT_TRUE(Board().Messages(0x1F).empty()) << "the stored speed needs no board request";
@@ -448,7 +448,7 @@ TEST_F(CQsSwingOpsTest, TurnsStepsAndStopsWaitForTheMotor)
     ASSERT_EQ(m_pSwing->Rotate(55.0f, true), 0);
     EXPECT_EQ(m_pSwing->SetCurPosToMotorStartPos(), -79945) << "55 is not before the end (50)";
     EXPECT_EQ(m_pSwing->SetCurPosToMotorEndPos(), 0);
-    SQsSwingMotorDevInfo info;
+    SQsSwingMotorDevInfo info{};
     m_pSwing->GetSwingMotorInfo(info);
     EXPECT_EQ(info.nStartAngle, 25);
     EXPECT_EQ(info.nEndAngle, 55);
