@@ -172,8 +172,9 @@ bool CQsUpdatePackageSuite::ReadPackageInfo(const char* pszInfoFile, SQsPackageI
         const size_t nLen = std::strlen(szLine);
         if (szLine[0] == '[') {
             if (nLen >= 2 && szLine[nLen - 1] == ']') {
+                // Only "[Global]" starts the section; a well-formed header of another name does not end it.
                 const std::string strName(szLine + 1, std::min<size_t>(nLen - 2, 63));
-                bGlobal = strName == "Global";
+                if (strName == "Global") bGlobal = true;
             } else {
                 bGlobal = false;
             }
