@@ -31,8 +31,10 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79927, "Image kind not valid"},
     {-79928, "Result buffer without memory"},
     {-79929, "Reply or data of the wrong size"},
+    {-79931, "Null or empty path, or null data"},
     {-79939, "The found-device record is not valid"},
     {-79950, "No memory block"},
+    {-79951, "Directory entry of the wrong size"},
     {-79964, "No handle holds the device"},
     {-79967, "The frame was not built"},
     {-79971, "The device is busy (capturing)"},
@@ -48,8 +50,13 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79996, "Device offline"},
     {-79997, "No reply within the time-out"},
     {-80000, "Not supported"},
+    {-89972, "File shorter than its size"},
+    {-89975, "Source file cannot be opened"},
+    {-89978, "Source file became shorter while it was read"},
+    {-89981, "File cannot be opened, or name not listed"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
+    {-89997, "Damaged record, list or package"},
 };
 
 } // namespace
