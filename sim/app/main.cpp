@@ -11,6 +11,7 @@
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimDiscovery.h"
 #include "sim/QsSimLaserScene.h"
+#include "sim/QsSimMaintenance.h"
 #include "sim/QsSimProfiles.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimStreamSource.h"
@@ -146,10 +147,13 @@ int main(int argc, char** argv)
     CQsSimDeviceProfile profile;
     CQsSimLaserScene scene;
     CQsSimStreamSource stream;
+    CQsSimMaintenance maintenance;
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
         profile.Install(sim, param);
+        // Programs, file system, debug answers and eMMC logs.
+        maintenance.Install(sim);
         SQsSimDeviceIdentity identity;
         if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
             std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
