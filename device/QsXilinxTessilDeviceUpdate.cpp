@@ -10,6 +10,7 @@
 #include "core/QsTextUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "services/QsOrdaneProductInterface.h"
+#include "services/QsHostReadFile.h"
 #include "services/QsUpdatePackageSuite.h"
 #include "services/QsXilinxDeviceSensorInterface.h"
 #include "services/QsXilinxFileSystemOpera.h"

@@ -2,6 +2,7 @@
 // unpacking, and the package info file.
 #include "tests/maintenance/MaintenanceSimFixture.h"
 
+#include "services/QsHostReadFile.h"
 #include "services/QsUpdatePackageSuite.h"
 
 namespace {
