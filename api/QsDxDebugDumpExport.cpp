@@ -2,6 +2,8 @@
 // reproduced off-line (reprojection matrix, algorithm parameters, colour map,
 // forward maps, C-mode and sparse maps, swing-panel table, scan settings),
 // written into one folder with a progress callback that can cancel.
+#include "api/QsDxDebugDump.h"
+
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
 
@@ -85,23 +87,12 @@ bool _SaveMapData(const std::string& strPath, const std::vector<unsigned char>& 
 {
     std::FILE* pFile = QsDebugUtils::OpenNoFollow(strPath.c_str());
     bool bGoOn = true;
-    const auto fnText = [](int32_t n, char* psz, size_t nSize) {
-        if (n == -1) {
-            std::snprintf(psz, nSize, "-1");
-        } else {
-            std::snprintf(psz, nSize, "%f", static_cast<double>(static_cast<float>(n / 1024.0)));
-        }
-    };
     for (uint32_t y = 0; y < nHeight && bGoOn; ++y) {
         for (uint32_t x = 0; x < nWidth && pFile != nullptr; ++x) {
             int32_t arrPair[2] = {0, 0};
             const size_t nPos = (static_cast<size_t>(y) * nWidth + x) * 8;
             if (nPos + 8 <= vecData.size()) std::memcpy(arrPair, vecData.data() + nPos, 8);
-            char szFirst[32];
-            char szSecond[32];
-            fnText(arrPair[0], szFirst, sizeof(szFirst));
-            fnText(arrPair[1], szSecond, sizeof(szSecond));
-            std::fprintf(pFile, "%s, %s\n", szFirst, szSecond);
+            std::fputs(QsDxDebugDump::FormatMapLine(arrPair[0], arrPair[1]).c_str(), pFile);
         }
         state.nDone += nWidth * 8;
         bGoOn = _UpdateDebugProgress(state, false);
@@ -236,6 +227,17 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
 }
 
 } // namespace
+
+std::string QsDxDebugDump::FormatMapLine(int32_t nFirst, int32_t nSecond)
+{
+    const auto fnText = [](int32_t n) {
+        if (n == -1) return std::string("-1");
+        char szValue[32];
+        std::snprintf(szValue, sizeof(szValue), "%f", static_cast<double>(static_cast<float>(n / 1024.0)));
+        return std::string(szValue);
+    };
+    return fnText(nFirst) + ", " + fnText(nSecond) + "\n";
+}
 
 extern "C" {
 

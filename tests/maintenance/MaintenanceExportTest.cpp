@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "QsDebugUtils.h"
+#include "api/QsDxDebugDump.h"
 #include "core/QsSDKAppHelper.h"
 
 namespace {
@@ -247,6 +248,15 @@ TEST_F(CQsMaintenanceExportTest, DumpNeverLeavesTheCallersFolder)
     ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, strInner.c_str(), nullptr, 0.0), 0);
     const std::vector<unsigned char> vecVictim = QsReadHostFile(strVictim);
     EXPECT_EQ(std::string(vecVictim.begin(), vecVictim.end()), "keep me");
+}
+
+TEST(CQsDebugDumpTextTest, MapLinesInPixels)
+{
+    // Values are in 1/1024 pixel; -1 marks no value.
+    EXPECT_EQ(QsDxDebugDump::FormatMapLine(2048, -1), "2.000000, -1\n");
+    EXPECT_EQ(QsDxDebugDump::FormatMapLine(1536, -1), "1.500000, -1\n");
+    EXPECT_EQ(QsDxDebugDump::FormatMapLine(-1, -1024), "-1, -1.000000\n");
+    EXPECT_EQ(QsDxDebugDump::FormatMapLine(0, 512), "0.000000, 0.500000\n");
 }
 
 TEST_F(CQsMaintenanceExportTest, DumpRefusals)
