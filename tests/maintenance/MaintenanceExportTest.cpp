@@ -15,7 +15,7 @@ class CQsMaintenanceExportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_profile.Install(m_sim);
+        m_profile.Install(m_sim, m_param);
         m_maint.Install(m_sim);
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
@@ -49,6 +49,7 @@ protected:
 
     static constexpr uint32_t s_nWidth = 16;
     static constexpr uint32_t s_nHeight = 8;
+    SQsSimDeviceProfileParam m_param;
     CQsSimSensor m_sim;
     CQsSimDeviceProfile m_profile;
     CQsSimMaintenance m_maint;
@@ -248,6 +249,28 @@ TEST_F(CQsMaintenanceExportTest, DumpNeverLeavesTheCallersFolder)
     ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, strInner.c_str(), nullptr, 0.0), 0);
     const std::vector<unsigned char> vecVictim = QsReadHostFile(strVictim);
     EXPECT_EQ(std::string(vecVictim.begin(), vecVictim.end()), "keep me");
+}
+
+/** The same sensor with a colour camera. */
+class CQsColorDumpTest : public CQsMaintenanceExportTest
+{
+protected:
+    void SetUp() override
+    {
+        m_param.bColorCamera = true;
+        CQsMaintenanceExportTest::SetUp();
+    }
+};
+
+TEST_F(CQsColorDumpTest, ColourCameraAddsItsMapToTheCallersFolder)
+{
+    Open();
+    EXPECT_EQ(QsDx_QueryDeviceDebugDataTotleSize(m_hDevice), 128u + s_nWidth * s_nHeight * (4u + 16u));
+    ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, m_folder.Path().c_str(), nullptr, 0.0), 0);
+    // The colour map is not readable from this sensor's calibration store: the file stays empty.
+    EXPECT_TRUE(Exists(m_folder.File("ForwardMapDataCenter.txt")));
+    EXPECT_EQ(LineCount(m_folder.File("ForwardMapDataCenter.txt")), 0u);
+    EXPECT_FALSE(Exists(m_folder.File("SN1234/ForwardMapDataCenter.txt")));
 }
 
 TEST(CQsDebugDumpTextTest, MapLinesInPixels)
