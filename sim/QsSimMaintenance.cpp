@@ -406,7 +406,6 @@ int CQsSimMaintenance::_OnFileSystem(const std::vector<unsigned char>& vecPayloa
             m_vecListing = m_vecListingOverride;
             return 0;
         }
-        const std::string strPrefix = strPath == "/" ? "/" : strPath + "/";
         for (const std::string& strDir : m_setDirs) {
             if (strDir != strPath && ParentOf(strDir) == strPath) m_vecListing.push_back(_Entry(NameOf(strDir), 2, 0));
         }
@@ -415,7 +414,6 @@ int CQsSimMaintenance::_OnFileSystem(const std::vector<unsigned char>& vecPayloa
                 m_vecListing.push_back(_Entry(NameOf(file.first), 1, static_cast<uint32_t>(file.second.size())));
             }
         }
-        (void)strPrefix;
         return 0;
     }
     case 10:
@@ -467,7 +465,7 @@ int CQsSimMaintenance::_OnTransfer(const std::vector<unsigned char>& vecPayload)
 int CQsSimMaintenance::_OnDebug(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
                                 std::vector<unsigned char>& vecReply)
 {
-    (void)sim;
+    (void)sim; // the debug answers come from the maintenance state only
     if (vecPayload.size() < 4) return CQsSimSensor::s_nErrBadRequest;
     const uint32_t nSub = WordAt(vecPayload, 0);
     std::lock_guard<std::mutex> lock(m_mutex);
