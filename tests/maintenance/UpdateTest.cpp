@@ -200,6 +200,29 @@ TEST_F(CQsUpdateTest, ImagePackageGoesWholeAndUpdatePackageSendsItsPayloadWithIt
     EXPECT_EQ(m_maint.Programs().back().strProject, "motor");
 }
 
+TEST_F(CQsUpdateTest, FileObjectUploadStartsAtThePayload)
+{
+    CQsUpdatePackageSuite suite;
+    const std::vector<unsigned char> vecPayload = QsPattern(1500, 2);
+    const std::string strUpdate = m_folder.File("obj.upd");
+    ASSERT_TRUE(suite.CreateUpdatePackage(Info("obj", "1", 3, vecPayload), vecPayload.data(), 1500, strUpdate.c_str()));
+    const std::vector<unsigned char> vecFile = QsReadHostFile(strUpdate);
+    CQsMemoryFile file(vecFile);
+    CQsRecordProgress progress;
+    ASSERT_EQ(m_pDevice->UpdateFile(Update::QS_XILINX_UPDATE_1, "x", "y", &file, &progress), 0);
+    EXPECT_EQ(Chunks(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 512}, {512, 512}, {1024, 476}}));
+    EXPECT_EQ(m_maint.LastUpload().vecData, std::vector<unsigned char>(vecFile.begin() + 155, vecFile.end() - 38));
+    EXPECT_TRUE(m_maint.LastUpload().bComplete);
+    EXPECT_EQ(progress.vecProgress.size(), 5u);
+
+    // A plain file object starts at its first byte whatever its position was.
+    const std::vector<unsigned char> vecPlain = QsPattern(700, 4);
+    CQsMemoryFile plain(vecPlain);
+    plain.Seek(300, IQsFile::QS_SEEK_BEGIN);
+    ASSERT_EQ(m_pDevice->UpdateFile(Update::QS_XILINX_UPDATE_0, "plain", "2", &plain, nullptr), 0);
+    EXPECT_EQ(m_maint.LastUpload().vecData, vecPlain);
+}
+
 TEST_F(CQsUpdateTest, DamagedPackageIsRefusedBeforeAnythingIsSent)
 {
     CQsUpdatePackageSuite suite;
