@@ -55,6 +55,10 @@ class IQsHardwareStrobeLaser;
 class IQsHardwareStatusInfo;
 class IQsDeviceCalibDataOpera;
 class IQsDeviceAppDataStore;
+class IQsInnerFileSystemOpera;
+class IQsDeviceSensorInterface;
+class IQsOrdaneProductInterface;
+class IQsFile;
 
 /**
  * Receiver of a laser sensor's pushed result blocks (the capture objects).
@@ -458,6 +462,30 @@ public:
     /** The swing motor's encoder count (register). */
     virtual int GetSwingEncode(unsigned int& nValue) { (void)nValue; return -80000; }
     virtual void EnableSwingDebugMode(unsigned char byOn) { (void)byOn; }
+    // ---- maintenance: bulk channels and maintenance services (defaults: not offered) ----
+    /** Message 20: the bytes to the sensor's embedded Linux system. */
+    virtual int SendDataToPeta(const unsigned char* pData, unsigned int nLength)
+    {
+        (void)pData; (void)nLength;
+        return -80000;
+    }
+    /** Message 21 with the word byOn. */
+    virtual int ActivePetaLinux(unsigned char byOn) { (void)byOn; return -80000; }
+    /** Message 22: the bytes in chunks of 2 MiB between a begin and an end. */
+    virtual int SendCustomTransData(const unsigned char* pData, unsigned int nLength)
+    {
+        (void)pData; (void)nLength;
+        return -80000;
+    }
+    /** Message 22: the processing-system channel switch. */
+    virtual int ActivePSChannel(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The device file system with a reference; false when the device has none. */
+    virtual bool QueryFileSystemOpera(IQsInnerFileSystemOpera** ppOpera) { (void)ppOpera; return false; }
+    /** The image-sensor service with a reference; false when the device has none. */
+    virtual bool QuerySensorInterface(IQsDeviceSensorInterface** ppSensor) { (void)ppSensor; return false; }
+    /** The product information with a reference; false when the device has none. */
+    virtual bool QueryProductInterface(IQsOrdaneProductInterface** ppProduct) { (void)ppProduct; return false; }
+    // ---- end maintenance ----
 };
 
 /** The binocular device of the device plug-in (made outside the library). */
@@ -500,8 +528,72 @@ public:
     virtual ~IQsDeviceEthConfig() = default;
 };
 
+/** The caller's receiver of upload progress; not reference-counted, called on the caller's thread. */
+class IQsProgressNotify
+{
+public:
+    virtual ~IQsProgressNotify() = default;
+    /** Progress done of total (always 100.0), in percent. */
+    virtual void OnProgress(float fProgress, float fTotal) = 0;
+};
+
+/**
+ * Firmware upload and program management of a laser sensor (message 202).
+ * Every operation blocks on the caller's thread; the command channel
+ * serialises its messages with any other request. Returns 0, a negative
+ * library code or the sensor's own code unless stated.
+ */
 class IQsDeviceUpdateInterface
 {
 public:
+    /** The kind of upload, sent unchanged; type 1 goes in 512-byte chunks, every other in 32768-byte chunks. */
+    enum EQsXilinxUpdateType
+    {
+        QS_XILINX_UPDATE_0 = 0,
+        QS_XILINX_UPDATE_1 = 1,
+    };
+
+    /** One program-list record as the sensor sends it (the host does not read its fields). */
+    struct SQsSystemProjectInfo
+    {
+        unsigned char byData[64];
+    };
+
     virtual ~IQsDeviceUpdateInterface() = default;
+    /** Register 0x100040: the 16-byte user number text, written or read whole. */
+    virtual int WriteUserNumber(const char* pszText) = 0;
+    virtual int ReadUserNumber(char* pszText) = 0;
+    /**
+     * Uploads the file at pszPath: a plain file (named by pszProject and
+     * pszVersion, 31 characters each at most), an image package (sent whole)
+     * or an update package (its payload, still scrambled, with its key first).
+     * A file that carries a package sign but whose header does not fit it is
+     * refused with -89997 before anything is sent. pNotify (may be null) gets
+     * the progress in percent. Codes: the file utilities' answer when the path
+     * does not exist, -89981 cannot open, -89972 short read, the channel's or
+     * the sensor's code when a message fails (nothing more is sent then).
+     */
+    virtual int UpdateFile(EQsXilinxUpdateType eType, const char* pszProject, const char* pszVersion,
+                           const char* pszPath, IQsProgressNotify* pNotify) = 0;
+    /** The same from the caller's file object (its read error is returned as is). */
+    virtual int UpdateFile(EQsXilinxUpdateType eType, const char* pszProject, const char* pszVersion, IQsFile* pFile,
+                           IQsProgressNotify* pNotify) = 0;
+    /** Sub-command 10 with both arguments (the sensor's meaning). */
+    virtual int EraseEMMC(unsigned int nFirst, unsigned int nSecond) = 0;
+    /** Sub-command 4. */
+    virtual int SetNewPgmFlag(unsigned char byFlag) = 0;
+    /** Sub-command 5: selects the program to run. */
+    virtual int SetCurPgm(int nProgram) = 0;
+    /** Sub-command 6: the running program's number, -1 when the request fails. */
+    virtual int GetCurPgm() = 0;
+    /** Sub-command 9. */
+    virtual int DeleteSysPgm(int nProgram) = 0;
+    /**
+     * Sub-command 7: the program list (64-byte records as the sensor sends
+     * them), valid until the next call or the device's destruction; null and
+     * count 0 after a failure.
+     */
+    virtual SQsSystemProjectInfo* QueryPgmList(int& nCount) = 0;
+    /** Register 0x700020: the first-stage boot loader version, -1 when the read fails. */
+    virtual int QueryFSBLVersion() = 0;
 };

@@ -59,6 +59,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79943, "Motor driver fault"},
     {-79950, "No memory block"},
     {-79961, "The tool has no laser threshold"},
+    {-79951, "Directory entry of the wrong size"},
     {-79964, "No handle holds the device"},
     {-79967, "The frame was not built"},
     {-79971, "The device is busy (capturing)"},
@@ -75,8 +76,12 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79997, "No reply within the time-out"},
     {-80000, "Not supported"},
     {-89981, "The file cannot be read"},
+    {-89972, "File shorter than its size"},
+    {-89975, "Source file cannot be opened"},
+    {-89978, "Source file became shorter while it was read"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
+    {-89997, "Damaged record, list or package"},
 };
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "core/QsTimeouts.h"
 #include "core/QsTextUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsDeviceSensorInterface.h"
+#include "services/QsInnerFileSystemOpera.h"
+#include "services/QsOrdaneProductInterface.h"
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
 #include "services/QsDeviceAppDataStore.h"
 #include "services/QsDeviceCalibDataOpera.h"
@@ -119,6 +122,9 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
     QsSafeRelease(&m_pLaserAlgo);
     QsSafeRelease(&m_pStatusInfo);
     QsSafeRelease(&m_pDebug);
+    QsSafeRelease(&m_pFileSystem);
+    QsSafeRelease(&m_pSensorInterface);
+    QsSafeRelease(&m_pProduct);
     QsSafeRelease(&m_pLaserTimeSuite);
     QsSafeRelease(&m_pLaserFrameSuite);
     QsSafeRelease(&m_pLaserEncoderSuite);

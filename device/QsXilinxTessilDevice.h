@@ -318,11 +318,6 @@ public:
     uint32_t ParseFrameId(IQsMemBlock* pBlock) { return _ParseFrameId(pBlock); }
 
     // ---- maintenance (QsXilinxTessilDeviceMaintenance.cpp) ----
-    /** One program-list record as the sensor sends it. */
-    struct SQsSystemProjectInfo
-    {
-        unsigned char byData[64];
-    };
     /** Servo record of the dust cover (register 0x530008). */
     struct SQsDxServoData
     {
@@ -333,8 +328,31 @@ public:
         uint32_t nMoveCount = 100;
         uint32_t nWaitTimeMs = 10;
     };
-    /** Message 202 sub-command 7: the program list (count 0 and null after a failure). */
-    SQsSystemProjectInfo* QueryPgmList(int& nCount);
+    // ---- firmware upload, programs and bulk channels (QsXilinxTessilDeviceUpdate.cpp) ----
+    int WriteUserNumber(const char* pszText) override;
+    int ReadUserNumber(char* pszText) override;
+    int UpdateFile(EQsXilinxUpdateType eType, const char* pszProject, const char* pszVersion, const char* pszPath,
+                   IQsProgressNotify* pNotify) override;
+    int UpdateFile(EQsXilinxUpdateType eType, const char* pszProject, const char* pszVersion, IQsFile* pFile,
+                   IQsProgressNotify* pNotify) override;
+    int EraseEMMC(unsigned int nFirst, unsigned int nSecond) override;
+    int SetNewPgmFlag(unsigned char byFlag) override;
+    int SetCurPgm(int nProgram) override;
+    int GetCurPgm() override;
+    int DeleteSysPgm(int nProgram) override;
+    /** Message 202 sub-command 7 (QsXilinxTessilDeviceMaintenance.cpp). */
+    SQsSystemProjectInfo* QueryPgmList(int& nCount) override;
+    int QueryFSBLVersion() override;
+    int SendDataToPeta(const unsigned char* pData, unsigned int nLength) override;
+    int ActivePetaLinux(unsigned char byOn) override;
+    int SendCustomTransData(const unsigned char* pData, unsigned int nLength) override;
+    int ActivePSChannel(unsigned char byOn) override;
+    /** The maintenance services, each made on its first query and kept until the device is destroyed. */
+    bool QueryFileSystemOpera(IQsInnerFileSystemOpera** ppOpera) override;
+    bool QuerySensorInterface(IQsDeviceSensorInterface** ppSensor) override;
+    bool QueryProductInterface(IQsOrdaneProductInterface** ppProduct) override;
+    // ---- end firmware upload, programs and bulk channels ----
+
     /**
      * Closes (non-zero) or opens the cover: through the linear actuator when
      * the motor board has one (-79906 while a swing scan runs), else by moving
@@ -426,6 +444,11 @@ private:
     void _BeginConvertAll();
     void _EndConvertAll();
     void _ResetReceiveState();
+
+    // upload (QsXilinxTessilDeviceUpdate.cpp)
+    int _UploadFile(EQsXilinxUpdateType eType, const char* pszProject, const char* pszVersion, IQsFile* pFile,
+                    IQsProgressNotify* pNotify);
+    int _SendProgramMsg(const void* pBody, unsigned int nLength);
 
     // receive (QsXilinxTessilDeviceReceive.cpp)
     uint32_t _ParseFrameId(IQsMemBlock* pBlock);
@@ -596,6 +619,10 @@ private:
     unsigned char m_bServoInstalledKnown = 0; ///< parameter 43 could be read at open
     SQsAutoCoverControlParam m_sAutoCoverParam{500, 2000, 10};
     std::vector<SQsSystemProjectInfo> m_vecProgramList;
+    std::mutex m_mutexMaintenance; ///< the lazily made maintenance services
+    IQsInnerFileSystemOpera* m_pFileSystem = nullptr;
+    IQsDeviceSensorInterface* m_pSensorInterface = nullptr;
+    IQsOrdaneProductInterface* m_pProduct = nullptr;
 
     // ordering (receive thread) and re-request (request worker)
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;

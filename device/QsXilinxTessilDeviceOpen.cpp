@@ -8,6 +8,9 @@
 #include "core/QsTextUtils.h"
 
 #include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsDeviceSensorInterface.h"
+#include "services/QsInnerFileSystemOpera.h"
+#include "services/QsOrdaneProductInterface.h"
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
 #include "services/QsDeviceAppDataStore.h"
 #include "services/QsDeviceCalibDataOpera.h"
@@ -461,6 +464,10 @@ void CQsXilinxTessilDevice::_ReleaseServices()
     QsSafeRelease(&m_pCalibData);
     QsSafeRelease(&m_pAppDataStore);
     QsSafeRelease(&m_pRGBCamera);
+    std::lock_guard<std::mutex> lock(m_mutexMaintenance);
+    QsSafeRelease(&m_pFileSystem);
+    QsSafeRelease(&m_pSensorInterface);
+    QsSafeRelease(&m_pProduct);
 }
 
 void CQsXilinxTessilDevice::_CreateServices()

@@ -73,6 +73,7 @@ extern "C" {
 #define QSDX_E_INVALID_HANDLE (-79995)    /* null, unknown or closed device handle */
 #define QSDX_E_OFFLINE (-79996)           /* the device is offline */
 #define QSDX_E_NO_REPLY (-79997)          /* no reply from the device within the time-out */
+#define QSDX_E_WRONG_SIZE (-79929)        /* a reply or data of the wrong size */
 #define QSDX_E_NOT_SUPPORTED (-80000)     /* not supported by this device or device kind */
 #define QSDX_E_TOOL_NOT_BEGUN (-89995)    /* detect tool not begun */
 #define QSDX_E_TOOL_NOT_CREATED (-89996)  /* detect tool not created */
@@ -1343,6 +1344,156 @@ QSDX_API int QsDx_StartAutoDetectForTracking(void* handle, int dataType, int fli
 QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
 
 /* ---- end device settings and laser-line tool settings ---- */
+
+/* ---- maintenance, debug and device debug-data dump ---- */
+/*
+ * Maintenance forwarders, debug switches and the debug-data dump of a laser
+ * sensor. Unless a function says otherwise it blocks on the caller's thread
+ * for one request to the sensor (bounded by the reply wait, 5000 ms), is
+ * thread-safe, and returns 0, a negative library code, or the sensor's own
+ * (positive) code unchanged; test for 0. Codes of the command channel:
+ * -79996 offline, -79997 no reply in time, -79929 reply of the wrong size.
+ * Flags are passed as int; only their low byte is used.
+ */
+#define QSDX_E_NULL_DATA (-79931)       /* null or empty path, or null data with a length */
+#define QSDX_E_DAMAGED (-89997)         /* damaged record, list or package */
+
+/**
+ * Writes length bytes to the device's custom-data area 4.
+ * @return 0; -60000; -79995 null handle; -79993 null data with a length; -80000
+ *         the device has no such area (a laser sensor has none); the device's status.
+ */
+QSDX_API int QsDx_WriteCustomData(void* handle, const unsigned char* data, int length);
+/**
+ * Reads at most *length bytes of custom-data area 4 into buffer; *length keeps
+ * the count asked for.
+ * @return as QsDx_WriteCustomData; -79993 for a null length pointer.
+ */
+QSDX_API int QsDx_ReadCustomData(void* handle, unsigned char* buffer, unsigned int* length);
+/**
+ * The image-data mode in force (0 laser data, 1 images, ...), a host value.
+ * @param[out] status  optional: 0, -60000, -79995, -80000 (no laser-eye device).
+ * @return the mode, 0 when it cannot be read.
+ */
+QSDX_API int QsDx_GetTessilImageDataMode(void* handle, int* status);
+/** The image-data mode in force; 0 before QsDx_Init, for a null handle or another device. */
+QSDX_API int QsDx_QueryCurDataMode(void* handle);
+/**
+ * Whether the swing motor turns back to its stop angle by itself at the end of a
+ * scan (a host switch, on at open).
+ * @return 0; -60000; -79995; -80000 no laser-eye device.
+ */
+QSDX_API int QsDx_EnableAutoRotateSwingToStopAngle(void* handle, int enable);
+/**
+ * The switch of QsDx_EnableAutoRotateSwingToStopAngle (1 on, 0 off).
+ * @param[out] status  optional; written only on failure: -60000, -79995, -80000.
+ */
+QSDX_API unsigned char QsDx_IsEnableAutoRotateSwingToStopAngle(void* handle, int* status);
+/** The sensor's project type; -60000; -79995; 0 when the device is not a laser sensor. */
+QSDX_API int QsDx_GetProjectType(void* handle);
+/**
+ * Sends length bytes to the sensor's embedded Linux system (message 20).
+ * @return 0; -60000; -79995 null handle or not a laser sensor; -79931 null data
+ *         with a length; a channel or sensor code.
+ */
+QSDX_API int QsDx_SendDataToPeta(void* handle, const unsigned char* data, unsigned int length);
+/** Switches the sensor's embedded Linux system on (non-zero) or off; codes as QsDx_SendDataToPeta. */
+QSDX_API int QsDx_ActivePetaLinux(void* handle, int enable);
+/**
+ * Sends length bytes to the sensor's processing system in chunks of 2 MiB
+ * (2,097,152 bytes) between a begin and an end; a refused chunk ends the
+ * transfer with its code. Codes as QsDx_SendDataToPeta.
+ */
+QSDX_API int QsDx_SendCustomDataToPS(void* handle, const unsigned char* data, unsigned int length);
+/** Switches the processing-system channel on (non-zero) or off; codes as QsDx_SendDataToPeta. */
+QSDX_API int QsDx_ActivePSChannel(void* handle, int enable);
+
+/**
+ * Debug functions. Without the sensor's debug service (before QsDx_Init, null
+ * handle, not a laser sensor) they return -80000 unless stated.
+ */
+/** Free frame rate on (non-zero) or off. @return 0; -60000; -79995; -80000; -79971 while detecting; a sensor code. */
+QSDX_API int QsDx_EnableFreeFrameRate(void* handle, int enable);
+/** C-mode image display on or off. @return 0; -60000; -79995; -80000; a sensor code. */
+QSDX_API int QsDx_EnableCModeImage(void* handle, int enable);
+/** The sensor's Ethernet send data length in bytes. @return 0; -80000; a sensor code. */
+QSDX_API int QsDx_SetEthSendDataLength(void* handle, unsigned int length);
+/** The three swing interrupt counters into counters[3]. @return 0; -80000; -59998 null counters; a sensor code. */
+QSDX_API int QsDx_GetSwingInterruptInfo(void* handle, unsigned int* counters);
+/** The sensor's swing log on or off. @return 0; -80000; a sensor code. */
+QSDX_API int QsDx_EnableSwingLog(void* handle, int enable);
+/** Writes every swing log line to the library's log (level 3), the newest first; one request per line. */
+QSDX_API void QsDx_PrintSwingLog(void* handle);
+/** The number of swing log lines (32 when the sensor does not answer); 0 without the debug service. */
+QSDX_API int QsDx_GetSwingLogCount(void* handle);
+/**
+ * Swing log line index into text, a buffer of at least 256 bytes; a longer line
+ * is cut to 255 characters and always terminated.
+ * @return 0; -80000; -59998 null text; a sensor code.
+ */
+QSDX_API int QsDx_GetPSSwingLog(void* handle, int index, char* text);
+/**
+ * The sensor's real-time clock status word (0 when it cannot be read).
+ * @param[out] status  optional: the read's status; -80000 without the debug service.
+ * @return the status word; 0 without the debug service.
+ */
+QSDX_API int QsDx_GetRTCStatus(void* handle, int* status);
+/** Sets the host's debug-mode switch of the sensor (no request). @return 0; -80000. */
+QSDX_API int QsDx_EnterDebugMode(void* handle, int enter);
+/** The debug-mode switch (1 on). @param[out] status  optional: 0 or -80000. */
+QSDX_API unsigned char QsDx_IsEnterDebugMode(void* handle, int* status);
+
+/*
+ * Progress and cancel receiver of debug-data saves, implemented by the caller;
+ * not reference-counted and never released by the library. Both operations are
+ * called on the saving thread (the caller's, for the device dump).
+ */
+#ifdef __cplusplus
+class IQsDebugSaveProgress
+{
+public:
+    /** Bytes done of the total (both from the save's estimate; done is not clamped). */
+    virtual void OnProgress(unsigned int done, unsigned int total) = 0;
+    /** False asks the save to stop. */
+    virtual bool IsContinue() = 0;
+    virtual ~IQsDebugSaveProgress() {}
+};
+#else
+typedef struct IQsDebugSaveProgress IQsDebugSaveProgress;
+#endif
+
+/**
+ * The byte total of QsDx_SaveDeviceDebugInfo for this sensor, its progress
+ * total: 128, plus W x H x 4 with a colour camera, plus two forward maps of
+ * W x H x 8 (W x H the full resolution in pixels).
+ * @return the total in bytes; 0 before QsDx_Init, for a null handle or another device.
+ */
+QSDX_API unsigned int QsDx_QueryDeviceDebugDataTotleSize(void* handle);
+/**
+ * Writes what the sensor needs to be reproduced off-line into the sub-folder
+ * of folder named after the device id (made when missing, reused and
+ * overwritten when present): ForeQMatrix.xml, ForwardMapDataLeft.txt,
+ * ForwardMapDataRight.txt (one line per pixel: two values in pixels, "-1" for
+ * none), Other.txt (resolution and scan settings), and with a colour camera
+ * ForwardMapDataCenter.txt in folder itself. The device id is used as one
+ * folder name: separators and control characters become "_", an empty id or
+ * "." or ".." becomes "device"; a device folder that is a symbolic link is
+ * refused, and no file is written through a symbolic link.
+ * @param folder       an existing folder (path up to 255 characters in all).
+ * @param progress     optional; asked IsContinue and told OnProgress at most once
+ *                     per interval_ms between map rows, and once more at the end
+ *                     (done = total) unless folder does not exist.
+ * @param interval_ms  least time between two reports, in milliseconds (0: every row).
+ * @return 0 (also after a cancel: the file in hand keeps what was written and no
+ *         further file is written); -60000; -79995; -80000 not a laser sensor;
+ *         -79931 null or empty folder; -59998 the device folder is a symbolic link;
+ *         -1 folder does not exist or the device folder cannot be made.
+ * Thread: the caller's; blocks for the whole dump.
+ */
+QSDX_API int QsDx_SaveDeviceDebugInfo(void* handle, const char* folder, IQsDebugSaveProgress* progress,
+                                      double interval_ms);
+
+/* ---- end maintenance, debug and device debug-data dump ---- */
 
 
 /* ---- swing motor, servo, dust cover and linear actuator ---- */

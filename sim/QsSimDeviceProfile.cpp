@@ -131,8 +131,10 @@ void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const
     regs.DefineU32(0x71000C, 1024);
     regs.DefineU32(0x710030, 1); // map steps
     regs.DefineU32(0x710034, 1);
-    regs.Define(0x210000, 16); // camera phases
-    regs.Define(0x210010, 16);
+    const uint32_t arrLeftPhase[4] = {1, 2, 3, 4}; // camera clock phases, left and right
+    const uint32_t arrRightPhase[4] = {5, 6, 7, 8};
+    regs.Define(0x210000, sizeof(arrLeftPhase), arrLeftPhase);
+    regs.Define(0x210010, sizeof(arrRightPhase), arrRightPhase);
     regs.Define(0x210020, 16);
     const double dEncodeFactor = 0.0;
     regs.Define(0x100214, 8, &dEncodeFactor);

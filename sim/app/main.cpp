@@ -12,6 +12,7 @@
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimDiscovery.h"
 #include "sim/QsSimLaserScene.h"
+#include "sim/QsSimMaintenance.h"
 #include "sim/QsSimProfiles.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimStreamSource.h"
@@ -154,10 +155,13 @@ int main(int argc, char** argv)
     CQsSimLaserScene scene;
     CQsSimStreamSource stream;
     SQsSimDeviceIdentity identity;
+    CQsSimMaintenance maintenance;
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
         profile.Install(sim, param);
+        // Programs, file system, debug answers and eMMC logs.
+        maintenance.Install(sim);
         if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
             std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
             return 2;

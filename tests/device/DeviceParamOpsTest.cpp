@@ -261,7 +261,8 @@ TEST_P(CQsDeviceTransPicStartTest, StartsInTheModeTheSwitchAsks)
         if (w.first == 0x10002C) vecModes.push_back(w.second);
     }
     ASSERT_FALSE(vecModes.empty());
-    EXPECT_EQ(vecModes.front(), U32(bOn ? 5u : 1u)); // image mode, else laser data
+    // Image mode, else laser data; the debug service's raw-picture switch starts on and adds 0x10.
+    EXPECT_EQ(vecModes.front(), U32((bOn ? 5u : 1u) | 0x10u));
     EXPECT_EQ(m_pDevice->GetImageDataMode(), bOn ? 1 : 0);
 }
 

@@ -6,6 +6,7 @@
 #include "QsMemBlock.h"
 #include "QsSurface.h"
 #include "QsMemFile.h"
+#include "QsFile.h"
 #include "QsLogUtils.h"
 #include "QsGlobalSetting.h"
 #include "QsUtils.h"

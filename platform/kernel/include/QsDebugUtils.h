@@ -1,0 +1,43 @@
+// Debug-file writers and readers of dump and emulation folders: the 4 x 4
+// reprojection matrix and the scan-settings record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace QsMatrixUtils {
+
+/** Writes the 16 doubles (row after row) as a small XML file; 0, or -1 when the file cannot be written. */
+int SaveQMatrix(const char* pszPath, const double* pQ);
+/** Reads what SaveQMatrix wrote; 0, or -1 (pQ untouched) for a missing or malformed file. */
+int LoadQMatrix(const char* pszPath, double* pQ);
+
+} // namespace QsMatrixUtils
+
+namespace QsDebugUtils {
+
+/** The scan settings of a dump folder. */
+struct OtherParam
+{
+    int32_t nRunDirection = 0;
+    int32_t nPointCloudProcMode = 0;
+    double dRunSpeed = 0.0;         ///< mm/s
+    double dFixedStep = 0.0;        ///< mm per line
+    int32_t nEncoderParamType = 0;
+    double dRollerRadius = 0.0;     ///< mm
+    int32_t nEncoderResolution = 0; ///< pulses per turn
+    double dDistancePerPulse = 0.0; ///< mm
+};
+
+/** Writes the full resolution (pixels) and the record as key=value lines; 0 or -1. */
+int SaveOtherParam(const char* pszPath, int nWidth, int nHeight, const OtherParam& param);
+/** Reads what SaveOtherParam wrote; 0, or -1 (outputs untouched) when a key is missing. */
+int LoadOtherParam(const char* pszPath, int& nWidth, int& nHeight, OtherParam& param);
+
+/**
+ * Opens pszPath for writing (created or truncated) without following a
+ * symbolic link in its last component; null when that fails.
+ */
+std::FILE* OpenNoFollow(const char* pszPath);
+
+} // namespace QsDebugUtils

@@ -1,0 +1,122 @@
+#include "QsDebugUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace QsDebugUtils {
+
+std::FILE* OpenNoFollow(const char* pszPath)
+{
+    if (pszPath == nullptr) return nullptr;
+    const int nFd = ::open(pszPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (nFd < 0) return nullptr;
+    std::FILE* pFile = ::fdopen(nFd, "w");
+    if (pFile == nullptr) ::close(nFd);
+    return pFile;
+}
+
+namespace {
+
+bool ReadKeys(const char* pszPath, std::map<std::string, std::string>& mapKeys)
+{
+    std::FILE* pFile = pszPath != nullptr ? std::fopen(pszPath, "r") : nullptr;
+    if (pFile == nullptr) return false;
+    char szLine[256];
+    while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+        char* pEq = std::strchr(szLine, '=');
+        if (pEq == nullptr) continue;
+        *pEq = '\0';
+        std::string strValue(pEq + 1);
+        while (!strValue.empty() && (strValue.back() == '\n' || strValue.back() == '\r')) strValue.pop_back();
+        mapKeys[szLine] = strValue;
+    }
+    std::fclose(pFile);
+    return true;
+}
+
+} // namespace
+
+int SaveOtherParam(const char* pszPath, int nWidth, int nHeight, const OtherParam& param)
+{
+    std::FILE* pFile = OpenNoFollow(pszPath);
+    if (pFile == nullptr) return -1;
+    std::fprintf(pFile, "Width=%d\nHeight=%d\nRunDirection=%d\nPointCloudProcMode=%d\nRunSpeed=%.17g\n"
+                        "FixedStep=%.17g\nEncoderParamType=%d\nRollerRadius=%.17g\nEncoderResolution=%d\n"
+                        "DistancePerPulse=%.17g\n",
+                 nWidth, nHeight, param.nRunDirection, param.nPointCloudProcMode, param.dRunSpeed, param.dFixedStep,
+                 param.nEncoderParamType, param.dRollerRadius, param.nEncoderResolution, param.dDistancePerPulse);
+    const bool bOk = std::ferror(pFile) == 0;
+    return std::fclose(pFile) == 0 && bOk ? 0 : -1;
+}
+
+int LoadOtherParam(const char* pszPath, int& nWidth, int& nHeight, OtherParam& param)
+{
+    std::map<std::string, std::string> mapKeys;
+    if (!ReadKeys(pszPath, mapKeys)) return -1;
+    static const char* const s_arrKeys[] = {"Width", "Height", "RunDirection", "PointCloudProcMode", "RunSpeed",
+                                            "FixedStep", "EncoderParamType", "RollerRadius", "EncoderResolution",
+                                            "DistancePerPulse"};
+    for (const char* pszKey : s_arrKeys) {
+        if (mapKeys.count(pszKey) == 0) return -1;
+    }
+    const auto fnInt = [&](const char* psz) { return static_cast<int>(std::strtol(mapKeys[psz].c_str(), nullptr, 10)); };
+    const auto fnDouble = [&](const char* psz) { return std::strtod(mapKeys[psz].c_str(), nullptr); };
+    nWidth = fnInt("Width");
+    nHeight = fnInt("Height");
+    param.nRunDirection = fnInt("RunDirection");
+    param.nPointCloudProcMode = fnInt("PointCloudProcMode");
+    param.dRunSpeed = fnDouble("RunSpeed");
+    param.dFixedStep = fnDouble("FixedStep");
+    param.nEncoderParamType = fnInt("EncoderParamType");
+    param.dRollerRadius = fnDouble("RollerRadius");
+    param.nEncoderResolution = fnInt("EncoderResolution");
+    param.dDistancePerPulse = fnDouble("DistancePerPulse");
+    return 0;
+}
+
+} // namespace QsDebugUtils
+
+namespace QsMatrixUtils {
+
+int SaveQMatrix(const char* pszPath, const double* pQ)
+{
+    if (pQ == nullptr) return -1;
+    std::FILE* pFile = QsDebugUtils::OpenNoFollow(pszPath);
+    if (pFile == nullptr) return -1;
+    std::fprintf(pFile, "<?xml version=\"1.0\"?>\n<QMatrix rows=\"4\" cols=\"4\">\n");
+    for (int r = 0; r < 4; ++r) {
+        std::fprintf(pFile, "  <row>%.17g %.17g %.17g %.17g</row>\n", pQ[r * 4], pQ[r * 4 + 1], pQ[r * 4 + 2],
+                     pQ[r * 4 + 3]);
+    }
+    std::fprintf(pFile, "</QMatrix>\n");
+    const bool bOk = std::ferror(pFile) == 0;
+    return std::fclose(pFile) == 0 && bOk ? 0 : -1;
+}
+
+int LoadQMatrix(const char* pszPath, double* pQ)
+{
+    if (pQ == nullptr || pszPath == nullptr) return -1;
+    std::FILE* pFile = std::fopen(pszPath, "r");
+    if (pFile == nullptr) return -1;
+    double arrQ[16];
+    int nRows = 0;
+    char szLine[512];
+    while (nRows < 4 && std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+        const char* p = std::strstr(szLine, "<row>");
+        if (p == nullptr) continue;
+        double* pRow = arrQ + nRows * 4;
+        if (std::sscanf(p + 5, "%lf %lf %lf %lf", pRow, pRow + 1, pRow + 2, pRow + 3) != 4) break;
+        ++nRows;
+    }
+    std::fclose(pFile);
+    if (nRows != 4) return -1;
+    std::memcpy(pQ, arrQ, sizeof(arrQ));
+    return 0;
+}
+
+} // namespace QsMatrixUtils
