@@ -32,6 +32,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79928, "Result buffer without memory"},
     {-79929, "Reply or data of the wrong size"},
     {-79939, "The found-device record is not valid"},
+    {-79945, "Outside the user-data window (128 KiB)"},
     {-79950, "No memory block"},
     {-79964, "No handle holds the device"},
     {-79967, "The frame was not built"},
@@ -48,6 +49,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79996, "Device offline"},
     {-79997, "No reply within the time-out"},
     {-80000, "Not supported"},
+    {-80002, "The sensor has no binning"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
 };

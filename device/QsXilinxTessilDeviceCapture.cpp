@@ -50,7 +50,7 @@ int CQsXilinxTessilDevice::_SwitchImageDataMode(EQsDxEyeDataWorkMode eMode)
 {
     uint32_t nValue = 2;
     if (eMode == QS_EYE_WORK_LASER) nValue = 1;
-    else if (eMode == QS_EYE_WORK_IMAGE) nValue = 5;
+    else if (eMode == QS_EYE_WORK_IMAGE) nValue = m_bOnlyRawImage != 0 ? 2 : 5;
     if (m_pDebug != nullptr && m_pDebug->IsEnableOriPicMode()) nValue |= 0x10u;
     return _WriteU32(0x10002C, nValue);
 }

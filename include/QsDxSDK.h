@@ -1313,6 +1313,53 @@ QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
 
 /* ---- end device settings and laser-line tool settings ---- */
 
+/* ---- sensor registers, modes and switches ---- */
+
+#define QSDX_E_USER_DATA_RANGE (-79945) /* user-data window: offset + length above 131072 bytes */
+#define QSDX_E_NO_BINNING (-80002)      /* the sensor has no binning */
+
+/** Source of the grey value in the output data; the sensor's code, passed unchanged. */
+typedef int32_t EQsGrayValueSource;
+/** Anti-reflection compensation direction; the sensor's code, passed unchanged. */
+typedef int32_t EQsAntiReflectCmpsDirType;
+/** Chip reading of QsDx_QueryChipInfo: 1 to 4, three values each, as the sensor defines them. */
+typedef int32_t EQsDevChipInfo;
+
+/** Parameters whose range QsDx_QueryParamRange reports. */
+typedef enum EQsDeviceParamType
+{
+    keDeviceParam_FrameRate = 1,      /* frames per second */
+    keDeviceParam_Exposure = 2,       /* microseconds: 20 .. 1,000,000 */
+    keDeviceParam_Gain = 3,           /* 1 .. 255 */
+    keDeviceParam_LaserLevel = 4,     /* raw laser-light level range of the sensor */
+    keDeviceParam_FrameRateEx = 5,    /* as 1 */
+    keDeviceParam_BaseFrameRate = 6,  /* the sensor's base frame-rate range */
+    keDeviceParam_Percent = 7,        /* 0 .. 100 */
+    keDeviceParam_LowExposure = 8,    /* microseconds: 4 (with low exposure) or 20 .. 1,000,000 */
+    keDeviceParam_SideGain = 9        /* 1 .. 255 */
+} EQsDeviceParamType;
+
+/** The sensor's clock (14 bytes, as the sensor keeps it). */
+typedef struct SQsDateTime
+{
+    uint16_t nYear;
+    uint16_t nMonth;       /* 1 .. 12 */
+    uint16_t nDay;         /* 1 .. 31 */
+    uint16_t nHour;        /* 0 .. 23 */
+    uint16_t nMinute;
+    uint16_t nSecond;
+    uint16_t nMillisecond;
+} SQsDateTime;
+
+/** Camera-feature record (4 bytes). Flag 0x8: colour sensors; 0x10: short exposure. */
+typedef struct SQsFeatureData
+{
+    uint16_t nFlags;
+    uint16_t nPupilDistance; /* distance between the two image sensors, millimetres */
+} SQsFeatureData;
+
+/* ---- end sensor registers, modes and switches ---- */
+
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimSettingRegisters.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     regs.DefineU32(0x600108, 0);          // raw-point output
     regs.DefineU32(0x100120, 0);          // compression
     regs.Define(0x100220, 0);             // reset encoder (no value)
+    CQsSimSettingRegisters::Install(sim);
     if (param.bSwingScanMode1) {
         regs.DefineU32(0x500000, 1);
         regs.DefineU32(0x500004, 1);      // scanning enabled

@@ -6,6 +6,7 @@
 
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimSettingRegisters.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
         regs.DefineU32(nAddress, 0);
     }
     regs.DefineU32(0x521040, 1); // anti-reflection gain type
+    CQsSimSettingRegisters::Install(sim);
 
     // The frame-rate register takes {rate, flag} and reads back the rate alone.
     regs.DefineU32(0x400014, param.nFrameRate);
