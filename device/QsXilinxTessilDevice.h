@@ -329,6 +329,23 @@ public:
     int ReadUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
     int SendEyeCmd(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength) override;
 
+    /** Writes the sensor's image-data mode register for eMode; the mode in force is not changed here. */
+    int SwitchImageDataMode(EQsDxEyeDataWorkMode eMode) { return _SwitchImageDataMode(eMode); }
+    /**
+     * Keeps the automatic mode switch; when on, switches to eMode at once
+     * (and again at the end of every automatic detection). pContext is unused.
+     */
+    int EnableAutoSwitchMode(void* pContext, unsigned char byOn, EQsDxEyeDataWorkMode eMode);
+    /** The image types of the left and right sensor (host values, no traffic). */
+    void SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight)
+    {
+        m_arrSensorImageType[0] = eLeft;
+        m_arrSensorImageType[1] = eRight;
+    }
+    /** No effect on this sensor. */
+    void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
+    unsigned char IsEnableSwitchModeWhenDetect() { return 0; }
+
     /** Encodings, gates and value maps of the setting table. */
     enum EQsSettingKind
     {
@@ -643,6 +660,7 @@ private:
     unsigned char m_bTimeStampOn = 0;
     unsigned char m_bFeatureSupported = 0;
     SQsFeatureData m_sFeatureData{};         ///< camera-feature record, read at open
+    EQsDxImageType m_arrSensorImageType[2] = {static_cast<EQsDxImageType>(7), static_cast<EQsDxImageType>(7)};
     unsigned char m_bOnlyRawImage = 0;        ///< only raw images in image mode
     unsigned char m_bLogisticsFloat = 0;      ///< logistics results as floats
     unsigned char m_bLowExpSupported = 0;     ///< host copies of the camera image settings, loaded at open

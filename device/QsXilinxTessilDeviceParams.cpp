@@ -128,7 +128,11 @@ int CQsXilinxTessilDevice::SetExpose(EQsDxExposeMode eMode, unsigned int nValue)
     if (m_pStrobe == nullptr) return 0;
     unsigned char bySupport = 0;
     if (m_pStrobe->IsSupportStrobe(bySupport) != 0) return 0;
-    return bySupport == 1 ? m_pStrobe->SetStrobeTime(nValue) : 0;
+    if (bySupport != 1) return 0;
+    const int nStrobe = m_pStrobe->SetStrobeTime(nValue);
+    float fRatio = 0.0f;
+    if (nStrobe == 0) m_pStrobe->GetStrobeTimeRatio(fRatio); // the stored duty ratio follows the exposure
+    return nStrobe;
 }
 
 int CQsXilinxTessilDevice::GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue)

@@ -123,6 +123,14 @@ bool CQsXilinxTessilDevice::IsEnableBinMode(int* pnStatus)
     return m_bBinMode != 0;
 }
 
+int CQsXilinxTessilDevice::EnableAutoSwitchMode(void* pContext, unsigned char byOn, EQsDxEyeDataWorkMode eMode)
+{
+    (void)pContext;
+    m_bAutoSwitchMode = byOn;
+    m_eRestoreWorkMode = eMode;
+    return byOn != 0 ? _SwitchDebugMode(eMode) : 0;
+}
+
 int CQsXilinxTessilDevice::EnableMulRateHDR(unsigned char byOn)
 {
     const int nRet = _WriteSetting<QS_ENC_WORD>(QS_GATE_NONE, QS_REG_MUL_RATE_HDR, byOn);

@@ -514,3 +514,32 @@ TEST_F(CQsSettingsDeviceTest, CameraFeatureRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CQsSettingsDeviceTest, ImageModeSwitchAndTheSingleShotsColourSwitches)
+{
+    OpenSensor();
+    // Image mode writes 5, or 2 with only raw images; laser mode 1; the mode in force follows the switch.
+    ASSERT_EQ(m_pDevice->EnableAutoSwitchMode(nullptr, 1, QS_EYE_WORK_IMAGE), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10002C), 5u);
+    EXPECT_EQ(m_pDevice->GetImageDataMode(), static_cast<int>(QS_EYE_WORK_IMAGE));
+    ASSERT_EQ(m_pDevice->OnlyTransOriImage(1), 0);
+    ASSERT_EQ(m_pDevice->SwitchImageDataMode(QS_EYE_WORK_IMAGE), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10002C), 2u);
+    m_sim.ClearRequests();
+    ASSERT_EQ(m_pDevice->EnableAutoSwitchMode(nullptr, 0, QS_EYE_WORK_LASER), 0);
+    EXPECT_TRUE(m_sim.GetRequests(2).empty()); // off: nothing switched now
+
+    // The single shot clears the colour switches for its own output and restores them.
+    IQsTessilResultBlock* pBlock = nullptr;
+    m_pDevice->Detect(&pBlock);
+    QsSafeRelease(&pBlock);
+    unsigned char by = 0;
+    EXPECT_EQ(m_pDevice->IsEnableISPAWB(by), 0);
+    EXPECT_EQ(by, 1);
+    EXPECT_EQ(m_pDevice->IsEnableISPCCM(by), 0);
+    EXPECT_EQ(by, 1);
+}
+
+} // namespace
