@@ -63,11 +63,34 @@ TValue GetLaserCodeFirst(const char* pszFunc, void* hDevice, int* pnStatus, TVal
     return GetLaser<TValue>(pszFunc, hDevice, pnStatus, tDefault, nNotLaser, std::forward<TBody>(fnBody));
 }
 
+/**
+ * A flag whose status pointer belongs to the device operation: 0 and the
+ * status not written when the library, the handle or the laser sensor is missing.
+ */
+template <class TCall> unsigned char SensorFlag(const char* pszFunc, void* hDevice, TCall&& fnCall) noexcept
+{
+    const int nFlag = QsDxGuard(pszFunc, [&]() -> int {
+        if (CheckHandle(hDevice) != 0) return 0;
+        CQsAutoRelease<IQsOrdaneDevice> spSensor;
+        if (ConvertLaserSensor(hDevice, spSensor) != 0) return 0;
+        return fnCall(spSensor.Get()) ? 1 : 0;
+    });
+    return nFlag == 1 ? 1 : 0;
+}
+
 /** The laser-light service of the handle's laser sensor: 0, -79995 (not a laser sensor) or -80000. */
 int QueryLaserLight(IQsOrdaneDevice* pDevice, CQsAutoRelease<IQsHardwareLaserLight>& spLight)
 {
     pDevice->QueryHardwareLaserLight(spLight.Receive());
     return spLight ? 0 : QS_CONFIG_NOT_SUPPORTED;
+}
+
+/** fnCall(service) on the laser-light service of a laser sensor; -80000 without one. */
+template <class TCall> int WithLaserLight(IQsOrdaneDevice* pDevice, TCall&& fnCall)
+{
+    CQsAutoRelease<IQsHardwareLaserLight> spLight;
+    const int nRet = QueryLaserLight(pDevice, spLight);
+    return nRet != 0 ? nRet : fnCall(spLight.Get());
 }
 
 bool HasSwingMotor(IQsOrdaneDevice* pDevice)
@@ -82,10 +105,7 @@ unsigned char LaserLightSupport(const char* pszFunc, void* hDevice, int* pnStatu
 {
     return GetLaser<unsigned char>(
         pszFunc, hDevice, pnStatus, 0, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p, unsigned char& by) {
-            CQsAutoRelease<IQsHardwareLaserLight> spLight;
-            const int nRet = QueryLaserLight(p, spLight);
-            if (nRet != 0) return nRet;
-            const int nRead = fnRead(spLight.Get(), by);
+            const int nRead = WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) { return fnRead(pLight, by); });
             if (nRead == -80002 && HasSwingMotor(p)) {
                 by = 1;
                 return 0;
@@ -275,15 +295,7 @@ QSDX_API int QsDx_GetOutputLaserInterval(void* hDevice, unsigned int* pnInterval
 
 QSDX_API unsigned char QsDx_IsEnableOnlyOutputTearResult(void* hDevice, int* pnStatus)
 {
-    return QsDxGuard(__func__, [&]() -> int {
-               // The status is the device's: nothing is written when the sensor is not reached.
-               if (CheckHandle(hDevice) != 0) return 0;
-               CQsAutoRelease<IQsOrdaneDevice> spSensor;
-               if (ConvertLaserSensor(hDevice, spSensor) != 0) return 0;
-               return spSensor->IsEnableOutputTearData(pnStatus) ? 1 : 0;
-           }) == 1
-               ? 1
-               : 0;
+    return SensorFlag(__func__, hDevice, [&](IQsOrdaneDevice* p) { return p->IsEnableOutputTearData(pnStatus); });
 }
 
 QSDX_API int QsDx_EnableOutputTearData(void* hDevice, unsigned char byOn)
@@ -304,39 +316,32 @@ QSDX_API SQsDxRange QsDx_GetExtLaserLightRange(void* hDevice, int* pnStatus)
 {
     return GetLaser<SQsDxRange>(__func__, hDevice, pnStatus, SQsDxRange{0, 0}, QS_CONFIG_INVALID_HANDLE,
                                 [](IQsOrdaneDevice* p, SQsDxRange& range) {
-                                    CQsAutoRelease<IQsHardwareLaserLight> spLight;
-                                    const int nRet = QueryLaserLight(p, spLight);
-                                    if (nRet != 0) return nRet;
-                                    return spLight->GetExtLaserLightRange(range.nMin, range.nMax);
+                                    return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) {
+                                        return pLight->GetExtLaserLightRange(range.nMin, range.nMax);
+                                    });
                                 });
 }
 
 QSDX_API int QsDx_SetLaserLightLevel(void* hDevice, int nLevel)
 {
-    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) -> int {
-        CQsAutoRelease<IQsHardwareLaserLight> spLight;
-        const int nRet = QueryLaserLight(p, spLight);
-        if (nRet != 0) return nRet;
-        return spLight->SetLaserLightLevel(HasSwingMotor(p) ? 0 : 1, nLevel);
+    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
+        return WithLaserLight(
+            p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetLaserLightLevel(HasSwingMotor(p) ? 0 : 1, nLevel); });
     });
 }
 
 QSDX_API int QsDx_GetLaserLightLevel(void* hDevice, int* pnStatus)
 {
     return GetLaser<int>(__func__, hDevice, pnStatus, 0, QS_CONFIG_INVALID_HANDLE, [](IQsOrdaneDevice* p, int& n) {
-        CQsAutoRelease<IQsHardwareLaserLight> spLight;
-        const int nRet = QueryLaserLight(p, spLight);
-        if (nRet != 0) return nRet;
-        return spLight->GetLaserLightLevel(HasSwingMotor(p) ? 0 : 1, n);
+        return WithLaserLight(
+            p, [&](IQsHardwareLaserLight* pLight) { return pLight->GetLaserLightLevel(HasSwingMotor(p) ? 0 : 1, n); });
     });
 }
 
 QSDX_API int QsDx_SetIsSupportTurnOffLaserLight(void* hDevice, unsigned char bySupport)
 {
-    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) -> int {
-        CQsAutoRelease<IQsHardwareLaserLight> spLight;
-        const int nRet = QueryLaserLight(p, spLight);
-        return nRet != 0 ? nRet : spLight->SetIsSupportTurnOffLaserLight(bySupport);
+    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
+        return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetIsSupportTurnOffLaserLight(bySupport); });
     });
 }
 
@@ -349,10 +354,10 @@ QSDX_API unsigned char QsDx_IsSupportTurnOffLaserLight(void* hDevice, int* pnSta
 
 QSDX_API int QsDx_SetIsSupportChangeLaserLightLevel(void* hDevice, unsigned char bySupport)
 {
-    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) -> int {
-        CQsAutoRelease<IQsHardwareLaserLight> spLight;
-        const int nRet = QueryLaserLight(p, spLight);
-        return nRet != 0 ? nRet : spLight->SetIsSupportChangeLaserLightLevel(bySupport);
+    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
+        return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) {
+            return pLight->SetIsSupportChangeLaserLightLevel(bySupport);
+        });
     });
 }
 
@@ -369,9 +374,7 @@ QSDX_API int QsDx_TurnOffLaserLight(void* hDevice, int nOff)
         const unsigned char byEnable = nOff != 1 ? 1 : 0;
         CQsAutoRelease<IQsSwingMotorDevice> spSwing;
         if (p->QuerySwingDevice(spSwing.Receive()) && spSwing) return spSwing->EnableLaserLight(byEnable);
-        CQsAutoRelease<IQsHardwareLaserLight> spLight;
-        const int nRet = QueryLaserLight(p, spLight);
-        return nRet != 0 ? nRet : spLight->EnableLaserLight(byEnable);
+        return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) { return pLight->EnableLaserLight(byEnable); });
     });
 }
 
@@ -431,14 +434,7 @@ QSDX_API unsigned char QsDx_IsEnable485Signal(void* hDevice, int* pnStatus)
 
 QSDX_API unsigned char QsDx_IsDisableStreamData(void* hDevice, int* pnStatus)
 {
-    return QsDxGuard(__func__, [&]() -> int {
-               if (CheckHandle(hDevice) != 0) return 0;
-               CQsAutoRelease<IQsOrdaneDevice> spDevice;
-               if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return 0;
-               return spDevice->IsDisableStream(pnStatus) ? 1 : 0;
-           }) == 1
-               ? 1
-               : 0;
+    return SensorFlag(__func__, hDevice, [&](IQsOrdaneDevice* p) { return p->IsDisableStream(pnStatus); });
 }
 
 QSDX_API int QsDx_CheckNetworkSpeed(void* hDevice, unsigned int* pnSpeed)

@@ -435,15 +435,6 @@ public:
     virtual int Name(unsigned char* pData, unsigned int nLength) { (void)pData; (void)nLength; return -80000; }
 #define QS_TOUCH(Name, Address) virtual int Name() { return -80000; }
 #include "core/QsDeviceSettingTable.def"
-#undef QS_SET
-#undef QS_GET
-#undef QS_FLAG
-#undef QS_STATUS
-#undef QS_CAP
-#undef QS_READ
-#undef QS_WRITE
-#undef QS_WRITE_LEN
-#undef QS_TOUCH
 
     /** Gauss mode flags a and b (register 0x100054 as two words: b, then a). */
     virtual int EnableGaussModeEx(unsigned char byA, unsigned char byB) { (void)byA; (void)byB; return -80000; }

@@ -248,15 +248,6 @@ public:
     int Name(unsigned char* pData, unsigned int nLength) override { return _WriteBytes(Address, pData, nLength); }
 #define QS_TOUCH(Name, Address) int Name() override { return _WriteBytes(Address, nullptr, 0); }
 #include "core/QsDeviceSettingTable.def"
-#undef QS_SET
-#undef QS_GET
-#undef QS_FLAG
-#undef QS_STATUS
-#undef QS_CAP
-#undef QS_READ
-#undef QS_WRITE
-#undef QS_WRITE_LEN
-#undef QS_TOUCH
 
     int EnableAccelerator(unsigned char byOn) override { return _WriteSetting<QS_ENC_WORD>(QS_GATE_NONE, 0x100028, byOn); }
     int EnableDynamicROI(unsigned char byOn) override { return _WriteSetting<QS_ENC_WORD>(QS_GATE_NONE, 0x100020, byOn); }

@@ -3,6 +3,7 @@
 // leave them, the user-data window, custom messages, the laser-light and
 // status services and the strobe laser's automatic turn-off.
 #include "tests/device/DeviceSimFixture.h"
+#include "settings/QsSettingsTestUtils.h"
 
 #include <functional>
 #include <string>
@@ -53,15 +54,7 @@ protected:
         }
         return vec;
     }
-    void Refuse(uint32_t nAddress)
-    {
-        SQsSimFault fault;
-        fault.eKind = QS_SIM_FAULT_ERROR_CODE;
-        fault.nTimes = 0;
-        fault.nParam = QS_SENSOR_REFUSES;
-        fault.fnMatch = [nAddress](const SQsSimRequest& r) { return r.vecPayload.size() >= 4 && r.Word(0) == nAddress; };
-        m_sim.AddFault(fault);
-    }
+    void Refuse(uint32_t nAddress) { m_sim.AddFault(QsRefuseRegister(nAddress, QS_SENSOR_REFUSES)); }
 };
 
 struct SQsWriteCase

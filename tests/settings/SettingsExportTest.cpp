@@ -2,6 +2,7 @@
 // setter writes (register and bytes), what each getter makes of a register
 // value, the codes of their frames, the refusals and the capability gates.
 #include "road/QsRoadFixture.h"
+#include "settings/QsSettingsTestUtils.h"
 
 #include <functional>
 #include <string>
@@ -14,21 +15,7 @@ constexpr int QS_SENSOR_REFUSES = 0x55;
 class CQsSettingsExportTest : public CQsRoadFixture
 {
 protected:
-    void RefuseRegister(uint32_t nAddress)
-    {
-        SQsSimFault fault;
-        fault.eKind = QS_SIM_FAULT_ERROR_CODE;
-        fault.nTimes = 0;
-        fault.nParam = QS_SENSOR_REFUSES;
-        fault.fnMatch = [nAddress](const SQsSimRequest& r) { return r.vecPayload.size() >= 4 && r.Word(0) == nAddress; };
-        m_sim.AddFault(fault);
-    }
-    std::vector<unsigned char> Held(uint32_t nAddress)
-    {
-        std::vector<unsigned char> vec;
-        m_sim.Registers().Read(nAddress, vec);
-        return vec;
-    }
+    void RefuseRegister(uint32_t nAddress) { m_sim.AddFault(QsRefuseRegister(nAddress, QS_SENSOR_REFUSES)); }
 };
 
 struct SQsSetterCase
