@@ -111,6 +111,8 @@ TEST_F(CQsSettingsDeviceTest, RegisterRowsWriteTheirBytes)
          [](CQsXilinxTessilDevice& d) { return d.EnableAntiReflectDebug(1); }, -80000, 0x52104C, {}},
         {"HDR cycle 9 < 4 + 2 x 3", [](CQsXilinxTessilDevice& d) { return d.SetHDRConfig(9, 3, 4); }, -59998, 0x400324,
          {}},
+        {"HDR interval whose double wraps 32 bits",
+         [](CQsXilinxTessilDevice& d) { return d.SetHDRConfig(10, 0x80000000u, 4); }, -59998, 0x400324, {}},
         {"no detect interval", [](CQsXilinxTessilDevice& d) { return d.SetDetectInterval(5); }, -80000, 0, {}},
         {"no stream listener", [](CQsXilinxTessilDevice& d) { return d.EnableStreamListener(1, 2); }, -80000, 0, {}},
     };
@@ -533,6 +535,30 @@ TEST_F(CQsSettingsDeviceTest, ImageModeSwitchAndTheSingleShotsColourSwitches)
     EXPECT_EQ(by, 1);
     EXPECT_EQ(m_pDevice->IsEnableISPCCM(by), 0);
     EXPECT_EQ(by, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CQsSettingsDeviceTest, WithASwingMotorTheLaserGoesThroughItsController)
+{
+    SQsSimDeviceProfileParam param;
+    param.bSwingScanMode1 = true;
+    OpenSensor(param);
+    EXPECT_TRUE(m_pDevice->IsSupportLaserLightOnOffCtl());
+    EXPECT_EQ(m_sim.GetRequestCount(), 0u); // known without asking
+    // Levels are mapped with a swing motor: 2 and 0 exchange.
+    ASSERT_EQ(m_pDevice->SetLaserLightLevel(2), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x520004), 0u);
+    int nStatus = 1;
+    EXPECT_EQ(m_pDevice->GetLaserLightLevel(nStatus), 2);
+    EXPECT_EQ(nStatus, 0);
+    // Switching goes to the motor board (message 18), not to the laser-light register.
+    m_sim.ClearRequests();
+    m_pDevice->TurnOnLaserLight(1);
+    EXPECT_TRUE(Writes(0x520014).empty());
+    EXPECT_FALSE(m_sim.GetRequests(18).empty());
 }
 
 } // namespace

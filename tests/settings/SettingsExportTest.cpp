@@ -284,3 +284,37 @@ TEST_F(CQsSettingsExportTest, FrameCodes)
 }
 
 } // namespace
+
+namespace {
+
+class CQsSettingsSwingExportTest : public CQsRoadFixture
+{
+protected:
+    SQsSimDeviceProfileParam ProfileParam() override
+    {
+        SQsSimDeviceProfileParam param;
+        param.bSwingScanMode1 = true;
+        return param;
+    }
+};
+
+TEST_F(CQsSettingsSwingExportTest, TheLaserLightOfASensorWithASwingMotor)
+{
+    // The exported level is passed unmapped with a swing motor (the device operation maps it).
+    ASSERT_EQ(QsDx_SetLaserLightLevel(m_hDevice, 2), 0);
+    ASSERT_EQ(Writes(0x520004).size(), 1u);
+    EXPECT_EQ(Writes(0x520004)[0], U32(2));
+    // A light service that answers -80002 still supports switching through the motor.
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+    fault.nTimes = 0;
+    fault.nParam = -80002;
+    fault.fnMatch = [](const SQsSimRequest& r) { return r.vecPayload.size() >= 4 && r.Word(0) == 0x52000Cu; };
+    m_sim.AddFault(fault);
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsSupportTurnOffLaserLight(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(nStatus, 0);
+    m_sim.ClearFaults();
+}
+
+} // namespace
