@@ -449,6 +449,12 @@ public:
     /** The host binning switch; -80002 through pnStatus without binning. */
     virtual bool IsEnableBinMode(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return false; }
     virtual int SetGap(unsigned short nGap) { (void)nGap; return -80000; }
+    /** The image types of the left and right sensor (host values, no device traffic). */
+    virtual int SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight)
+    {
+        (void)eLeft; (void)eRight;
+        return -80000;
+    }
     /** Only raw images in image mode (host switch). */
     virtual int OnlyTransOriImage(unsigned char byOn) { (void)byOn; return -80000; }
     virtual int EnableLogisticsFloatResult(unsigned char byOn) { (void)byOn; return -80000; }

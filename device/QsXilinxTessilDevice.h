@@ -328,10 +328,11 @@ public:
      */
     int EnableAutoSwitchMode(void* pContext, unsigned char byOn, EQsDxEyeDataWorkMode eMode);
     /** The image types of the left and right sensor (host values, no traffic). */
-    void SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight)
+    int SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight) override
     {
         m_arrSensorImageType[0] = eLeft;
         m_arrSensorImageType[1] = eRight;
+        return 0;
     }
     /** No effect on this sensor. */
     void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
