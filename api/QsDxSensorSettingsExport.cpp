@@ -120,12 +120,12 @@ unsigned char LaserLightSupport(const char* pszFunc, void* hDevice, int* pnStatu
 #define QS_K4_SET(Name, Type, Op)                                                                                      \
     QSDX_API int Name(void* hDevice, Type tValue)                                                                      \
     {                                                                                                                  \
-        return RunKind4(#Name, hDevice, [&](IQsOrdaneDevice* p) { return p->Op(tValue); });                           \
+        return RunKind4(#Name, hDevice, [&](IQsOrdaneDevice* p) { return p->Op(tValue); });                            \
     }
 #define QS_LASER_SET(Name, Type, Op, NotLaser)                                                                         \
     QSDX_API int Name(void* hDevice, Type tValue)                                                                      \
     {                                                                                                                  \
-        return RunLaser(#Name, hDevice, NotLaser, [&](IQsOrdaneDevice* p) { return p->Op(tValue); });                 \
+        return RunLaser(#Name, hDevice, NotLaser, [&](IQsOrdaneDevice* p) { return p->Op(tValue); });                  \
     }
 #define QS_LASER_GET(Name, Type, Op, Default, NotLaser)                                                                \
     QSDX_API Type Name(void* hDevice, int* pnStatus)                                                                   \
@@ -325,8 +325,9 @@ QSDX_API SQsDxRange QsDx_GetExtLaserLightRange(void* hDevice, int* pnStatus)
 QSDX_API int QsDx_SetLaserLightLevel(void* hDevice, int nLevel)
 {
     return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
-        return WithLaserLight(
-            p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetLaserLightLevel(HasSwingMotor(p) ? 0 : 1, nLevel); });
+        return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) {
+            return pLight->SetLaserLightLevel(HasSwingMotor(p) ? 0 : 1, nLevel);
+        });
     });
 }
 
@@ -341,7 +342,8 @@ QSDX_API int QsDx_GetLaserLightLevel(void* hDevice, int* pnStatus)
 QSDX_API int QsDx_SetIsSupportTurnOffLaserLight(void* hDevice, unsigned char bySupport)
 {
     return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
-        return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetIsSupportTurnOffLaserLight(bySupport); });
+        return WithLaserLight(
+            p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetIsSupportTurnOffLaserLight(bySupport); });
     });
 }
 
@@ -355,9 +357,8 @@ QSDX_API unsigned char QsDx_IsSupportTurnOffLaserLight(void* hDevice, int* pnSta
 QSDX_API int QsDx_SetIsSupportChangeLaserLightLevel(void* hDevice, unsigned char bySupport)
 {
     return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
-        return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) {
-            return pLight->SetIsSupportChangeLaserLightLevel(bySupport);
-        });
+        return WithLaserLight(
+            p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetIsSupportChangeLaserLightLevel(bySupport); });
     });
 }
 
@@ -514,8 +515,7 @@ QSDX_API int QsDx_SetHDRConfig(void* hDevice, unsigned int nCycle, unsigned int 
                     [&](IQsOrdaneDevice* p) { return p->SetHDRConfig(nCycle, nInterval, nLowCount); });
 }
 
-QSDX_API int QsDx_GetHDRConfig(void* hDevice, unsigned int* pnCycle, unsigned int* pnInterval,
-                               unsigned int* pnLowCount)
+QSDX_API int QsDx_GetHDRConfig(void* hDevice, unsigned int* pnCycle, unsigned int* pnInterval, unsigned int* pnLowCount)
 {
     unsigned int arrValues[3] = {0, 0, 0};
     const int nRet = RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {

@@ -31,8 +31,7 @@ bool CQsXilinxTessilDevice::IsLaserLightOn(int& nStatus)
 bool CQsXilinxTessilDevice::IsSupportChangeLaserLightLevel()
 {
     unsigned char bySupport = 0;
-    return m_pLaserLight != nullptr && m_pLaserLight->IsSupportChangeLaserLightLevel(bySupport) == 0 &&
-           bySupport != 0;
+    return m_pLaserLight != nullptr && m_pLaserLight->IsSupportChangeLaserLightLevel(bySupport) == 0 && bySupport != 0;
 }
 
 SQsDxRange CQsXilinxTessilDevice::GetLaserLightLevelRange(int& nStatus)

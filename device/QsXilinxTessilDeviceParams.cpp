@@ -172,12 +172,25 @@ int CQsXilinxTessilDevice::QueryParamRange(EQsDeviceParamType eType, unsigned in
     const unsigned int nType = static_cast<unsigned int>(eType);
     uint32_t arrRange[2] = {0, 0};
     switch (nType) {
-    case 2: nLow = 20; nHigh = 1000000; return 0;
-    case 3: case 9: nLow = 1; nHigh = 255; return 0;
-    case 7: nLow = 0; nHigh = 100; return 0;
-    case 8: nLow = m_bLowExpSupported != 0 ? 4 : 20; nHigh = 1000000; return 0;
-    case 4:
-    case 6: {
+    case 2:
+        nLow = 20;
+        nHigh = 1000000;
+        return 0;
+    case 3:
+    case 9:
+        nLow = 1;
+        nHigh = 255;
+        return 0;
+    case 7:
+        nLow = 0;
+        nHigh = 100;
+        return 0;
+    case 8: // exposure: 4 with low exposure
+        nLow = m_bLowExpSupported != 0 ? 4 : 20;
+        nHigh = 1000000;
+        return 0;
+    case 4: // the laser-light level range
+    case 6: { // the base frame-rate range
         const int nRead = m_pExecuter->GetRegister(nType == 4 ? 0x520008 : 0x70000C,
                                                    reinterpret_cast<unsigned char*>(arrRange), 8);
         if (nRead != 0) return nRead;
@@ -185,8 +198,11 @@ int CQsXilinxTessilDevice::QueryParamRange(EQsDeviceParamType eType, unsigned in
         nHigh = (nType == 6 && arrRange[1] == 0) ? 10 : arrRange[1];
         return 0;
     }
-    case 1: case 5: break;
-    default: return 0;
+    case 1:
+    case 5:
+        break;
+    default: // other parameters: no range known, the outputs stay as they are
+        return 0;
     }
     const int nRet = m_pExecuter->GetRegister(m_sCapability.Has(22) ? 0x710028 : 0x70000C,
                                               reinterpret_cast<unsigned char*>(arrRange), 8);

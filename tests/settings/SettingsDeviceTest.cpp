@@ -2,8 +2,8 @@
 // rows that have no export, the host copies loaded at open, refusals that
 // leave them, the user-data window, custom messages, the laser-light and
 // status services and the strobe laser's automatic turn-off.
-#include "tests/device/DeviceSimFixture.h"
 #include "settings/QsSettingsTestUtils.h"
+#include "tests/device/DeviceSimFixture.h"
 
 #include <functional>
 #include <string>
@@ -50,7 +50,8 @@ protected:
     {
         std::vector<std::vector<unsigned char>> vec;
         for (const SQsSimRequest& r : m_sim.GetRequests(2)) {
-            if (r.vecPayload.size() >= 4 && r.Word(0) == nAddress) vec.emplace_back(r.vecPayload.begin() + 4, r.vecPayload.end());
+            if (r.vecPayload.size() >= 4 && r.Word(0) == nAddress)
+                vec.emplace_back(r.vecPayload.begin() + 4, r.vecPayload.end());
         }
         return vec;
     }
@@ -84,14 +85,16 @@ TEST_F(CQsSettingsDeviceTest, RegisterRowsWriteTheirBytes)
         {"laser-line output", [](CQsXilinxTessilDevice& d) { return d.EnableOutputLaserLine(1); }, 0, 0x1000AC,
          U32s({1})},
         {"resync sample", [](CQsXilinxTessilDevice& d) { return d.ReSyncSample(1); }, 0, 0x10020C, U32s({1})},
-        {"date and time: 14 bytes to the write register", [when](CQsXilinxTessilDevice& d) { return d.SetDateTime(when); },
-         0, 0x730000, Bytes(when)},
+        {"date and time: 14 bytes to the write register",
+         [when](CQsXilinxTessilDevice& d) { return d.SetDateTime(when); }, 0, 0x730000, Bytes(when)},
         {"serial number",
          [](CQsXilinxTessilDevice& d) {
              unsigned char arrSerial[8] = {1, 2, 3, 4, 5, 6, 7, 8};
              return d.WriteSerialNum(arrSerial);
          },
-         0, 0x100004, {1, 2, 3, 4, 5, 6, 7, 8}},
+         0,
+         0x100004,
+         {1, 2, 3, 4, 5, 6, 7, 8}},
         {"production capability", [](CQsXilinxTessilDevice& d) { return d.WriteCapability(0x8000); }, 0, 0x710000,
          U32s({0x8000})},
         {"name with its terminator",
@@ -99,20 +102,34 @@ TEST_F(CQsSettingsDeviceTest, RegisterRowsWriteTheirBytes)
              char szName[] = "ab";
              return d.RenameDeviceName(szName);
          },
-         0, 0x1000B4, {0x61, 0x62, 0x00}},
+         0,
+         0x1000B4,
+         {0x61, 0x62, 0x00}},
         {"debug register pair in order", [](CQsXilinxTessilDevice& d) { return d.WriteDebugRegister(5, 6); }, 0,
          0x120004, U32s({5, 6})},
-        {"account cleared: address only", [](CQsXilinxTessilDevice& d) { return d.ClearWriteAccount(); }, 0, 0x740014,
+        {"account cleared: address only",
+         [](CQsXilinxTessilDevice& d) { return d.ClearWriteAccount(); },
+         0,
+         0x740014,
          {}},
         {"post frames also set the colour search range", [](CQsXilinxTessilDevice& d) { return d.SetPostFrameNum(3); },
          0, 0x100100, U32s({3})},
         {"denoise", [](CQsXilinxTessilDevice& d) { return d.EnableDenoise(1); }, 0, 0x100054, U32s({1})},
         {"anti-reflection without swing motor or strobe",
-         [](CQsXilinxTessilDevice& d) { return d.EnableAntiReflectDebug(1); }, -80000, 0x52104C, {}},
-        {"HDR cycle 9 < 4 + 2 x 3", [](CQsXilinxTessilDevice& d) { return d.SetHDRConfig(9, 3, 4); }, -59998, 0x400324,
+         [](CQsXilinxTessilDevice& d) { return d.EnableAntiReflectDebug(1); },
+         -80000,
+         0x52104C,
+         {}},
+        {"HDR cycle 9 < 4 + 2 x 3",
+         [](CQsXilinxTessilDevice& d) { return d.SetHDRConfig(9, 3, 4); },
+         -59998,
+         0x400324,
          {}},
         {"HDR interval whose double wraps 32 bits",
-         [](CQsXilinxTessilDevice& d) { return d.SetHDRConfig(10, 0x80000000u, 4); }, -59998, 0x400324, {}},
+         [](CQsXilinxTessilDevice& d) { return d.SetHDRConfig(10, 0x80000000u, 4); },
+         -59998,
+         0x400324,
+         {}},
         {"no detect interval", [](CQsXilinxTessilDevice& d) { return d.SetDetectInterval(5); }, -80000, 0, {}},
         {"no stream listener", [](CQsXilinxTessilDevice& d) { return d.EnableStreamListener(1, 2); }, -80000, 0, {}},
     };
@@ -147,13 +164,14 @@ TEST_F(CQsSettingsDeviceTest, RegisterRowsReadTheirValue)
     const SQsReadCase arrCases[] = {
         {"running rate: low 16 bits", 0x710010, U32s({(1u << 16) | 30u}),
          [](CQsXilinxTessilDevice& d, int& n) { return double(d.GetRunningFPS(&n)); }, 30},
-        {"limit", 0x710014, U32s({120}), [](CQsXilinxTessilDevice& d, int& n) { return double(d.GetLimitFPS(&n)); }, 120},
-        {"chip type", 0x70002C, U32s({3}), [](CQsXilinxTessilDevice& d, int& n) { return double(d.GetSensorChipType(&n)); },
-         3},
-        {"only results: non-zero", 0x220040, U32s({4}), [](CQsXilinxTessilDevice& d, int& n) { return double(d.IsOnlyResult(&n)); },
-         1},
-        {"streaming", 0x200018, U32s({1}), [](CQsXilinxTessilDevice& d, int& n) { return double(d.QueryStreamStatus(&n)); },
-         1},
+        {"limit", 0x710014, U32s({120}), [](CQsXilinxTessilDevice& d, int& n) { return double(d.GetLimitFPS(&n)); },
+         120},
+        {"chip type", 0x70002C, U32s({3}),
+         [](CQsXilinxTessilDevice& d, int& n) { return double(d.GetSensorChipType(&n)); }, 3},
+        {"only results: non-zero", 0x220040, U32s({4}),
+         [](CQsXilinxTessilDevice& d, int& n) { return double(d.IsOnlyResult(&n)); }, 1},
+        {"streaming", 0x200018, U32s({1}),
+         [](CQsXilinxTessilDevice& d, int& n) { return double(d.QueryStreamStatus(&n)); }, 1},
         {"coal output", 0x1000B0, U32s({0}),
          [](CQsXilinxTessilDevice& d, int& n) { return double(d.IsEnableOutputCoalData(&n)); }, 0},
         {"low-power interval as a double", 0x1000A4, Bytes(2.75),
@@ -195,7 +213,8 @@ TEST_F(CQsSettingsDeviceTest, RegisterRowsReadTheirValue)
     };
     for (const SQsReadCase& c : arrCases) {
         SCOPED_TRACE(c.pszName);
-        ASSERT_TRUE(m_sim.Registers().Write(c.nAddress, c.vecRegister.data(), static_cast<uint32_t>(c.vecRegister.size())));
+        ASSERT_TRUE(
+            m_sim.Registers().Write(c.nAddress, c.vecRegister.data(), static_cast<uint32_t>(c.vecRegister.size())));
         int nStatus = 1;
         EXPECT_DOUBLE_EQ(c.fnCall(*m_pDevice, nStatus), c.dValue);
         EXPECT_EQ(nStatus, 0);
@@ -330,7 +349,8 @@ TEST_F(CQsSettingsDeviceTest, CapabilityGates)
     // Binning on without bit 16: the Q matrix comes from the first geometry page.
     ASSERT_EQ(m_pDevice->EnableBinMode(1), 0);
     bool bPage0 = false;
-    for (const SQsSimRequest& r : m_sim.GetRequests(1)) bPage0 = bPage0 || r.Word(0) == 0x300000u;
+    for (const SQsSimRequest& r : m_sim.GetRequests(1))
+        bPage0 = bPage0 || r.Word(0) == 0x300000u;
     EXPECT_TRUE(bPage0);
 }
 
@@ -338,7 +358,8 @@ TEST_F(CQsSettingsDeviceTest, UserDataWindowAndCustomMessages)
 {
     OpenSensor();
     unsigned char arrData[16];
-    for (int i = 0; i < 16; ++i) arrData[i] = static_cast<unsigned char>(i + 1);
+    for (int i = 0; i < 16; ++i)
+        arrData[i] = static_cast<unsigned char>(i + 1);
     EXPECT_EQ(m_pDevice->WriteUserData(0x1FFF0, arrData, 16), 0);
     m_sim.ClearRequests();
     EXPECT_EQ(m_pDevice->WriteUserData(0x1FFF1, arrData, 16), -79945);
@@ -347,8 +368,7 @@ TEST_F(CQsSettingsDeviceTest, UserDataWindowAndCustomMessages)
     unsigned char arrRead[16] = {};
     ASSERT_EQ(m_pDevice->ReadUserData(0x1FFF0, arrRead, 16), 0);
     EXPECT_EQ(std::memcmp(arrRead, arrData, 16), 0);
-    EXPECT_EQ(m_sim.Store().GetArea(0x40041C00u + 0x1FFF0u).size() >= 16 ||
-                  !m_sim.Store().GetArea(0x40041C00u).empty(),
+    EXPECT_EQ(m_sim.Store().GetArea(0x40041C00u + 0x1FFF0u).size() >= 16 || !m_sim.Store().GetArea(0x40041C00u).empty(),
               true);
 
     // A reply that does not fit is dropped: success, buffer untouched.
@@ -421,7 +441,8 @@ TEST_F(CQsSettingsDeviceTest, LaserLightAndStatusServices)
     ASSERT_NE(spInfo->QueryPLVersion(), nullptr);
     EXPECT_STREQ(spInfo->QueryPLVersion(), "logic 7");
     size_t nReads = 0;
-    for (const SQsSimRequest& r : m_sim.GetRequests(1)) nReads += r.Word(0) == 0x100094u ? 1 : 0;
+    for (const SQsSimRequest& r : m_sim.GetRequests(1))
+        nReads += r.Word(0) == 0x100094u ? 1 : 0;
     EXPECT_EQ(nReads, 1u); // read once, then kept
     ASSERT_EQ(spInfo->EnableChipInfo(1), 0);
     EXPECT_EQ(m_sim.Registers().ReadU32(0x100098), 1u);
@@ -559,6 +580,48 @@ TEST_F(CQsSettingsDeviceTest, WithASwingMotorTheLaserGoesThroughItsController)
     m_pDevice->TurnOnLaserLight(1);
     EXPECT_TRUE(Writes(0x520014).empty());
     EXPECT_FALSE(m_sim.GetRequests(18).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CQsSettingsDeviceTest, ParameterRanges)
+{
+    SQsSimDeviceProfileParam param;
+    param.nROIWidth = 128;
+    param.nROIHeight = 1024;
+    StartSensor(param);
+    const uint32_t arrBase[2] = {5, 0};
+    m_sim.Registers().Define(0x70000C, 8, arrBase);
+    m_sim.Registers().DefineU32(0x400314, 1); // low exposure supported
+    ASSERT_EQ(OpenDevice(), 0);
+    struct SQsRangeCase
+    {
+        unsigned int nType;
+        unsigned int nMin;
+        unsigned int nMax;
+    };
+    // Type 6: the second word 0 reads as 10; types 1 and 5 read the same register without bit 22.
+    const SQsRangeCase arrCases[] = {{1, 5, 10},  {2, 20, 1000000}, {3, 1, 255}, {6, 5, 10},
+                                     {7, 0, 100}, {8, 4, 1000000},  {9, 1, 255}};
+    for (const SQsRangeCase& c : arrCases) {
+        SCOPED_TRACE(c.nType);
+        unsigned int nMin = 0;
+        unsigned int nMax = 0;
+        ASSERT_EQ(m_pDevice->QueryParamRange(static_cast<IQsOrdaneDevice::EQsDeviceParamType>(c.nType), nMin, nMax), 0);
+        EXPECT_EQ(nMin, c.nMin);
+        EXPECT_EQ(nMax, c.nMax);
+    }
+    unsigned int nMin = 77;
+    unsigned int nMax = 77;
+    EXPECT_EQ(m_pDevice->QueryParamRange(static_cast<IQsOrdaneDevice::EQsDeviceParamType>(12), nMin, nMax), 0);
+    EXPECT_EQ(nMin, 77u); // an unknown type leaves both
+    // Without the range register the frame rate follows the 128 x 1024 ROI, with the read's code.
+    m_sim.AddFault(QsRefuseRegister(0x70000C, QS_SENSOR_REFUSES));
+    EXPECT_EQ(m_pDevice->QueryParamRange(IQsOrdaneDevice::QS_PARAM_FRAME_RATE, nMin, nMax), QS_SENSOR_REFUSES);
+    EXPECT_EQ(nMin, 1u);
+    EXPECT_EQ(nMax, 2000u);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-
 namespace {
 
 constexpr int QS_SENSOR_REFUSES = 0x55;
@@ -42,8 +41,7 @@ TEST_F(CQsSettingsExportTest, SettersWriteTheirRegister)
         {"low power", [](void* h) { return QsDx_EnableLowPowerMode(h, 2); }, 0, 0x1000A0, U32(2)},
         {"low-power duration as a double", [](void* h) { return QsDx_EnterLowPowerDuration(h, 1.5); }, 0, 0x1000A4,
          F64(1.5)},
-        {"Gauss 1, 0: second flag first", [](void* h) { return QsDx_EnableGauss(h, 1, 0); }, 0, 0x100054,
-         U32s({0, 1})},
+        {"Gauss 1, 0: second flag first", [](void* h) { return QsDx_EnableGauss(h, 1, 0); }, 0, 0x100054, U32s({0, 1})},
         {"Gauss 0, 3", [](void* h) { return QsDx_EnableGauss(h, 0, 3); }, 0, 0x100054, U32s({3, 0})},
         {"grey source", [](void* h) { return QsDx_SetGraySource(h, 3); }, 0, 0x1000DC, U32(3)},
         {"output interval", [](void* h) { return QsDx_SetOutputLaserInterval(h, 4); }, 0, 0x100200, U32(4)},
@@ -63,7 +61,9 @@ TEST_F(CQsSettingsExportTest, SettersWriteTheirRegister)
              unsigned char arrAccount[3] = {0xA1, 0xB2, 0xC3};
              return QsDx_AddWriteAccount(h, arrAccount, 3);
          },
-         0, 0x740010, {0xA1, 0xB2, 0xC3}},
+         0,
+         0x740010,
+         {0xA1, 0xB2, 0xC3}},
         {"multi-rate HDR", [](void* h) { return QsDx_EnableMulRateHDR(h, 1); }, 0, 0x40031C, U32(1)},
         {"inter rate", [](void* h) { return QsDx_SetMulInterRate(h, 3); }, 0, 0x400320, U32(3)},
         {"rate cycle", [](void* h) { return QsDx_SetMulRateCycle(h, 12); }, 0, 0x400324, U32(12)},
@@ -76,9 +76,15 @@ TEST_F(CQsSettingsExportTest, SettersWriteTheirRegister)
         {"strobe installed", [](void* h) { return QsDx_SetInstallStrobeDevice(h, 1); }, 0, 0x521004, U32(1)},
         {"channel 3 installed", [](void* h) { return QsDx_SetInstallCh3Device(h, 1); }, 0, 0x521054, U32(1)},
         {"denoise of a laser sensor", [](void* h) { return QsDx_EnableDenoiseMode(h, 1); }, 0, 0x100054, U32(1)},
-        {"accelerator: not for a laser sensor", [](void* h) { return QsDx_EnableLaserAccelerator(h, 1); }, -80000,
-         0x100028, {}},
-        {"dynamic ROI: not for a laser sensor", [](void* h) { return QsDx_ConfigDynamicROI(h, 1); }, -80000, 0x100020,
+        {"accelerator: not for a laser sensor",
+         [](void* h) { return QsDx_EnableLaserAccelerator(h, 1); },
+         -80000,
+         0x100028,
+         {}},
+        {"dynamic ROI: not for a laser sensor",
+         [](void* h) { return QsDx_ConfigDynamicROI(h, 1); },
+         -80000,
+         0x100020,
          {}},
         {"image quality: nothing to do", [](void* h) { return QsDx_ConfigImageQuality(h, 5); }, 0, 0, {}},
         {"colour camera only", [](void* h) { return QsDx_ConfigExposureValue(h, 5); }, -80000, 0, {}},
@@ -122,31 +128,34 @@ TEST_F(CQsSettingsExportTest, GettersReadTheirRegister)
         {"pupil distance", 0x100224, U32(90), [](void* h, int* p) { return double(QsDx_GetPupilDistance(h, p)); }, 90},
         {"baud rate", 0x120000, U32(19200), [](void* h, int* p) { return double(QsDx_GetModbusBaudRate(h, p)); },
          19200},
-        {"quick mode: low byte", 0x100228, U32(0x102), [](void* h, int* p) { return double(QsDx_IsEnableQuickMode(h, p)); },
-         2},
+        {"quick mode: low byte", 0x100228, U32(0x102),
+         [](void* h, int* p) { return double(QsDx_IsEnableQuickMode(h, p)); }, 2},
         {"RS-485", 0x12000C, U32(1), [](void* h, int* p) { return double(QsDx_IsEnable485Signal(h, p)); }, 1},
         {"run time", 0x700024, F64(3600.5), [](void* h, int* p) { return QsDx_GetSystemRuntime(h, p); }, 3600.5},
-        {"direction", 0x521044, U32(3), [](void* h, int* p) { return double(QsDx_GetAntiReflectCmpsDirType(h, p)); }, 3},
+        {"direction", 0x521044, U32(3), [](void* h, int* p) { return double(QsDx_GetAntiReflectCmpsDirType(h, p)); },
+         3},
         {"dots", 0x521048, U32(9), [](void* h, int* p) { return double(QsDx_GetAntiReflectCmpsDot(h, p)); }, 9},
         {"debug", 0x52104C, U32(1), [](void* h, int* p) { return double(QsDx_IsEnableAntiReflectDebug(h, p)); }, 1},
         {"inter rate", 0x400320, U32(6), [](void* h, int* p) { return double(QsDx_GetMulInterRate(h, p)); }, 6},
         {"rate cycle", 0x400324, U32(20), [](void* h, int* p) { return double(QsDx_GetMulRateCycle(h, p)); }, 20},
         {"low exposures", 0x400328, U32(2), [](void* h, int* p) { return double(QsDx_GetLowExpNum(h, p)); }, 2},
-        {"raw level 0 reads as 2", 0x520004, U32(0), [](void* h, int* p) { return double(QsDx_GetLaserLightLevel(h, p)); },
-         2},
+        {"raw level 0 reads as 2", 0x520004, U32(0),
+         [](void* h, int* p) { return double(QsDx_GetLaserLightLevel(h, p)); }, 2},
         {"light on: not off", 0x520014, U32(1), [](void* h, int* p) { return double(QsDx_IsTurnOffLaserLight(h, p)); },
          0},
         {"light off", 0x520014, U32(0), [](void* h, int* p) { return double(QsDx_IsTurnOffLaserLight(h, p)); }, 1},
-        {"can turn off", 0x52000C, U32(1), [](void* h, int* p) { return double(QsDx_IsSupportTurnOffLaserLight(h, p)); },
+        {"can turn off", 0x52000C, U32(1),
+         [](void* h, int* p) { return double(QsDx_IsSupportTurnOffLaserLight(h, p)); }, 1},
+        {"strobe by logic", 0x521000, U32(1), [](void* h, int* p) { return double(QsDx_IsSupportStrobeByPl(h, p)); },
          1},
-        {"strobe by logic", 0x521000, U32(1), [](void* h, int* p) { return double(QsDx_IsSupportStrobeByPl(h, p)); }, 1},
         {"PWM installed", 0x521020, U32(1), [](void* h, int* p) { return double(QsDx_IsInstallPwmDevice(h, p)); }, 1},
         {"channel 3 installed", 0x521054, U32(1), [](void* h, int* p) { return double(QsDx_IsInstallCh3Device(h, p)); },
          1},
     };
     for (const SQsGetterCase& c : arrCases) {
         SCOPED_TRACE(c.pszName);
-        ASSERT_TRUE(m_sim.Registers().Write(c.nAddress, c.vecRegister.data(), static_cast<uint32_t>(c.vecRegister.size())));
+        ASSERT_TRUE(
+            m_sim.Registers().Write(c.nAddress, c.vecRegister.data(), static_cast<uint32_t>(c.vecRegister.size())));
         int nStatus = 1;
         EXPECT_DOUBLE_EQ(c.fnCall(m_hDevice, &nStatus), c.dValue);
         EXPECT_EQ(nStatus, 0);
@@ -242,7 +251,8 @@ TEST_F(CQsSettingsExportTest, AntiReflectionNeedsASwingMotorOrAStrobe)
     EXPECT_EQ(QsDx_GetAntiReflectCmpsDirType(m_hDevice, &nStatus), 0);
     EXPECT_EQ(nStatus, -80000);
     EXPECT_TRUE(Writes(0x521048).empty());
-    for (const SQsSimRequest& r : m_sim.GetRequests(1)) EXPECT_NE(r.Word(0), 0x521044u);
+    for (const SQsSimRequest& r : m_sim.GetRequests(1))
+        EXPECT_NE(r.Word(0), 0x521044u);
 }
 
 TEST_F(CQsSettingsExportTest, FrameCodes)
