@@ -271,6 +271,9 @@ TEST_F(CQsSettingsExportTest, FrameCodes)
     EXPECT_EQ(nStatus, 7);
     EXPECT_EQ(QsDx_IsTurnOffLaserLight(nullptr, &nStatus), 1);
     EXPECT_EQ(nStatus, -79995);
+    nStatus = 0;
+    EXPECT_EQ(QsDx_IsInstallStrobeDevice(nullptr, &nStatus), 0);
+    EXPECT_EQ(nStatus, -79995);
     EXPECT_EQ(QsDx_EnableAWBInfo(m_hDevice, nullptr), -79993);
     EXPECT_EQ(QsDx_IsEnableDenoiseMode(m_hDevice, &nStatus), 0);
     EXPECT_EQ(nStatus, -80000);
