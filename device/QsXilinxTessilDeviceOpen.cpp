@@ -302,7 +302,11 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     uint32_t arrCover[3] = {500, 2000, 10};
     _ReadAppParam(40, arrCover, sizeof(arrCover));
     // Host copies of the camera image settings: answered from here until a write succeeds.
-    if (_ReadU32(0x40030C, nValue) == 0) m_nSideCaptureExpose = nValue;
+    m_bSideCaptureSupported = 0;
+    if (_ReadU32(0x40030C, nValue) == 0) {
+        m_nSideCaptureExpose = nValue;
+        m_bSideCaptureSupported = 1; // the camera-feature flags below may say otherwise
+    }
     m_bLowExpSupported = _ReadU32(0x400314, nValue) == 0 && nValue != 0 ? 1 : 0;
     m_bLowExpOn = _ReadU32(0x400318, nValue) == 0 && nValue != 0 ? 1 : 0;
     if (m_sCapability.Has(1) && m_pRGBCamera == nullptr) {

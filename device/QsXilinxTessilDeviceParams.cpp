@@ -261,11 +261,7 @@ int CQsXilinxTessilDevice::GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned
 
 int CQsXilinxTessilDevice::IsSupportSideCapture(unsigned char& byOn)
 {
-    const int nValid = _IsValidDevice();
-    if (nValid != 0) return nValid;
-    // The sensor has side capture when its exposure register answers.
-    uint32_t nRead = 0;
-    byOn = _ReadU32(0x40030C, nRead) == 0 ? 1 : 0;
+    byOn = m_bSideCaptureSupported;
     return 0;
 }
 
