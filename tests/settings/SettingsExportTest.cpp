@@ -4,6 +4,7 @@
 #include "road/QsRoadFixture.h"
 #include "settings/QsSettingsTestUtils.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -328,6 +329,20 @@ TEST_F(CQsSettingsSwingExportTest, TheLaserLightOfASensorWithASwingMotor)
     EXPECT_EQ(QsDx_IsSupportTurnOffLaserLight(m_hDevice, &nStatus), 1);
     EXPECT_EQ(nStatus, 0);
     m_sim.ClearFaults();
+}
+
+} // namespace
+
+namespace {
+
+TEST(CQsSettingsRecordLayout, RecordsKeepTheirBytes)
+{
+    static_assert(sizeof(SQsDateTime) == 14, "the sensor's clock record");
+    static_assert(offsetof(SQsDateTime, nMillisecond) == 12, "SQsDateTime layout");
+    static_assert(sizeof(SQsFeatureData) == 4, "the camera-feature record");
+    static_assert(offsetof(SQsFeatureData, nPupilDistance) == 2, "SQsFeatureData layout");
+    static_assert(sizeof(EQsDeviceParamType) == 4, "a 32-bit parameter type");
+    EXPECT_EQ(keDeviceParam_SideGain, 9);
 }
 
 } // namespace
