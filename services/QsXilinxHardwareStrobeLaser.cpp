@@ -46,7 +46,9 @@ void CQsXilinxHardwareStrobeLaser::_Init()
     if (m_pStore != nullptr) {
         uint32_t nMinutes = 0;
         if (m_pStore->ReadAppParam(static_cast<EQsDeviceAppDataParam>(QS_STROBE_TURN_OFF_PARAM),
-                                   reinterpret_cast<unsigned char*>(&nMinutes), 4) == 0) {
+                                   reinterpret_cast<unsigned char*>(&nMinutes), 4) == 0 &&
+            nMinutes != 0) {
+            // A stored 0 cannot have been set (it is refused) and would switch the laser off on every cycle.
             m_nAutoTurnOffTime = nMinutes;
         }
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/QsTimeouts.h"
+#include "services/QsDeviceAppDataStore.h"
 #include "services/QsHardwareLaserLight.h"
 #include "services/QsHardwareStatusInfo.h"
 #include "services/QsHardwareStrobeLaser.h"
@@ -622,6 +623,48 @@ TEST_F(CQsSettingsDeviceTest, ParameterRanges)
     EXPECT_EQ(m_pDevice->QueryParamRange(IQsOrdaneDevice::QS_PARAM_FRAME_RATE, nMin, nMax), QS_SENSOR_REFUSES);
     EXPECT_EQ(nMin, 1u);
     EXPECT_EQ(nMax, 2000u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CQsSettingsDeviceTest, TheTurnOffTimeComesFromTheStoreAtOpen)
+{
+    OpenSensor();
+    // A new device object for the same sensor creates its strobe service afresh.
+    auto fnTimeAfterReopen = [this]() {
+        m_pDevice->Uninstall();
+        m_pDevice->Close();
+        QsSafeRelease(&m_pDevice);
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "device-key");
+        IQsEyeDevice* pEye = nullptr;
+        EXPECT_TRUE(QsCreateXilinxTessilDevice(info, m_pSurfacePool, m_pBlockPool, &pEye));
+        m_pDevice = dynamic_cast<CQsXilinxTessilDevice*>(pEye);
+        if (m_pDevice == nullptr) return 0u;
+        EXPECT_EQ(OpenDevice(), 0);
+        CQsAutoRelease<IQsHardwareStrobeLaser> spStrobe;
+        EXPECT_TRUE(m_pDevice->QueryHardwareStrobeLaser(spStrobe.Receive()));
+        unsigned int nMinutes = 0;
+        if (spStrobe) spStrobe->GetAutoTurnOffStrobeLaserTime(nMinutes);
+        return nMinutes;
+    };
+    {
+        CQsAutoRelease<IQsHardwareStrobeLaser> spStrobe;
+        ASSERT_TRUE(m_pDevice->QueryHardwareStrobeLaser(spStrobe.Receive()));
+        ASSERT_EQ(spStrobe->SetAutoTurnOffStrobeLaserTime(3), 0);
+    }
+    EXPECT_EQ(fnTimeAfterReopen(), 3u);
+    // A stored 0 (never accepted by the setter) keeps the default of one minute.
+    {
+        CQsAutoRelease<IQsDeviceAppDataStore> spStore;
+        ASSERT_EQ(m_pDevice->QueryAppDataStore(spStore.Receive()), 0);
+        const uint32_t nZero = 0;
+        ASSERT_EQ(spStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(51),
+                                         reinterpret_cast<const unsigned char*>(&nZero), 4),
+                  0);
+    }
+    EXPECT_EQ(fnTimeAfterReopen(), 1u);
 }
 
 } // namespace
