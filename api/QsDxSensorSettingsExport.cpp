@@ -339,35 +339,24 @@ QSDX_API int QsDx_GetLaserLightLevel(void* hDevice, int* pnStatus)
     });
 }
 
-QSDX_API int QsDx_SetIsSupportTurnOffLaserLight(void* hDevice, unsigned char bySupport)
-{
-    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
-        return WithLaserLight(
-            p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetIsSupportTurnOffLaserLight(bySupport); });
-    });
-}
-
-QSDX_API unsigned char QsDx_IsSupportTurnOffLaserLight(void* hDevice, int* pnStatus)
-{
-    return LaserLightSupport(__func__, hDevice, pnStatus, [](IQsHardwareLaserLight* pLight, unsigned char& by) {
-        return pLight->IsSupportTurnOffLaserLight(by);
-    });
-}
-
-QSDX_API int QsDx_SetIsSupportChangeLaserLightLevel(void* hDevice, unsigned char bySupport)
-{
-    return RunLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {
-        return WithLaserLight(
-            p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetIsSupportChangeLaserLightLevel(bySupport); });
-    });
-}
-
-QSDX_API unsigned char QsDx_IsSupportChangeLaserLightLevel(void* hDevice, int* pnStatus)
-{
-    return LaserLightSupport(__func__, hDevice, pnStatus, [](IQsHardwareLaserLight* pLight, unsigned char& by) {
-        return pLight->IsSupportChangeLaserLightLevel(by);
-    });
-}
+/** A support flag of the laser light: its recorder and its query. */
+#define QS_LASER_LIGHT_SUPPORT(SetName, IsName, SetOp, IsOp)                                                           \
+    QSDX_API int SetName(void* hDevice, unsigned char bySupport)                                                       \
+    {                                                                                                                  \
+        return RunLaser(#SetName, hDevice, QS_CONFIG_INVALID_HANDLE, [&](IQsOrdaneDevice* p) {                         \
+            return WithLaserLight(p, [&](IQsHardwareLaserLight* pLight) { return pLight->SetOp(bySupport); });         \
+        });                                                                                                            \
+    }                                                                                                                  \
+    QSDX_API unsigned char IsName(void* hDevice, int* pnStatus)                                                        \
+    {                                                                                                                  \
+        return LaserLightSupport(#IsName, hDevice, pnStatus,                                                           \
+                                 [](IQsHardwareLaserLight* pLight, unsigned char& by) { return pLight->IsOp(by); });   \
+    }
+QS_LASER_LIGHT_SUPPORT(QsDx_SetIsSupportTurnOffLaserLight, QsDx_IsSupportTurnOffLaserLight,
+                       SetIsSupportTurnOffLaserLight, IsSupportTurnOffLaserLight)
+QS_LASER_LIGHT_SUPPORT(QsDx_SetIsSupportChangeLaserLightLevel, QsDx_IsSupportChangeLaserLightLevel,
+                       SetIsSupportChangeLaserLightLevel, IsSupportChangeLaserLightLevel)
+#undef QS_LASER_LIGHT_SUPPORT
 
 QSDX_API int QsDx_TurnOffLaserLight(void* hDevice, int nOff)
 {

@@ -1385,8 +1385,9 @@ typedef struct SQsFeatureData
  * laser sensor; the others give the code their comment names. Getters with a
  * trailing status pointer (may be null) return their value (0 when not read)
  * and report the status there; "code first" getters return -60000 or -79995
- * themselves (as the value) and leave the status alone. Thread-safe; not to be
- * called from inside a result callback of the same device while it stops.
+ * themselves (as the value) and leave the status alone. Thread-safe: the
+ * requests to one sensor are serialised by its command channel. No reference
+ * is handed to the caller; pointers are used during the call only.
  */
 
 /* Image processing, denoise and power modes. */
