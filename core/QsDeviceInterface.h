@@ -499,6 +499,8 @@ public:
     virtual unsigned int GetHardWareVersion() { return 0; }
     /** The three sensor-status bytes (left, right, colour; 1 healthy). */
     virtual int GetSensorStatus(unsigned char* pThree) { (void)pThree; return -80000; }
+    /** The device id text, at most 16 characters, zero-padded to 16 bytes (register 0x100030). */
+    virtual int WriteDeviceID(char* pszID) { (void)pszID; return -80000; }
     /** The name with its terminating zero to register 0x1000B4. */
     virtual int RenameDeviceName(char* pszName) { (void)pszName; return -80000; }
     /** Two words in argument order to register 0x120004. */

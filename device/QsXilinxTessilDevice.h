@@ -313,6 +313,7 @@ public:
 
     unsigned int GetHardWareVersion() override { return m_sDeviceInfo.nDeviceWord520; }
     int GetSensorStatus(unsigned char* pThree) override;
+    int WriteDeviceID(char* pszID) override;
     int RenameDeviceName(char* pszName) override;
     int WriteDebugRegister(unsigned int nA, unsigned int nB) override;
     int CheckNetworkSpeed(unsigned int* pTwo) override;

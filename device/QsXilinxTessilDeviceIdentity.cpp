@@ -32,6 +32,15 @@ int CQsXilinxTessilDevice::GetSensorStatus(unsigned char* pThree)
     return 0;
 }
 
+int CQsXilinxTessilDevice::WriteDeviceID(char* pszID)
+{
+    if (pszID == nullptr) return -59998;
+    // The register holds 16 bytes: a shorter text is padded, never read past its end.
+    char szID[16] = {};
+    std::memcpy(szID, pszID, strnlen(pszID, sizeof(szID)));
+    return _WriteBytes(0x100030, szID, sizeof(szID));
+}
+
 int CQsXilinxTessilDevice::RenameDeviceName(char* pszName)
 {
     if (pszName == nullptr) return -59998;

@@ -96,6 +96,14 @@ TEST_F(CQsSettingsDeviceTest, RegisterRowsWriteTheirBytes)
          0,
          0x100004,
          {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"device id: a short text padded to 16 bytes",
+         [](CQsXilinxTessilDevice& d) {
+             char szID[] = "QS-7";
+             return d.WriteDeviceID(szID);
+         },
+         0,
+         0x100030,
+         {'Q', 'S', '-', '7', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"production capability", [](CQsXilinxTessilDevice& d) { return d.WriteCapability(0x8000); }, 0, 0x710000,
          U32s({0x8000})},
         {"name with its terminator",
