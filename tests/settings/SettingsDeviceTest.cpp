@@ -308,6 +308,12 @@ TEST_F(CQsSettingsDeviceTest, HostCopiesAreLoadedAtOpenAndChangeOnlyAfterASucces
     ASSERT_EQ(m_pDevice->EnableLowExp(0), 0);
     EXPECT_EQ(m_pDevice->IsEnableLowExp(by), 0);
     EXPECT_EQ(by, 0);
+    // Multi-rate HDR: the sensor of this profile has none (the probe write at open failed).
+    EXPECT_EQ(m_pDevice->IsSupportMulRate(by), 0);
+    EXPECT_EQ(by, 0);
+    EXPECT_EQ(m_pDevice->EnableMulRateHDR(1), CQsSimSensor::s_nErrNoRegister);
+    EXPECT_EQ(m_pDevice->IsEnableMulRateHDR(by), 0);
+    EXPECT_EQ(by, 0);
     // The app-data switches and values: stored, then answered from the host.
     ASSERT_EQ(m_pDevice->EnableISPBeautify(1), 0);
     ASSERT_EQ(m_pDevice->SetLRRGBExpose(1234), 0);
