@@ -100,6 +100,20 @@ QS_STROBE_U32_GET(QsDx_GetCh3Ratio, GetCh3Ratio)
 QS_STROBE_U32_SET(QsDx_SetAutoTurnOffStrobeLaserTime, SetAutoTurnOffStrobeLaserTime)
 QS_STROBE_U32_GET(QsDx_GetAutoTurnOffStrobeLaserTime, GetAutoTurnOffStrobeLaserTime)
 
+// What the programmable logic supports and which devices are installed.
+QS_STROBE_FLAG_GET(QsDx_IsSupportStrobeByPl, IsSupportStrobeByPl)
+QS_STROBE_FLAG_SET(QsDx_SetInstallStrobeDevice, SetInstallStrobeDevice)
+QS_STROBE_FLAG_GET(QsDx_IsInstallStrobeDevice, IsInstallStrobeDevice)
+QS_STROBE_FLAG_GET(QsDx_IsSupportPwmByPl, IsSupportPwmByPl)
+QS_STROBE_FLAG_SET(QsDx_SetInstallPwmDevice, SetInstallPwmDevice)
+QS_STROBE_FLAG_GET(QsDx_IsInstallPwmDevice, IsInstallPwmDevice)
+QS_STROBE_FLAG_GET(QsDx_IsSupportExtLightByPl, IsSupportExtLightByPl)
+QS_STROBE_FLAG_SET(QsDx_SetInstallExtLightDevice, SetInstallExtLightDevice)
+QS_STROBE_FLAG_GET(QsDx_IsInstallExtLightDevice, IsInstallExtLightDevice)
+QS_STROBE_FLAG_GET(QsDx_IsSupportCh3ByPl, IsSupportCh3ByPl)
+QS_STROBE_FLAG_SET(QsDx_SetInstallCh3Device, SetInstallCh3Device)
+QS_STROBE_FLAG_GET(QsDx_IsInstallCh3Device, IsInstallCh3Device)
+
 QSDX_API int QsDx_SetStrobeTimeOffset(void* hDevice, int nOffset)
 {
     return StrobeSet(__func__, hDevice, [&](IQsHardwareStrobeLaser* p) { return p->SetStrobeTimeOffset(nOffset); });

@@ -190,6 +190,8 @@ public:
     /** Exposure of the image sensors (the mode is not sent to a laser sensor). */
     virtual int SetExpose(EQsDxExposeMode eMode, unsigned int nValue) { (void)eMode; (void)nValue; return -80000; }
     virtual int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) { (void)eMode; (void)nValue; return -80000; }
+    /** Denoise switch of the image sensors. */
+    virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
 };
 
 class IQsEyeDetectDevice : public IQsEyeDevice
@@ -251,6 +253,11 @@ public:
     virtual int SetLaserParam(unsigned int nValue) { (void)nValue; return -80000; }
     virtual int GetLaserParam(unsigned int& nValue) { (void)nValue; return -80000; }
     virtual int SetDetectInterval(int nInterval) { (void)nInterval; return -80000; }
+    /** Accelerator (register 0x100028) and dynamic ROI (register 0x100020) switches. */
+    virtual int EnableAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The low byte of the dynamic-ROI register; the status through pnStatus. */
+    virtual unsigned char IsEnableDynamicROI(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
     virtual int GetDetectInterval() { return -80000; }
     /** Images sent with the results; setting stores the switch. */
     virtual int EnableTransPicMode(unsigned char byOn) { (void)byOn; return -80000; }
@@ -486,6 +493,122 @@ public:
     /** The product information with a reference; false when the device has none. */
     virtual bool QueryProductInterface(IQsOrdaneProductInterface** ppProduct) { (void)ppProduct; return false; }
     // ---- end maintenance ----
+    // ---- register settings, HDR, work range, camera features, laser light, maintenance ----
+    // Every row of the setting table is an operation answering "not supported" here.
+#define QS_SET(Name, Type, Address, Enc, Gate) virtual int Name(Type tValue) { (void)tValue; return -80000; }
+#define QS_GET(Name, Type, Address, Gate) virtual int Name(Type& tValue) { (void)tValue; return -80000; }
+#define QS_FLAG(Name, Address, Gate) virtual int Name(unsigned char& byOn) { (void)byOn; return -80000; }
+#define QS_STATUS(Name, Result, Source, Address, Map)                                                                  \
+    virtual Result Name(int* pnStatus)                                                                                 \
+    {                                                                                                                  \
+        if (pnStatus != nullptr) *pnStatus = -80000;                                                                   \
+        return Result{};                                                                                               \
+    }
+#define QS_CAP(Name, Bit) virtual bool Name() { return false; }
+#define QS_READ(Name, Pointer, Address, Size) virtual int Name(Pointer pOut) { (void)pOut; return -80000; }
+#define QS_WRITE(Name, Pointer, Address, Size) virtual int Name(Pointer pIn) { (void)pIn; return -80000; }
+#define QS_WRITE_LEN(Name, Address)                                                                                    \
+    virtual int Name(unsigned char* pData, unsigned int nLength) { (void)pData; (void)nLength; return -80000; }
+#define QS_TOUCH(Name, Address) virtual int Name() { return -80000; }
+#include "core/QsDeviceSettingTable.def"
+
+    /** Gauss mode flags a and b (register 0x100054 as two words: b, then a). */
+    virtual int EnableGaussModeEx(unsigned char byA, unsigned char byB) { (void)byA; (void)byB; return -80000; }
+    /** Each flag is written only when its pointer is set. */
+    virtual int IsEnableGaussModeEx(unsigned char* pbyA, unsigned char* pbyB) { (void)pbyA; (void)pbyB; return -80000; }
+    /** Register 0x100054 non-zero; false on failure. */
+    virtual bool IsEnableDenoise() { return false; }
+    /** Number of frames sent after a trigger. */
+    virtual int SetPostFrameNum(unsigned int nFrames) { (void)nFrames; return -80000; }
+    /** Binning (register 0x400140), then the geometry page is read again. */
+    virtual int EnableBinMode(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The host binning switch; -80002 through pnStatus without binning. */
+    virtual bool IsEnableBinMode(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return false; }
+    virtual int SetGap(unsigned short nGap) { (void)nGap; return -80000; }
+    /** The image types of the left and right sensor (host values, no device traffic). */
+    virtual int SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight)
+    {
+        (void)eLeft; (void)eRight;
+        return -80000;
+    }
+    /** Only raw images in image mode (host switch). */
+    virtual int OnlyTransOriImage(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableLogisticsFloatResult(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableSaveOriData(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsEnableSaveOriData() { return false; }
+    /** The stream was found stopped at open. */
+    virtual bool IsStopStream() { return false; }
+    virtual int EnableStreamListener(unsigned char byOn, unsigned int nValue) { (void)byOn; (void)nValue; return -80000; }
+
+    // multi-rate HDR and the colour exposure (host copies loaded at open)
+    virtual int IsSupportMulRate(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableMulRateHDR(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableMulRateHDR(unsigned char& byOn) { (void)byOn; return -80000; }
+    /** -59998 when nCycle < nLowCount + 2 x nInterval (nothing written). */
+    virtual int SetHDRConfig(unsigned int nCycle, unsigned int nInterval, unsigned int nLowCount)
+    {
+        (void)nCycle; (void)nInterval; (void)nLowCount;
+        return -80000;
+    }
+    virtual int GetHDRConfig(unsigned int& nCycle, unsigned int& nInterval, unsigned int& nLowCount)
+    {
+        (void)nCycle; (void)nInterval; (void)nLowCount;
+        return -80000;
+    }
+    virtual int SetLRRGBExpose(unsigned int nExpose) { (void)nExpose; return -80000; }
+    virtual int SetMaxWorkRange(double dMin, double dMax) { (void)dMin; (void)dMax; return -80000; }
+    virtual int IsSupportCamFeatureData(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetCamFeatureData(SQsFeatureData data) { (void)data; return -80000; }
+    virtual int GetCamFeatureData(SQsFeatureData* pData) { (void)pData; return -80000; }
+
+    // laser light (through the swing motor when one is fitted, else the laser-light service)
+    virtual bool IsSupportLaserLightOnOffCtl() { return false; }
+    virtual int TurnOnLaserLight(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsLaserLightOn(int& nStatus) { nStatus = -80000; return false; }
+    virtual bool IsSupportChangeLaserLightLevel() { return false; }
+    virtual SQsDxRange GetLaserLightLevelRange(int& nStatus) { nStatus = -80000; return SQsDxRange{0, 0}; }
+    virtual int SetLaserLightLevel(int nLevel) { (void)nLevel; return -80000; }
+    virtual int GetLaserLightLevel(int& nStatus) { nStatus = -80000; return 0; }
+
+    // identity and maintenance
+    /** The hardware-version word of the device-info record. */
+    virtual unsigned int GetHardWareVersion() { return 0; }
+    /** The three sensor-status bytes (left, right, colour; 1 healthy). */
+    virtual int GetSensorStatus(unsigned char* pThree) { (void)pThree; return -80000; }
+    /** The device id text, at most 16 characters, zero-padded to 16 bytes (register 0x100030). */
+    virtual int WriteDeviceID(char* pszID) { (void)pszID; return -80000; }
+    /** The name with its terminating zero to register 0x1000B4. */
+    virtual int RenameDeviceName(char* pszName) { (void)pszName; return -80000; }
+    /** Two words in argument order to register 0x120004. */
+    virtual int WriteDebugRegister(unsigned int nA, unsigned int nB) { (void)nA; (void)nB; return -80000; }
+    /** Word 0: link speed of the host card the sensor was found on (Mbit/s); word 1: register 0x710018. */
+    virtual int CheckNetworkSpeed(unsigned int* pTwo) { (void)pTwo; return -80000; }
+    /** The user-data window: offset + length at most 0x20000 bytes, else -79945 and nothing sent. */
+    virtual int WriteUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength)
+    {
+        (void)nOffset; (void)pData; (void)nLength;
+        return -80000;
+    }
+    virtual int ReadUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength)
+    {
+        (void)nOffset; (void)pData; (void)nLength;
+        return -80000;
+    }
+    /**
+     * Custom message nMsg with nLength bytes of pData. Without pOut no reply
+     * data is expected; with pOut the reply is copied when it fits in nOutLength
+     * bytes (a longer one is dropped and the call still succeeds).
+     */
+    virtual int SendEyeCmd(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength)
+    {
+        (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
+        return -80000;
+    }
+    virtual int SetCustomCommand() { return -80000; }
+    virtual int ReadCustomCommand() { return -80000; }
+    virtual int EnableHeartBeat() { return -80000; }
+    virtual int WriteSPICustomData() { return -80000; }
+    virtual int UpdateInfo() { return -80000; }
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

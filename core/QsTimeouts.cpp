@@ -32,6 +32,7 @@ void QsResetTimeouts()
     t.nProcessWakeMs = defaults.nProcessWakeMs.load();
     t.nRequestWakeMs = defaults.nRequestWakeMs.load();
     t.nPushRoomWaitMs = defaults.nPushRoomWaitMs.load();
+    t.nStrobeMinuteMs = defaults.nStrobeMinuteMs.load();
 }
 
 void QsTimeoutsForTest()

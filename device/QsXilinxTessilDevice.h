@@ -291,6 +291,124 @@ public:
     static constexpr unsigned int s_nRegSwingEncode = 0x220055;
     /** Cover configurations have slots for types 0 to 2. */
     static constexpr int s_nCoverConfigTypes = 3;
+    // ---- register settings and the rest of the sensor settings (QsXilinxTessilDeviceSettings*.cpp) ----
+    // Each row of the setting table becomes one operation of its kind; see the table for the kinds.
+#define QS_SET(Name, Type, Address, Enc, Gate)                                                                         \
+    int Name(Type tValue) override { return _WriteSetting<Enc>(Gate, Address, tValue); }
+#define QS_GET(Name, Type, Address, Gate) int Name(Type& tValue) override { return _ReadSetting(Gate, Address, tValue); }
+#define QS_FLAG(Name, Address, Gate) int Name(unsigned char& byOn) override { return _ReadFlag(Gate, Address, byOn); }
+#define QS_STATUS(Name, Result, Source, Address, Map)                                                                  \
+    Result Name(int* pnStatus) override { return _ReadStatus<Result, Source, Map>(Address, pnStatus); }
+#define QS_CAP(Name, Bit) bool Name() override { return m_sCapability.Has(Bit); }
+#define QS_READ(Name, Pointer, Address, Size) int Name(Pointer pOut) override { return _ReadBytes(Address, pOut, Size); }
+#define QS_WRITE(Name, Pointer, Address, Size) int Name(Pointer pIn) override { return _WriteBytes(Address, pIn, Size); }
+#define QS_WRITE_LEN(Name, Address)                                                                                    \
+    int Name(unsigned char* pData, unsigned int nLength) override { return _WriteBytes(Address, pData, nLength); }
+#define QS_TOUCH(Name, Address) int Name() override { return _WriteBytes(Address, nullptr, 0); }
+#include "core/QsDeviceSettingTable.def"
+
+    int EnableAccelerator(unsigned char byOn) override { return _WriteSetting<QS_ENC_WORD>(QS_GATE_NONE, 0x100028, byOn); }
+    int EnableDynamicROI(unsigned char byOn) override { return _WriteSetting<QS_ENC_WORD>(QS_GATE_NONE, 0x100020, byOn); }
+    unsigned char IsEnableDynamicROI(int* pnStatus) override
+    {
+        return _ReadStatus<unsigned char, uint32_t, QS_MAP_LOW8>(0x100020, pnStatus);
+    }
+    int EnableDenoise(unsigned char byOn) override { return _WriteSetting<QS_ENC_WORD>(QS_GATE_NONE, 0x100054, byOn); }
+    bool IsEnableDenoise() override { return _ReadStatus<bool, uint32_t, QS_MAP_NONZERO>(0x100054, nullptr); }
+    int EnableGaussModeEx(unsigned char byA, unsigned char byB) override;
+    int IsEnableGaussModeEx(unsigned char* pbyA, unsigned char* pbyB) override;
+    int SetPostFrameNum(unsigned int nFrames) override;
+    int EnableBinMode(unsigned char byOn) override;
+    bool IsEnableBinMode(int* pnStatus) override;
+    int OnlyTransOriImage(unsigned char byOn) override
+    {
+        m_bOnlyRawImage = byOn != 0 ? 1 : 0;
+        return 0;
+    }
+    int EnableLogisticsFloatResult(unsigned char byOn) override
+    {
+        m_bLogisticsFloat = byOn != 0 ? 1 : 0;
+        return 0;
+    }
+    int EnableSaveOriData(unsigned char byOn) override
+    {
+        m_bSaveRawData = byOn != 0 ? 1 : 0;
+        return 0;
+    }
+    bool IsEnableSaveOriData() override { return m_bSaveRawData != 0; }
+    bool IsStopStream() override { return m_bStreamStopped != 0; }
+
+    int IsSupportMulRate(unsigned char& byOn) override
+    {
+        byOn = m_bMulRateSupported;
+        return 0;
+    }
+    int EnableMulRateHDR(unsigned char byOn) override;
+    int IsEnableMulRateHDR(unsigned char& byOn) override
+    {
+        byOn = m_bMulRateHDR;
+        return 0;
+    }
+    int SetHDRConfig(unsigned int nCycle, unsigned int nInterval, unsigned int nLowCount) override;
+    int GetHDRConfig(unsigned int& nCycle, unsigned int& nInterval, unsigned int& nLowCount) override;
+    int SetLRRGBExpose(unsigned int nExpose) override;
+    int SetMaxWorkRange(double dMin, double dMax) override;
+    int IsSupportCamFeatureData(unsigned char& byOn) override
+    {
+        byOn = m_bFeatureSupported;
+        return 0;
+    }
+    int SetCamFeatureData(SQsFeatureData data) override;
+    int GetCamFeatureData(SQsFeatureData* pData) override;
+
+    bool IsSupportLaserLightOnOffCtl() override;
+    int TurnOnLaserLight(unsigned char byOn) override;
+    bool IsLaserLightOn(int& nStatus) override;
+    bool IsSupportChangeLaserLightLevel() override;
+    SQsDxRange GetLaserLightLevelRange(int& nStatus) override;
+    int SetLaserLightLevel(int nLevel) override;
+    int GetLaserLightLevel(int& nStatus) override;
+
+    unsigned int GetHardWareVersion() override { return m_sDeviceInfo.nDeviceWord520; }
+    int GetSensorStatus(unsigned char* pThree) override;
+    int WriteDeviceID(char* pszID) override;
+    int RenameDeviceName(char* pszName) override;
+    int WriteDebugRegister(unsigned int nA, unsigned int nB) override;
+    int CheckNetworkSpeed(unsigned int* pTwo) override;
+    int WriteUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
+    int ReadUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
+    int SendEyeCmd(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength) override;
+
+    /** Writes the sensor's image-data mode register for eMode; the mode in force is not changed here. */
+    int SwitchImageDataMode(EQsDxEyeDataWorkMode eMode) { return _SwitchImageDataMode(eMode); }
+    /**
+     * Keeps the automatic mode switch; when on, switches to eMode at once
+     * (and again at the end of every automatic detection). pContext is unused.
+     */
+    int EnableAutoSwitchMode(void* pContext, unsigned char byOn, EQsDxEyeDataWorkMode eMode);
+    /** The image types of the left and right sensor (host values, no traffic). */
+    int SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight) override
+    {
+        m_arrSensorImageType[0] = eLeft;
+        m_arrSensorImageType[1] = eRight;
+        return 0;
+    }
+    /** No effect on this sensor. */
+    void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
+    unsigned char IsEnableSwitchModeWhenDetect() { return 0; }
+
+    /** Encodings, gates and value maps of the setting table. */
+    enum EQsSettingKind
+    {
+        QS_ENC_WORD = 0,
+        QS_ENC_RAW = 1,
+        QS_GATE_NONE = 0,
+        QS_GATE_ANTI_REFLECT = 1,
+        QS_MAP_NONE = 0,
+        QS_MAP_NONZERO = 1,
+        QS_MAP_LOW16 = 2,
+        QS_MAP_LOW8 = 3,
+    };
 
     // ---- IQsXilinxDeviceTCPTransferCallBack ----
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
@@ -495,11 +613,56 @@ private:
     // parameter registers (QsXilinxTessilDeviceParams*.cpp)
     /** The anti-reflection registers answer only with an enabled swing motor or a strobe. */
     bool _IsAntiReflectAllowed();
-    int _ReadAppByte(int nItem, unsigned char byDefault, unsigned char& byOut);
+    /** Writes a one-byte app-data switch; the host copy changes only on success. */
+    int _WriteAppSwitch(int nItem, unsigned char byOn, unsigned char& byCopy);
     void _GetCurTrackingScanPara(SQsTrackingScanPara& para);
     /** Loads the stored settings (app-data item 55) at open; they are valid when they pass the check. */
     int _ReadTrackingScanPara(SQsTrackingScanPara& para);
     void _ApplyTrackingScanPara(SQsTrackingScanPara& para, bool bEntering);
+
+    // register settings (QsXilinxTessilDeviceSettings.cpp)
+    /** 0, -79988 before open, or -80000 when the gate is closed. */
+    int _CheckSetting(int nGate);
+    int _WriteBytes(unsigned int nAddress, const void* pData, unsigned int nLength);
+    int _ReadBytes(unsigned int nAddress, void* pData, unsigned int nLength);
+    template <int nEnc, class T> int _WriteSetting(int nGate, unsigned int nAddress, const T& tValue)
+    {
+        const int nCheck = _CheckSetting(nGate);
+        if (nCheck != 0) return nCheck;
+        if constexpr (nEnc == QS_ENC_WORD) {
+            const uint32_t nWord = static_cast<uint32_t>(tValue);
+            return _WriteBytes(nAddress, &nWord, 4);
+        } else {
+            return _WriteBytes(nAddress, &tValue, sizeof(T));
+        }
+    }
+    template <class T> int _ReadSetting(int nGate, unsigned int nAddress, T& tValue)
+    {
+        const int nCheck = _CheckSetting(nGate);
+        if (nCheck != 0) return nCheck;
+        T tRead{};
+        const int nRet = _ReadBytes(nAddress, &tRead, sizeof(T));
+        if (nRet == 0) tValue = tRead;
+        return nRet;
+    }
+    int _ReadFlag(int nGate, unsigned int nAddress, unsigned char& byOn);
+    template <class TResult, class TSource, int nMap> TResult _ReadStatus(unsigned int nAddress, int* pnStatus)
+    {
+        TSource tRead{};
+        int nRet = _CheckSetting(QS_GATE_NONE);
+        if (nRet == 0) nRet = _ReadBytes(nAddress, &tRead, sizeof(TSource));
+        if (pnStatus != nullptr) *pnStatus = nRet;
+        if (nRet != 0) tRead = TSource{};
+        if constexpr (nMap == QS_MAP_NONZERO) {
+            return tRead != 0;
+        } else if constexpr (nMap == QS_MAP_LOW16) {
+            return static_cast<TResult>(tRead & 0xFFFFu);
+        } else if constexpr (nMap == QS_MAP_LOW8) {
+            return static_cast<TResult>(tRead & 0xFFu);
+        } else {
+            return static_cast<TResult>(tRead);
+        }
+    }
 
     // ---- members ----
     IQsRandomMemBlockPool* m_pBlockPool = nullptr;
@@ -601,6 +764,21 @@ private:
     unsigned char m_bTimeStampSupported = 0;
     unsigned char m_bTimeStampOn = 0;
     unsigned char m_bFeatureSupported = 0;
+    SQsFeatureData m_sFeatureData{};         ///< camera-feature record, read at open
+    EQsDxImageType m_arrSensorImageType[2] = {static_cast<EQsDxImageType>(7), static_cast<EQsDxImageType>(7)};
+    unsigned char m_bOnlyRawImage = 0;        ///< only raw images in image mode
+    unsigned char m_bLogisticsFloat = 0;      ///< logistics results as floats
+    unsigned char m_bLowExpSupported = 0;     ///< host copies of the camera image settings, loaded at open
+    unsigned char m_bLowExpOn = 0;
+    unsigned char m_bISPBeautify = 0;
+    unsigned char m_bISPAWB = 1;
+    unsigned char m_bISPCCM = 1;
+    unsigned char m_bMulRateSupported = 0;
+    unsigned char m_bMulRateHDR = 0;
+    uint32_t m_nSideCaptureExpose = 0;
+    uint32_t m_nLRRGBExpose = 5000;
+    double m_arrWorkRange[2] = {0.0, 0.0};    ///< minimum and maximum work range, app-data item 41
+    SQsEnvLevel m_sEnvLevel{-1, 0};           ///< app-data item 38
     uint32_t m_nLastPushType = 0;
     uint32_t m_nLeftEyeOrigin = 0;
     double m_arrLeftEye2Stereo[16] = {};

@@ -50,7 +50,7 @@ int CQsXilinxTessilDevice::_SwitchImageDataMode(EQsDxEyeDataWorkMode eMode)
 {
     uint32_t nValue = 2;
     if (eMode == QS_EYE_WORK_LASER) nValue = 1;
-    else if (eMode == QS_EYE_WORK_IMAGE) nValue = 5;
+    else if (eMode == QS_EYE_WORK_IMAGE) nValue = m_bOnlyRawImage != 0 ? 2 : 5;
     if (m_pDebug != nullptr && m_pDebug->IsEnableOriPicMode()) nValue |= 0x10u;
     return _WriteU32(0x10002C, nValue);
 }
@@ -169,7 +169,16 @@ int CQsXilinxTessilDevice::Detect(unsigned int nMode, IQsDataBlock** ppBlock)
     if (QueryOriQMatrix(arrQ) == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
     m_pFrameParam->UpdateQMatrix(m_arrQMatrix);
     m_pFrameParam->SetFixedDisparity(m_sDeviceInfo.nFixDisparity);
-    return _GetOutputData(nMode, ppBlock, 1);
+    // A single shot is output without the colour processing; the switches come back whatever happens.
+    const unsigned char arrISP[3] = {m_bISPBeautify, m_bISPAWB, m_bISPCCM};
+    m_bISPBeautify = 0;
+    m_bISPAWB = 0;
+    m_bISPCCM = 0;
+    nRet = _GetOutputData(nMode, ppBlock, 1);
+    m_bISPBeautify = arrISP[0];
+    m_bISPAWB = arrISP[1];
+    m_bISPCCM = arrISP[2];
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::_GetOutputData(unsigned int nMode, IQsDataBlock** ppBlock, int nFlag)

@@ -304,9 +304,14 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     }
     uint32_t arrCover[3] = {500, 2000, 10};
     if (_ReadAppParam(40, arrCover, sizeof(arrCover)) == 0) m_sAutoCoverParam = {arrCover[0], arrCover[1], arrCover[2]};
-    _ReadU32(0x40030C, nValue);
-    _ReadU32(0x400314, nValue);
-    _ReadU32(0x400318, nValue);
+    // Host copies of the camera image settings: answered from here until a write succeeds.
+    m_bSideCaptureSupported = 0;
+    if (_ReadU32(0x40030C, nValue) == 0) {
+        m_nSideCaptureExpose = nValue;
+        m_bSideCaptureSupported = 1; // the camera-feature flags below may say otherwise
+    }
+    m_bLowExpSupported = _ReadU32(0x400314, nValue) == 0 && nValue != 0 ? 1 : 0;
+    m_bLowExpOn = _ReadU32(0x400318, nValue) == 0 && nValue != 0 ? 1 : 0;
     if (m_sCapability.Has(1) && m_pRGBCamera == nullptr) {
         CQsXilinxRGBCamera* pCamera = nullptr;
         if (CQsXilinxRGBCamera::CreateInstance(m_pExecuter, m_pAppDataStore, this, &pCamera)) m_pRGBCamera = pCamera;
@@ -342,10 +347,13 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     _ReadAppParam(50, &byValue, 1);
     uint32_t nOrigin = 0;
     if (_ReadAppParam(28, &nOrigin, 4) == 0) m_nLeftEyeOrigin = nOrigin;
-    int32_t arrEnv[2] = {-1, 0};
-    _ReadAppParam(38, arrEnv, sizeof(arrEnv));
-    double arrRange[2];
-    _ReadAppParam(41, arrRange, sizeof(arrRange));
+    SQsEnvLevel level{-1, 0};
+    m_sEnvLevel = _ReadAppParam(38, &level, sizeof(level)) == 0 ? level : SQsEnvLevel{-1, 0};
+    double arrRange[2] = {0.0, 0.0};
+    if (_ReadAppParam(41, arrRange, sizeof(arrRange)) == 0) {
+        m_arrWorkRange[0] = arrRange[0];
+        m_arrWorkRange[1] = arrRange[1];
+    }
 
     _CreateServices();
 
@@ -390,7 +398,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     _LoadZCompensate();
     m_pExecuter->SetRegister(0x100220, nullptr, 0);
     uint32_t nExpose = 0;
-    _ReadAppParam(47, &nExpose, 4);
+    if (_ReadAppParam(47, &nExpose, 4) == 0) m_nLRRGBExpose = nExpose;
     if (_ReadU32(0x120014, nValue) == 0) {
         m_bCaptureModeSupported = 1;
         m_eCaptureMode = static_cast<EQsCaptureMode>(nValue);
@@ -398,8 +406,15 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
         m_eCaptureMode = QS_CAPTURE_MODE_2;
     }
     _ReadTrackingScanPara(m_sTrackingScanPara);
-    for (int nItem = 56; nItem <= 58; ++nItem) _ReadAppParam(nItem, &byValue, 1);
-    if (_WriteU32(0x40031C, m_nLeftEyeOrigin) == 0 && m_pRGBCamera != nullptr) m_pRGBCamera->SetIsSupportRGBHDR(0);
+    unsigned char* arrISP[3] = {&m_bISPAWB, &m_bISPCCM, &m_bISPBeautify};
+    for (int nItem = 56; nItem <= 58; ++nItem) {
+        if (_ReadAppParam(nItem, &byValue, 1) == 0) *arrISP[nItem - 56] = byValue;
+    }
+    if (_WriteU32(0x40031C, m_nLeftEyeOrigin) == 0) {
+        m_bMulRateSupported = 1;
+        m_bMulRateHDR = static_cast<unsigned char>(m_nLeftEyeOrigin & 0xFFu);
+        if (m_pRGBCamera != nullptr) m_pRGBCamera->SetIsSupportRGBHDR(0);
+    }
 
     {
         unsigned char arrFeature[s_nFeatureSize];
@@ -414,6 +429,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
             if (nParse != 0) return nParse;
             QsLogUtils::PrintLog(QS_LOG_INFO, "DeserializeFeature flags=%d, pupilDistance=%d", nFlags, nPupil);
             m_bSideCaptureSupported = (nFlags & 0x4u) != 0 ? 1 : 0;
+            m_sFeatureData = SQsFeatureData{nFlags, nPupil};
             if ((nFlags & 0x2u) != 0 && (nPupil == 90 || nPupil == 130)) {
                 if (m_pStrobe != nullptr) m_pStrobe->EnableStrobe(1);
                 if (m_pLaserAlgo != nullptr) m_pLaserAlgo->UseStaticCalibParam(1);

@@ -101,14 +101,6 @@ int CQsXilinxTessilDevice::GetParallaxOffset(int* pnStatus)
     return m_sDeviceInfo.nFixDisparity;
 }
 
-int CQsXilinxTessilDevice::_ReadAppByte(int nItem, unsigned char byDefault, unsigned char& byOut)
-{
-    unsigned char byValue = byDefault;
-    const int nRet = _ReadAppParam(nItem, &byValue, 1);
-    byOut = nRet == 0 ? byValue : byDefault;
-    return 0;
-}
-
 int CQsXilinxTessilDevice::GetFrameRate(unsigned short& nRate)
 {
     nRate = static_cast<unsigned short>(m_nFrameRate & 0xFFFFu);
@@ -136,7 +128,11 @@ int CQsXilinxTessilDevice::SetExpose(EQsDxExposeMode eMode, unsigned int nValue)
     if (m_pStrobe == nullptr) return 0;
     unsigned char bySupport = 0;
     if (m_pStrobe->IsSupportStrobe(bySupport) != 0) return 0;
-    return bySupport == 1 ? m_pStrobe->SetStrobeTime(nValue) : 0;
+    if (bySupport != 1) return 0;
+    const int nStrobe = m_pStrobe->SetStrobeTime(nValue);
+    float fRatio = 0.0f;
+    if (nStrobe == 0) m_pStrobe->GetStrobeTimeRatio(fRatio); // the stored duty ratio follows the exposure
+    return nStrobe;
 }
 
 int CQsXilinxTessilDevice::GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
@@ -174,8 +170,40 @@ int CQsXilinxTessilDevice::QueryParamRange(EQsDeviceParamType eType, unsigned in
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
     const unsigned int nType = static_cast<unsigned int>(eType);
-    if (nType != 1 && nType != 5) return -80000;
     uint32_t arrRange[2] = {0, 0};
+    switch (nType) {
+    case 2:
+        nLow = 20;
+        nHigh = 1000000;
+        return 0;
+    case 3:
+    case 9:
+        nLow = 1;
+        nHigh = 255;
+        return 0;
+    case 7:
+        nLow = 0;
+        nHigh = 100;
+        return 0;
+    case 8: // exposure: 4 with low exposure
+        nLow = m_bLowExpSupported != 0 ? 4 : 20;
+        nHigh = 1000000;
+        return 0;
+    case 4: // the laser-light level range
+    case 6: { // the base frame-rate range
+        const int nRead = m_pExecuter->GetRegister(nType == 4 ? 0x520008 : 0x70000C,
+                                                   reinterpret_cast<unsigned char*>(arrRange), 8);
+        if (nRead != 0) return nRead;
+        nLow = arrRange[0];
+        nHigh = (nType == 6 && arrRange[1] == 0) ? 10 : arrRange[1];
+        return 0;
+    }
+    case 1:
+    case 5:
+        break;
+    default: // other parameters: no range known, the outputs stay as they are
+        return 0;
+    }
     const int nRet = m_pExecuter->GetRegister(m_sCapability.Has(22) ? 0x710028 : 0x70000C,
                                               reinterpret_cast<unsigned char*>(arrRange), 8);
     if (nRet == 0) {
@@ -219,27 +247,21 @@ int CQsXilinxTessilDevice::ConfigSideCaptureExpose(EQsDxExposeMode eMode, unsign
     (void)eMode;
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
-    return _WriteU32(0x40030C, nValue);
+    const int nRet = _WriteU32(0x40030C, nValue);
+    if (nRet == 0) m_nSideCaptureExpose = nValue;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::GetSideCaptureExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
 {
-    const int nValid = _IsValidDevice();
-    if (nValid != 0) return nValid;
     eMode = keExposeMode_Manual;
-    uint32_t nRead = 0;
-    const int nRet = _ReadU32(0x40030C, nRead);
-    if (nRet == 0) nValue = nRead;
-    return nRet;
+    nValue = m_nSideCaptureExpose;
+    return 0;
 }
 
 int CQsXilinxTessilDevice::IsSupportSideCapture(unsigned char& byOn)
 {
-    const int nValid = _IsValidDevice();
-    if (nValid != 0) return nValid;
-    // The sensor has side capture when its exposure register answers.
-    uint32_t nRead = 0;
-    byOn = _ReadU32(0x40030C, nRead) == 0 ? 1 : 0;
+    byOn = m_bSideCaptureSupported;
     return 0;
 }
 
@@ -282,10 +304,7 @@ int CQsXilinxTessilDevice::EnableCompress(unsigned char byOn)
 
 int CQsXilinxTessilDevice::IsSupportLowExp(unsigned char& byOn)
 {
-    const int nValid = _IsValidDevice();
-    if (nValid != 0) return nValid;
-    uint32_t nRead = 0;
-    byOn = _ReadU32(0x400314, nRead) == 0 && nRead != 0 ? 1 : 0;
+    byOn = m_bLowExpSupported;
     return 0;
 }
 
@@ -293,49 +312,56 @@ int CQsXilinxTessilDevice::EnableLowExp(unsigned char byOn)
 {
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
-    return _WriteU32(0x400318, byOn);
+    const int nRet = _WriteU32(0x400318, byOn);
+    if (nRet == 0) m_bLowExpOn = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableLowExp(unsigned char& byOn)
 {
-    const int nValid = _IsValidDevice();
-    if (nValid != 0) return nValid;
-    uint32_t nRead = 0;
-    byOn = _ReadU32(0x400318, nRead) == 0 && nRead != 0 ? 1 : 0;
+    byOn = m_bLowExpOn;
     return 0;
+}
+
+int CQsXilinxTessilDevice::_WriteAppSwitch(int nItem, unsigned char byOn, unsigned char& byCopy)
+{
+    if (m_pAppDataStore == nullptr) return -1;
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(nItem), &byOn, 1);
+    if (nRet == 0) byCopy = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::EnableISPAWB(unsigned char byOn)
 {
-    if (m_pAppDataStore == nullptr) return -1;
-    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(56), &byOn, 1);
+    return _WriteAppSwitch(56, byOn, m_bISPAWB);
 }
 
 int CQsXilinxTessilDevice::IsEnableISPAWB(unsigned char& byOn)
 {
-    return _ReadAppByte(56, 1, byOn);
+    byOn = m_bISPAWB;
+    return 0;
 }
 
 int CQsXilinxTessilDevice::EnableISPCCM(unsigned char byOn)
 {
-    if (m_pAppDataStore == nullptr) return -1;
-    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(57), &byOn, 1);
+    return _WriteAppSwitch(57, byOn, m_bISPCCM);
 }
 
 int CQsXilinxTessilDevice::IsEnableISPCCM(unsigned char& byOn)
 {
-    return _ReadAppByte(57, 1, byOn);
+    byOn = m_bISPCCM;
+    return 0;
 }
 
 int CQsXilinxTessilDevice::EnableISPBeautify(unsigned char byOn)
 {
-    if (m_pAppDataStore == nullptr) return -1;
-    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(58), &byOn, 1);
+    return _WriteAppSwitch(58, byOn, m_bISPBeautify);
 }
 
 int CQsXilinxTessilDevice::IsEnableISPBeautify(unsigned char& byOn)
 {
-    return _ReadAppByte(58, 0, byOn);
+    byOn = m_bISPBeautify;
+    return 0;
 }
 
 int CQsXilinxTessilDevice::EnableTimeStamp(unsigned char byOn)
@@ -422,21 +448,14 @@ int CQsXilinxTessilDevice::SetRGBOutputChannel(int nChannel)
 
 int CQsXilinxTessilDevice::GetLRRGBExpose(unsigned int& nExpose)
 {
-    uint32_t nValue = 5000;
-    if (_ReadAppParam(47, &nValue, 4) != 0) nValue = 5000;
-    nExpose = nValue;
+    nExpose = m_nLRRGBExpose;
     return 0;
 }
 
 int CQsXilinxTessilDevice::GetMaxWorkRange(double& dMin, double& dMax)
 {
-    double arrRange[2] = {0.0, 0.0};
-    if (_ReadAppParam(41, arrRange, sizeof(arrRange)) != 0) {
-        arrRange[0] = 0.0;
-        arrRange[1] = 0.0;
-    }
-    dMin = arrRange[0];
-    dMax = arrRange[1];
+    dMin = m_arrWorkRange[0];
+    dMax = m_arrWorkRange[1];
     return 0;
 }
 
@@ -456,6 +475,7 @@ int CQsXilinxTessilDevice::ConfigDetectEnvLevel(int nType, unsigned int nLevel)
     if (m_pLaserAlgo == nullptr) return -80000;
     nRet = m_pLaserAlgo->SetAutoRegVal(0, reinterpret_cast<const unsigned char*>(&pRow[2]), 4);
     if (nRet != 0) return nRet;
+    m_sEnvLevel = SQsEnvLevel{nType, nLevel};
     if (m_pAppDataStore == nullptr) return -1;
     const SQsEnvLevel level{nType, nLevel};
     return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(38),
@@ -464,9 +484,6 @@ int CQsXilinxTessilDevice::ConfigDetectEnvLevel(int nType, unsigned int nLevel)
 
 int CQsXilinxTessilDevice::GetConfigDetectEnvLevel(SQsEnvLevel& level)
 {
-    // Kept in the sensor, so that every client sees the level set last.
-    SQsEnvLevel stored{-1, 0};
-    if (_ReadAppParam(38, &stored, sizeof(stored)) != 0) stored = {-1, 0};
-    level = stored;
+    level = m_sEnvLevel;
     return 0;
 }

@@ -45,4 +45,20 @@ public:
     virtual int GetCh3Ratio(unsigned int& nValue) { (void)nValue; return -80000; }
     virtual int SetAutoTurnOffStrobeLaserTime(unsigned int nMinutes) { (void)nMinutes; return -80000; }
     virtual int GetAutoTurnOffStrobeLaserTime(unsigned int& nMinutes) { (void)nMinutes; return -80000; }
+
+    // What the logic supports and what is installed (flags; the reads write their output even on failure
+    // except the channel-3 installation, which is written only on success).
+    virtual int SetStrobeTimeRatio(float fRatio) { (void)fRatio; return -80000; }
+    virtual int IsSupportStrobeByPl(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int SetInstallStrobeDevice(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsInstallStrobeDevice(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int IsSupportPwmByPl(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int SetInstallPwmDevice(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsInstallPwmDevice(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int IsSupportExtLightByPl(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int SetInstallExtLightDevice(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsInstallExtLightDevice(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int IsSupportCh3ByPl(unsigned char& byOut) { byOut = 0; return -80000; }
+    virtual int SetInstallCh3Device(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsInstallCh3Device(unsigned char& byOut) { (void)byOut; return -80000; }
 };

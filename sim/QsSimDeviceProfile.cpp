@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimSettingRegisters.h"
 
 namespace {
 
@@ -142,9 +143,9 @@ void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const
     for (int i = 0; i < 16; i += 5)
         arrRT[i] = 1.0;
     regs.Define(0x600088, sizeof(arrRT), arrRT);
-    // Strobe and light outputs (fitted: the moving scene may say otherwise).
+    // Strobe and light outputs: none fitted (the moving scene fits them).
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
-        regs.DefineU32(nAddress, 1);
+        regs.DefineU32(nAddress, 0);
     for (uint32_t nAddress : {0x52100Cu, 0x521010u, 0x521014u, 0x521018u, 0x521028u, 0x52102Cu, 0x52103Cu, 0x100240u,
                               0x100244u, 0x52105Cu, 0x521060u, 0x521064u}) {
         regs.DefineU32(nAddress, 0);
@@ -198,6 +199,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     regs.DefineU32(0x600108, 0);          // raw-point output
     regs.DefineU32(0x100120, 0);          // compression
     regs.Define(0x100220, 0);             // reset encoder (no value)
+    CQsSimSettingRegisters::Install(sim);
     if (param.bSwingScanMode1) {
         regs.DefineU32(0x500000, 1);
         regs.DefineU32(0x500004, 1);      // scanning enabled

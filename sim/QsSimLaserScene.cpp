@@ -6,6 +6,7 @@
 
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimSettingRegisters.h"
 
 namespace {
 

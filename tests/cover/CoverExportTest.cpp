@@ -152,13 +152,7 @@ TEST_F(CQsCoverExportTest, TheWorkingRangeMustLieInTheSensorsMaximumRange)
     {
         CQsAutoRelease<IQsOrdaneDevice> spDevice;
         ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(m_hDevice, spDevice.Receive()));
-        CQsAutoRelease<IQsDeviceAppDataStore> spStore;
-        spDevice->QueryAppDataStore(spStore.Receive());
-        ASSERT_TRUE(spStore);
-        const double arrRange[2] = {100.0, 500.0};
-        ASSERT_EQ(spStore->WriteAppParam(keDeviceAppData_MaxWorkRange, reinterpret_cast<const unsigned char*>(arrRange),
-                                         sizeof(arrRange)),
-                  0);
+        ASSERT_EQ(spDevice->SetMaxWorkRange(100.0, 500.0), 0); // stored, and kept as the host copy
     }
     m_sim.ClearRequests();
     EXPECT_EQ(QsDx_SetSwingMotorWorkRange(m_hDevice, 50.0, 400.0), -79993);

@@ -129,12 +129,7 @@ protected:
     {
         CQsAutoRelease<IQsOrdaneDevice> spDevice;
         ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(m_hDevice, spDevice.Receive()));
-        CQsAutoRelease<IQsDeviceAppDataStore> spStore;
-        ASSERT_EQ(spDevice->QueryAppDataStore(spStore.Receive()), 0);
-        const double arrRange[2] = {dMin, dMax};
-        ASSERT_EQ(spStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(41),
-                                         reinterpret_cast<const unsigned char*>(arrRange), sizeof(arrRange)),
-                  0);
+        ASSERT_EQ(spDevice->SetMaxWorkRange(dMin, dMax), 0);
     }
 
     CQsSettingsTool* m_pTool = nullptr;
