@@ -19,6 +19,7 @@
 
 #include "core/QsInternal.h"
 #include "sim/QsSimSwingMotor.h"
+#include "sim/QsSimTrigger.h"
 
 #include <cstdint>
 #include <map>
@@ -90,6 +91,8 @@ public:
     int GetStopCount() const;
     /** The motor board of a swing profile (answers message 18 once installed). */
     CQsSimSwingMotor& SwingMotor() { return m_swingMotor; }
+    /** The trigger registers and the software trigger message (always installed). */
+    CQsSimTrigger& Trigger() { return m_trigger; }
 
 private:
     int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload, std::vector<unsigned char>& vecReply);
@@ -100,4 +103,5 @@ private:
     int m_nStarts = 0;
     int m_nStops = 0;
     CQsSimSwingMotor m_swingMotor;
+    CQsSimTrigger m_trigger;
 };
