@@ -32,6 +32,7 @@ void QsResetTimeouts()
     t.nProcessWakeMs = defaults.nProcessWakeMs.load();
     t.nRequestWakeMs = defaults.nRequestWakeMs.load();
     t.nPushRoomWaitMs = defaults.nPushRoomWaitMs.load();
+    t.nPingWaitMs = defaults.nPingWaitMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -56,4 +57,5 @@ void QsTimeoutsForTest()
     t.nSwingIdleWaitMs = 300;
     t.nSwingPollMs = 10;
     t.nSwingLaserWaitMs = 50;
+    t.nPingWaitMs = 300;
 }
