@@ -122,6 +122,12 @@ void CQsSimEthConfig::SetReplyForm(int nForm)
     m_nReplyForm = nForm;
 }
 
+void CQsSimEthConfig::SetAnswerForAnyDevice(bool bAny)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bAnyDevice = bAny;
+}
+
 SQsSimNetSettings CQsSimEthConfig::GetSettings()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -197,7 +203,12 @@ void CQsSimEthConfig::_OnDatagram(int nSocket, const unsigned char* pData, int n
 {
     if (m_pDiscovery == nullptr || nLength < QS_REQ_PAYLOAD + 2) return;
     const SQsSimDeviceIdentity id = m_pDiscovery->GetIdentity();
-    if (std::memcmp(pData + 4, id.byDeviceID, 8) != 0) return; // meant for another sensor
+    bool bAnyDevice = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bAnyDevice = m_bAnyDevice;
+    }
+    if (!bAnyDevice && std::memcmp(pData + 4, id.byDeviceID, 8) != 0) return; // meant for another sensor
     if (LE16(pData + QS_REQ_HEADER_WORD) != 12) return;
     const uint16_t nWord = LE16(pData + QS_REQ_PAYLOAD_LEN);
     if (nWord < 6 || QS_REQ_PAYLOAD + (nWord - 6) > nLength) return;
@@ -216,7 +227,7 @@ void CQsSimEthConfig::_OnDatagram(int nSocket, const unsigned char* pData, int n
     if (_Apply(pData + QS_REQ_PAYLOAD, nPayload, vecQuery, bMoved, byOld) != 0) return;
     const uint16_t nSub = LE16(pData + QS_REQ_PAYLOAD);
 
-    const uint16_t nEcho = nForm == QS_SIM_NET_WRONG_TICK ? static_cast<uint16_t>(nTick + 1) : nTick;
+    const uint16_t nEcho = nForm == QS_SIM_NET_WRONG_TICK ? static_cast<uint16_t>(~nTick) : nTick;
     std::vector<unsigned char> vecPad(nForm == QS_SIM_NET_OVERSIZED ? 1600 : 0, 0x5A);
     std::vector<std::vector<unsigned char>> vecAnswers;
     if (nSub == QS_SUB_QUERY) {

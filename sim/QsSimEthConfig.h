@@ -47,7 +47,7 @@ public:
     {
         QS_SIM_NET_GOOD = 0,
         QS_SIM_NET_SILENT = 1,          ///< nothing is sent (the settings still change)
-        QS_SIM_NET_WRONG_TICK = 2,      ///< the answer echoes another tick stamp
+        QS_SIM_NET_WRONG_TICK = 2,      ///< the answer echoes another tick stamp (its bits inverted)
         QS_SIM_NET_TRUNCATED = 3,       ///< only the first 30 bytes of each answer
         QS_SIM_NET_QUERY_BODY_12 = 4,   ///< the code-4 datagram holds 12 bytes
         QS_SIM_NET_NO_QUERY_BODY = 5,   ///< the query is answered with code 8 alone
@@ -69,6 +69,8 @@ public:
     void Install(CQsSimSensor* pSim, CQsSimDiscovery* pDiscovery, const SQsSimNetSettings& settings);
     void SetMoveCard(PQsMoveCard fnMove);
     void SetReplyForm(int nForm);
+    /** Also takes requests addressed to another device id (a sensor that answers for another). */
+    void SetAnswerForAnyDevice(bool bAny);
     SQsSimNetSettings GetSettings();
     /** The configuration datagrams received, as they came. */
     std::vector<std::vector<unsigned char>> GetDatagrams();
@@ -95,6 +97,7 @@ private:
     SQsSimNetSettings m_settings;
     PQsMoveCard m_fnMoveCard;
     int m_nReplyForm = QS_SIM_NET_GOOD;
+    bool m_bAnyDevice = false;
     std::vector<std::vector<unsigned char>> m_vecDatagrams;
     int m_nMoves = 0;
     std::mutex m_mutexMove; ///< one move at a time; the worker is joined before the next and at the end
