@@ -50,7 +50,7 @@ struct SQsNetSensor
     CQsSimDeviceProfile profile;
     CQsSimEthConfig net; // last: its mover ends before the sensor goes
 
-    bool Start(CQsDiscoveryNetns& netns, int nSensor, const char* pszDeviceID)
+    bool Start(CQsDiscoveryNetns& netns, int nSensor, const char* pszDeviceID, uint32_t nUDPFilter)
     {
         const std::string strNs = netns.Sensor(1, nSensor);
         const std::string strIP = CQsDiscoveryNetns::SensorIP(1, nSensor);
@@ -59,6 +59,7 @@ struct SQsNetSensor
         const unsigned char byMAC[6] = {0x02, 0x51, 0x53, 0x00, 1, static_cast<unsigned char>(nSensor)};
         std::memcpy(id.byMAC, byMAC, 6);
         std::memcpy(id.byDeviceID, pszDeviceID, 8);
+        id.nUDPFilter = nUDPFilter;
         discovery.SetIdentity(id);
         SQsSimNetSettings settings;
         std::memcpy(settings.byIP, id.byIP, 4);
@@ -108,10 +109,10 @@ protected:
         m_vecSensors.clear();
         m_netns.Down();
     }
-    SQsNetSensor& AddSensor(int nSensor, const char* pszDeviceID)
+    SQsNetSensor& AddSensor(int nSensor, const char* pszDeviceID, uint32_t nUDPFilter = 1)
     {
         m_vecSensors.push_back(std::make_unique<SQsNetSensor>());
-        EXPECT_TRUE(m_vecSensors.back()->Start(m_netns, nSensor, pszDeviceID));
+        EXPECT_TRUE(m_vecSensors.back()->Start(m_netns, nSensor, pszDeviceID, nUDPFilter));
         return *m_vecSensors.back();
     }
     /** The search's records, in the host namespace (the caller runs there). */
@@ -325,4 +326,104 @@ TEST_F(CQsEthConfigNetnsTest, RepliesThatDoNotMatchAreNotTaken)
     EXPECT_EQ(nGood, 0);
     EXPECT_EQ(sensor.net.GetSettings().nIPType, 3u);
     EXPECT_EQ(sensor.net.GetMoveCount(), 0);
+}
+
+TEST_F(CQsEthConfigNetnsTest, WhereDatagramsCannotBeAddressedTheCommandChannelCarriesTheChange)
+{
+    SQsNetSensor& sensor = AddSensor(1, "SIM00001", 0);
+    AddSensor(2, "SIM00002");
+    int nInit = 1, nChange = 1, nTypeOnly = 1;
+    std::string strFound, strMACBefore, strMACAfter;
+    ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
+        const int nWord = 0;
+        nInit = QsDx_Init(&nWord);
+        if (nInit != 0) return;
+        const std::vector<SQsDxBivaneInfo> vecBefore = Search();
+        const SQsDxBivaneInfo* pInfo = FindIP(vecBefore, "198.18.1.2");
+        if (pInfo != nullptr) {
+            const SQsDxBivaneInfo info = *pInfo;
+            strMACBefore = info.szDeviceMAC;
+            unsigned char byNew[4] = {198, 18, 1, 60};
+            const unsigned char byMask[4] = {255, 255, 255, 0};
+            const unsigned char byGateway[4] = {198, 18, 1, 1};
+            nChange = QsDx_ConfigEthernetInfoEx(&info, QSDX_IP_TYPE_STATIC, byNew, byMask, byGateway);
+            const std::vector<SQsDxBivaneInfo> vecAfter = Search();
+            const SQsDxBivaneInfo* pMoved = FindIP(vecAfter, "198.18.1.60");
+            if (pMoved != nullptr) {
+                strFound = pMoved->szDeviceIP;
+                strMACAfter = pMoved->szDeviceMAC;
+                // Another type alone: no ping (the address given is the second sensor's), no address sent.
+                const SQsDxBivaneInfo moved = *pMoved;
+                unsigned char byTaken[4] = {198, 18, 1, 3};
+                nTypeOnly = QsDx_ConfigEthernetInfoEx(&moved, static_cast<EQsDxEthernetEyeIPType>(3), byTaken, byMask,
+                                                      byGateway);
+            }
+        }
+        QsDx_Destroy();
+    }));
+    ASSERT_EQ(nInit, 0);
+    ASSERT_FALSE(strMACBefore.empty());
+    EXPECT_EQ(nChange, 0);
+    EXPECT_EQ(strFound, "198.18.1.60");
+    EXPECT_EQ(strMACAfter, strMACBefore);
+    EXPECT_EQ(nTypeOnly, 0) << "the type change's own status stands when the sensor is not at that address";
+    EXPECT_TRUE(sensor.net.GetDatagrams().empty()) << "nothing went by datagram";
+    EXPECT_EQ(sensor.net.GetSettings().nIPType, 3u);
+
+    std::vector<Bytes> vecBodies;
+    for (const SQsSimRequest& r : sensor.sim.GetRequests(12)) {
+        if (r.nOperaType == 1 && !r.vecPayload.empty() && r.vecPayload[0] != 4) vecBodies.push_back(r.vecPayload);
+    }
+    ASSERT_EQ(vecBodies.size(), 3u);
+    EXPECT_EQ(vecBodies[0], (Bytes{0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 198, 18, 1, 60, 255, 255, 255, 0, 198, 18, 1, 1}));
+    EXPECT_EQ(vecBodies[1], (Bytes{0x05, 0x00, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(vecBodies[2], (Bytes{0x05, 0x00, 0x03, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(CQsEthConfigNetnsTest, TheFixedNetmaskAndGatewayAndAnOpenDeviceFollowsItsSensor)
+{
+    SQsNetSensor& sensor = AddSensor(1, "SIM00001");
+    int nInit = 1, nOpen = 1, nChange = 1, nSame = 1;
+    std::string strDeviceIP, strEthIP;
+    ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
+        const int nWord = 0;
+        nInit = QsDx_Init(&nWord);
+        if (nInit != 0) return;
+        const std::vector<SQsDxBivaneInfo> vec = Search();
+        const SQsDxBivaneInfo* pInfo = FindIP(vec, "198.18.1.2");
+        if (pInfo != nullptr) {
+            const SQsDxBivaneInfo info = *pInfo;
+            int nErr = 1;
+            void* hDevice = QsDx_OpenDevice(&info, nullptr, &nErr);
+            nOpen = hDevice != nullptr ? 0 : nErr;
+            // The current address again: no conflict check, the sensor is simply told once more.
+            const unsigned char bySame[4] = {198, 18, 1, 2};
+            nSame = QsDx_ConfigEthernetEyeConfigInfo(&info, bySame);
+            const unsigned char byNew[4] = {198, 18, 1, 70};
+            nChange = QsDx_ConfigEthernetEyeConfigInfo(&info, byNew);
+            if (hDevice != nullptr) {
+                CQsAutoRelease<IQsDevice> spDevice;
+                if (QsSDKAppHelper::QueryDevice(hDevice, spDevice.Receive()) && spDevice) {
+                    const auto* pOwn = static_cast<const SQsDxEyeDeviceInfoEx*>(spDevice->GetDeviceInfo());
+                    strDeviceIP = pOwn->szDeviceIP;
+                    strEthIP = pOwn->szEthDeviceIP;
+                }
+                spDevice.Reset(nullptr);
+                QsDx_CloseDevice(hDevice);
+            }
+        }
+        QsDx_Destroy();
+    }));
+    ASSERT_EQ(nInit, 0);
+    EXPECT_EQ(nOpen, 0);
+    EXPECT_EQ(nSame, 0);
+    EXPECT_EQ(nChange, 0);
+    EXPECT_EQ(strDeviceIP, "198.18.1.70");
+    EXPECT_EQ(strEthIP, "198.18.1.70");
+    const std::vector<Bytes> vecDatagrams = sensor.net.GetDatagrams();
+    ASSERT_EQ(vecDatagrams.size(), 2u);
+    EXPECT_EQ(Bytes(vecDatagrams[1].begin() + 32, vecDatagrams[1].end()),
+              (Bytes{0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 198, 18, 1, 70, 255, 255, 255, 0, 198, 18, 1, 1, 0x45, 0x42}));
+    EXPECT_TRUE(sensor.net.WaitForMoves(1, 3000));
+    EXPECT_EQ(sensor.sim.GetAddress(), "198.18.1.70");
 }
