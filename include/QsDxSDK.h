@@ -1374,28 +1374,33 @@ typedef struct SQsDxEthernetEyeConfigInfo
  * through the optional status pointer. Flags pass their low 8 bits. Delays
  * and the debounce are in the sensor's trigger clock units. Thread-safe.
  */
-/** Trigger mode (0 own clock, others the sensor's trigger modes); binocular and laser-eye devices only. */
+/** The trigger mode, as the sensor numbers its modes; laser sensors and laser-eye devices (-80000 otherwise). */
 QSDX_API int QsDx_SetTriggerMode(void* handle, unsigned int mode);
-/** The trigger mode; -1 when it was not read (-80000 for a device kind without one). */
+/** @return the trigger mode, -1 when it was not read; also binocular devices; other kinds status -80000. */
 QSDX_API int QsDx_GetTriggerMode(void* handle, int* status);
 /** Polarity of the external trigger input: 0 or 1 (any non-zero flag). */
 QSDX_API int QsDx_SetTriggerPolar(void* handle, int polarity);
+/** @return the polarity, 1 only when the sensor holds exactly 1. */
 QSDX_API unsigned char QsDx_GetTriggerPolar(void* handle, int* status);
-/** Division coefficient of the external trigger (every n-th pulse takes a frame). */
+/** Division coefficient of the external trigger input. */
 QSDX_API int QsDx_SetTriggerDivCoe(void* handle, unsigned int coe);
+/** @return the division coefficient. */
 QSDX_API unsigned int QsDx_GetTriggerDivCoe(void* handle, int* status);
 /** One software trigger. */
 QSDX_API int QsDx_GenerateTriggerSignal(void* handle);
 /** Ignores (non-zero) the external trigger signal. */
 QSDX_API int QsDx_IgnoreTriggerExtSignal(void* handle, int on);
+/** @return the low byte of the sensor's ignore flag. */
 QSDX_API unsigned char QsDx_IsIgnoreTriggerExtSignal(void* handle, int* status);
 /** The hardware external-enable input. */
 QSDX_API int QsDx_EnableTriggerHwExtEn(void* handle, int on);
+/** @return the low byte of the hardware external-enable flag. */
 QSDX_API unsigned char QsDx_IsEnableTriggerHwExtEn(void* handle, int* status);
 /** The software external-enable level. */
 QSDX_API int QsDx_GenerateTriggerSoftExtEn(void* handle, int on);
 /** Mode of the strobe trigger output. */
 QSDX_API int QsDx_SetStrobeTriggerOutMode(void* handle, EQsStrobeTriggerOutMode mode);
+/** @return the output mode (older firmware: from its own register). */
 QSDX_API EQsStrobeTriggerOutMode QsDx_GetStrobeTriggerOutMode(void* handle, int* status);
 /** Sets the strobe trigger output's manual level. */
 QSDX_API int QsDx_GenerateTriggerOutSignal(void* handle, int on);
@@ -1410,6 +1415,7 @@ QSDX_API int QsDx_SetTriggerDelay(void* handle, unsigned int mode, unsigned int 
 QSDX_API int QsDx_GetTriggerDelay(void* handle, unsigned int mode, unsigned int* delay);
 /** Debounce of the trigger inputs; laser sensors only (-80000 otherwise). */
 QSDX_API int QsDx_SetTriggerDebounce(void* handle, unsigned int debounce);
+/** @return the debounce. */
 QSDX_API unsigned int QsDx_GetTriggerDebounce(void* handle, int* status);
 /** Swaps the two trigger inputs; -80000 for a device that is not a laser sensor. */
 QSDX_API int QsDx_SwapTriggerSignal(void* handle, int swap);
@@ -1450,8 +1456,9 @@ QSDX_API int QsDx_GetEthernetEyeConfigInfo(const SQsDxBivaneInfo* info, SQsDxEth
  */
 QSDX_API int QsDx_QueryEthernetInfo(const SQsDxBivaneInfo* info, EQsDxEthernetEyeIPType* type, unsigned char* ip,
                                     unsigned char* mask, unsigned char* gateway);
-/** Not offered by laser sensors: -80000 after the common checks. */
+/** Binding to the host is not offered by laser sensors: -80000 after the common checks. */
 QSDX_API int QsDx_UnBindEthernetEye(const SQsDxBivaneInfo* info);
+/** As QsDx_UnBindEthernetEye. */
 QSDX_API int QsDx_BindEthernetEye(const SQsDxBivaneInfo* info);
 /**
  * A new static address with netmask 255.255.255.0 and the gateway a.b.c.1.

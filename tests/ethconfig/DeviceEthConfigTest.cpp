@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 
+#include <cstddef>
+
 #include "link/QsXilinxDeviceEthConfig.h"
 #include "link/QsXilinxEyeUdpUtils.h"
 #include "sim/QsSimEthConfig.h"
@@ -256,4 +258,22 @@ TEST_F(CQsDeviceEthConfigTest, TheConfigurationObjectSetsTheMacOverATemporaryCha
     // No sensor at the address: not supported.
     SQsDxEyeDeviceInfoEx nobody = QsSimDeviceRecord(OtherLoopback(m_sim.GetAddress()), "nobody");
     EXPECT_EQ(spConfig->ConfigEthernetEyeMAC(nobody, byMAC), -80000);
+}
+
+TEST(EthConfigRecords, LayoutsAreFrozen)
+{
+    EXPECT_EQ(sizeof(SQsDxEthernetEyeConfigInfo), 336u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byDeviceIP), 4u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byDeviceMAC), 8u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byHostIP), 14u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byHostMAC), 18u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byReserved24), 24u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, szMaker), 32u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byDeviceID), 40u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byFlag), 48u);
+    EXPECT_EQ(offsetof(SQsDxEthernetEyeConfigInfo, byNetCardInfo), 52u);
+    EXPECT_EQ(sizeof(SQsEncoderData), 20u);
+    EXPECT_EQ(offsetof(SQsEncoderData, nSignalHigh), 16u);
+    EXPECT_EQ(sizeof(EQsDxEthernetEyeIPType), 4u);
+    EXPECT_EQ(sizeof(EQsStrobeTriggerOutMode), 4u);
 }
