@@ -191,6 +191,16 @@ int ConfigureOverCommandChannel(const SQsDxBivaneInfo& info, EQsDxEthernetEyeIPT
     return nResult;
 }
 
+/** The common checks of the address changes: 0, -60000, -79995 null record, -79993 a null address. */
+int CheckAddressArgs(CQsApplication* pApp, const SQsDxBivaneInfo* pInfo, const unsigned char* pIP,
+                     const unsigned char* pMask, const unsigned char* pGateway)
+{
+    if (pApp == nullptr) return QS_ETH_NOT_INIT;
+    if (pInfo == nullptr) return QS_ETH_NULL_RECORD;
+    if (pIP == nullptr || pMask == nullptr || pGateway == nullptr) return QS_ETH_NULL_OUT;
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -290,9 +300,8 @@ QSDX_API int QsDx_ConfigEthernetInfo(const SQsDxBivaneInfo* pInfo, const unsigne
 {
     return QsDxGuard(__func__, [&]() -> int {
         CQsApplication* pApp = QsSDKAppHelper::GetApp();
-        if (pApp == nullptr) return QS_ETH_NOT_INIT;
-        if (pInfo == nullptr) return QS_ETH_NULL_RECORD;
-        if (pIP == nullptr || pMask == nullptr || pGateway == nullptr) return QS_ETH_NULL_OUT;
+        const int nCheck = CheckAddressArgs(pApp, pInfo, pIP, pMask, pGateway);
+        if (nCheck != 0) return nCheck;
         if (IsAddressInUse(*pInfo, pIP)) return QS_ETH_IP_IN_USE;
         return ConfigureAddress(pApp, *pInfo, pIP, pMask, pGateway);
     });
@@ -314,9 +323,8 @@ QSDX_API int QsDx_ConfigEthernetInfoEx(const SQsDxBivaneInfo* pInfo, EQsDxEthern
 {
     return QsDxGuard(__func__, [&]() -> int {
         CQsApplication* pApp = QsSDKAppHelper::GetApp();
-        if (pApp == nullptr) return QS_ETH_NOT_INIT;
-        if (pInfo == nullptr) return QS_ETH_NULL_RECORD;
-        if (pIP == nullptr || pMask == nullptr || pGateway == nullptr) return QS_ETH_NULL_OUT;
+        const int nCheck = CheckAddressArgs(pApp, pInfo, pIP, pMask, pGateway);
+        if (nCheck != 0) return nCheck;
         const bool bStatic = eType == QSDX_IP_TYPE_STATIC;
         if (bStatic && IsAddressInUse(*pInfo, pIP)) return QS_ETH_IP_IN_USE;
 

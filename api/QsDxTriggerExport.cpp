@@ -43,19 +43,23 @@ int CheckFrame(void* hDevice, EQsTriggerFrame eFrame)
     return dynamic_cast<IQsOrdaneDevice*>(spDevice.Get()) != nullptr ? 0 : QS_CONFIG_INVALID_HANDLE;
 }
 
-/** A status function: checks, the frame's device test, the trigger interface, then fnCall(trigger). */
+/** The frame's device test, the trigger interface, then fnCall(trigger) (after the handle checks). */
+template <class TCall> int WithTrigger(void* hDevice, EQsTriggerFrame eFrame, TCall&& fnCall)
+{
+    const int nFrame = CheckFrame(hDevice, eFrame);
+    if (nFrame != 0) return nFrame;
+    CQsAutoRelease<IQsDevice> spDevice;
+    IQsTriggerInterface* pTrigger = nullptr;
+    const int nRet = QueryTrigger(hDevice, spDevice, pTrigger);
+    if (nRet != 0) return nRet;
+    return fnCall(pTrigger);
+}
+
+/** A status function: the handle checks, then WithTrigger. */
 template <class TCall>
 int TriggerRun(const char* pszFunc, void* hDevice, EQsTriggerFrame eFrame, TCall&& fnCall) noexcept
 {
-    return RunStatus(pszFunc, hDevice, [&]() -> int {
-        const int nFrame = CheckFrame(hDevice, eFrame);
-        if (nFrame != 0) return nFrame;
-        CQsAutoRelease<IQsDevice> spDevice;
-        IQsTriggerInterface* pTrigger = nullptr;
-        const int nRet = QueryTrigger(hDevice, spDevice, pTrigger);
-        if (nRet != 0) return nRet;
-        return fnCall(pTrigger);
-    });
+    return RunStatus(pszFunc, hDevice, [&]() -> int { return WithTrigger(hDevice, eFrame, fnCall); });
 }
 
 /** A value getter: fnCall(trigger, value&) gives the status; tDefault after any failure. */
@@ -64,13 +68,7 @@ TValue TriggerGet(const char* pszFunc, void* hDevice, int* pnStatus, EQsTriggerF
                   TCall&& fnCall) noexcept
 {
     return GetValue<TValue>(pszFunc, hDevice, pnStatus, tDefault, [&](TValue& tValue) -> int {
-        const int nFrame = CheckFrame(hDevice, eFrame);
-        if (nFrame != 0) return nFrame;
-        CQsAutoRelease<IQsDevice> spDevice;
-        IQsTriggerInterface* pTrigger = nullptr;
-        const int nRet = QueryTrigger(hDevice, spDevice, pTrigger);
-        if (nRet != 0) return nRet;
-        return fnCall(pTrigger, tValue);
+        return WithTrigger(hDevice, eFrame, [&](IQsTriggerInterface* p) { return fnCall(p, tValue); });
     });
 }
 

@@ -134,6 +134,17 @@ protected:
         }
         return nullptr;
     }
+    /** Initialises the library (nInit gets the result) and searches; true with the record of strIP. */
+    static bool InitAndFind(const std::string& strIP, int& nInit, SQsDxBivaneInfo& info)
+    {
+        const int nWord = 0;
+        nInit = QsDx_Init(&nWord);
+        if (nInit != 0) return false;
+        const std::vector<SQsDxBivaneInfo> vec = Search();
+        const SQsDxBivaneInfo* pFound = FindIP(vec, strIP);
+        if (pFound != nullptr) info = *pFound;
+        return pFound != nullptr;
+    }
 
     CQsDiscoveryNetns m_netns;
     std::vector<std::unique_ptr<SQsNetSensor>> m_vecSensors;
@@ -156,13 +167,8 @@ TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
         bool bOldGone = false;
     } seen;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
-        const int nWord = 0;
-        seen.nInit = QsDx_Init(&nWord);
-        if (seen.nInit != 0) return;
-        const std::vector<SQsDxBivaneInfo> vecBefore = Search();
-        const SQsDxBivaneInfo* pInfo = FindIP(vecBefore, "198.18.1.2");
-        if (pInfo != nullptr) {
-            const SQsDxBivaneInfo info = *pInfo;
+        SQsDxBivaneInfo info{};
+        if (InitAndFind("198.18.1.2", seen.nInit, info)) {
             seen.strMACBefore = info.szDeviceMAC;
             seen.nConfigInfo = QsDx_GetEthernetEyeConfigInfo(&info, &seen.config);
             seen.nQuery = QsDx_QueryEthernetInfo(&info, &seen.eType, seen.byIP, seen.byMask, seen.byGateway);
@@ -335,13 +341,8 @@ TEST_F(CQsEthConfigNetnsTest, WhereDatagramsCannotBeAddressedTheCommandChannelCa
     int nInit = 1, nChange = 1, nTypeOnly = 1;
     std::string strFound, strMACBefore, strMACAfter;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
-        const int nWord = 0;
-        nInit = QsDx_Init(&nWord);
-        if (nInit != 0) return;
-        const std::vector<SQsDxBivaneInfo> vecBefore = Search();
-        const SQsDxBivaneInfo* pInfo = FindIP(vecBefore, "198.18.1.2");
-        if (pInfo != nullptr) {
-            const SQsDxBivaneInfo info = *pInfo;
+        SQsDxBivaneInfo info{};
+        if (InitAndFind("198.18.1.2", nInit, info)) {
             strMACBefore = info.szDeviceMAC;
             unsigned char byNew[4] = {198, 18, 1, 60};
             const unsigned char byMask[4] = {255, 255, 255, 0};
@@ -386,13 +387,8 @@ TEST_F(CQsEthConfigNetnsTest, TheFixedNetmaskAndGatewayAndAnOpenDeviceFollowsIts
     int nInit = 1, nOpen = 1, nChange = 1, nSame = 1;
     std::string strDeviceIP, strEthIP;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
-        const int nWord = 0;
-        nInit = QsDx_Init(&nWord);
-        if (nInit != 0) return;
-        const std::vector<SQsDxBivaneInfo> vec = Search();
-        const SQsDxBivaneInfo* pInfo = FindIP(vec, "198.18.1.2");
-        if (pInfo != nullptr) {
-            const SQsDxBivaneInfo info = *pInfo;
+        SQsDxBivaneInfo info{};
+        if (InitAndFind("198.18.1.2", nInit, info)) {
             int nErr = 1;
             void* hDevice = QsDx_OpenDevice(&info, nullptr, &nErr);
             nOpen = hDevice != nullptr ? 0 : nErr;

@@ -125,6 +125,14 @@ TEST_F(CQsTriggerTest, GettersTurnTheRegisterValueIntoTheirResult)
             return nRet;
         };
     };
+    auto viaDelay = [](unsigned int nKind) {
+        return [nKind](IQsTriggerInterface& t, uint32_t& n) {
+            unsigned int nValue = 0;
+            const int nRet = t.GetTriggerDelay(nKind, nValue);
+            n = nValue;
+            return nRet;
+        };
+    };
     const SQsGetterCase arrCases[] = {
         {"GetTriggerPolar of 1", 0x100050, 1, viaStatus(&IQsTriggerInterface::GetTriggerPolar), 1},
         {"GetTriggerPolar of 3", 0x100050, 3, viaStatus(&IQsTriggerInterface::GetTriggerPolar), 0},
@@ -134,22 +142,8 @@ TEST_F(CQsTriggerTest, GettersTurnTheRegisterValueIntoTheirResult)
         {"GetTriggerDivCoe", 0x100064, 70000, viaRef(&IQsTriggerInterface::GetTriggerDivCoe), 70000},
         {"GetEnInPointSignal", 0x1000D8, 5, viaRef(&IQsTriggerInterface::GetEnInPointSignal), 5},
         {"GetTriggerDebounce", 0x100124, 33, viaRef(&IQsTriggerInterface::GetTriggerDebounce), 33},
-        {"GetTriggerDelay(3)", 0x400120, 500,
-         [](IQsTriggerInterface& t, uint32_t& n) {
-             unsigned int v = 0;
-             const int r = t.GetTriggerDelay(3, v);
-             n = v;
-             return r;
-         },
-         500},
-        {"GetTriggerDelay(9)", 0x400124, 900,
-         [](IQsTriggerInterface& t, uint32_t& n) {
-             unsigned int v = 0;
-             const int r = t.GetTriggerDelay(9, v);
-             n = v;
-             return r;
-         },
-         900},
+        {"GetTriggerDelay(3)", 0x400120, 500, viaDelay(3), 500},
+        {"GetTriggerDelay(9)", 0x400124, 900, viaDelay(9), 900},
         {"IsEnableStrobeTriggerOn of 0x103", 0x1000F4, 0x103,
          [](IQsTriggerInterface& t, uint32_t& n) {
              unsigned char by = 0;
