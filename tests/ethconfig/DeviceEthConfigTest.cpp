@@ -277,3 +277,40 @@ TEST(EthConfigRecords, LayoutsAreFrozen)
     EXPECT_EQ(sizeof(EQsDxEthernetEyeIPType), 4u);
     EXPECT_EQ(sizeof(EQsStrobeTriggerOutMode), 4u);
 }
+
+// The exported functions' checks, before any datagram, ping or search (nothing leaves the process).
+TEST(EthConfigExport, ChecksAndASensorTheLastSearchDidNotFind)
+{
+    SQsDxBivaneInfo info{};
+    info.nSize = QSDX_BIVANE_INFO_SIZE;
+    std::strcpy(info.szDeviceKey, "never-found");
+    std::strcpy(info.szDeviceIP, "10.1.2.3");
+    const unsigned char bySame[4] = {10, 1, 2, 3}; // the current address: no conflict check
+    const unsigned char byMask[4] = {255, 255, 255, 0}, byGateway[4] = {10, 1, 2, 1};
+    SQsDxEthernetEyeConfigInfo config{};
+    config.nType = 77;
+    EQsDxEthernetEyeIPType eType = QSDX_IP_TYPE_NONE;
+    unsigned char byIP[4], byM[4], byG[4];
+
+    EXPECT_EQ(QsDx_GetEthernetEyeConfigInfo(&info, &config), -60000);
+    EXPECT_EQ(QsDx_ConfigEthernetInfo(&info, bySame, byMask, byGateway), -60000);
+    EXPECT_EQ(QsDx_ChangeEthernetIPType(&info, QSDX_IP_TYPE_STATIC), -60000);
+    EXPECT_EQ(QsDx_ConfigEthernetInfoEx(&info, QSDX_IP_TYPE_STATIC, bySame, byMask, byGateway), -60000);
+
+    const int nWord = 0;
+    ASSERT_EQ(QsDx_Init(&nWord), 0);
+    EXPECT_EQ(QsDx_GetEthernetEyeConfigInfo(nullptr, &config), -79993);
+    EXPECT_EQ(QsDx_GetEthernetEyeConfigInfo(&info, nullptr), -79993);
+    EXPECT_EQ(QsDx_GetEthernetEyeConfigInfo(&info, &config), -79964);
+    EXPECT_EQ(config.nType, 77u) << "untouched on failure";
+    EXPECT_EQ(QsDx_QueryEthernetInfo(nullptr, &eType, byIP, byM, byG), -79995);
+    EXPECT_EQ(QsDx_QueryEthernetInfo(&info, &eType, nullptr, byM, byG), -79993);
+    EXPECT_EQ(QsDx_QueryEthernetInfo(&info, &eType, byIP, byM, byG), -79964);
+    EXPECT_EQ(QsDx_ConfigEthernetInfo(nullptr, bySame, byMask, byGateway), -79995);
+    EXPECT_EQ(QsDx_ConfigEthernetInfo(&info, bySame, byMask, byGateway), -79964);
+    EXPECT_EQ(QsDx_ConfigEthernetEyeConfigInfo(&info, bySame), -79964);
+    EXPECT_EQ(QsDx_ChangeEthernetIPType(&info, QSDX_IP_TYPE_STATIC), -79964);
+    EXPECT_EQ(QsDx_BindEthernetEye(&info), -79964);
+    EXPECT_EQ(QsDx_UnBindEthernetEye(nullptr), -79995);
+    QsDx_Destroy();
+}
