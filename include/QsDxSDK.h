@@ -1329,7 +1329,8 @@ QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
 typedef enum EQsStrobeTriggerOutMode {
     QS_STROBE_TRIGGER_OUT_MODE_0 = 0,
     QS_STROBE_TRIGGER_OUT_MODE_1 = 1,
-    QS_STROBE_TRIGGER_OUT_MODE_2 = 2
+    QS_STROBE_TRIGGER_OUT_MODE_2 = 2,
+    QS_STROBE_TRIGGER_OUT_MODE_ANY = 0x7FFFFFFF /* any 32-bit mode the sensor defines */
 } EQsStrobeTriggerOutMode;
 
 /* Encoder words latched at the last trigger signal to the camera (20 bytes). */
@@ -1346,7 +1347,8 @@ typedef struct SQsEncoderData
  * the sensor defines the other numbers, which pass through unchanged. */
 typedef enum EQsDxEthernetEyeIPType {
     QSDX_IP_TYPE_NONE = 0,
-    QSDX_IP_TYPE_STATIC = 1
+    QSDX_IP_TYPE_STATIC = 1,
+    QSDX_IP_TYPE_ANY = 0x7FFFFFFF /* any 32-bit type the sensor defines */
 } EQsDxEthernetEyeIPType;
 
 /* The network side of a found laser sensor as the last search saw it (336 bytes). */
