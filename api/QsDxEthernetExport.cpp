@@ -116,8 +116,8 @@ int ChangeIPType(CQsApplication* pApp, const SQsDxBivaneInfo& info, EQsDxEtherne
 }
 
 /** Bind or unbind, preferring the open device object over the search record. */
-template <class TDevice, class TRecord> int BindOrUnbind(const SQsDxBivaneInfo* pInfo, TDevice&& fnDevice,
-                                                        TRecord&& fnRecord)
+template <class TDevice, class TRecord>
+int BindOrUnbind(const SQsDxBivaneInfo* pInfo, TDevice&& fnDevice, TRecord&& fnRecord)
 {
     CQsApplication* pApp = QsSDKAppHelper::GetApp();
     if (pApp == nullptr) return QS_ETH_NOT_INIT;

@@ -190,22 +190,24 @@ QSDX_API bool QsDx_IsSupportBiPhaseEncoder(void* hDevice, int* pnStatus)
 QSDX_API unsigned int QsDx_GetEnInPointSignal(void* hDevice, int* pnStatus)
 {
     // An unknown handle counts as a device without trigger interface here.
-    return GetValue<unsigned int>(__func__, hDevice, pnStatus, 1u, [&](unsigned int& nSignal) -> int {
-        if (QsSDKAppHelper::GetApp() == nullptr) return QS_CONFIG_NOT_INIT;
-        if (hDevice == nullptr) return QS_CONFIG_INVALID_HANDLE;
-        CQsAutoRelease<IQsDevice> spDevice;
-        IQsTriggerInterface* pTrigger = nullptr;
-        if (QueryTrigger(hDevice, spDevice, pTrigger) != 0) return QS_CONFIG_NOT_SUPPORTED;
-        return pTrigger->GetEnInPointSignal(nSignal);
-    }, false);
+    return GetValue<unsigned int>(
+        __func__, hDevice, pnStatus, 1u,
+        [&](unsigned int& nSignal) -> int {
+            if (QsSDKAppHelper::GetApp() == nullptr) return QS_CONFIG_NOT_INIT;
+            if (hDevice == nullptr) return QS_CONFIG_INVALID_HANDLE;
+            CQsAutoRelease<IQsDevice> spDevice;
+            IQsTriggerInterface* pTrigger = nullptr;
+            if (QueryTrigger(hDevice, spDevice, pTrigger) != 0) return QS_CONFIG_NOT_SUPPORTED;
+            return pTrigger->GetEnInPointSignal(nSignal);
+        },
+        false);
 }
 
 QSDX_API unsigned char QsDx_HasTriggerSignalToCamera(void* hDevice, int* pnStatus)
 {
-    return TriggerGet<unsigned char>(__func__, hDevice, pnStatus, QS_TRIGGER_ANY_KIND, 0,
-                                     [](IQsTriggerInterface* p, unsigned char& byHas) {
-                                         return p->HasTriggerSignal(byHas);
-                                     });
+    return TriggerGet<unsigned char>(
+        __func__, hDevice, pnStatus, QS_TRIGGER_ANY_KIND, 0,
+        [](IQsTriggerInterface* p, unsigned char& byHas) { return p->HasTriggerSignal(byHas); });
 }
 
 QSDX_API int QsDx_GetCameraTriggerEncoderData(void* hDevice, SQsEncoderData* pData)

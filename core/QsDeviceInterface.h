@@ -466,48 +466,48 @@ public:
  * Trigger inputs, encoder inputs and the strobe trigger output of a laser
  * sensor. Every operation is one register access or one message on the
  * caller's thread; the device keeps no trigger state. 0 or a status unless
- * said otherwise.
+ * said otherwise; the defaults answer "not supported".
  */
 class IQsTriggerInterface
 {
 public:
     /** One software trigger (message 16, empty body). */
-    virtual int Trigger() = 0;
+    virtual int Trigger() { return -80000; }
     /** Delay of trigger mode nKind (2 and 3 share one register, 9 has its own); -80000 for another kind. */
-    virtual int SetTriggerDelay(unsigned int nKind, unsigned int nValue) = 0;
-    virtual int GetTriggerDelay(unsigned int nKind, unsigned int& nValue) = 0;
+    virtual int SetTriggerDelay(unsigned int nKind, unsigned int nValue) { (void)nKind; (void)nValue; return -80000; }
+    virtual int GetTriggerDelay(unsigned int nKind, unsigned int& nValue) { (void)nKind; (void)nValue; return -80000; }
     /** Polarity of the external trigger input (any non-zero byte selects 1). */
-    virtual int TriggerPolar(unsigned char byOn) = 0;
+    virtual int TriggerPolar(unsigned char byOn) { (void)byOn; return -80000; }
     /** 1 when the polarity register holds exactly 1; the read status through pnStatus (may be null). */
-    virtual int GetTriggerPolar(int* pnStatus) = 0;
-    virtual int SetTriggerDivCoe(unsigned int nCoe) = 0;
-    virtual int GetTriggerDivCoe(unsigned int& nCoe) = 0;
-    virtual int IgnoreExtSignal(unsigned char byOn) = 0;
+    virtual int GetTriggerPolar(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int SetTriggerDivCoe(unsigned int nCoe) { (void)nCoe; return -80000; }
+    virtual int GetTriggerDivCoe(unsigned int& nCoe) { (void)nCoe; return -80000; }
+    virtual int IgnoreExtSignal(unsigned char byOn) { (void)byOn; return -80000; }
     /** The low byte of the register; the read status through pnStatus. */
-    virtual int IsIgnoreExtSignal(int* pnStatus) = 0;
-    virtual int EnableHwExtEn(unsigned char byOn) = 0;
-    virtual int IsEnableHwExtEn(int* pnStatus) = 0;
+    virtual int IsIgnoreExtSignal(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int EnableHwExtEn(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableHwExtEn(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
     /** Software external-enable level. */
-    virtual int GenSoftExtEn(unsigned char byOn) = 0;
+    virtual int GenSoftExtEn(unsigned char byOn) { (void)byOn; return -80000; }
     /** Swaps the two trigger inputs. */
-    virtual int SwapTriggerSignal(unsigned char byOn) = 0;
-    virtual int IsSwapTriggerSignal(int* pnStatus) = 0;
+    virtual int SwapTriggerSignal(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsSwapTriggerSignal(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
     /** Capability bit 17; no device traffic. */
-    virtual bool IsSupportBiphaseEncoder() = 0;
-    virtual int SetEnInPointSignal(unsigned int nSignal) = 0;
-    virtual int GetEnInPointSignal(unsigned int& nSignal) = 0;
+    virtual bool IsSupportBiphaseEncoder() { return false; }
+    virtual int SetEnInPointSignal(unsigned int nSignal) { (void)nSignal; return -80000; }
+    virtual int GetEnInPointSignal(unsigned int& nSignal) { (void)nSignal; return -80000; }
     /** Mode of the strobe trigger output (older firmware: modes 0 and 1 in another register). */
-    virtual int SetStrobeTriggerMode(EQsStrobeTriggerOutMode eMode) = 0;
-    virtual int GetStrobeTriggerMode(EQsStrobeTriggerOutMode& eMode) = 0;
+    virtual int SetStrobeTriggerMode(EQsStrobeTriggerOutMode eMode) { (void)eMode; return -80000; }
+    virtual int GetStrobeTriggerMode(EQsStrobeTriggerOutMode& eMode) { (void)eMode; return -80000; }
     /** The manual level of the strobe trigger output. */
-    virtual int EnableStrobeTriggerOn(unsigned char byOn) = 0;
-    virtual int IsEnableStrobeTriggerOn(unsigned char& byOn) = 0;
-    virtual int SetTriggerDebounce(unsigned int nValue) = 0;
-    virtual int GetTriggerDebounce(unsigned int& nValue) = 0;
+    virtual int EnableStrobeTriggerOn(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableStrobeTriggerOn(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetTriggerDebounce(unsigned int nValue) { (void)nValue; return -80000; }
+    virtual int GetTriggerDebounce(unsigned int& nValue) { (void)nValue; return -80000; }
     /** Whether a trigger signal reached the camera (register not 0). */
-    virtual int HasTriggerSignal(unsigned char& byHas) = 0;
+    virtual int HasTriggerSignal(unsigned char& byHas) { (void)byHas; return -80000; }
     /** The encoder words at the last camera trigger; -1 for a null record. */
-    virtual int GetTriggerSignalEncodeNo(SQsEncoderData* pData) = 0;
+    virtual int GetTriggerSignalEncodeNo(SQsEncoderData* pData) { (void)pData; return -80000; }
 
 protected:
     ~IQsTriggerInterface() = default;
@@ -522,13 +522,21 @@ class IQsDeviceEthConfig
 public:
     virtual ~IQsDeviceEthConfig() = default;
     /** Static address, netmask and gateway. The channel stays on the old address. */
-    virtual int ConfigIP(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway) = 0;
+    virtual int ConfigIP(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway)
+    {
+        (void)pIP; (void)pMask; (void)pGateway;
+        return -80000;
+    }
     /** The sensor's settings; the outputs are written only on success. */
-    virtual int QueryIPConfig(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway) = 0;
-    virtual int ConfigMAC(unsigned char* pMAC) = 0;
-    virtual int ConfigIPType(EQsDxEthernetEyeIPType eType) = 0;
+    virtual int QueryIPConfig(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway)
+    {
+        (void)pIP; (void)pMask; (void)pGateway;
+        return -80000;
+    }
+    virtual int ConfigMAC(unsigned char* pMAC) { (void)pMAC; return -80000; }
+    virtual int ConfigIPType(EQsDxEthernetEyeIPType eType) { (void)eType; return -80000; }
     /** The IP type the sensor reports; 0 when the query fails. */
-    virtual EQsDxEthernetEyeIPType GetIPType() = 0;
+    virtual EQsDxEthernetEyeIPType GetIPType() { return QSDX_IP_TYPE_NONE; }
 };
 
 class IQsDeviceUpdateInterface

@@ -29,7 +29,8 @@ void PutU16(unsigned char* p, uint16_t n)
 
 void PutU32(unsigned char* p, uint32_t n)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFFu);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFFu);
 }
 
 } // namespace

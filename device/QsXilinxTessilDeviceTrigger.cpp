@@ -230,8 +230,8 @@ int CQsXilinxTessilDevice::GetTriggerSignalEncodeNo(SQsEncoderData* pData)
     pData->nSignalLow = (nSignal & 0xFFFFu) * 10u;
     pData->nSignalHigh = (nSignal >> 16) * 10u;
     uint32_t arrWords[3] = {0, 0, 0};
-    nRet = m_pExecuter->GetRegister(QS_REG_ENCODER_STATUS, reinterpret_cast<unsigned char*>(arrWords),
-                                    sizeof(arrWords));
+    nRet =
+        m_pExecuter->GetRegister(QS_REG_ENCODER_STATUS, reinterpret_cast<unsigned char*>(arrWords), sizeof(arrWords));
     if (nRet == 0) {
         pData->nEncoder1 = arrWords[0] & 0xFFFFu;
         pData->nEncoder2 = arrWords[1] & 0xFFFFu;

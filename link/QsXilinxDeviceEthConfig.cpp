@@ -28,7 +28,8 @@ void PutU16(unsigned char* p, uint16_t n)
 
 void PutU32(unsigned char* p, uint32_t n)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFFu);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFFu);
 }
 
 /** The record of an open laser sensor; false for any other device. */

@@ -103,10 +103,10 @@ void CQsSimEthConfig::Install(CQsSimSensor* pSim, CQsSimDiscovery* pDiscovery, c
         });
     }
     if (pDiscovery != nullptr) {
-        pDiscovery->SetConfigHandler([this](int nSocket, const unsigned char* pData, int nLength, const void* pSender,
-                                            unsigned int nSenderLen) {
-            _OnDatagram(nSocket, pData, nLength, pSender, nSenderLen);
-        });
+        pDiscovery->SetConfigHandler(
+            [this](int nSocket, const unsigned char* pData, int nLength, const void* pSender, unsigned int nSenderLen) {
+                _OnDatagram(nSocket, pData, nLength, pSender, nSenderLen);
+            });
     }
 }
 
@@ -194,7 +194,8 @@ int CQsSimEthConfig::_Apply(const unsigned char* pBody, size_t nLength, std::vec
         std::memcpy(vecQuery.data() + 12, m_settings.byGateway, 4);
         return 0;
     }
-    default: return CQsSimSensor::s_nErrBadRequest;
+    default:
+        return CQsSimSensor::s_nErrBadRequest;
     }
 }
 
@@ -234,7 +235,8 @@ void CQsSimEthConfig::_OnDatagram(int nSocket, const unsigned char* pData, int n
         if (nForm == QS_SIM_NET_QUERY_BODY_12) vecQuery.resize(12);
         if (nForm == QS_SIM_NET_OVERSIZED) vecQuery.insert(vecQuery.end(), vecPad.begin(), vecPad.end());
         if (nForm != QS_SIM_NET_NO_QUERY_BODY) {
-            vecAnswers.push_back(BuildAnswer(id.byDeviceID, QS_CODE_QUERY_DATA, nEcho, vecQuery.data(), vecQuery.size()));
+            vecAnswers.push_back(
+                BuildAnswer(id.byDeviceID, QS_CODE_QUERY_DATA, nEcho, vecQuery.data(), vecQuery.size()));
         }
         vecAnswers.push_back(BuildAnswer(id.byDeviceID, QS_CODE_QUERY_END, nEcho, vecPad.data(), vecPad.size()));
     } else {

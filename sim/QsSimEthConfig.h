@@ -46,12 +46,12 @@ public:
     enum EQsReplyForm
     {
         QS_SIM_NET_GOOD = 0,
-        QS_SIM_NET_SILENT = 1,          ///< nothing is sent (the settings still change)
-        QS_SIM_NET_WRONG_TICK = 2,      ///< the answer echoes another tick stamp (its bits inverted)
-        QS_SIM_NET_TRUNCATED = 3,       ///< only the first 30 bytes of each answer
-        QS_SIM_NET_QUERY_BODY_12 = 4,   ///< the code-4 datagram holds 12 bytes
-        QS_SIM_NET_NO_QUERY_BODY = 5,   ///< the query is answered with code 8 alone
-        QS_SIM_NET_OVERSIZED = 6,       ///< every answer carries 1,600 body bytes
+        QS_SIM_NET_SILENT = 1,        ///< nothing is sent (the settings still change)
+        QS_SIM_NET_WRONG_TICK = 2,    ///< the answer echoes another tick stamp (its bits inverted)
+        QS_SIM_NET_TRUNCATED = 3,     ///< only the first 30 bytes of each answer
+        QS_SIM_NET_QUERY_BODY_12 = 4, ///< the code-4 datagram holds 12 bytes
+        QS_SIM_NET_NO_QUERY_BODY = 5, ///< the query is answered with code 8 alone
+        QS_SIM_NET_OVERSIZED = 6,     ///< every answer carries 1,600 body bytes
     };
     /** Moves the card from pOld to pNew (4 bytes each, netmask pMask); false stops the move. */
     using PQsMoveCard =

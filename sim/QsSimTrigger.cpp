@@ -27,7 +27,8 @@ const uint32_t s_arrTriggerRegisters[] = {
 
 void CQsSimTrigger::Install(CQsSimSensor& sim, bool bOldFirmware)
 {
-    for (uint32_t nAddress : s_arrTriggerRegisters) sim.Registers().DefineU32(nAddress, 0);
+    for (uint32_t nAddress : s_arrTriggerRegisters)
+        sim.Registers().DefineU32(nAddress, 0);
     sim.Registers().Define(0x1000E0, 12);
     if (bOldFirmware) {
         sim.Registers().Remove(s_nStrobeModeRegister);
@@ -35,17 +36,18 @@ void CQsSimTrigger::Install(CQsSimSensor& sim, bool bOldFirmware)
         sim.Registers().DefineU32(s_nOldStrobeModeRegister, 0);
     } else {
         sim.Registers().DefineU32(s_nStrobeModeRegister, 0);
-        sim.SetRegisterHook(s_nStrobeModeRegister, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite,
-                                                      const unsigned char* pData, uint32_t nLength,
-                                                      std::vector<unsigned char>& vecValue) {
-            if (!bWrite) return s.Registers().Read(nAddress, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
-            if (nLength != 4) return CQsSimSensor::s_nErrBadLength;
-            uint32_t nMode = 0;
-            std::memcpy(&nMode, pData, 4);
-            if (nMode > 2) return s_nErrBadValue;
-            s.Registers().WriteU32(nAddress, nMode);
-            return 0;
-        });
+        sim.SetRegisterHook(s_nStrobeModeRegister,
+                            [](CQsSimSensor& s, uint32_t nAddress, bool bWrite, const unsigned char* pData,
+                               uint32_t nLength, std::vector<unsigned char>& vecValue) {
+                                if (!bWrite)
+                                    return s.Registers().Read(nAddress, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
+                                if (nLength != 4) return CQsSimSensor::s_nErrBadLength;
+                                uint32_t nMode = 0;
+                                std::memcpy(&nMode, pData, 4);
+                                if (nMode > 2) return s_nErrBadValue;
+                                s.Registers().WriteU32(nAddress, nMode);
+                                return 0;
+                            });
     }
     sim.SetCommandHandler(16, [this](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>&) {
         if (!request.vecPayload.empty()) return CQsSimSensor::s_nErrBadRequest;

@@ -66,9 +66,8 @@ TEST(EthConfigPayload, AddressAndTypePayloadsAndTheWholeDatagram)
     const unsigned char byIP[4] = {192, 168, 1, 20}, byMask[4] = {255, 255, 255, 0}, byGateway[4] = {192, 168, 1, 1};
     unsigned char arrAddress[18];
     CQsXilinxDeviceEthConfig::BuildAddressPayload(byIP, byMask, byGateway, arrAddress);
-    EXPECT_EQ(Bytes(arrAddress, arrAddress + 18),
-              (Bytes{0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0xC0, 0xA8, 0x01, 0x14, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0xA8,
-                     0x01, 0x01}));
+    EXPECT_EQ(Bytes(arrAddress, arrAddress + 18), (Bytes{0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0xC0, 0xA8, 0x01, 0x14,
+                                                         0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0xA8, 0x01, 0x01}));
     unsigned char arrType[6];
     CQsXilinxDeviceEthConfig::BuildIPTypePayload(static_cast<EQsDxEthernetEyeIPType>(2), arrType);
     EXPECT_EQ(Bytes(arrType, arrType + 6), (Bytes{0x05, 0x00, 0x02, 0x00, 0x00, 0x00}));
@@ -84,9 +83,9 @@ TEST(EthConfigPayload, AddressAndTypePayloadsAndTheWholeDatagram)
     unsigned int nLength = 40;
     Bytes vec(nLength);
     ASSERT_TRUE(QsXilinxEyeInnerUtils::PackageCommand(request, vec.data(), &nLength));
-    EXPECT_EQ(vec, (Bytes{0xE1, 0xE2, 0xE3, 0xE4, 'S', 'I', 'M', '0', '0', '0', '0', '2', 0x53, 0x42, 0x00, 0x01,
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x0C, 0x00, 0x34,
-                          0x12, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x45, 0x42}));
+    EXPECT_EQ(vec, (Bytes{0xE1, 0xE2, 0xE3, 0xE4, 'S',  'I',  'M',  '0',  '0',  '0',  '0',  '2',  0x53, 0x42,
+                          0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00,
+                          0x0C, 0x00, 0x34, 0x12, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00, 0x45, 0x42}));
 
     // The sensor's answer as the host reads it: code 4 with its 16 bytes, the tick echoed at 34.
     const unsigned char byBody[16] = {1, 0, 0, 0, 10, 0, 0, 7, 255, 0, 0, 0, 10, 0, 0, 1};
@@ -112,8 +111,8 @@ TEST(EthConfigChecks, InvalidAddressesAreRefusedBeforeAnythingIsSent)
         int nCode;
     };
     const SQsCase arrCases[] = {
-        {{192, 168, 1, 20}, {0, 255, 255, 0}, {192, 168, 1, 1}, -69992},   // netmask starting with 0
-        {{192, 168, 1, 0}, {255, 255, 255, 0}, {192, 168, 1, 1}, -69991},  // the network address
+        {{192, 168, 1, 20}, {0, 255, 255, 0}, {192, 168, 1, 1}, -69992},    // netmask starting with 0
+        {{192, 168, 1, 0}, {255, 255, 255, 0}, {192, 168, 1, 1}, -69991},   // the network address
         {{192, 168, 1, 255}, {255, 255, 255, 0}, {192, 168, 1, 1}, -69991}, // the broadcast address
         {{127, 0, 0, 1}, {255, 0, 0, 0}, {127, 0, 0, 2}, -69991},
         {{192, 168, 1, 20}, {255, 255, 255, 0}, {192, 168, 1, 255}, -69990}, // gateway is the broadcast address

@@ -105,7 +105,8 @@ protected:
     void TearDown() override
     {
         if (m_nReplyWaitMs != 0) QsGetTimeouts().nUdpReplyWaitMs = m_nReplyWaitMs;
-        for (auto& sensor : m_vecSensors) sensor->Stop();
+        for (auto& sensor : m_vecSensors)
+            sensor->Stop();
         m_vecSensors.clear();
         m_netns.Down();
     }
@@ -232,20 +233,21 @@ TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
     ASSERT_EQ(vecDatagrams.size(), 2u);
     const Bytes& address = vecDatagrams[1];
     ASSERT_EQ(address.size(), 52u);
-    const Bytes expected = {0xE1, 0xE2, 0xE3, 0xE4, 'S', 'I', 'M', '0', '0', '0', '0', '1', 0x53, 0x42, 0x00, 0x01,
-                            0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x18, 0x00,
-                            address[30], address[31], // the tick stamp
-                            0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 198, 18, 1, 50, 255, 255, 255, 0, 198, 18, 1, 1,
-                            0x45, 0x42};
+    const Bytes expected = {0xE1, 0xE2, 0xE3, 0xE4, 'S',  'I',  'M',  '0',  '0',         '0',         '0',
+                            '1',  0x53, 0x42, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,        0x00,        0x28,
+                            0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x18, 0x00, address[30], address[31], // the tick stamp
+                            0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 198,  18,   1,           50,          255,
+                            255,  255,  0,    198,  18,   1,    1,    0x45, 0x42};
     EXPECT_EQ(address, expected);
     EXPECT_EQ(Bytes(vecDatagrams[0].begin() + 32, vecDatagrams[0].end()), (Bytes{0x08, 0x00, 0x45, 0x42}));
-    EXPECT_NE(Bytes(vecDatagrams[0].begin() + 30, vecDatagrams[0].begin() + 32), Bytes(address.begin() + 30, address.begin() + 32))
+    EXPECT_NE(Bytes(vecDatagrams[0].begin() + 30, vecDatagrams[0].begin() + 32),
+              Bytes(address.begin() + 30, address.begin() + 32))
         << "every request has its own tick stamp";
 
     // Inside the namespace the card's address changed too.
     std::string strOut;
-    EXPECT_EQ(std::system(("ip -n " + m_netns.Sensor(1, 1) + " -4 addr show dev eth0 | grep -q 198.18.1.50/24").c_str()),
-              0);
+    EXPECT_EQ(
+        std::system(("ip -n " + m_netns.Sensor(1, 1) + " -4 addr show dev eth0 | grep -q 198.18.1.50/24").c_str()), 0);
     EXPECT_NE(std::system(("ip -n " + m_netns.Sensor(1, 1) + " -4 addr show dev eth0 | grep -q 198.18.1.2/24").c_str()),
               0);
 }
@@ -304,10 +306,12 @@ TEST_F(CQsEthConfigNetnsTest, RepliesThatDoNotMatchAreNotTaken)
 
         for (const SQsCase& c : arrCases) {
             sensor.net.SetReplyForm(c.nForm);
-            other.net.SetReplyForm(c.bOtherAnswers ? CQsSimEthConfig::QS_SIM_NET_GOOD : CQsSimEthConfig::QS_SIM_NET_SILENT);
+            other.net.SetReplyForm(c.bOtherAnswers ? CQsSimEthConfig::QS_SIM_NET_GOOD
+                                                   : CQsSimEthConfig::QS_SIM_NET_SILENT);
             vecType.push_back(spConfig->ChangeEthernetIPType(record, QSDX_IP_TYPE_STATIC));
             unsigned char byIP[4];
-            vecQuery.push_back(c.nQuery == 1 ? 1 : spConfig->QueryEthernetEyeInfo(record, eType, byIP, byMask, byGateway));
+            vecQuery.push_back(c.nQuery == 1 ? 1
+                                             : spConfig->QueryEthernetEyeInfo(record, eType, byIP, byMask, byGateway));
         }
         sensor.net.SetReplyForm(CQsSimEthConfig::QS_SIM_NET_GOOD);
         other.net.SetReplyForm(CQsSimEthConfig::QS_SIM_NET_SILENT);
@@ -376,7 +380,8 @@ TEST_F(CQsEthConfigNetnsTest, WhereDatagramsCannotBeAddressedTheCommandChannelCa
         if (r.nOperaType == 1 && !r.vecPayload.empty() && r.vecPayload[0] != 4) vecBodies.push_back(r.vecPayload);
     }
     ASSERT_EQ(vecBodies.size(), 3u);
-    EXPECT_EQ(vecBodies[0], (Bytes{0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 198, 18, 1, 60, 255, 255, 255, 0, 198, 18, 1, 1}));
+    EXPECT_EQ(vecBodies[0],
+              (Bytes{0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 198, 18, 1, 60, 255, 255, 255, 0, 198, 18, 1, 1}));
     EXPECT_EQ(vecBodies[1], (Bytes{0x05, 0x00, 0x01, 0x00, 0x00, 0x00}));
     EXPECT_EQ(vecBodies[2], (Bytes{0x05, 0x00, 0x03, 0x00, 0x00, 0x00}));
 }

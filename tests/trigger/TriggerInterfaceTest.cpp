@@ -4,7 +4,6 @@
 // software trigger message and the encoder record.
 #include "tests/device/DeviceSimFixture.h"
 
-
 namespace {
 
 constexpr int QS_SENSOR_REFUSES = 0x121;
@@ -45,7 +44,7 @@ struct SQsGetterCase
 {
     const char* pszName;
     uint32_t nAddress;
-    uint32_t nRegister;                                  ///< value the sensor holds
+    uint32_t nRegister;                                         ///< value the sensor holds
     std::function<int(IQsTriggerInterface&, uint32_t&)> fnCall; ///< status; the value read into the out
     uint32_t nExpected;
 };
