@@ -160,7 +160,8 @@ TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
     const std::string strNew = "198.18.1.50";
     struct SQsSeen
     {
-        int nInit = 1, nConfigInfo = 1, nQuery = 1, nConflict = 1, nChange = 1, nOpen = 1, nTrigger = 1;
+        int nInit = 1, nConfigInfo = 1, nQuery = 1, nConflict = 1, nConflictEx = 1, nChange = 1, nOpen = 1,
+            nTrigger = 1;
         SQsDxEthernetEyeConfigInfo config{};
         EQsDxEthernetEyeIPType eType = QSDX_IP_TYPE_NONE;
         unsigned char byIP[4] = {}, byMask[4] = {}, byGateway[4] = {};
@@ -180,6 +181,7 @@ TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
             ToBytes("198.18.1.3", byTaken);
             ToBytes(strNew, byNew);
             seen.nConflict = QsDx_ConfigEthernetInfo(&info, byTaken, byMask, byGateway);
+            seen.nConflictEx = QsDx_ConfigEthernetInfoEx(&info, QSDX_IP_TYPE_STATIC, byTaken, byMask, byGateway);
             seen.nChange = QsDx_ConfigEthernetInfoEx(&info, QSDX_IP_TYPE_STATIC, byNew, byMask, byGateway);
             const std::vector<SQsDxBivaneInfo> vecAfter = Search();
             seen.bOldGone = FindIP(vecAfter, "198.18.1.2") == nullptr;
@@ -219,6 +221,7 @@ TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
     EXPECT_EQ(ToText(seen.byGateway), "198.18.1.1");
 
     EXPECT_EQ(seen.nConflict, -69988);
+    EXPECT_EQ(seen.nConflictEx, -69988);
     EXPECT_EQ(seen.nChange, 0);
     EXPECT_TRUE(seen.bOldGone);
     EXPECT_EQ(seen.strFoundAfter, strNew);
@@ -397,9 +400,11 @@ TEST_F(CQsEthConfigNetnsTest, TheFixedNetmaskAndGatewayAndAnOpenDeviceFollowsIts
             int nErr = 1;
             void* hDevice = QsDx_OpenDevice(&info, nullptr, &nErr);
             nOpen = hDevice != nullptr ? 0 : nErr;
-            // The current address again: no conflict check, the sensor is simply told once more.
+            // The current address again, which answers a ping: no conflict check, the sensor is told once more.
             const unsigned char bySame[4] = {198, 18, 1, 2};
-            nSame = QsDx_ConfigEthernetEyeConfigInfo(&info, bySame);
+            const unsigned char byMask[4] = {255, 255, 255, 0};
+            const unsigned char byGateway[4] = {198, 18, 1, 1};
+            nSame = QsDx_ConfigEthernetInfo(&info, bySame, byMask, byGateway);
             const unsigned char byNew[4] = {198, 18, 1, 70};
             nChange = QsDx_ConfigEthernetEyeConfigInfo(&info, byNew);
             if (hDevice != nullptr) {
