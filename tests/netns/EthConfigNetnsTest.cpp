@@ -433,3 +433,29 @@ TEST_F(CQsEthConfigNetnsTest, TheFixedNetmaskAndGatewayAndAnOpenDeviceFollowsIts
     EXPECT_TRUE(sensor.net.WaitForMoves(1, 3000));
     EXPECT_EQ(sensor.sim.GetAddress(), "198.18.1.70");
 }
+
+TEST_F(CQsEthConfigNetnsTest, ADatagramThatCannotLeaveItsCardIsReportedAsNotSent)
+{
+    SQsNetSensor& sensor = AddSensor(1, "SIM00001");
+    int nInit = 1, nRecord = 1, nType = 1;
+    ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
+        SQsDxBivaneInfo info{};
+        if (InitAndFind("198.18.1.2", nInit, info)) {
+            SQsDxEyeDeviceInfoEx record{};
+            nRecord = QsSDKAppHelper::GetApp()->QueryEyeDevice(info.szDeviceKey, record);
+            // The card the sensor was found through goes down.
+            if (nRecord == 0 && std::system(("ip -n " + m_netns.Host() + " link set h1 down").c_str()) == 0) {
+                IQsEthernetEyeConfig* pRaw = nullptr;
+                QsCreateXilinxDeviceEthConfig(nullptr, &pRaw);
+                CQsAutoRelease<IQsEthernetEyeConfig> spConfig(pRaw);
+                nType = spConfig->ChangeEthernetIPType(record, static_cast<EQsDxEthernetEyeIPType>(2));
+            }
+        }
+        QsDx_Destroy();
+    }));
+    ASSERT_EQ(nInit, 0);
+    ASSERT_EQ(nRecord, 0);
+    EXPECT_EQ(nType, -69994);
+    EXPECT_TRUE(sensor.net.GetDatagrams().empty());
+    EXPECT_EQ(sensor.net.GetSettings().nIPType, 1u);
+}
