@@ -6,32 +6,18 @@
 // caller closes the device and searches again.
 #include "device/QsXilinxTessilDevice.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "link/QsNetWorkUtils.h"
+#include "link/QsXilinxDeviceEthConfig.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 
 namespace {
 
 constexpr unsigned int QS_CMD_NETWORK = 12;
-constexpr uint16_t QS_NET_SET_MAC = 2;
-constexpr uint16_t QS_NET_SET_IP_TYPE = 5;
-constexpr uint16_t QS_NET_SET_ADDRESS = 7;
-constexpr uint16_t QS_NET_QUERY = 8;
 /** The query's reply: u32 IP type, address, netmask, gateway. */
 constexpr unsigned int QS_NET_QUERY_REPLY = 16;
-
-void PutU16(unsigned char* p, uint16_t n)
-{
-    p[0] = static_cast<unsigned char>(n & 0xFFu);
-    p[1] = static_cast<unsigned char>(n >> 8);
-}
-
-void PutU32(unsigned char* p, uint32_t n)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFFu);
-}
 
 } // namespace
 
@@ -41,11 +27,7 @@ int CQsXilinxTessilDevice::ConfigIP(unsigned char* pIP, unsigned char* pMask, un
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
     unsigned char arrBody[18];
-    PutU16(arrBody, QS_NET_SET_ADDRESS);
-    PutU32(arrBody + 2, 1); // the static type goes with every address
-    std::memcpy(arrBody + 6, pIP, 4);
-    std::memcpy(arrBody + 10, pMask, 4);
-    std::memcpy(arrBody + 14, pGateway, 4);
+    CQsXilinxDeviceEthConfig::BuildAddressPayload(pIP, pMask, pGateway, arrBody);
     const int nRet = m_pExecuter->SetCustomMsg(QS_CMD_NETWORK, arrBody, sizeof(arrBody));
 
     // The host's ARP entry moves to the new address whatever the sensor answered:
@@ -69,7 +51,7 @@ int CQsXilinxTessilDevice::_QueryIPConfig(unsigned char* pReply16)
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
     unsigned char arrBody[4];
-    PutU32(arrBody, QS_NET_QUERY);
+    CQsXilinxDeviceEthConfig::BuildQueryBody(arrBody);
     IQsMemBlock* pReply = nullptr;
     int nRet = m_pExecuter->GetCustomMsg(QS_CMD_NETWORK, arrBody, sizeof(arrBody), &pReply);
     if (nRet == 0) {
@@ -105,8 +87,7 @@ int CQsXilinxTessilDevice::ConfigMAC(unsigned char* pMAC)
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
     unsigned char arrBody[8];
-    PutU16(arrBody, QS_NET_SET_MAC);
-    std::memcpy(arrBody + 2, pMAC, 6);
+    CQsXilinxDeviceEthConfig::BuildMACPayload(pMAC, arrBody);
     return m_pExecuter->SetCustomMsg(QS_CMD_NETWORK, arrBody, sizeof(arrBody));
 }
 
@@ -115,8 +96,7 @@ int CQsXilinxTessilDevice::ConfigIPType(EQsDxEthernetEyeIPType eType)
     const int nValid = _IsValidDevice();
     if (nValid != 0) return nValid;
     unsigned char arrBody[6];
-    PutU16(arrBody, QS_NET_SET_IP_TYPE);
-    PutU32(arrBody + 2, static_cast<uint32_t>(eType));
+    CQsXilinxDeviceEthConfig::BuildIPTypePayload(eType, arrBody);
     return m_pExecuter->SetCustomMsg(QS_CMD_NETWORK, arrBody, sizeof(arrBody));
 }
 

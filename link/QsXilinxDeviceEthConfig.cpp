@@ -98,6 +98,17 @@ void CQsXilinxDeviceEthConfig::BuildIPTypePayload(EQsDxEthernetEyeIPType eType, 
     PutU32(arrOut + 2, static_cast<uint32_t>(eType));
 }
 
+void CQsXilinxDeviceEthConfig::BuildMACPayload(const unsigned char* pMAC, unsigned char arrOut[8])
+{
+    PutU16(arrOut, s_nSubSetMAC);
+    std::memcpy(arrOut + 2, pMAC, 6);
+}
+
+void CQsXilinxDeviceEthConfig::BuildQueryBody(unsigned char arrOut[4])
+{
+    PutU32(arrOut, s_nSubQuery);
+}
+
 int CQsXilinxDeviceEthConfig::_SendData(const SQsDxEyeDeviceInfoEx& info, const unsigned char* pPayload,
                                         uint16_t nLength, bool bQuery)
 {
@@ -234,8 +245,7 @@ int CQsXilinxDeviceEthConfig::ConfigEthernetEyeMAC(const SQsDxEyeDeviceInfoEx& i
         return QS_ETH_NOT_SUPPORTED;
     }
     unsigned char arrBody[8];
-    PutU16(arrBody, s_nSubSetMAC);
-    std::memcpy(arrBody + 2, pMAC, 6);
+    BuildMACPayload(pMAC, arrBody);
     const int nRet = pExecuter->SetCustomMsg(QS_CMD_NETWORK, arrBody, sizeof(arrBody));
     pExecuter->Release();
     return nRet;

@@ -63,6 +63,9 @@ public:
     static void BuildAddressPayload(const unsigned char* pIP, const unsigned char* pMask, const unsigned char* pGateway,
                                     unsigned char arrOut[18]);
     static void BuildIPTypePayload(EQsDxEthernetEyeIPType eType, unsigned char arrOut[6]);
+    static void BuildMACPayload(const unsigned char* pMAC, unsigned char arrOut[8]);
+    /** The query as the command channel carries it: the sub-command as a 32-bit word. */
+    static void BuildQueryBody(unsigned char arrOut[4]);
 
 private:
     explicit CQsXilinxDeviceEthConfig(IQsRandomMemBlockPool* pPool);
