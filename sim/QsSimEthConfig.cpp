@@ -177,8 +177,16 @@ int CQsSimEthConfig::_Apply(const unsigned char* pBody, size_t nLength, std::vec
         if (nLength < 6) return CQsSimSensor::s_nErrBadRequest;
         m_settings.nIPType = LE32(pBody + 2);
         return 0;
-    case QS_SUB_ADDRESS:
+    case QS_SUB_ADDRESS: {
         if (nLength < 18) return CQsSimSensor::s_nErrBadRequest;
+        const unsigned char* pIP = pBody + 6;
+        const unsigned char* pMask = pBody + 10;
+        bool bNetwork = true, bBroadcast = true;
+        for (int i = 0; i < 4; ++i) {
+            bNetwork = bNetwork && (pIP[i] & ~pMask[i] & 0xFF) == 0;
+            bBroadcast = bBroadcast && (pIP[i] | pMask[i]) == 0xFF;
+        }
+        if (pMask[0] == 0 || bNetwork || bBroadcast) return s_nErrBadAddress;
         std::memcpy(pOld, m_settings.byIP, 4);
         m_settings.nIPType = LE32(pBody + 2);
         std::memcpy(m_settings.byIP, pBody + 6, 4);
@@ -186,6 +194,7 @@ int CQsSimEthConfig::_Apply(const unsigned char* pBody, size_t nLength, std::vec
         std::memcpy(m_settings.byGateway, pBody + 14, 4);
         bMoved = std::memcmp(pOld, m_settings.byIP, 4) != 0;
         return 0;
+    }
     case QS_SUB_QUERY: {
         vecQuery.assign(16, 0);
         std::memcpy(vecQuery.data(), &m_settings.nIPType, 4);

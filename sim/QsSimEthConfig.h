@@ -32,7 +32,7 @@ struct SQsSimNetSettings
  * request 4) go to the handler that was installed before. As datagrams
  * (addressed to the sensor's device id, others are ignored) 2, 5 and 7 are
  * answered with code 5 and 8 with a code-4 datagram holding the same 16
- * bytes, then code 8.
+ * bytes, then code 8. A refused request is not answered by datagram.
  *
  * After an address change the sensor moves, on a worker of its own, once its
  * answer is out: the card hook (a test moves the namespace card's address
@@ -42,6 +42,9 @@ struct SQsSimNetSettings
 class CQsSimEthConfig
 {
 public:
+    /** Device error of an address the sensor refuses (netmask starting with 0, the network or broadcast address). */
+    static constexpr int s_nErrBadAddress = 0x111;
+
     /** How the datagram answers are made; the bad forms test the host's handling. */
     enum EQsReplyForm
     {

@@ -459,3 +459,32 @@ TEST_F(CQsEthConfigNetnsTest, ADatagramThatCannotLeaveItsCardIsReportedAsNotSent
     EXPECT_TRUE(sensor.net.GetDatagrams().empty());
     EXPECT_EQ(sensor.net.GetSettings().nIPType, 1u);
 }
+
+TEST_F(CQsEthConfigNetnsTest, OverTheCommandChannelARefusedAddressIsNotHiddenByTheTypeChange)
+{
+    SQsNetSensor& sensor = AddSensor(1, "SIM00001", 0);
+    int nInit = 1, nChange = 1;
+    ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
+        SQsDxBivaneInfo info{};
+        if (InitAndFind("198.18.1.2", nInit, info)) {
+            // The subnet's broadcast address: the sensor refuses it (the command channel road checks nothing).
+            const unsigned char byNew[4] = {198, 18, 1, 255};
+            const unsigned char byMask[4] = {255, 255, 255, 0};
+            const unsigned char byGateway[4] = {198, 18, 1, 1};
+            nChange = QsDx_ConfigEthernetInfoEx(&info, QSDX_IP_TYPE_STATIC, byNew, byMask, byGateway);
+        }
+        QsDx_Destroy();
+    }));
+    ASSERT_EQ(nInit, 0);
+    EXPECT_EQ(nChange, CQsSimEthConfig::s_nErrBadAddress);
+    int nAddressBodies = 0, nTypeBodies = 0;
+    for (const SQsSimRequest& r : sensor.sim.GetRequests(12)) {
+        if (r.nOperaType != 1 || r.vecPayload.empty()) continue;
+        nAddressBodies += r.vecPayload[0] == 7 ? 1 : 0;
+        nTypeBodies += r.vecPayload[0] == 5 ? 1 : 0;
+    }
+    EXPECT_EQ(nAddressBodies, 1);
+    EXPECT_EQ(nTypeBodies, 1) << "the type change went out after the refusal, and succeeded";
+    EXPECT_EQ(sensor.net.GetMoveCount(), 0);
+    EXPECT_EQ(sensor.sim.GetAddress(), "198.18.1.2");
+}
