@@ -14,6 +14,7 @@
 #include "detect/QsDetectFactory.h"
 #include "detect/QsDetectToolCreators.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "link/QsXilinxDeviceEthConfig.h"
 #include "services/QsTestFactory.h"
 
 #include "QsGlobalSetting.h"
@@ -51,6 +52,7 @@ CQsApplication::CQsApplication(unsigned int nAppWord) : m_nAppWord(nAppWord) {}
 
 CQsApplication::~CQsApplication()
 {
+    QsSafeRelease(&m_pEthernetEyeConfig);
     QsSafeRelease(&m_pDetectFactory);
 }
 
@@ -231,6 +233,18 @@ bool CQsApplication::QueryDeviceManager(IQsDeviceManager** ppManager)
     if (ppManager == nullptr || m_pDeviceManager == nullptr) return false;
     m_pDeviceManager->AddRef();
     *ppManager = m_pDeviceManager;
+    return true;
+}
+
+bool CQsApplication::QueryEthernetEyeConfig(IQsEthernetEyeConfig** ppConfig)
+{
+    if (ppConfig == nullptr) return false;
+    std::lock_guard<std::mutex> lock(m_mutexEthernetEyeConfig);
+    if (m_pEthernetEyeConfig == nullptr && !QsCreateXilinxDeviceEthConfig(m_pMemPool, &m_pEthernetEyeConfig)) {
+        return false;
+    }
+    m_pEthernetEyeConfig->AddRef();
+    *ppConfig = m_pEthernetEyeConfig;
     return true;
 }
 

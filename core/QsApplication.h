@@ -117,6 +117,8 @@ public:
     bool QueryCaptureEngine(IQsDataCaptureEngine** ppEngine);
     bool QueryDeviceCenter(CQsSDKDeviceCenter** ppCenter);
     bool GetDeviceEnumrator(CQsDeviceEnum** ppEnum);
+    /** The Ethernet configuration object, made on first use and kept until the destructor. */
+    bool QueryEthernetEyeConfig(IQsEthernetEyeConfig** ppConfig);
     unsigned int GetAppWord() const { return m_nAppWord; }
 
     /** The memory pool's upkeep pass. */
@@ -230,6 +232,8 @@ private:
     IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsSDKDeviceCenter* m_pDeviceCenter = nullptr;
     IQsTestFactory* m_pTestFactory = nullptr;
+    IQsEthernetEyeConfig* m_pEthernetEyeConfig = nullptr;
+    std::mutex m_mutexEthernetEyeConfig; ///< its first-use creation
     std::map<int, IQsEyeAlgo*> m_mapAlgo;
     IQsThread* m_pSystemThread = nullptr;
     IQsThread* m_pTaskThread = nullptr;

@@ -192,6 +192,11 @@ public:
     virtual int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) { (void)eMode; (void)nValue; return -80000; }
     /** Denoise switch of the image sensors. */
     virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
+
+    // ---- trigger and network settings of the main interface ----
+    /** Writes the new address (4 bytes) into the device's own record; no device traffic. */
+    virtual void ChangeEtherInfo(unsigned char* pIP) { (void)pIP; }
+    // ---- end trigger and network settings of the main interface ----
 };
 
 class IQsEyeDetectDevice : public IQsEyeDevice
@@ -272,6 +277,20 @@ public:
         (void)nSensor; (void)nGain;
         return -80000;
     }
+
+    // ---- trigger settings of the main interface ----
+    /** Trigger mode register. */
+    virtual int SetTriggerMode(unsigned int nMode) { (void)nMode; return -80000; }
+    virtual int GetTriggerMode(unsigned int& nMode) { (void)nMode; return -80000; }
+    /** Whether the trigger delay register answered at open; returns 0. */
+    virtual int IsSupportTrigDelay(unsigned char& bySupport) { bySupport = 0; return -80000; }
+    virtual int SetTrigDelay(unsigned int nDelay) { (void)nDelay; return -80000; }
+    virtual int GetTrigDelay(unsigned int& nDelay) { (void)nDelay; return -80000; }
+    virtual int EnableCheckTrigger(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SetTriggerN(int nFirst, int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
+    /** The MAC address (6 bytes) over the command channel. */
+    virtual int WriteMACAddress(unsigned char* pMAC) { (void)pMAC; return -80000; }
+    // ---- end trigger settings of the main interface ----
 };
 
 /** The full laser sensor. */
@@ -624,6 +643,8 @@ public:
     }
     virtual int GetVersion(SQsDxVersionInfo& info) { (void)info; return -80000; }
     virtual int Reconnect() { return -80000; }
+    /** The binocular device's trigger mode (its plug-in's query). */
+    virtual int GetTriggerMode(unsigned int& nMode) { (void)nMode; return -80000; }
 };
 
 /** Side interfaces of the device object, reached by run-time cast. */
@@ -641,14 +662,81 @@ public:
     virtual int GetParallaxOffset(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
 };
 
+/**
+ * Trigger inputs, encoder inputs and the strobe trigger output of a laser
+ * sensor. Every operation is one register access or one message on the
+ * caller's thread; the device keeps no trigger state. 0 or a status unless
+ * said otherwise; the defaults answer "not supported".
+ */
 class IQsTriggerInterface
 {
+public:
+    /** One software trigger (message 16, empty body). */
+    virtual int Trigger() { return -80000; }
+    /** Delay of trigger mode nKind (2 and 3 share one register, 9 has its own); -80000 for another kind. */
+    virtual int SetTriggerDelay(unsigned int nKind, unsigned int nValue) { (void)nKind; (void)nValue; return -80000; }
+    virtual int GetTriggerDelay(unsigned int nKind, unsigned int& nValue) { (void)nKind; (void)nValue; return -80000; }
+    /** Polarity of the external trigger input (any non-zero byte selects 1). */
+    virtual int TriggerPolar(unsigned char byOn) { (void)byOn; return -80000; }
+    /** 1 when the polarity register holds exactly 1; the read status through pnStatus (may be null). */
+    virtual int GetTriggerPolar(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int SetTriggerDivCoe(unsigned int nCoe) { (void)nCoe; return -80000; }
+    virtual int GetTriggerDivCoe(unsigned int& nCoe) { (void)nCoe; return -80000; }
+    virtual int IgnoreExtSignal(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The low byte of the register; the read status through pnStatus. */
+    virtual int IsIgnoreExtSignal(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int EnableHwExtEn(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableHwExtEn(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    /** Software external-enable level. */
+    virtual int GenSoftExtEn(unsigned char byOn) { (void)byOn; return -80000; }
+    /** Swaps the two trigger inputs. */
+    virtual int SwapTriggerSignal(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsSwapTriggerSignal(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    /** Capability bit 17; no device traffic. */
+    virtual bool IsSupportBiphaseEncoder() { return false; }
+    virtual int SetEnInPointSignal(unsigned int nSignal) { (void)nSignal; return -80000; }
+    virtual int GetEnInPointSignal(unsigned int& nSignal) { (void)nSignal; return -80000; }
+    /** Mode of the strobe trigger output (older firmware: modes 0 and 1 in another register). */
+    virtual int SetStrobeTriggerMode(EQsStrobeTriggerOutMode eMode) { (void)eMode; return -80000; }
+    virtual int GetStrobeTriggerMode(EQsStrobeTriggerOutMode& eMode) { (void)eMode; return -80000; }
+    /** The manual level of the strobe trigger output. */
+    virtual int EnableStrobeTriggerOn(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableStrobeTriggerOn(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetTriggerDebounce(unsigned int nValue) { (void)nValue; return -80000; }
+    virtual int GetTriggerDebounce(unsigned int& nValue) { (void)nValue; return -80000; }
+    /** Whether a trigger signal reached the camera (register not 0). */
+    virtual int HasTriggerSignal(unsigned char& byHas) { (void)byHas; return -80000; }
+    /** The encoder words at the last camera trigger; -1 for a null record. */
+    virtual int GetTriggerSignalEncodeNo(SQsEncoderData* pData) { (void)pData; return -80000; }
+
+protected:
+    ~IQsTriggerInterface() = default;
 };
 
+/**
+ * A sensor's network settings over its open command channel (message 12).
+ * Addresses are 4 bytes, first octet first; a MAC address 6 bytes. 0 or a status.
+ */
 class IQsDeviceEthConfig
 {
 public:
     virtual ~IQsDeviceEthConfig() = default;
+    /** Static address, netmask and gateway. The channel stays on the old address. */
+    virtual int ConfigIP(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway)
+    {
+        (void)pIP; (void)pMask; (void)pGateway;
+        return -80000;
+    }
+    /** The sensor's settings; the outputs are written only on success. */
+    virtual int QueryIPConfig(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway)
+    {
+        (void)pIP; (void)pMask; (void)pGateway;
+        return -80000;
+    }
+    virtual int ConfigMAC(unsigned char* pMAC) { (void)pMAC; return -80000; }
+    virtual int ConfigIPType(EQsDxEthernetEyeIPType eType) { (void)eType; return -80000; }
+    /** The IP type the sensor reports; 0 when the query fails. */
+    virtual EQsDxEthernetEyeIPType GetIPType() { return QSDX_IP_TYPE_NONE; }
 };
 
 /** The caller's receiver of upload progress; not reference-counted, called on the caller's thread. */

@@ -11,6 +11,8 @@ struct SQsErrorText
 const SQsErrorText s_arrErrorTexts[] = {
     {0, "Success"},
     {-1, "No result"},
+    {-58001, "No device enumerator"},
+    {-58002, "No device manager"},
     {-60000, "The SDK is not initialised"},
     {-59998, "Invalid parameter"},
     {-59995, "Invalid device handle"},
@@ -18,6 +20,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},
     {-69987, "No device found and a network card runs at 100 Mbit/s or less"},
+    {-69988, "The new IP address is already in use"},
     {-69990, "Invalid gateway"},
     {-69991, "Invalid IP address"},
     {-69992, "Invalid netmask"},

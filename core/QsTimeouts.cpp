@@ -33,6 +33,7 @@ void QsResetTimeouts()
     t.nRequestWakeMs = defaults.nRequestWakeMs.load();
     t.nPushRoomWaitMs = defaults.nPushRoomWaitMs.load();
     t.nStrobeMinuteMs = defaults.nStrobeMinuteMs.load();
+    t.nPingWaitMs = defaults.nPingWaitMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -57,4 +58,5 @@ void QsTimeoutsForTest()
     t.nSwingIdleWaitMs = 300;
     t.nSwingPollMs = 10;
     t.nSwingLaserWaitMs = 50;
+    t.nPingWaitMs = 300;
 }

@@ -36,6 +36,7 @@ struct SQsTimeouts
     std::atomic<unsigned int> nRequestWakeMs{10};        ///< longest idle turn of a device's request worker
     std::atomic<unsigned int> nPushRoomWaitMs{100};      ///< receive thread's wait for room in a full push queue
     std::atomic<unsigned int> nStrobeMinuteMs{60000};    ///< one minute of the strobe laser's automatic turn-off
+    std::atomic<unsigned int> nPingWaitMs{2000};         ///< echo wait of the address-conflict check
 };
 
 /** The library's waits. */

@@ -409,6 +409,46 @@ public:
         QS_MAP_LOW16 = 2,
         QS_MAP_LOW8 = 3,
     };
+    // ---- trigger interface (QsXilinxTessilDeviceTrigger.cpp) ----
+    int Trigger() override;
+    int SetTriggerDelay(unsigned int nKind, unsigned int nValue) override;
+    int GetTriggerDelay(unsigned int nKind, unsigned int& nValue) override;
+    int TriggerPolar(unsigned char byOn) override;
+    int GetTriggerPolar(int* pnStatus) override;
+    int SetTriggerDivCoe(unsigned int nCoe) override;
+    int GetTriggerDivCoe(unsigned int& nCoe) override;
+    int IgnoreExtSignal(unsigned char byOn) override;
+    int IsIgnoreExtSignal(int* pnStatus) override;
+    int EnableHwExtEn(unsigned char byOn) override;
+    int IsEnableHwExtEn(int* pnStatus) override;
+    int GenSoftExtEn(unsigned char byOn) override;
+    int SwapTriggerSignal(unsigned char byOn) override;
+    int IsSwapTriggerSignal(int* pnStatus) override;
+    bool IsSupportBiphaseEncoder() override;
+    int SetEnInPointSignal(unsigned int nSignal) override;
+    int GetEnInPointSignal(unsigned int& nSignal) override;
+    int SetStrobeTriggerMode(EQsStrobeTriggerOutMode eMode) override;
+    int GetStrobeTriggerMode(EQsStrobeTriggerOutMode& eMode) override;
+    int EnableStrobeTriggerOn(unsigned char byOn) override;
+    int IsEnableStrobeTriggerOn(unsigned char& byOn) override;
+    int SetTriggerDebounce(unsigned int nValue) override;
+    int GetTriggerDebounce(unsigned int& nValue) override;
+    int HasTriggerSignal(unsigned char& byHas) override;
+    int GetTriggerSignalEncodeNo(SQsEncoderData* pData) override;
+    int SetTriggerMode(unsigned int nMode) override;
+    int GetTriggerMode(unsigned int& nMode) override;
+    int IsSupportTrigDelay(unsigned char& bySupport) override;
+    int SetTrigDelay(unsigned int nDelay) override;
+    int GetTrigDelay(unsigned int& nDelay) override;
+
+    // ---- network settings over the command channel (QsXilinxTessilDeviceEthConfig.cpp) ----
+    int ConfigIP(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway) override;
+    int QueryIPConfig(unsigned char* pIP, unsigned char* pMask, unsigned char* pGateway) override;
+    int ConfigMAC(unsigned char* pMAC) override;
+    int ConfigIPType(EQsDxEthernetEyeIPType eType) override;
+    EQsDxEthernetEyeIPType GetIPType() override;
+    int WriteMACAddress(unsigned char* pMAC) override { return ConfigMAC(pMAC); }
+    void ChangeEtherInfo(unsigned char* pIP) override;
 
     // ---- IQsXilinxDeviceTCPTransferCallBack ----
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
@@ -663,6 +703,13 @@ private:
             return static_cast<TResult>(tRead);
         }
     }
+    // trigger interface (QsXilinxTessilDeviceTrigger.cpp): -79988 without a command channel
+    int _WriteTriggerU32(unsigned int nAddress, uint32_t nValue);
+    int _ReadTriggerU32(unsigned int nAddress, unsigned int& nValue);
+    /** The register value (0 after a failure); the read status through pnStatus when it is set. */
+    uint32_t _ReadTriggerStatus(unsigned int nAddress, int* pnStatus);
+    // network settings (QsXilinxTessilDeviceEthConfig.cpp)
+    int _QueryIPConfig(unsigned char* pReply16);
 
     // ---- members ----
     IQsRandomMemBlockPool* m_pBlockPool = nullptr;
@@ -801,6 +848,7 @@ private:
     IQsInnerFileSystemOpera* m_pFileSystem = nullptr;
     IQsDeviceSensorInterface* m_pSensorInterface = nullptr;
     IQsOrdaneProductInterface* m_pProduct = nullptr;
+    unsigned char m_bTrigDelaySupported = 0; ///< the trigger delay register answered at open
 
     // ordering (receive thread) and re-request (request worker)
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;

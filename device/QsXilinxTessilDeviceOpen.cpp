@@ -438,7 +438,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
             m_bFeatureSupported = 1;
         }
     }
-    _ReadU32(0x12001C, nValue);
+    m_bTrigDelaySupported = _ReadU32(0x12001C, nValue) == 0 ? 1 : 0;
     if (_ReadU32(0x120020, nValue) == 0) m_bTimeStampSupported = static_cast<unsigned char>(nValue & 0xFFu);
     if (_ReadU32(0x120024, nValue) == 0) m_bTimeStampOn = static_cast<unsigned char>(nValue & 0xFFu);
 

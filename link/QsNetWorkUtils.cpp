@@ -315,6 +315,11 @@ bool IsValidEthernetInfo(const unsigned char byIP[4], const unsigned char byMask
 
 bool Ping(const unsigned char byIP[4], int nSeconds)
 {
+    return PingWithin(byIP, nSeconds > 0 ? static_cast<unsigned int>(nSeconds) * 1000u : 0u);
+}
+
+bool PingWithin(const unsigned char byIP[4], unsigned int nMs)
+{
     if (byIP == nullptr) return false;
     CQsCtlSocket sock(SOCK_RAW, IPPROTO_ICMP);
     if (!sock.IsValid()) return false;
@@ -333,7 +338,7 @@ bool Ping(const unsigned char byIP[4], int nSeconds)
         return false;
     }
     pollfd pfd{sock.Fd(), POLLIN, 0};
-    if (poll(&pfd, 1, nSeconds > 0 ? nSeconds * 1000 : 0) <= 0) return false;
+    if (poll(&pfd, 1, static_cast<int>(nMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : nMs)) <= 0) return false;
     unsigned char byReply[1024];
     const ssize_t nGot = recv(sock.Fd(), byReply, sizeof(byReply), MSG_DONTWAIT);
     if (nGot < 28) return false;

@@ -96,5 +96,7 @@ bool IsValidEthernetInfo(const unsigned char byIP[4], const unsigned char byMask
 
 /** One ICMP echo request; true when a reply with its identifier came within nSeconds. */
 bool Ping(const unsigned char byIP[4], int nSeconds);
+/** The same with the wait in milliseconds. */
+bool PingWithin(const unsigned char byIP[4], unsigned int nMs);
 
 } // namespace QsNetWorkUtils

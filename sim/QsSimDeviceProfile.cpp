@@ -188,6 +188,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     regs.DefineU32(0x10010C, 0);          // speed coefficient (f32 0.0)
     regs.DefineU32(0x600010, param.nLaserThreshold);
     regs.DefineU32(0x12001C, 0);          // trigger delay
+    m_trigger.Install(sim);
     const std::vector<unsigned char> vecFeature = FeatureRecord();
     regs.Define(0x120018, QS_SIM_FEATURE_SIZE, vecFeature.data());
     regs.DefineU32(0x700000, 1);          // project type

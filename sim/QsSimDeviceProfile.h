@@ -19,6 +19,7 @@
 
 #include "core/QsInternal.h"
 #include "sim/QsSimSwingMotor.h"
+#include "sim/QsSimTrigger.h"
 
 #include <cstdint>
 #include <map>
@@ -91,6 +92,8 @@ public:
     int GetStopCount() const;
     /** The motor board of a swing profile (answers message 18 once installed). */
     CQsSimSwingMotor& SwingMotor() { return m_swingMotor; }
+    /** The trigger registers and the software trigger message (always installed). */
+    CQsSimTrigger& Trigger() { return m_trigger; }
 
 private:
     /** The setting registers a device object reads at open and the settings functions touch. */
@@ -103,4 +106,5 @@ private:
     int m_nStarts = 0;
     int m_nStops = 0;
     CQsSimSwingMotor m_swingMotor;
+    CQsSimTrigger m_trigger;
 };

@@ -160,6 +160,12 @@ void CQsSimDiscovery::SetReplyOfOtherFirst(const SQsSimDeviceIdentity& other)
     m_bOtherFirst = other.byIP[0] != 0;
 }
 
+void CQsSimDiscovery::SetConfigHandler(PQsConfigHandler fnHandler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fnConfig = std::move(fnHandler);
+}
+
 SQsSimDeviceIdentity CQsSimDiscovery::GetIdentity()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -233,6 +239,15 @@ void CQsSimDiscovery::_Answer(int nSocket, const unsigned char* pData, int nLeng
 {
     static const unsigned char s_byMagic[4] = {0xE1, 0xE2, 0xE3, 0xE4};
     if (nLength < 16 || std::memcmp(pData, s_byMagic, 4) != 0) return;
+    if (pData[14] == 0 && pData[15] == 1) {
+        PQsConfigHandler fnConfig;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fnConfig = m_fnConfig;
+        }
+        if (fnConfig) fnConfig(nSocket, pData, nLength, pSender, nSenderLen);
+        return;
+    }
     if (pData[14] != 0 || pData[15] != 2) return; // only the search request is answered here
     ++m_nSearchCount;
 

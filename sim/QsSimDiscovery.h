@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -90,6 +91,15 @@ public:
      */
     void SetReplyOfOtherFirst(const SQsSimDeviceIdentity& other);
 
+    /**
+     * Takes the configuration requests (request type 1) that reach the
+     * responder's socket: fn gets the datagram and the sender's address
+     * (a sockaddr_in) and answers through nSocket itself. Empty: ignored.
+     */
+    using PQsConfigHandler = std::function<void(int nSocket, const unsigned char* pData, int nLength,
+                                                const void* pSender, unsigned int nSenderLen)>;
+    void SetConfigHandler(PQsConfigHandler fnHandler);
+
     /** Search requests seen so far. */
     int GetSearchCount() const { return m_nSearchCount; }
 
@@ -101,6 +111,7 @@ private:
     SQsSimDeviceIdentity m_identity;
     bool m_bOtherFirst = false;
     SQsSimDeviceIdentity m_other;
+    PQsConfigHandler m_fnConfig;
     std::atomic<int> m_nReplyForm{QS_SIM_REPLY_GOOD};
     std::atomic<int> m_nReplyCount{1};
     std::atomic<int> m_nSearchCount{0};

@@ -99,34 +99,85 @@ bool CQsSimSensor::StartOnLoopback(unsigned int nPort)
     return false;
 }
 
-bool CQsSimSensor::_Listen(const char* pszAddress, unsigned int nPort)
+int CQsSimSensor::_BindListener(const char* pszAddress, unsigned int nPort, unsigned int& nBound)
 {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(nPort));
-    if (nPort > 0xFFFF || ::inet_pton(AF_INET, pszAddress, &addr.sin_addr) != 1) {
-        m_nStartErrno = EINVAL;
-        return false;
+    // A failure leaves its reason in errno.
+    if (pszAddress == nullptr || nPort > 0xFFFF || ::inet_pton(AF_INET, pszAddress, &addr.sin_addr) != 1) {
+        errno = EINVAL;
+        return -1;
     }
 
     const int nSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nSocket < 0) return -1;
+    const int nOn = 1;
+    ::setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+    if (::bind(nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(nSocket, 16) != 0) {
+        const int nErrno = errno;
+        ::close(nSocket);
+        errno = nErrno;
+        return -1;
+    }
+    socklen_t nLen = sizeof(addr);
+    ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&addr), &nLen);
+    nBound = ntohs(addr.sin_port);
+    return nSocket;
+}
+
+bool CQsSimSensor::_Listen(const char* pszAddress, unsigned int nPort)
+{
+    unsigned int nBound = 0;
+    const int nSocket = _BindListener(pszAddress, nPort, nBound);
     if (nSocket < 0) {
         m_nStartErrno = errno;
         return false;
     }
-    const int nOn = 1;
-    ::setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
-    if (::bind(nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(nSocket, 16) != 0) {
-        m_nStartErrno = errno;
-        ::close(nSocket);
-        return false;
+    m_nPort = nBound;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexListen);
+        m_strAddress = pszAddress;
     }
-    socklen_t nLen = sizeof(addr);
-    ::getsockname(nSocket, reinterpret_cast<sockaddr*>(&addr), &nLen);
-    m_nPort = ntohs(addr.sin_port);
-    m_strAddress = pszAddress;
     m_nListenSocket = nSocket;
     return true;
+}
+
+bool CQsSimSensor::MoveListener(const char* pszAddress)
+{
+    if (!m_bRunning.load()) return false;
+    unsigned int nBound = 0;
+    const int nSocket = _BindListener(pszAddress, m_nPort, nBound);
+    if (nSocket < 0) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexListen);
+        if (m_nPendingListen >= 0) ::close(m_nPendingListen);
+        m_nPendingListen = nSocket;
+        m_strAddress = pszAddress;
+    }
+    const char c = 1;
+    if (::write(m_arrWakePipe[1], &c, 1) < 0) {
+        // the accept loop also polls with a limit, so it takes the new listener anyway
+    }
+    return true;
+}
+
+std::string CQsSimSensor::GetAddress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutexListen);
+    return m_strAddress;
+}
+
+void CQsSimSensor::_TakePendingListener()
+{
+    std::lock_guard<std::mutex> lock(m_mutexListen);
+    if (m_nPendingListen < 0) return;
+    char byDrain[16];
+    while (::read(m_arrWakePipe[0], byDrain, sizeof(byDrain)) > 0) {
+    }
+    ::close(m_nListenSocket);
+    m_nListenSocket = m_nPendingListen;
+    m_nPendingListen = -1;
 }
 
 void CQsSimSensor::Stop()
@@ -157,6 +208,11 @@ void CQsSimSensor::Stop()
 
     ::close(m_nListenSocket);
     m_nListenSocket = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexListen);
+        if (m_nPendingListen >= 0) ::close(m_nPendingListen);
+        m_nPendingListen = -1;
+    }
     ::close(m_arrWakePipe[0]);
     ::close(m_arrWakePipe[1]);
     m_arrWakePipe[0] = m_arrWakePipe[1] = -1;
@@ -165,6 +221,7 @@ void CQsSimSensor::Stop()
 void CQsSimSensor::_AcceptLoop()
 {
     while (!m_bStopping.load()) {
+        _TakePendingListener();
         pollfd arrFds[2] = {{m_nListenSocket, POLLIN, 0}, {m_arrWakePipe[0], POLLIN, 0}};
         const int nReady = ::poll(arrFds, 2, 200);
         if (nReady < 0 && errno != EINTR) break;
@@ -473,6 +530,13 @@ void CQsSimSensor::RemoveRegisterHook(uint32_t nAddress)
 {
     std::lock_guard<std::mutex> lock(m_mutexHandlers);
     m_mapRegisterHooks.erase(nAddress);
+}
+
+PQsSimCommandHandler CQsSimSensor::GetCommandHandler(uint32_t nCommand) const
+{
+    std::lock_guard<std::mutex> lock(m_mutexHandlers);
+    auto it = m_mapHandlers.find(nCommand);
+    return it == m_mapHandlers.end() ? PQsSimCommandHandler() : it->second;
 }
 
 PQsSimRegisterHook CQsSimSensor::GetRegisterHook(uint32_t nAddress) const

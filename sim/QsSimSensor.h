@@ -168,11 +168,21 @@ public:
     bool IsRunning() const { return m_bRunning.load(); }
     /** The bound port (the free one picked for port 0). */
     unsigned int GetPort() const { return m_nPort; }
-    const std::string& GetAddress() const { return m_strAddress; }
+    /** The address it listens on (the new one after MoveListener). */
+    std::string GetAddress() const;
+    /**
+     * The sensor takes a new address: listens on pszAddress with the same port
+     * (bound in the calling thread's network namespace) and closes the old
+     * listener; open connections stay. False when it does not run or the
+     * address cannot be bound (the old listener then stays).
+     */
+    bool MoveListener(const char* pszAddress);
 
     // ---- extension points ----
     void SetCommandHandler(uint32_t nCommand, PQsSimCommandHandler fnHandler);
     void RemoveCommandHandler(uint32_t nCommand);
+    /** The handler of a command, or an empty function. */
+    PQsSimCommandHandler GetCommandHandler(uint32_t nCommand) const;
     void SetRegisterHook(uint32_t nAddress, PQsSimRegisterHook fnHook);
     void RemoveRegisterHook(uint32_t nAddress);
     /** The hook of an address, or an empty function. */
@@ -235,6 +245,10 @@ private:
     };
 
     bool _Listen(const char* pszAddress, unsigned int nPort);
+    /** A listening socket on the address and port (-1 on failure); nBound gets the port bound. */
+    static int _BindListener(const char* pszAddress, unsigned int nPort, unsigned int& nBound);
+    /** Accept loop: swaps in the listener of MoveListener. */
+    void _TakePendingListener();
     void _AcceptLoop();
     void _ServeLoop(std::shared_ptr<SQsSimConnection> spConn);
     void _HandleRequest(SQsSimConnection& conn, const SQsSimRequest& request);
@@ -276,6 +290,8 @@ private:
     std::atomic<bool> m_bFrozen{false};
     int m_nListenSocket = -1;
     int m_nStartErrno = 0;
+    mutable std::mutex m_mutexListen; ///< the address and the listener MoveListener hands over
+    int m_nPendingListen = -1;
     int m_arrWakePipe[2] = {-1, -1};
     std::thread m_threadAccept;
     unsigned int m_nPort = 0;
