@@ -7,6 +7,7 @@
 
 #include "core/QsTextUtils.h"
 
+#include "QsMatrixUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
 #include "services/QsDeviceAppDataStore.h"
@@ -38,44 +39,6 @@ constexpr unsigned int s_nFeatureSize = 255;
 int QsRoundInt(double d)
 {
     return static_cast<int>(d < 0.0 ? std::ceil(d - 0.5) : std::floor(d + 0.5));
-}
-
-void QsIdentity(double* p)
-{
-    for (int i = 0; i < 16; ++i) p[i] = (i % 5 == 0) ? 1.0 : 0.0;
-}
-
-/** Inverse of a 4 x 4 row-major matrix by Gauss-Jordan; false when it is singular. */
-bool QsInverse4x4(const double* pIn, double* pOut)
-{
-    double a[4][8];
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            a[r][c] = pIn[r * 4 + c];
-            a[r][c + 4] = (r == c) ? 1.0 : 0.0;
-        }
-    }
-    for (int c = 0; c < 4; ++c) {
-        int nPivot = c;
-        for (int r = c + 1; r < 4; ++r) {
-            if (std::fabs(a[r][c]) > std::fabs(a[nPivot][c])) nPivot = r;
-        }
-        if (!(std::fabs(a[nPivot][c]) > 1e-12)) return false;
-        if (nPivot != c) {
-            for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[nPivot][k]);
-        }
-        const double dDiv = a[c][c];
-        for (int k = 0; k < 8; ++k) a[c][k] /= dDiv;
-        for (int r = 0; r < 4; ++r) {
-            if (r == c) continue;
-            const double dFactor = a[r][c];
-            for (int k = 0; k < 8; ++k) a[r][k] -= dFactor * a[c][k];
-        }
-    }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) pOut[r * 4 + c] = a[r][c + 4];
-    }
-    return true;
 }
 
 /**
@@ -208,6 +171,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
             m_sScaledResolution.nWidth = static_cast<int>(nScaledW);
             m_sScaledResolution.nHeight = static_cast<int>(nScaledH);
             m_bScaling = 1;
+            m_fResolutionScaleX = static_cast<float>(m_sWorkResolution.nWidth) / static_cast<float>(nScaledW);
+            m_fResolutionScaleY = static_cast<float>(m_sWorkResolution.nHeight) / static_cast<float>(nScaledH);
         }
     }
 
@@ -247,7 +212,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     m_nProfileCapacity = static_cast<uint32_t>(QsRoundInt(dCapacity));
     if (_ReadU32(0x400140, nValue) == 0) m_bBinMode = static_cast<unsigned char>(nValue & 0xFFu);
 
-    const bool bCMode = m_bBinMode != 0 && m_sCapability.Has(16);
+    const bool bCMode = _IsCModeActive();
+    m_pFrameParam->SetCMode(bCMode);
     double arrQ[16];
     const int nQRet = m_pExecuter->GetRegister(bCMode ? 0x300200 : 0x300000, reinterpret_cast<unsigned char*>(arrQ),
                                                sizeof(arrQ));
@@ -264,9 +230,10 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     {
         double arrCalib[16];
         double arrInverse[16];
+        // A singular or non-finite calibration matrix from the sensor gives no transform: the identity then.
         if (m_pExecuter->GetRegister(0x600088, reinterpret_cast<unsigned char*>(arrCalib), sizeof(arrCalib)) != 0 ||
-            !QsInverse4x4(arrCalib, arrInverse)) {
-            QsIdentity(arrInverse);
+            !QsMatrixUtils::GetInverseRT(arrCalib, arrInverse)) {
+            QsMatrixUtils::GetPositiveMatrix(arrInverse);
         }
         m_pFrameParam->SetInverseRT(arrInverse);
     }
@@ -336,7 +303,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     unsigned char byValue = 0;
     if (_ReadAppParam(21, &byValue, 1) == 0) m_bAutoCoverControl = byValue;
     if (_ReadAppParam(42, &byValue, 1) == 0) m_bCompress = byValue;
-    _ReadAppParam(50, &byValue, 1);
+    if (_ReadAppParam(50, &byValue, 1) == 0) m_bLocalMapLoad = byValue;
     uint32_t nOrigin = 0;
     if (_ReadAppParam(28, &nOrigin, 4) == 0) m_nLeftEyeOrigin = nOrigin;
     int32_t arrEnv[2] = {-1, 0};
@@ -367,20 +334,13 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     }
     {
         double arrRT[16];
-        const unsigned int arrSizes[3] = {48, 48, 32};
-        unsigned char* pBytes = reinterpret_cast<unsigned char*>(arrRT);
-        unsigned int nPos = 0;
-        bool bLoaded = true;
-        for (int i = 0; i < 3 && bLoaded; ++i) {
-            bLoaded = _ReadAppParam(14 + i, pBytes + nPos, arrSizes[i]) == 0;
-            nPos += arrSizes[i];
-        }
-        if (!bLoaded) QsIdentity(arrRT);
+        if (_LoadResultRT(arrRT) != 0) QsMatrixUtils::GetPositiveMatrix(arrRT);
         m_pFrameParam->SetResultRT(arrRT);
     }
     _CreateConvertSuites();
     m_nCommonFunctionFlags = 0;
     _GetCommonFunctionFlag(m_nCommonFunctionFlags);
+    if (m_sCapability.Has(24)) EnableCalcRGB2DPoint(1);
     if (pSetting->bRebuildCalibMap != 0) _UpdateCalibMap(m_bCalibROI);
     _LoadZCompensate();
     m_pExecuter->SetRegister(0x100220, nullptr, 0);
