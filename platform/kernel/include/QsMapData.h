@@ -6,8 +6,9 @@
 // (i = 0 .. map width - 1, j = 0 .. map height - 1; row after row) belongs to
 // the rectified pixel (i x step X, j x step Y) and holds the sensor pixel that
 // it comes from, as two signed 32-bit fixed-point values x then y with 10
-// fractional bits (value x 1024). An entry with a negative coordinate, or one
-// outside the sensor image, has no source pixel. The rectified (calibration)
+// fractional bits (value x 1024). An entry with a negative coordinate has no
+// source pixel; one beyond the sensor's edge bounds the pixels before it
+// (results are clipped to the sensor image). The rectified (calibration)
 // image is map width x step X by map height x step Y pixels.
 #pragma once
 
@@ -42,7 +43,8 @@ public:
     /**
      * The sensor position (in pixels) of a rectified pixel, interpolated
      * bilinearly between the four map samples around it. False when the pixel
-     * lies outside the rectified image or a sample around it has no source.
+     * lies outside the rectified image or a sample around it has no source (the position may lie beyond the
+     * sensor image).
      */
     virtual bool MapPixel(int nMapIndex, double dX, double dY, double& dSensorX, double& dSensorY) = 0;
     /**

@@ -76,7 +76,8 @@ public:
                 nMaxY = std::max<int64_t>(nMaxY, y);
             }
         }
-        if (nMinX > nMaxX) return false;
+        // No source at all, or every source beyond the sensor's edge: no sensor pixel.
+        if (nMinX > nMaxX || (nMinX >> 10) >= m_nWidth || (nMinY >> 10) >= m_nHeight) return false;
         // Fixed point to pixels: the lower edges round down, the upper ones up.
         out.nLeft = static_cast<int32_t>(nMinX >> 10);
         out.nTop = static_cast<int32_t>(nMinY >> 10);
@@ -154,13 +155,16 @@ private:
     static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
     static int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
-    /** The entry's fixed-point source, false when it has none inside the sensor image. */
+    /**
+     * The entry's fixed-point source, false when it has none (a negative coordinate). A source beyond the
+     * sensor's edge is kept: it bounds the pixels between it and the sample before it.
+     */
     bool Entry(int nMapIndex, int i, int j, int32_t& x, int32_t& y) const
     {
         const int32_t* p = m_arrEntries[nMapIndex] + (static_cast<size_t>(j) * m_nMapW + i) * 2;
         x = p[0];
         y = p[1];
-        return x >= 0 && y >= 0 && (x >> 10) < m_nWidth && (y >> 10) < m_nHeight;
+        return x >= 0 && y >= 0;
     }
 
     int m_nWidth;
