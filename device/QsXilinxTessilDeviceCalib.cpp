@@ -125,8 +125,13 @@ bool CQsXilinxTessilDevice::IsVerticalFlipLRSensor(int* pnStatus)
 
 namespace {
 
-int QsReadLowByte(int nRet, uint32_t nValue, unsigned char& byOut)
+/** The low byte of a register, stored only when the read succeeds. */
+template <class TDevice>
+int QsReadLowByte(TDevice& device, int (TDevice::*pfnRead)(unsigned int, uint32_t&), unsigned int nAddress,
+                  unsigned char& byOut)
 {
+    uint32_t nValue = 0;
+    const int nRet = (device.*pfnRead)(nAddress, nValue);
     if (nRet == 0) byOut = static_cast<unsigned char>(nValue & 0xFFu);
     return nRet;
 }
@@ -135,20 +140,17 @@ int QsReadLowByte(int nRet, uint32_t nValue, unsigned char& byOut)
 
 int CQsXilinxTessilDevice::IsEnableReverseChannel(unsigned char& byOn)
 {
-    uint32_t nValue = 0;
-    return QsReadLowByte(_ReadU32(QS_REG_REVERSE_CHANNEL, nValue), nValue, byOn);
+    return QsReadLowByte(*this, &CQsXilinxTessilDevice::_ReadU32, QS_REG_REVERSE_CHANNEL, byOn);
 }
 
 int CQsXilinxTessilDevice::IsSingleEyeCamera(unsigned char& byOn)
 {
-    uint32_t nValue = 0;
-    return QsReadLowByte(_ReadU32(QS_REG_SINGLE_EYE, nValue), nValue, byOn);
+    return QsReadLowByte(*this, &CQsXilinxTessilDevice::_ReadU32, QS_REG_SINGLE_EYE, byOn);
 }
 
 int CQsXilinxTessilDevice::IsSwitchSingleEyeSensor(unsigned char& bySensor)
 {
-    uint32_t nValue = 0;
-    return QsReadLowByte(_ReadU32(QS_REG_SINGLE_EYE_SENSOR, nValue), nValue, bySensor);
+    return QsReadLowByte(*this, &CQsXilinxTessilDevice::_ReadU32, QS_REG_SINGLE_EYE_SENSOR, bySensor);
 }
 
 // ---- Q matrix and parallax ----

@@ -1,6 +1,9 @@
 #include "sim/QsSimCalibration.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "sim/QsSimSensor.h"
 
@@ -66,6 +69,37 @@ void Install(CQsSimSensor& sim, uint32_t nWidth, uint32_t nHeight)
     regs.Define(0x300300, sizeof(arrCam), arrCam);
     const float arrRT[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     regs.Define(0x300310, sizeof(arrRT), arrRT);
+
+    // A sensor with calibrated ROIs takes the four ROI records whole; the sensor records also set the ROI
+    // record 0x400214, the calibrated ones are kept as written and read back after the sensor ones.
+    auto spCalib = std::make_shared<std::pair<std::mutex, std::vector<unsigned char>>>();
+    sim.SetRegisterHook(0x40006C, [spCalib](CQsSimSensor& s, uint32_t, bool bWrite, const unsigned char* pData,
+                                            uint32_t nLength, std::vector<unsigned char>& vecValue) {
+        CQsSimRegisterMap& r = s.Registers();
+        if (bWrite) {
+            if (nLength != 64) return CQsSimSensor::s_nErrBadLength;
+            int32_t arr[16];
+            std::memcpy(arr, pData, sizeof(arr));
+            const uint32_t arrRecord[6] = {uint32_t(arr[1] - arr[0]), uint32_t(arr[3] - arr[2]), uint32_t(arr[2]),
+                                           uint32_t(arr[0]),          uint32_t(arr[4]),          uint32_t(arr[6])};
+            r.Write(0x400214, reinterpret_cast<const unsigned char*>(arrRecord), sizeof(arrRecord));
+            std::lock_guard<std::mutex> lock(spCalib->first);
+            spCalib->second.assign(pData + 32, pData + 64);
+            return 0;
+        }
+        std::vector<unsigned char> vecRecord;
+        if (!r.Read(0x400214, vecRecord) || vecRecord.size() < 24) return CQsSimSensor::s_nErrNoRegister;
+        uint32_t w[6];
+        std::memcpy(w, vecRecord.data(), sizeof(w));
+        const int32_t arrSensor[8] = {int32_t(w[3]), int32_t(w[3] + w[0]), int32_t(w[2]), int32_t(w[2] + w[1]),
+                                      int32_t(w[4]), int32_t(w[4] + w[0]), int32_t(w[5]), int32_t(w[5] + w[1])};
+        vecValue.assign(64, 0);
+        std::memcpy(vecValue.data(), arrSensor, 32);
+        std::lock_guard<std::mutex> lock(spCalib->first);
+        // Until calibrated records are written they follow the sensor ones.
+        std::memcpy(vecValue.data() + 32, spCalib->second.empty() ? vecValue.data() : spCalib->second.data(), 32);
+        return 0;
+    });
 
     const uint32_t nMapW = nWidth / s_nMapStep;
     const uint32_t nMapH = nHeight / s_nMapStep;

@@ -10,6 +10,9 @@
 //     0x01000000 (left) and 0x03000000 (right): the left map takes the
 //     rectified pixel (x, y) to the sensor pixel (x + 16, y + 8), the right one
 //     to (x / 2 + 100, y + 8);
+//   - the four ROI records 0x40006C taken whole (a sensor with calibrated
+//     ROIs): the sensor records also set the ROI record 0x400214, the
+//     calibrated ones are read back as written;
 //   - the calibrated-ROI switch register and the calibration registers
 //     (offsets, switches, C-mode Q matrix and parallax, sensor colour map,
 //     laser filter tables, reference plane 0x300104 and its switch 0x300100);
