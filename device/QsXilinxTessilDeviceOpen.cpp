@@ -100,6 +100,8 @@ void CQsXilinxTessilDevice::BuildZCompensateRows(const float* pA, const float* p
 
 int CQsXilinxTessilDevice::_ReadU32(unsigned int nAddress, uint32_t& nValue)
 {
+    // The register wrappers may be called before the device is opened.
+    if (m_pExecuter == nullptr) return -79988;
     uint32_t nRead = 0;
     const int nRet = m_pExecuter->GetRegister(nAddress, reinterpret_cast<unsigned char*>(&nRead), 4);
     if (nRet == 0) nValue = nRead;
@@ -108,6 +110,7 @@ int CQsXilinxTessilDevice::_ReadU32(unsigned int nAddress, uint32_t& nValue)
 
 int CQsXilinxTessilDevice::_WriteU32(unsigned int nAddress, uint32_t nValue)
 {
+    if (m_pExecuter == nullptr) return -79988;
     return m_pExecuter->SetRegister(nAddress, reinterpret_cast<unsigned char*>(&nValue), 4);
 }
 

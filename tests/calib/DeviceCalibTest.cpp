@@ -725,3 +725,24 @@ TEST_F(CQsDeviceCalibTest, IndexSchemeSendsMapsWithCommand208)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CQsDeviceCalibTest, CalibrationOperationsBeforeOpenRefuseWithoutTouchingTheSensor)
+{
+    Start();
+    int nValue = 0;
+    int nStatus = 0;
+    EXPECT_EQ(m_pDevice->SetLROffset(1), -79988);
+    EXPECT_EQ(m_pDevice->GetLROffset(nValue), -79988);
+    EXPECT_FALSE(m_pDevice->IsRotateMap(&nStatus));
+    EXPECT_EQ(nStatus, -79988);
+    EXPECT_EQ(m_pDevice->ClearCalibMatrix(), -79988);
+    EXPECT_EQ(m_pDevice->UpdateCalibParam(), -79988);
+    IQsMapData* pMap = nullptr;
+    EXPECT_FALSE(m_pDevice->QueryMapData(&pMap));
+    EXPECT_EQ(m_pDevice->EnableLocalMapDataLoad(1), -1) << "no parameter store before open";
+    EXPECT_EQ(m_sim.GetRequestCount(), 0u);
+}
+
+} // namespace
