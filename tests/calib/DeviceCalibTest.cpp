@@ -746,3 +746,91 @@ TEST_F(CQsDeviceCalibTest, CalibrationOperationsBeforeOpenRefuseWithoutTouchingT
 }
 
 } // namespace
+
+namespace {
+
+/** A calibrated sensor with a colour camera synchronised with the laser sensors. */
+class CQsDeviceColorROITest : public CQsDeviceCalibROITest
+{
+protected:
+    void OpenSynchronised(uint32_t nFlags)
+    {
+        SQsSimDeviceProfileParam param;
+        param.bCalibratedROI = true;
+        param.bColorCamera = true;
+        Start(param);
+        m_sim.Registers().DefineU32(0x10009C, 1); // colour sync on
+        m_sim.Registers().Define(0x40003C, nFlags == 0x06 ? 32 : 16);
+        m_sim.SetCommandHandler(207, [nFlags](CQsSimSensor&, const SQsSimRequest& r, std::vector<unsigned char>& vec) {
+            const int32_t arrSensor[4] = {40, 300, 70, 400};
+            const int32_t arrCalib[4] = {10, 100, 20, 200};
+            switch (r.Word(0)) {
+            case 0:
+                vec.assign(4, 0);
+                std::memcpy(vec.data(), &nFlags, 4);
+                return 0;
+            case 1:
+            case 3:
+                if (r.vecPayload.size() != (r.Word(0) == 1 ? 36u : 20u)) return CQsSimSensor::s_nErrBadRequest;
+                vec.assign(reinterpret_cast<const unsigned char*>(arrSensor),
+                           reinterpret_cast<const unsigned char*>(arrSensor) + 16);
+                return 0;
+            case 2:
+                vec.assign(reinterpret_cast<const unsigned char*>(arrCalib),
+                           reinterpret_cast<const unsigned char*>(arrCalib) + 16);
+                return 0;
+            default:
+                return CQsSimSensor::s_nErrBadRequest;
+            }
+        });
+        ASSERT_EQ(OpenDevice(), 0);
+        m_pDevice->EnableCalibROI(1);
+        ASSERT_FALSE(m_pDevice->NeedFormatROI());
+        m_sim.ClearRequests();
+    }
+
+    std::vector<int32_t> ColourWrite() const
+    {
+        std::vector<int32_t> vec;
+        for (const SQsSimRequest& r : m_sim.GetRequests(2)) {
+            if (r.Word(0) != 0x40003C) continue;
+            vec.assign((r.vecPayload.size() - 4) / 4, 0);
+            std::memcpy(vec.data(), r.vecPayload.data() + 4, vec.size() * 4);
+        }
+        return vec;
+    }
+};
+
+TEST_F(CQsDeviceColorROITest, ColourROIFromTheSensorSetsTheMinimumAndFollowsTheLaserROI)
+{
+    OpenSynchronised(0);
+    const SQsDxROIRect L{0, 256, 0, 512};
+    ASSERT_EQ(m_pDevice->SetDetectROI(L, L), 0);
+    // By hand: the colour ROI {40, 300, 70, 400} aligned to {32, 300, 64, 400} asks for at least 268 x 336.
+    // Laser width min(272, 132) = 132 -> 268 -> 288; height 520 -> 640. The colour ROI then spans the
+    // laser ROI's size from its aligned corner: {32, 320, 64, 704}.
+    const std::vector<SQsDxROIRect> vec = LastRecordWrite();
+    ASSERT_EQ(vec.size(), 4u);
+    ExpectRect(vec[0], 0, 288, 0, 640, "sensor left");
+    ExpectRect(vec[1], 96, 384, 0, 640, "sensor right");
+    EXPECT_EQ(ColourWrite(), (std::vector<int32_t>{32, 320, 64, 704}));
+}
+
+TEST_F(CQsDeviceColorROITest, SensorThatConvertsCalibratedColourROIsGetsBoth)
+{
+    OpenSynchronised(0x06);
+    const SQsDxROIRect L{0, 256, 0, 512};
+    ASSERT_EQ(m_pDevice->SetDetectROI(L, L), 0);
+    EXPECT_EQ(ColourWrite(), (std::vector<int32_t>{32, 320, 64, 704, 10, 100, 20, 200}));
+    size_t nSub2 = 0;
+    size_t nSub3 = 0;
+    for (const SQsSimRequest& r : m_sim.GetRequests(207)) {
+        if (r.nOperaType != 1) continue;
+        nSub2 += r.Word(0) == 2 ? 1 : 0;
+        nSub3 += r.Word(0) == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(nSub2, 1u);
+    EXPECT_EQ(nSub3, 1u);
+}
+
+} // namespace
