@@ -102,6 +102,18 @@ int CQsXilinxCalibDataOpera::_Read(const SQsArea& area, unsigned char* pBuffer, 
     return QsXilinxEyeInnerUtils::ReadCustomData(m_pExecuter, area.nAddress, pBuffer, nLength, nullptr, 0, s_nCmdRead);
 }
 
+int CQsXilinxCalibDataOpera::_SetBlock(unsigned int nAddress, const void* pData, unsigned int nLength)
+{
+    if (pData == nullptr) return -79993;
+    return m_pExecuter->SetRegister(nAddress, static_cast<const unsigned char*>(pData), nLength);
+}
+
+int CQsXilinxCalibDataOpera::_GetBlock(unsigned int nAddress, void* pBuffer, unsigned int nLength)
+{
+    if (pBuffer == nullptr) return -79993;
+    return m_pExecuter->GetRegister(nAddress, static_cast<unsigned char*>(pBuffer), nLength);
+}
+
 int CQsXilinxCalibDataOpera::WriteRef3D(const SQsDx3DPoint& point)
 {
     SQsDx3DPoint copy = point;
@@ -152,8 +164,7 @@ int CQsXilinxCalibDataOpera::ReadSparseMapData(unsigned char bCMode, unsigned ch
 
 int CQsXilinxCalibDataOpera::GetSparseMapReg(unsigned char bLeft, unsigned char* pBuffer, unsigned int nLength)
 {
-    if (pBuffer == nullptr) return -79993;
-    return m_pExecuter->GetRegister(bLeft != 0 ? 0x700050 : 0x700054, pBuffer, nLength);
+    return _GetBlock(bLeft != 0 ? 0x700050 : 0x700054, pBuffer, nLength);
 }
 
 int CQsXilinxCalibDataOpera::_Message204(uint32_t nKind, unsigned char* pBuffer, unsigned int nLength)
@@ -239,26 +250,22 @@ int CQsXilinxCalibDataOpera::ReadRGBMap(unsigned char* pBuffer, unsigned int nLe
 
 int CQsXilinxCalibDataOpera::SetRGBCalibCamInfo(float* pValues)
 {
-    if (pValues == nullptr) return -79993;
-    return m_pExecuter->SetRegister(0x300300, reinterpret_cast<unsigned char*>(pValues), 16);
+    return _SetBlock(0x300300, pValues, 16);
 }
 
 int CQsXilinxCalibDataOpera::GetRGBCalibCamInfo(float* pValues)
 {
-    if (pValues == nullptr) return -79993;
-    return m_pExecuter->GetRegister(0x300300, reinterpret_cast<unsigned char*>(pValues), 16);
+    return _GetBlock(0x300300, pValues, 16);
 }
 
 int CQsXilinxCalibDataOpera::SetRGBCalibRTMatrixData(float* pValues)
 {
-    if (pValues == nullptr) return -79993;
-    return m_pExecuter->SetRegister(0x300310, reinterpret_cast<unsigned char*>(pValues), 48);
+    return _SetBlock(0x300310, pValues, 48);
 }
 
 int CQsXilinxCalibDataOpera::GetRGBCalibRTMatrixData(float* pValues)
 {
-    if (pValues == nullptr) return -79993;
-    return m_pExecuter->GetRegister(0x300310, reinterpret_cast<unsigned char*>(pValues), 48);
+    return _GetBlock(0x300310, pValues, 48);
 }
 
 int CQsXilinxCalibDataOpera::WriteCalibData(unsigned char* pData, unsigned int nLength)
@@ -340,24 +347,20 @@ int CQsXilinxCalibDataOpera::_ReadCalibDataFlag()
 
 int CQsXilinxCalibDataOpera::SetLaserFilterYData(double* pData)
 {
-    if (pData == nullptr) return -79993;
-    return m_pExecuter->SetRegister(0x600164, reinterpret_cast<unsigned char*>(pData), 16);
+    return _SetBlock(0x600164, pData, 16);
 }
 
 int CQsXilinxCalibDataOpera::GetLaserFilterYData(double* pData)
 {
-    if (pData == nullptr) return -79993;
-    return m_pExecuter->GetRegister(0x600164, reinterpret_cast<unsigned char*>(pData), 16);
+    return _GetBlock(0x600164, pData, 16);
 }
 
 int CQsXilinxCalibDataOpera::SetLaserFilterZData(double* pData)
 {
-    if (pData == nullptr) return -79993;
-    return m_pExecuter->SetRegister(0x600168, reinterpret_cast<unsigned char*>(pData), 16);
+    return _SetBlock(0x600168, pData, 16);
 }
 
 int CQsXilinxCalibDataOpera::GetLaserFilterZData(double* pData)
 {
-    if (pData == nullptr) return -79993;
-    return m_pExecuter->GetRegister(0x600168, reinterpret_cast<unsigned char*>(pData), 16);
+    return _GetBlock(0x600168, pData, 16);
 }

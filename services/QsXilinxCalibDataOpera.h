@@ -91,6 +91,9 @@ private:
     int _Read(const SQsArea& area, unsigned char* pBuffer, unsigned int nLength);
     int _WriteCalibDataFlag();
     int _ReadCalibDataFlag();
+    /** A register of several values; -79993 for a null buffer. */
+    int _SetBlock(unsigned int nAddress, const void* pData, unsigned int nLength);
+    int _GetBlock(unsigned int nAddress, void* pBuffer, unsigned int nLength);
     int _Message204(uint32_t nKind, unsigned char* pBuffer, unsigned int nLength);
     uint64_t _FullMapSize() const;
     SQsArea _StereoArea(unsigned char bLeft) const;
