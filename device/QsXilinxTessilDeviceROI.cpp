@@ -189,6 +189,13 @@ int CQsXilinxTessilDevice::_SetDetectROI(const SQsDxROIRect& left, const SQsDxRO
                 nRet = _CalcRGBROI(left, right, colour);
             }
             if (nRet != 0) return nRet;
+            // The colour ROI comes from the sensor: an empty or absurd one is not used for sizes.
+            if (colour.nLeft < 0 || colour.nTop < 0 || colour.nRight <= colour.nLeft ||
+                colour.nBottom <= colour.nTop || colour.nRight > 0x10000 || colour.nBottom > 0x10000) {
+                QsLogUtils::PrintLog(QS_LOG_ERROR, "Invalid colour ROI %d %d %d %d", colour.nLeft, colour.nRight,
+                                     colour.nTop, colour.nBottom);
+                return -79929;
+            }
             colour.nLeft = AlignDown32(colour.nLeft);
             colour.nTop = AlignDown32(colour.nTop);
             nRet = _Convert2CalibROI(left, right, oriL, oriR, colour.nRight - colour.nLeft,
@@ -267,6 +274,9 @@ int CQsXilinxTessilDevice::_Convert2CalibROI(const SQsDxROIRect& left, const SQs
     a.nTop = AlignDown32(a.nTop);
     b.nLeft = AlignDown32(b.nLeft);
     b.nTop = AlignDown32(b.nTop);
+    // A minimum beyond the sensor gives the sensor's size either way; clamped, the rounding cannot overflow.
+    nMinWidth = std::min(nMinWidth, nSensorW);
+    nMinHeight = std::min(nMinHeight, nSensorH);
     int32_t nWidth = std::min(a.nRight - a.nLeft, b.nRight - b.nLeft);
     if (nWidth < nMinWidth) nWidth = nMinWidth;
     nWidth = (nWidth + 31) / 32 * 32;

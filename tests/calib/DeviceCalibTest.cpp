@@ -816,6 +816,20 @@ TEST_F(CQsDeviceColorROITest, ColourROIFromTheSensorSetsTheMinimumAndFollowsTheL
     EXPECT_EQ(ColourWrite(), (std::vector<int32_t>{32, 320, 64, 704}));
 }
 
+TEST_F(CQsDeviceColorROITest, AnEmptyColourROIFromTheSensorIsRefused)
+{
+    OpenSynchronised(0);
+    m_sim.SetCommandHandler(207, [](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vec) {
+        const int32_t arr[4] = {300, 40, 0, 0x7FFFFFFF};
+        vec.assign(reinterpret_cast<const unsigned char*>(arr), reinterpret_cast<const unsigned char*>(arr) + 16);
+        return 0;
+    });
+    const SQsDxROIRect L{0, 256, 0, 512};
+    EXPECT_EQ(m_pDevice->SetDetectROI(L, L), -79929);
+    EXPECT_TRUE(LastRecordWrite().empty()) << "nothing written";
+    EXPECT_TRUE(ColourWrite().empty());
+}
+
 TEST_F(CQsDeviceColorROITest, SensorThatConvertsCalibratedColourROIsGetsBoth)
 {
     OpenSynchronised(0x06);
