@@ -136,7 +136,9 @@ void CQsXilinxTessilDevice::_CreateCalibMap()
         uint32_t nRotate = 0;
         bool bUsable = true;
         if (_ReadU32(QS_REG_ROTATE_MAP, nRotate) == 0) {
-            // The sensor stores its maps column by column: the map store wants rows.
+            // The sensor stores its maps column by column: the map store wants rows. Block memory need not
+            // be aligned for the entries, so they are transposed in aligned buffers.
+            std::vector<SQsDx2DPoint> vecColumn(size_t(nMapW) * nMapH);
             std::vector<SQsDx2DPoint> vecRow(size_t(nMapW) * nMapH);
             for (IQsMemBlock* pBlock : {pLeft, pRight}) {
                 unsigned char* p = QsLockSized(pBlock, nSize);
@@ -144,7 +146,8 @@ void CQsXilinxTessilDevice::_CreateCalibMap()
                     bUsable = false;
                     break;
                 }
-                _RotateMap(reinterpret_cast<const SQsDx2DPoint*>(p), vecRow.data(), nMapW, nMapH);
+                std::memcpy(vecColumn.data(), p, nSize);
+                _RotateMap(vecColumn.data(), vecRow.data(), nMapW, nMapH);
                 std::memcpy(p, vecRow.data(), nSize);
                 pBlock->UnLockMemory();
             }

@@ -30,7 +30,7 @@ public:
             }
             arrBlock[i]->AddRef();
             m_arrBlock[i] = arrBlock[i];
-            m_arrEntries[i] = reinterpret_cast<const int32_t*>(mem.pData);
+            m_arrEntries[i] = mem.pData;
         }
         return true;
     }
@@ -161,9 +161,10 @@ private:
      */
     bool Entry(int nMapIndex, int i, int j, int32_t& x, int32_t& y) const
     {
-        const int32_t* p = m_arrEntries[nMapIndex] + (static_cast<size_t>(j) * m_nMapW + i) * 2;
-        x = p[0];
-        y = p[1];
+        // Block memory need not be aligned for 32-bit values.
+        const unsigned char* p = m_arrEntries[nMapIndex] + (static_cast<size_t>(j) * m_nMapW + i) * 8u;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + 4, 4);
         return x >= 0 && y >= 0;
     }
 
@@ -174,7 +175,7 @@ private:
     int m_nMapW;
     int m_nMapH;
     IQsMemBlock* m_arrBlock[2] = {nullptr, nullptr};
-    const int32_t* m_arrEntries[2] = {nullptr, nullptr};
+    const unsigned char* m_arrEntries[2] = {nullptr, nullptr};
 };
 
 class CQsMapStore final : public IQsMapStore
