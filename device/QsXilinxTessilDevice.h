@@ -135,6 +135,7 @@ public:
     }
 
     // ---- IQsDeviceCalibInterface (QsXilinxTessilDeviceCalib.cpp) ----
+    /** The normal-mode Q matrix (register 0x300000), also while C mode is active. */
     int QueryOriQMatrix(double* pQ) override;
     /** Calibrated-ROI mode (register 0x100090); refused without capability bit 8. */
     void EnableCalibROI(int nOn) override { _EnableCalibROI(nOn != 0 ? 1 : 0, 0); }
@@ -446,6 +447,8 @@ private:
     /** Calibrated coordinates are in use: the switch is on and a map exists. */
     bool _IsCalibActive() const { return m_bCalibROI != 0 && m_pIMapData != nullptr; }
     bool _IsCModeActive() const { return m_bBinMode != 0 && m_sCapability.Has(16); }
+    /** The Q matrix of the sensor's current mode (the C-mode one while C mode is active). */
+    int _ReadModeQMatrix(double* pQ);
     int _SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right, unsigned char byFormat);
     int _CalcRGBROI(const SQsDxROIRect& left, const SQsDxROIRect& right, SQsDxROIRect& out);
     int _CalcRGBCalibROI(const SQsDxROIRect& left, const SQsDxROIRect& right, SQsDxROIRect& out);

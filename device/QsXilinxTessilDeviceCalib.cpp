@@ -165,6 +165,14 @@ int CQsXilinxTessilDevice::SetQMatrix(double* pQ)
     return nRet;
 }
 
+int CQsXilinxTessilDevice::QueryOriQMatrix(double* pQ)
+{
+    if (pQ == nullptr) return QS_ERR_NULL;
+    if (m_pExecuter == nullptr) return -79988;
+    // The matrix of the normal mode, whatever mode the sensor is in.
+    return m_pExecuter->GetRegister(QS_REG_Q, reinterpret_cast<unsigned char*>(pQ), 16 * sizeof(double));
+}
+
 int CQsXilinxTessilDevice::SetCModeQMatrix(double* pQ)
 {
     if (!m_sCapability.Has(16)) return QS_ERR_UNSUPPORTED;

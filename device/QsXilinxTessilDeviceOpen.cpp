@@ -221,6 +221,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     const int nQRet = m_pExecuter->GetRegister(bCMode ? 0x300200 : 0x300000, reinterpret_cast<unsigned char*>(arrQ),
                                                sizeof(arrQ));
     if (nQRet == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
+    // Back-projections before the first capture use it too (a capture start refreshes it).
+    m_pFrameParam->UpdateQMatrix(m_arrQMatrix);
     uint32_t nDisparity = 0;
     if (_ReadU32(bCMode ? 0x300280 : 0x300080, nDisparity) == 0) {
         m_sDeviceInfo.nFixDisparity = static_cast<int32_t>(nDisparity);

@@ -518,6 +518,57 @@ TEST_F(CQsDeviceCalibTest, SettersWriteTheSensorAndGettersReadItBack)
     EXPECT_EQ(m_pDevice->SetCModeQMatrix(arrBack), -80000);
 }
 
+TEST_F(CQsDeviceCalibTest, InCModeTheHostKeepsTheCModeMatrix)
+{
+    SQsSimDeviceProfileParam param;
+    param.nCapability = 1u << 16;
+    Start(param);
+    m_sim.Registers().WriteU32(0x400140, 1); // C mode active
+    double arrC[16] = {};
+    arrC[11] = 2000.0;
+    m_sim.Registers().Write(0x300200, reinterpret_cast<const unsigned char*>(arrC), sizeof(arrC));
+    m_sim.Registers().WriteU32(0x300280, 17);
+    ASSERT_EQ(OpenDevice(), 0);
+    double arrQ[16] = {};
+    ASSERT_EQ(m_pDevice->GetQMatrix(arrQ), 0);
+    EXPECT_EQ(arrQ[11], 2000.0) << "the C-mode matrix at open";
+    EXPECT_EQ(m_pDevice->GetParallaxOffset(nullptr), 0) << "the normal-mode register";
+    int nStatus = 1;
+    EXPECT_EQ(m_pDevice->GetCModeParallaxOffset(&nStatus), 17);
+    EXPECT_EQ(nStatus, 0);
+
+    double arrNormal[16] = {};
+    arrNormal[11] = 1500.0;
+    arrNormal[14] = 0.02;
+    ASSERT_EQ(m_pDevice->SetQMatrix(arrNormal), 0);
+    ASSERT_EQ(m_pDevice->GetQMatrix(arrQ), 0);
+    EXPECT_EQ(arrQ[11], 2000.0) << "the host keeps the C-mode matrix";
+    ASSERT_EQ(m_pDevice->QueryOriQMatrix(arrQ), 0);
+    EXPECT_EQ(arrQ[11], 1500.0) << "the normal-mode matrix, whatever the mode";
+    arrC[11] = 2500.0;
+    ASSERT_EQ(m_pDevice->SetCModeQMatrix(arrC), 0);
+    ASSERT_EQ(m_pDevice->GetQMatrix(arrQ), 0);
+    EXPECT_EQ(arrQ[11], 2500.0);
+    ASSERT_EQ(m_pDevice->GetCModeQMatrix(arrQ), 0);
+    EXPECT_EQ(arrQ[11], 2500.0);
+}
+
+TEST_F(CQsDeviceCalibTest, BackProjectionUsesTheQMatrixFromTheOpenOn)
+{
+    Start();
+    ASSERT_EQ(OpenDevice(), 0);
+    // The scene's Q: q3 = -640, q7 = -512, q11 = 1000, q14 = 0.01, fixed disparity 0. For (10, 20, 400):
+    // Z = q11 / W gives W = 2.5 (disparity 250), u = X W - q3 = 665, v = Y W - q7 = 562; then + 0.5, truncated.
+    SQsDx2DPoint pixel{};
+    ASSERT_EQ(m_pDevice->Calc2DFrom3D(SQsDx3DPoint{10, 20, 400}, pixel), 0);
+    EXPECT_EQ(pixel.x, 665);
+    EXPECT_EQ(pixel.y, 562);
+    ASSERT_EQ(m_pDevice->Calc2DFrom3D(SQsDx3DPoint{-10.3, 0, 400}, pixel), 0);
+    EXPECT_EQ(pixel.x, 614) << "614.25 + 0.5";
+    ASSERT_EQ(m_pDevice->Calc2DFrom3D(SQsDx3DPoint{0, 0, 0}, pixel), 0);
+    EXPECT_EQ(pixel.x, -1) << "depth 0 has no pixel";
+}
+
 TEST_F(CQsDeviceCalibTest, CalibrationMatrixAndResultRTRoundTrip)
 {
     Start();
