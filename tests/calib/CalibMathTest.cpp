@@ -326,6 +326,14 @@ TEST(CQsStereoMapCacheTest, FileLayoutOfAKnownSensor)
     EXPECT_FALSE(CQsXilinxTessilDevice::ParseStereoMapCache(vecBad.data(), vecBad.size(), vecL3.data(), nMap,
                                                             vecR2.data(), nMap));
     EXPECT_EQ(vecL3[0], 0);
+    // A file longer than the two maps is taken when its head, length and tail agree.
+    const std::vector<unsigned char> vecLong =
+        CQsXilinxTessilDevice::BuildStereoMapCache(vecL.data(), nMap, vecR.data(), nMap - 64);
+    std::vector<unsigned char> vecSmallL(nMap - 64, 0);
+    std::vector<unsigned char> vecSmallR(nMap - 64, 0);
+    EXPECT_TRUE(CQsXilinxTessilDevice::ParseStereoMapCache(vecLong.data(), vecLong.size(), vecSmallL.data(), nMap - 64,
+                                                           vecSmallR.data(), nMap - 64));
+    EXPECT_EQ(vecSmallR[0], 0x11) << "the right map starts after the left one of this size";
     // Maps of a larger sensor do not fit this file.
     EXPECT_FALSE(CQsXilinxTessilDevice::ParseStereoMapCache(vecFile.data(), vecFile.size(), vecL3.data(), nMap + 8,
                                                             vecR2.data(), nMap));

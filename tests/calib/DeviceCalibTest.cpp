@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "QsUtils.h"
 #include "services/QsDeviceAppDataStore.h"
 #include "services/QsDeviceCalibDataOpera.h"
+#include "services/QsSwingMotorDevice.h"
 #include "sim/QsSimCalibration.h"
 #include "sim/QsSimLaserScene.h"
 
@@ -896,6 +896,61 @@ TEST_F(CQsDeviceColorROITest, SensorThatConvertsCalibratedColourROIsGetsBoth)
     }
     EXPECT_EQ(nSub2, 1u);
     EXPECT_EQ(nSub3, 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CQsDeviceCalibTest, ROITraceTableHasOneEntryPerTenthOfADegree)
+{
+    SQsSimDeviceProfileParam param;
+    param.bSwingScanMode1 = true;
+    Start(param);
+    ASSERT_EQ(OpenDevice(), 0);
+    IQsSwingMotorDevice* pSwing = nullptr;
+    ASSERT_TRUE(m_pDevice->QuerySwingDevice(&pSwing));
+    SQsSwingMotorDevInfo info;
+    ASSERT_EQ(pSwing->GetSwingMotorInfo(info), 0);
+    QsSafeRelease(&pSwing);
+    ASSERT_GT(info.nMaxAngle, 10);
+    unsigned int nCount = 0;
+    ASSERT_EQ(m_pDevice->GetROITraceTableSize(&nCount), 0);
+    EXPECT_EQ(nCount, unsigned(info.nMaxAngle) * 10u + 1u);
+    std::vector<unsigned int> vecFirst(nCount, 7);
+    std::vector<unsigned int> vecSecond(nCount, 7);
+    EXPECT_EQ(m_pDevice->GetROITraceTable(vecFirst.data(), vecSecond.data(), nCount - 1), -1);
+    EXPECT_EQ(vecFirst[0], 7u) << "nothing asked with too little room";
+    ASSERT_EQ(m_pDevice->GetROITraceTable(vecFirst.data(), vecSecond.data(), nCount), 0);
+    // The sensor's columns: left 4 per degree (rounded), right 64 further. Entry 3 is 0.3 degrees: 1.2 -> 1;
+    // entry 10 is 1 degree: 4; entry 100 is 10 degrees: 40.
+    EXPECT_EQ(vecFirst[0], 0u);
+    EXPECT_EQ(vecFirst[3], 1u);
+    EXPECT_EQ(vecFirst[10], 4u);
+    EXPECT_EQ(vecFirst[100], 40u);
+    EXPECT_EQ(vecSecond[100], 104u);
+}
+
+TEST_F(CQsDeviceCalibTest, SlowerLinksReadTheMapsAsDataAreas)
+{
+    Start();
+    // Found through a 100 Mbit/s card.
+    SQsDxEyeDeviceInfoEx* pInfo =
+        const_cast<SQsDxEyeDeviceInfoEx*>(static_cast<const SQsDxEyeDeviceInfoEx*>(m_pDevice->GetDeviceInfo()));
+    const uint32_t nSpeed = 100;
+    std::memcpy(pInfo->byNetCardInfo + 280, &nSpeed, 4);
+    ASSERT_EQ(OpenDevice(), 0);
+    m_sim.ClearRequests();
+    IQsMapData* pMap = nullptr;
+    ASSERT_TRUE(m_pDevice->QueryMapData(&pMap));
+    EXPECT_EQ(MapMessages(), 0u);
+    EXPECT_FALSE(m_sim.GetRequests(14).empty());
+    double sx = 0.0;
+    double sy = 0.0;
+    ASSERT_TRUE(pMap->MapPixel(1, 100.0, 40.0, sx, sy));
+    EXPECT_DOUBLE_EQ(sx, 116.0);
+    EXPECT_DOUBLE_EQ(sy, 48.0);
+    QsSafeRelease(&pMap);
 }
 
 } // namespace
