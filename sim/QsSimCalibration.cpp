@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
 namespace QsSimCalibration {
@@ -126,6 +127,18 @@ void Install(CQsSimSensor& sim, uint32_t nWidth, uint32_t nHeight)
             return CQsSimSensor::s_nErrBadRequest;
         }
     });
+}
+
+void ApplyProfile(CQsSimSensor& sim)
+{
+    // The profile's handlers refer to it, so it lives as long as the program.
+    static CQsSimDeviceProfile s_profile;
+    SQsSimDeviceProfileParam param;
+    param.bCalibratedROI = true;
+    param.bColorCamera = true;
+    param.nCapability = 1u << 24; // colour coordinates of points from the open on
+    s_profile.Install(sim, param);
+    Install(sim);
 }
 
 } // namespace QsSimCalibration

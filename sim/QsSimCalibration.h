@@ -45,4 +45,7 @@ std::vector<unsigned char> BuildColorMap(uint32_t nWidth, uint32_t nHeight);
 /** Defines the records on sim; nWidth x nHeight is the sensor size of its device record. */
 void Install(CQsSimSensor& sim, uint32_t nWidth = 1280, uint32_t nHeight = 1024);
 
+/** The "calibrated" profile: the laser profile with calibrated ROIs and a colour camera, and the records. */
+void ApplyProfile(CQsSimSensor& sim);
+
 } // namespace QsSimCalibration
