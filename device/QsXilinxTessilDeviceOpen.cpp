@@ -252,18 +252,13 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
 
     if (m_pAppDataStore == nullptr) CQsXilinxDeviceDataStore::CreateInstance(this, &m_pAppDataStore);
     {
-        const unsigned int arrSizes[3] = {48, 48, 32};
-        for (int nMatrix = 0; nMatrix < 2; ++nMatrix) {
-            double* pMatrix = nMatrix == 0 ? m_arrLeftEye2Stereo : m_arrStereo2LeftEye;
-            unsigned char* pBytes = reinterpret_cast<unsigned char*>(pMatrix);
-            unsigned int nPos = 0;
-            for (int i = 0; i < 3; ++i) {
-                if (_ReadAppParam((nMatrix == 0 ? 32 : 35) + i, pBytes + nPos, arrSizes[i]) != 0) {
-                    std::memset(pMatrix, 0, 16 * sizeof(double));
-                    break;
-                }
-                nPos += arrSizes[i];
-            }
+        // Items of six, six and four doubles; a matrix that cannot be read whole is zero.
+        const unsigned int arrCounts[3] = {6, 6, 4};
+        if (_ReadAppDoubles(32, arrCounts, 3, m_arrLeftEye2Stereo) != 0) {
+            std::memset(m_arrLeftEye2Stereo, 0, sizeof(m_arrLeftEye2Stereo));
+        }
+        if (_ReadAppDoubles(35, arrCounts, 3, m_arrStereo2LeftEye) != 0) {
+            std::memset(m_arrStereo2LeftEye, 0, sizeof(m_arrStereo2LeftEye));
         }
     }
     float arrAngles[2];
