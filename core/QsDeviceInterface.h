@@ -628,6 +628,35 @@ public:
     virtual int EnableHeartBeat() { return -80000; }
     virtual int WriteSPICustomData() { return -80000; }
     virtual int UpdateInfo() { return -80000; }
+    // ---- calibration data of the sensor (app-data items and registers) ----
+    /** Stores the ROI offset angles (degrees) as app-data item 19; -1 without the app-data store. */
+    virtual int SetROIOffsetAngle(float fLeft, float fRight) { (void)fLeft; (void)fRight; return -80000; }
+    /** Entries of the ROI trace table: maximum motor angle x 10 + 1; -1 without a swing motor. */
+    virtual int GetROITraceTableSize(unsigned int* pnCount) { (void)pnCount; return -80000; }
+    /** The column pairs for the angles 0, 0.1, 0.2, ... degrees; -1 when nCapacity is below the size. */
+    virtual int GetROITraceTable(unsigned int* pFirst, unsigned int* pSecond, unsigned int nCapacity)
+    {
+        (void)pFirst; (void)pSecond; (void)nCapacity;
+        return -80000;
+    }
+    /** The local copy of the stereo maps (app-data item 50). */
+    virtual int EnableLocalMapDataLoad(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableLocalMapDataLoad(unsigned char& byOn) { byOn = 0; return -80000; }
+    /** Points in the left eye's frame (app-data item 28). */
+    virtual int EnableLeftEyeOrigin(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableLeftEyeOrigin(unsigned char& byOn) { byOn = 0; return -80000; }
+    /** Left-eye calibration data, 14 doubles (app-data items 29 to 31). */
+    virtual int SaveLeftEyeCalibData(double* pData) { (void)pData; return -80000; }
+    virtual int QueryLeftEyeCalibData(double* pData) { (void)pData; return -80000; }
+    /** 4 x 4 matrices between the left eye and the stereo frame (items 32 to 34 and 35 to 37). */
+    virtual int SaveLeftEye2StereoMatrix(double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int SaveStereo2LeftEyeMatrix(double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int QueryLeftEye2StereoMatrix(double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int QueryStereo2LeftEyeMatrix(double* pMatrix) { (void)pMatrix; return -80000; }
+    /** The sensor colour map, 4096 bytes (register 0x120008). */
+    virtual int SetSensorColorMapData(unsigned char* pData) { (void)pData; return -80000; }
+    virtual int GetSensorColorMapData(unsigned char* pData) { (void)pData; return -80000; }
+    // ---- end calibration data of the sensor ----
 };
 
 /** The binocular device of the device plug-in (made outside the library). */
@@ -648,18 +677,72 @@ public:
 };
 
 /** Side interfaces of the device object, reached by run-time cast. */
+/**
+ * The calibration values of a laser sensor. Register operations return 0 or
+ * the command executer's status; the queries with a status pointer return the
+ * value and store the status when the pointer is not null. Matrices are 16
+ * doubles, row after row; lengths in mm, offsets and disparities in pixels.
+ */
 class IQsDeviceCalibInterface
 {
 public:
     virtual ~IQsDeviceCalibInterface() = default;
-    /** The original 4 x 4 reprojection matrix (16 doubles). */
-    virtual int QueryOriQMatrix(double* pQ) { (void)pQ; return -80000; }
-    virtual void EnableCalibROI(int nOn) { (void)nOn; }
-    virtual bool IsEnableCalibROI() { return false; }
+    /** Left/right offset value (register 0x3000C8), pixels. */
+    virtual int SetLROffset(int nOffset) { (void)nOffset; return -80000; }
+    virtual int GetLROffset(int& nOffset) { (void)nOffset; return -80000; }
+    /** Top/bottom offset value (register 0x3000CC), pixels. */
+    virtual int SetTBOffset(int nOffset) { (void)nOffset; return -80000; }
+    virtual int GetTBOffset(int& nOffset) { (void)nOffset; return -80000; }
+    virtual int EnableLROffset(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableLROffset(int* pnStatus) { QsCalibNoStatus(pnStatus); return 0; }
+    virtual int EnableTBOffset(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableTBOffset(int* pnStatus) { QsCalibNoStatus(pnStatus); return 0; }
     /** Whether exported callers format a ROI pair to the device's rules (false in calibrated coordinates). */
     virtual bool NeedFormatROI() { return true; }
+    virtual void EnableCalibROI(int nOn) { (void)nOn; }
+    virtual bool IsEnableCalibROI() { return false; }
+    /** Writes the fixed disparity (register 0x300080), pixels. */
+    virtual int SetParallaxOffset(unsigned int nOffset) { (void)nOffset; return -80000; }
     /** The fixed disparity; the status through pnStatus (may be null). */
-    virtual int GetParallaxOffset(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int GetParallaxOffset(int* pnStatus) { QsCalibNoStatus(pnStatus); return 0; }
+    /** The calibration matrix (register 0x600088); -79971 while automatic detection runs. */
+    virtual int ResetCalibMatrix(double arrMatrix[4][4]) { (void)arrMatrix; return -80000; }
+    virtual int GetCalibMatrix(double arrMatrix[4][4]) { (void)arrMatrix; return -80000; }
+    /** Writes the identity as calibration matrix; -79971 while automatic detection runs. */
+    virtual int ClearCalibMatrix() { return -80000; }
+    /** Map-rotation switch (register 0x3000D8). */
+    virtual int RotateMap(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsRotateMap(int* pnStatus) { QsCalibNoStatus(pnStatus); return false; }
+    virtual int SwapLRSensor(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsSwapLRSensor(int* pnStatus) { QsCalibNoStatus(pnStatus); return false; }
+    virtual int VerticalFlipLRSensor(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual bool IsVerticalFlipLRSensor(int* pnStatus) { QsCalibNoStatus(pnStatus); return false; }
+    /** Builds the calibration map again when calibrated mode is on and there is none. */
+    virtual int ReloadMapData() { return -80000; }
+    /** Drops the calibration map; the next user builds it again. */
+    virtual void ReleaseMapData() {}
+    /** Capability bit 16. */
+    virtual bool IsSupportCModeCalib() { return false; }
+    virtual int SetCModeQMatrix(double* pQ) { (void)pQ; return -80000; }
+    virtual int GetCModeQMatrix(double* pQ) { (void)pQ; return -80000; }
+    virtual int SetCModeParallaxOffset(unsigned int nOffset) { (void)nOffset; return -80000; }
+    virtual int GetCModeParallaxOffset(int* pnStatus) { QsCalibNoStatus(pnStatus); return 0; }
+    virtual int EnableReverseChannel(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableReverseChannel(unsigned char& byOn) { (void)byOn; return -80000; }
+    /** The original 4 x 4 reprojection matrix (16 doubles, register 0x300000). */
+    virtual int QueryOriQMatrix(double* pQ) { (void)pQ; return -80000; }
+    virtual int IsSingleEyeCamera(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SwitchSingleEyeSensor(unsigned char bySensor) { (void)bySensor; return -80000; }
+    virtual int IsSwitchSingleEyeSensor(unsigned char& bySensor) { (void)bySensor; return -80000; }
+    /** The RT matrix applied to every result point (app-data items 14 to 16). */
+    virtual int SetResultMatrixRT(double* pRT) { (void)pRT; return -80000; }
+    virtual int GetResultMatrixRT(double* pRT) { (void)pRT; return -80000; }
+
+protected:
+    static void QsCalibNoStatus(int* pnStatus)
+    {
+        if (pnStatus != nullptr) *pnStatus = -80000;
+    }
 };
 
 /**

@@ -1,5 +1,7 @@
 #include "device/QsXilinxTessilDevice.h"
 
+#include "link/frame/QsXilinxPointConvertor.h"
+
 #include <cstring>
 #include <functional>
 #include <new>
@@ -139,6 +141,8 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
     QsSafeRelease(&m_pColorBlockSurface);
     QsSafeDeleteObject(&m_pFrameParam);
     QsSafeRelease(&m_pCalibData);
+    QsSafeRelease(&m_pIMapData);
+    QsSafeRelease(&m_pPointConvertor);
 }
 
 void CQsXilinxTessilDevice::Uninstall()
@@ -175,7 +179,10 @@ unsigned int CQsXilinxTessilDevice::GetDeviceCap()
 
 int CQsXilinxTessilDevice::GetResolution(SQsVideoResolution& res)
 {
-    if (m_bScaling != 0) {
+    if (_IsCalibActive()) {
+        // Calibrated mode: callers see the rectified image.
+        res = m_sCalibResolution;
+    } else if (m_bScaling != 0) {
         res = m_sScaledResolution;
     } else {
         res.nWidth = static_cast<int>(m_sDeviceInfo.nImageWidth);

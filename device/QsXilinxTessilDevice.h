@@ -17,9 +17,13 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <string>
 #include <vector>
 
+#include "QsMapData.h"
+
 class CQsXilinxEyeCmdExecuter;
+class CQsXilinxPointConvertor;
 class CQsXilinxDeviceFrameParamData;
 class IQsTestDataNotify;
 class IQsSwingMotorCoverInterface;
@@ -131,14 +135,133 @@ public:
         return 0;
     }
 
-    // ---- IQsDeviceCalibInterface ----
+    // ---- IQsDeviceCalibInterface (QsXilinxTessilDeviceCalib.cpp) ----
+    /** The normal-mode Q matrix (register 0x300000), also while C mode is active. */
     int QueryOriQMatrix(double* pQ) override;
     /** Calibrated-ROI mode (register 0x100090); refused without capability bit 8. */
     void EnableCalibROI(int nOn) override { _EnableCalibROI(nOn != 0 ? 1 : 0, 0); }
     bool IsEnableCalibROI() override { return m_bCalibROI != 0; }
-    /** No calibration map is built on the host, so callers always format to the device's rules. */
-    bool NeedFormatROI() override { return true; }
+    /** False while ROIs are given in calibrated coordinates (switch on and a map): no device formatting then. */
+    bool NeedFormatROI() override { return !_IsCalibActive(); }
     int GetParallaxOffset(int* pnStatus) override;
+    int SetLROffset(int nOffset) override;
+    int GetLROffset(int& nOffset) override;
+    int SetTBOffset(int nOffset) override;
+    int GetTBOffset(int& nOffset) override;
+    int EnableLROffset(unsigned char byOn) override;
+    unsigned char IsEnableLROffset(int* pnStatus) override;
+    int EnableTBOffset(unsigned char byOn) override;
+    unsigned char IsEnableTBOffset(int* pnStatus) override;
+    int SetParallaxOffset(unsigned int nOffset) override;
+    int ResetCalibMatrix(double arrMatrix[4][4]) override;
+    int GetCalibMatrix(double arrMatrix[4][4]) override;
+    int ClearCalibMatrix() override;
+    int RotateMap(unsigned char byOn) override;
+    bool IsRotateMap(int* pnStatus) override;
+    int SwapLRSensor(unsigned char byOn) override;
+    bool IsSwapLRSensor(int* pnStatus) override;
+    int VerticalFlipLRSensor(unsigned char byOn) override;
+    bool IsVerticalFlipLRSensor(int* pnStatus) override;
+    int ReloadMapData() override;
+    void ReleaseMapData() override;
+    bool IsSupportCModeCalib() override { return m_sCapability.Has(16); }
+    int SetCModeQMatrix(double* pQ) override;
+    int GetCModeQMatrix(double* pQ) override;
+    int SetCModeParallaxOffset(unsigned int nOffset) override;
+    int GetCModeParallaxOffset(int* pnStatus) override;
+    int EnableReverseChannel(unsigned char byOn) override;
+    int IsEnableReverseChannel(unsigned char& byOn) override;
+    int IsSingleEyeCamera(unsigned char& byOn) override;
+    int SwitchSingleEyeSensor(unsigned char bySensor) override;
+    int IsSwitchSingleEyeSensor(unsigned char& bySensor) override;
+    int SetResultMatrixRT(double* pRT) override;
+    int GetResultMatrixRT(double* pRT) override;
+
+    // ---- calibration values, colour projection and the laser plane (QsXilinxTessilDeviceCalib.cpp) ----
+    /** Writes register 0x300000; the host copy follows unless C mode is active and supported. */
+    int SetQMatrix(double* pQ);
+    int EnableLeftEyeOrigin(unsigned char byOn) override;
+    int IsEnableLeftEyeOrigin(unsigned char& byOn) override;
+    int SaveLeftEyeCalibData(double* pData) override;
+    int QueryLeftEyeCalibData(double* pData) override;
+    int SaveLeftEye2StereoMatrix(double* pMatrix) override;
+    int SaveStereo2LeftEyeMatrix(double* pMatrix) override;
+    int QueryLeftEye2StereoMatrix(double* pMatrix) override;
+    int QueryStereo2LeftEyeMatrix(double* pMatrix) override;
+    int SetSensorColorMapData(unsigned char* pData) override;
+    int GetSensorColorMapData(unsigned char* pData) override;
+    /**
+     * Colour coordinates for the points of later result blocks: on, the
+     * colour camera's calibration (fu, cu, fv, cv and a 3 x 4 matrix) is read
+     * from the calibration store and the point convertor made. -80000 on a
+     * side-capture device or without a colour camera, -79918 for calibration
+     * values that are not finite, -1 when the convertor cannot be made.
+     */
+    int EnableCalcRGB2DPoint(unsigned char byOn);
+    bool IsEnableCalcRGB2DPoint() const { return m_bCalcRGB2D != 0; }
+    /** The colour-image pixel of a point in mm, (-1, -1) outside; -80000 without a point convertor. */
+    int CalcColor2DFrom3D(const SQsDx3DPoint& point, SQsDx2DPoint& pixel);
+    /** The left-image pixel of a point with the Q matrix and the fixed disparity; -80000 without frame parameters. */
+    int Calc2DFrom3D(const SQsDx3DPoint& point, SQsDx2DPoint& pixel);
+    /**
+     * k: 3 x 3 colour camera matrix {fu, 0, cu, 0, fv, cv, 0, 0, 1}; rt: 4 x 4
+     * (the 3 x 4 projection and 0, 0, 0, 1); then a heap copy of the colour
+     * map that the caller returns with ReleaseRGBMapData. -80000 without a
+     * point convertor.
+     */
+    int GetRGBCalibParam(float* pK, float* pRT, SQsVideoResolution* pSize, SQsDx2DPointShortU** ppMap);
+    void ReleaseRGBMapData(SQsDx2DPointShortU** ppMap);
+
+    // ---- calibration map and its cache (QsXilinxTessilDeviceCalibMap.cpp) ----
+    /** The calibration map with a reference, built when missing; false (and null) when it cannot be built. */
+    bool QueryMapData(IQsMapData** ppMap);
+    /** Whether the stereo maps are kept in "./MapData/<device id>_SMap.dat" (app-data item 50). */
+    int EnableLocalMapDataLoad(unsigned char byOn) override;
+    int IsEnableLocalMapDataLoad(unsigned char& byOn) override
+    {
+        byOn = m_bLocalMapLoad;
+        return 0;
+    }
+    /** Transposes a map stored column by column (width columns of height entries) into rows. */
+    static void _RotateMap(const SQsDx2DPoint* pSource, SQsDx2DPoint* pDestination, unsigned int nWidth,
+                           unsigned int nHeight);
+    /** "./MapData/<id>_SMap.dat", or empty when the identifier cannot name a file there. */
+    static std::string MakeStereoMapCachePath(const char* pszDeviceId);
+    /** The cache file image of the two maps. */
+    static std::vector<unsigned char> BuildStereoMapCache(const unsigned char* pLeft, uint32_t nLeftSize,
+                                                          const unsigned char* pRight, uint32_t nRightSize);
+    /** Checks a cache file image and copies both maps out; false, nothing copied, when it is not valid. */
+    static bool ParseStereoMapCache(const unsigned char* pFile, size_t nFileSize, unsigned char* pLeft,
+                                    uint32_t nLeftSize, unsigned char* pRight, uint32_t nRightSize);
+
+    // ---- calibrated ROI and resolutions (QsXilinxTessilDeviceROI.cpp) ----
+    /** The rectified image size (built map), 0 x 0 without a map. */
+    void GetCalibResolution(SQsVideoResolution& res);
+    /** Sensor size / scaled output size per axis (1.0 when the sensor does not scale). */
+    void QueryResolutionScale(float& fX, float& fY) const
+    {
+        fX = m_fResolutionScaleX;
+        fY = m_fResolutionScaleY;
+    }
+    /** The map steps (registers 0x710030 and 0x710034). */
+    void GetScaleXY(int& nX, int& nY) const
+    {
+        nX = static_cast<int>(m_nMapStepX);
+        nY = static_cast<int>(m_nMapStepY);
+    }
+    int SetROIOffsetAngle(float fLeft, float fRight) override;
+    int GetROITraceTableSize(unsigned int* pnCount) override;
+    int GetROITraceTable(unsigned int* pFirst, unsigned int* pSecond, unsigned int nCapacity) override;
+    /**
+     * Sensor ROIs for a calibrated pair: the map's covering rectangles, lefts
+     * and tops aligned down to 32, a common width (at least nMinWidth, a
+     * multiple of 32, 64 to the sensor width) and height (at least
+     * nMinHeight, a multiple of 128, 256 to the sensor height), moved back
+     * inside the sensor. -1 for no minimum. -79919 without a map, -79924
+     * when the map gives no sensor pixel for a rectangle.
+     */
+    int _Convert2CalibROI(const SQsDxROIRect& left, const SQsDxROIRect& right, SQsDxROIRect& outLeft,
+                          SQsDxROIRect& outRight, int nMinWidth, int nMinHeight);
 
     // ---- detect and calibration ROI (QsXilinxTessilDeviceROI.cpp) ----
     int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
@@ -562,6 +685,28 @@ private:
     /** 0, -80000 without capability bit 8, or the status of the switch write (the switch changes only then). */
     int _EnableCalibROI(unsigned char byOn, unsigned char byForce);
     void _UpdateCalibMap(unsigned char byOn);
+
+    // calibration (QsXilinxTessilDeviceCalib*.cpp, QsXilinxTessilDeviceROI.cpp)
+    /** Calibrated coordinates are in use: the switch is on and a map exists. */
+    bool _IsCalibActive() const { return m_bCalibROI != 0 && m_pIMapData != nullptr; }
+    bool _IsCModeActive() const { return m_bBinMode != 0 && m_sCapability.Has(16); }
+    /** The Q matrix of the sensor's current mode (the C-mode one while C mode is active). */
+    int _ReadModeQMatrix(double* pQ);
+    int _SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right, unsigned char byFormat);
+    int _CalcRGBROI(const SQsDxROIRect& left, const SQsDxROIRect& right, SQsDxROIRect& out);
+    int _CalcRGBCalibROI(const SQsDxROIRect& left, const SQsDxROIRect& right, SQsDxROIRect& out);
+    int _CalibRGBROI2OriROI(const SQsDxROIRect& in, SQsDxROIRect& out);
+    int _CommonFunctionROI(uint32_t nSub, const SQsDxROIRect* pROIs, unsigned int nCount, SQsDxROIRect& out);
+    void _CreateCalibMap();
+    bool _ReadStereoMapFromLocalFile(const char* pszPath, unsigned char* pLeft, unsigned int nLeftSize,
+                                     unsigned char* pRight, unsigned int nRightSize);
+    bool _WriteStereoMapToLocalFile(const char* pszPath, const unsigned char* pLeft, unsigned int nLeftSize,
+                                    const unsigned char* pRight, unsigned int nRightSize);
+    /** App-data items 14 to 16 into the result RT; the first failing status. */
+    int _LoadResultRT(double* pRT);
+    /** A matrix split over consecutive app-data items (at most six doubles each); stops at the first failure. */
+    int _WriteAppDoubles(int nFirstItem, const unsigned int* pCounts, int nItems, const double* pValues);
+    int _ReadAppDoubles(int nFirstItem, const unsigned int* pCounts, int nItems, double* pValues);
     int _ReadU32(unsigned int nAddress, uint32_t& nValue);
     int _WriteU32(unsigned int nAddress, uint32_t nValue);
     int _ReadAppParam(int nItem, void* pData, unsigned int nLength);
@@ -838,6 +983,14 @@ private:
     CQsLaserLineDownSampler m_downSampler;  ///< process worker only
     uint32_t m_nMapStepX = 1;
     uint32_t m_nMapStepY = 1;
+    // calibration map, colour points and resolutions
+    IQsMapData* m_pIMapData = nullptr;
+    unsigned char m_bLocalMapLoad = 0;
+    unsigned char m_bCalcRGB2D = 0;
+    CQsXilinxPointConvertor* m_pPointConvertor = nullptr;
+    SQsVideoResolution m_sCalibResolution;
+    float m_fResolutionScaleX = 1.0f;
+    float m_fResolutionScaleY = 1.0f;
     SQsDxServoData m_sServoData;
     unsigned char m_bActuatorCovered = 1;     ///< last cover state commanded through the linear actuator
     unsigned char m_bServoInstalled = 0;      ///< app parameter 43, loaded at open

@@ -119,14 +119,13 @@ void CQsXilinxTessilDevice::_EndConvertAll()
     if (m_pColorEncoderSuite != nullptr) m_pColorEncoderSuite->EndConvert();
 }
 
-int CQsXilinxTessilDevice::QueryOriQMatrix(double* pQ)
+int CQsXilinxTessilDevice::_ReadModeQMatrix(double* pQ)
 {
     if (pQ == nullptr) return -79993;
     if (m_pExecuter == nullptr) return -79988;
     double arrQ[16];
-    const bool bCMode = m_bBinMode != 0 && m_sCapability.Has(16);
-    const int nRet =
-        m_pExecuter->GetRegister(bCMode ? 0x300200 : 0x300000, reinterpret_cast<unsigned char*>(arrQ), sizeof(arrQ));
+    const int nRet = m_pExecuter->GetRegister(_IsCModeActive() ? 0x300200 : 0x300000,
+                                              reinterpret_cast<unsigned char*>(arrQ), sizeof(arrQ));
     if (nRet == 0) std::memcpy(pQ, arrQ, sizeof(arrQ));
     return nRet;
 }
@@ -166,7 +165,7 @@ int CQsXilinxTessilDevice::Detect(unsigned int nMode, IQsDataBlock** ppBlock)
         m_sDeviceInfo.nFixDisparity = static_cast<int32_t>(nDisparity);
     }
     double arrQ[16];
-    if (QueryOriQMatrix(arrQ) == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
+    if (_ReadModeQMatrix(arrQ) == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
     m_pFrameParam->UpdateQMatrix(m_arrQMatrix);
     m_pFrameParam->SetFixedDisparity(m_sDeviceInfo.nFixDisparity);
     // A single shot is output without the colour processing; the switches come back whatever happens.

@@ -6,6 +6,7 @@
 
 #include "core/QsTextUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
+#include "services/QsDeviceCalibDataOpera.h"
 #include "services/QsXilinxDevSwingMotorDevice.h"
 
 namespace {
@@ -119,7 +120,26 @@ bool CQsXilinxTessilDevice::LoadStereoMapFromDevice(IQsMemBlock** ppLeft, IQsMem
     uint32_t nLinkSpeed = 0;
     std::memcpy(&nLinkSpeed, m_sDeviceInfo.byNetCardInfo + (1080 - 800), 4);
     if (nLinkSpeed < nTransfer) nTransfer = nLinkSpeed;
-    if (nTransfer != 1000) return false; // the calibration store's map reads come with the device services
+    if (nTransfer != 1000) {
+        // Slower links read the maps as data areas through the calibration store, into pool blocks.
+        if (m_pCalibData == nullptr || m_pBlockPool == nullptr) return false;
+        IQsMemBlock* arrBlock[2] = {nullptr, nullptr};
+        bool bRead = m_pBlockPool->QueryBlock(nSize, &arrBlock[0]) && m_pBlockPool->QueryBlock(nSize, &arrBlock[1]);
+        for (int i = 0; i < 2 && bRead; ++i) {
+            IQsMemBlock::SQsLockMemory mem;
+            bRead = arrBlock[i]->LockMemory(mem) && mem.pData != nullptr && mem.nSize >= nSize;
+            if (bRead) bRead = m_pCalibData->ReadMap(i == 0 ? 1 : 0, mem.pData, nSize) == 0;
+            arrBlock[i]->UnLockMemory();
+        }
+        if (!bRead) {
+            QsSafeRelease(&arrBlock[0]);
+            QsSafeRelease(&arrBlock[1]);
+            return false;
+        }
+        *ppLeft = arrBlock[0];
+        *ppRight = arrBlock[1];
+        return true;
+    }
     IQsMemBlock** arrOut[2] = {ppLeft, ppRight};
     for (uint32_t nSensor = 1; nSensor <= 2; ++nSensor) {
         const uint32_t arrPayload[2] = {1, nSensor};
@@ -143,28 +163,4 @@ bool CQsXilinxTessilDevice::LoadStereoMapFromDevice(IQsMemBlock** ppLeft, IQsMem
         *arrOut[nSensor - 1] = pReply;
     }
     return true;
-}
-
-int CQsXilinxTessilDevice::CalcLaserPlaneParam(const double* pQ, double& dF, double& dB, double& dCx, double& dCy)
-{
-    if (pQ == nullptr) return -79993;
-    if (pQ[14] == 0.0 || !std::isfinite(pQ[14])) return -59998;
-    dF = pQ[11];
-    dB = 1.0 / pQ[14];
-    dCx = pQ[3];
-    dCy = pQ[7];
-    return 0;
-}
-
-int CQsXilinxTessilDevice::UpdateCalibParam()
-{
-    if (m_pExecuter == nullptr) return -79988;
-    double dF = 0.0;
-    double dB = 0.0;
-    double dCx = 0.0;
-    double dCy = 0.0;
-    const int nRet = CalcLaserPlaneParam(m_arrQMatrix, dF, dB, dCx, dCy);
-    if (nRet != 0) return nRet;
-    // The plane fit is the kernel's laser-plane fit, which the stand-in kernel does not have yet.
-    return -80000;
 }

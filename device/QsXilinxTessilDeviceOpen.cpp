@@ -7,6 +7,7 @@
 
 #include "core/QsTextUtils.h"
 
+#include "QsMatrixUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "services/QsDeviceSensorInterface.h"
 #include "services/QsInnerFileSystemOpera.h"
@@ -41,44 +42,6 @@ constexpr unsigned int s_nFeatureSize = 255;
 int QsRoundInt(double d)
 {
     return static_cast<int>(d < 0.0 ? std::ceil(d - 0.5) : std::floor(d + 0.5));
-}
-
-void QsIdentity(double* p)
-{
-    for (int i = 0; i < 16; ++i) p[i] = (i % 5 == 0) ? 1.0 : 0.0;
-}
-
-/** Inverse of a 4 x 4 row-major matrix by Gauss-Jordan; false when it is singular. */
-bool QsInverse4x4(const double* pIn, double* pOut)
-{
-    double a[4][8];
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            a[r][c] = pIn[r * 4 + c];
-            a[r][c + 4] = (r == c) ? 1.0 : 0.0;
-        }
-    }
-    for (int c = 0; c < 4; ++c) {
-        int nPivot = c;
-        for (int r = c + 1; r < 4; ++r) {
-            if (std::fabs(a[r][c]) > std::fabs(a[nPivot][c])) nPivot = r;
-        }
-        if (!(std::fabs(a[nPivot][c]) > 1e-12)) return false;
-        if (nPivot != c) {
-            for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[nPivot][k]);
-        }
-        const double dDiv = a[c][c];
-        for (int k = 0; k < 8; ++k) a[c][k] /= dDiv;
-        for (int r = 0; r < 4; ++r) {
-            if (r == c) continue;
-            const double dFactor = a[r][c];
-            for (int k = 0; k < 8; ++k) a[r][k] -= dFactor * a[c][k];
-        }
-    }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) pOut[r * 4 + c] = a[r][c + 4];
-    }
-    return true;
 }
 
 /**
@@ -140,6 +103,8 @@ void CQsXilinxTessilDevice::BuildZCompensateRows(const float* pA, const float* p
 
 int CQsXilinxTessilDevice::_ReadU32(unsigned int nAddress, uint32_t& nValue)
 {
+    // The register wrappers may be called before the device is opened.
+    if (m_pExecuter == nullptr) return -79988;
     uint32_t nRead = 0;
     const int nRet = m_pExecuter->GetRegister(nAddress, reinterpret_cast<unsigned char*>(&nRead), 4);
     if (nRet == 0) nValue = nRead;
@@ -148,6 +113,7 @@ int CQsXilinxTessilDevice::_ReadU32(unsigned int nAddress, uint32_t& nValue)
 
 int CQsXilinxTessilDevice::_WriteU32(unsigned int nAddress, uint32_t nValue)
 {
+    if (m_pExecuter == nullptr) return -79988;
     return m_pExecuter->SetRegister(nAddress, reinterpret_cast<unsigned char*>(&nValue), 4);
 }
 
@@ -211,6 +177,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
             m_sScaledResolution.nWidth = static_cast<int>(nScaledW);
             m_sScaledResolution.nHeight = static_cast<int>(nScaledH);
             m_bScaling = 1;
+            m_fResolutionScaleX = static_cast<float>(m_sWorkResolution.nWidth) / static_cast<float>(nScaledW);
+            m_fResolutionScaleY = static_cast<float>(m_sWorkResolution.nHeight) / static_cast<float>(nScaledH);
         }
     }
 
@@ -250,11 +218,14 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     m_nProfileCapacity = static_cast<uint32_t>(QsRoundInt(dCapacity));
     if (_ReadU32(0x400140, nValue) == 0) m_bBinMode = static_cast<unsigned char>(nValue & 0xFFu);
 
-    const bool bCMode = m_bBinMode != 0 && m_sCapability.Has(16);
+    const bool bCMode = _IsCModeActive();
+    m_pFrameParam->SetCMode(bCMode);
     double arrQ[16];
     const int nQRet = m_pExecuter->GetRegister(bCMode ? 0x300200 : 0x300000, reinterpret_cast<unsigned char*>(arrQ),
                                                sizeof(arrQ));
     if (nQRet == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
+    // Back-projections before the first capture use it too (a capture start refreshes it).
+    m_pFrameParam->UpdateQMatrix(m_arrQMatrix);
     uint32_t nDisparity = 0;
     if (_ReadU32(bCMode ? 0x300280 : 0x300080, nDisparity) == 0) {
         m_sDeviceInfo.nFixDisparity = static_cast<int32_t>(nDisparity);
@@ -267,9 +238,10 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     {
         double arrCalib[16];
         double arrInverse[16];
+        // A singular or non-finite calibration matrix from the sensor gives no transform: the identity then.
         if (m_pExecuter->GetRegister(0x600088, reinterpret_cast<unsigned char*>(arrCalib), sizeof(arrCalib)) != 0 ||
-            !QsInverse4x4(arrCalib, arrInverse)) {
-            QsIdentity(arrInverse);
+            !QsMatrixUtils::GetInverseRT(arrCalib, arrInverse)) {
+            QsMatrixUtils::GetPositiveMatrix(arrInverse);
         }
         m_pFrameParam->SetInverseRT(arrInverse);
     }
@@ -283,18 +255,13 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
 
     if (m_pAppDataStore == nullptr) CQsXilinxDeviceDataStore::CreateInstance(this, &m_pAppDataStore);
     {
-        const unsigned int arrSizes[3] = {48, 48, 32};
-        for (int nMatrix = 0; nMatrix < 2; ++nMatrix) {
-            double* pMatrix = nMatrix == 0 ? m_arrLeftEye2Stereo : m_arrStereo2LeftEye;
-            unsigned char* pBytes = reinterpret_cast<unsigned char*>(pMatrix);
-            unsigned int nPos = 0;
-            for (int i = 0; i < 3; ++i) {
-                if (_ReadAppParam((nMatrix == 0 ? 32 : 35) + i, pBytes + nPos, arrSizes[i]) != 0) {
-                    std::memset(pMatrix, 0, 16 * sizeof(double));
-                    break;
-                }
-                nPos += arrSizes[i];
-            }
+        // Items of six, six and four doubles; a matrix that cannot be read whole is zero.
+        const unsigned int arrCounts[3] = {6, 6, 4};
+        if (_ReadAppDoubles(32, arrCounts, 3, m_arrLeftEye2Stereo) != 0) {
+            std::memset(m_arrLeftEye2Stereo, 0, sizeof(m_arrLeftEye2Stereo));
+        }
+        if (_ReadAppDoubles(35, arrCounts, 3, m_arrStereo2LeftEye) != 0) {
+            std::memset(m_arrStereo2LeftEye, 0, sizeof(m_arrStereo2LeftEye));
         }
     }
     float arrAngles[2];
@@ -344,7 +311,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     unsigned char byValue = 0;
     if (_ReadAppParam(21, &byValue, 1) == 0) m_bAutoCoverControl = byValue;
     if (_ReadAppParam(42, &byValue, 1) == 0) m_bCompress = byValue;
-    _ReadAppParam(50, &byValue, 1);
+    if (_ReadAppParam(50, &byValue, 1) == 0) m_bLocalMapLoad = byValue;
     uint32_t nOrigin = 0;
     if (_ReadAppParam(28, &nOrigin, 4) == 0) m_nLeftEyeOrigin = nOrigin;
     SQsEnvLevel level{-1, 0};
@@ -380,20 +347,13 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     }
     {
         double arrRT[16];
-        const unsigned int arrSizes[3] = {48, 48, 32};
-        unsigned char* pBytes = reinterpret_cast<unsigned char*>(arrRT);
-        unsigned int nPos = 0;
-        bool bLoaded = true;
-        for (int i = 0; i < 3 && bLoaded; ++i) {
-            bLoaded = _ReadAppParam(14 + i, pBytes + nPos, arrSizes[i]) == 0;
-            nPos += arrSizes[i];
-        }
-        if (!bLoaded) QsIdentity(arrRT);
+        if (_LoadResultRT(arrRT) != 0) QsMatrixUtils::GetPositiveMatrix(arrRT);
         m_pFrameParam->SetResultRT(arrRT);
     }
     _CreateConvertSuites();
     m_nCommonFunctionFlags = 0;
     _GetCommonFunctionFlag(m_nCommonFunctionFlags);
+    if (m_sCapability.Has(24)) EnableCalcRGB2DPoint(1);
     if (pSetting->bRebuildCalibMap != 0) _UpdateCalibMap(m_bCalibROI);
     _LoadZCompensate();
     m_pExecuter->SetRegister(0x100220, nullptr, 0);

@@ -97,8 +97,11 @@ int CQsXilinxTessilDevice::GetSpeedCoe(float& fCoe)
 
 int CQsXilinxTessilDevice::GetParallaxOffset(int* pnStatus)
 {
-    if (pnStatus != nullptr) *pnStatus = 0;
-    return m_sDeviceInfo.nFixDisparity;
+    // The sensor's value (register 0x300080); 0 when it cannot be read.
+    uint32_t nValue = 0;
+    const int nRet = _ReadU32(0x300080, nValue);
+    if (pnStatus != nullptr) *pnStatus = nRet;
+    return nRet == 0 ? static_cast<int>(nValue) : 0;
 }
 
 int CQsXilinxTessilDevice::GetFrameRate(unsigned short& nRate)

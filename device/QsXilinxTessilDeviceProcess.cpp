@@ -400,7 +400,8 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
                 bSwingValid, fSwingAngle, bLastLine, bSingleEye ? 1 : 0, nPointCount, bHasPoints ? pBase : nullptr,
                 bHasPoints ? static_cast<unsigned int>(nLen) : 0u, pTear, nullptr, m_pBlockPool, m_nProfileCapacity,
                 nCompress != 0 ? CQsXilinxTessilResultBlock::QS_COMPRESS_DELTA : CQsXilinxTessilResultBlock::QS_COMPRESS_NONE,
-                0, nullptr, pColorSample, m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(),
+                m_bCalcRGB2D, m_bCalcRGB2D != 0 ? __atomic_load_n(&m_pPointConvertor, __ATOMIC_ACQUIRE) : nullptr,
+                pColorSample, m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(),
                 static_cast<uint32_t>(m_vecZCompensate.size()), m_pFrameParam, ppOut) ||
             *ppOut == nullptr) {
             nRet = -79967;

@@ -2160,6 +2160,100 @@ QSDX_API int QsDx_ConfigEthernetInfoEx(const SQsDxBivaneInfo* info, EQsDxEtherne
 
 /* ---- end trigger inputs and output, Ethernet configuration ---- */
 
+/* ---- calibration and sensor data ---- */
+/*
+ * Calibration data of a laser sensor. Unless a function says otherwise, each
+ * returns 0, -60000 (library not initialised), -79995 (null or unknown
+ * handle), -89995 (the device is not a laser sensor), -59998 (a null array
+ * or out pointer), or the status of the sensor operation.
+ */
+#define QSDX_E_BAD_CALIB_DATA (-79918) /* calibration values not finite, a singular matrix, or no plane fit */
+#define QSDX_E_NO_MAP_DATA (-79919)    /* no calibration map (the sensor has none or it could not be read) */
+#define QSDX_E_NO_MAP_DESC (-79921)    /* no map description was written */
+#define QSDX_E_BAD_ROI (-79924)        /* ROI outside the image or against the device's rules */
+
+/**
+ * Writes a sparse (fitted) calibration map. cMode: 1 the C-mode map;
+ * selector: non-zero the left sensor, 0 the right one; size in bytes.
+ * @return 0; -89995 also when the sensor has no calibration store or does not
+ *         support sparse maps (nothing is written then); the transfer's status.
+ */
+QSDX_API int QsDx_WriteSparseMapData(void* handle, unsigned char cMode, unsigned char selector,
+                                     const unsigned char* data, unsigned int size);
+/** Reads size bytes of a sparse map into buffer; codes as QsDx_WriteSparseMapData. */
+QSDX_API int QsDx_ReadSparseMapData(void* handle, unsigned char cMode, unsigned char selector, unsigned char* buffer,
+                                    unsigned int size);
+/**
+ * Stores the ROI offset angles of the left and right sensor (degrees) in the
+ * sensor. @return 0; -1 without the sensor's parameter store; -59998 for an
+ * angle that is not finite.
+ */
+QSDX_API int QsDx_SetROIOffsetAngle(void* handle, float left, float right);
+/** The stored ROI offset angles in degrees (both 0 when none were stored). */
+QSDX_API int QsDx_GetROIOffsetAngle(void* handle, float* left, float* right);
+/**
+ * Entries of the ROI trace table of a sensor with a swing motor: maximum
+ * motor angle (degrees) x 10 + 1, one entry per 0.1 degree. @return 0; -1
+ * without a swing motor.
+ */
+QSDX_API int QsDx_GetROITraceTableSize(void* handle, unsigned int* size);
+/**
+ * The ROI trace table: for the motor angles 0, 0.1, 0.2, ... degrees, the
+ * column offsets (pixels) of the laser line in the left (first) and right
+ * (second) image. length: the entries the two arrays hold.
+ * @return 0; -1 without a swing motor or when length is below the table size.
+ */
+QSDX_API int QsDx_GetROITraceTable(void* handle, unsigned int* first, unsigned int* second, unsigned int length);
+/**
+ * Keeps the sensor's stereo calibration maps in the local file
+ * "./MapData/<device id>_SMap.dat" (enable non-zero), stored in the sensor.
+ * The file is written the first time the maps are read with the switch on
+ * and used instead of the sensor from then on; it is never refreshed: after
+ * a new calibration of the sensor delete the file (or switch this off).
+ * A file that does not hold valid maps of the sensor's map size is ignored.
+ */
+QSDX_API int QsDx_EnableLocalMapDataLoad(void* handle, unsigned char enable);
+/** The local-map switch; 0 and the code in *status (may be null) after a failure. */
+QSDX_API unsigned char QsDx_IsEnableLocalMapDataLoad(void* handle, int* status);
+/** Points in the left eye's frame (enable non-zero), stored in the sensor; the switch changes even when the store fails. */
+QSDX_API int QsDx_EnableLeftEyeOrigin(void* handle, unsigned char enable);
+/** The left-eye origin switch; 0 and the code in *status (may be null) after a failure. */
+QSDX_API unsigned char QsDx_IsEnableLeftEyeOrigin(void* handle, int* status);
+/** Stores the left eye's calibration data, 14 doubles, in the sensor; -1 without the sensor's parameter store. */
+QSDX_API int QsDx_SaveLeftEyeCalibData(void* handle, double* data);
+/** Reads the left eye's calibration data, 14 doubles. */
+QSDX_API int QsDx_QueryLeftEyeCalibData(void* handle, double* data);
+/**
+ * Stores the 4 x 4 rigid transform (16 doubles, row after row, translation
+ * in mm) from the left eye's frame to the stereo frame; the device's copy
+ * changes only when the whole matrix was stored.
+ */
+QSDX_API int QsDx_SaveLeftEye2StereoMatrix(void* handle, double* matrix);
+/** Stores the 4 x 4 transform from the stereo frame to the left eye's frame (as QsDx_SaveLeftEye2StereoMatrix). */
+QSDX_API int QsDx_SaveStereo2LeftEyeMatrix(void* handle, double* matrix);
+/** The left-eye-to-stereo transform (16 doubles; all 0 when the sensor holds none). */
+QSDX_API int QsDx_QueryLeftEye2StereoMatrix(void* handle, double* matrix);
+/** The stereo-to-left-eye transform (16 doubles; all 0 when the sensor holds none). */
+QSDX_API int QsDx_QueryStereo2LeftEyeMatrix(void* handle, double* matrix);
+/**
+ * The laser filter table along y (two doubles, mm). @return 0; -79995 also
+ * when the device is not a laser sensor; -80000 without a calibration store.
+ */
+QSDX_API int QsDx_SetLaserFilterYData(void* handle, double* table);
+/** Reads the laser filter table along y (two doubles, mm); codes as QsDx_SetLaserFilterYData. */
+QSDX_API int QsDx_GetLaserFilterYData(void* handle, double* table);
+/** The laser filter table along z (two doubles, mm); codes as QsDx_SetLaserFilterYData. */
+QSDX_API int QsDx_SetLaserFilterZData(void* handle, double* table);
+/** Reads the laser filter table along z (two doubles, mm); codes as QsDx_SetLaserFilterYData. */
+QSDX_API int QsDx_GetLaserFilterZData(void* handle, double* table);
+/** Writes the sensor colour map, 4096 bytes; -79995 also when the device is not a laser sensor. */
+QSDX_API int QsDx_SetSensorColorMapData(void* handle, unsigned char* data);
+/** Reads the sensor colour map into 4096 bytes; -79995 also when the device is not a laser sensor. */
+QSDX_API int QsDx_GetSensorColorMapData(void* handle, unsigned char* data);
+
+/* ---- end calibration and sensor data ---- */
+
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sim/QsSimCalibration.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
@@ -30,6 +31,8 @@ const std::vector<SQsSimProfile>& All()
     static const std::vector<SQsSimProfile> s_vecProfiles = {
         {"bare", "command channel only: built-in handlers, no registers", ApplyBare},
         {"laser", "a laser sensor that opens and streams (project type 1)", ApplyLaser},
+        {"calibrated", "the laser sensor with stereo and colour calibration maps, calibrated ROIs and a colour camera",
+         QsSimCalibration::ApplyProfile},
     };
     return s_vecProfiles;
 }

@@ -34,6 +34,9 @@ public:
     /** Copies 16 doubles; they are applied to every point unless they are the unit matrix. */
     void SetResultRT(const double* pMatrix);
     void SetFixedDisparity(int nDisparity) { m_nFixedDisparity = nDisparity; }
+    /** Whether the sensor delivers its points in C mode (the C-mode Q matrix and parallax are in use). */
+    void SetCMode(bool bCMode) { m_bCMode = bCMode; }
+    bool GetCMode() const { return m_bCMode; }
     void SetRefPoint(int x, int y, int z);
     void UpdateUsingCalibROI(const SQsROIRect& left, const SQsROIRect& right);
     void EnableStereo2LeftConvert(unsigned char bEnable) { m_bStereo2Left = bEnable; }
@@ -64,6 +67,7 @@ private:
     bool m_bPositive = false;
     double m_arrResultRT[16];
     bool m_bNeedResult = false;
+    bool m_bCMode = false;
     int m_nFixedDisparity = 0;
     int m_arrRefPoint[3];
     SQsROIRect m_arrCalibROI[2];

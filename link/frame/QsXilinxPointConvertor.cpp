@@ -48,9 +48,9 @@ bool CQsXilinxPointConvertor::CreateInstance(int nColorWidth, int nColorHeight, 
     return true;
 }
 
-std::string CQsXilinxPointConvertor::MakeCachePath(const char* pszDeviceId)
+std::string CQsXilinxPointConvertor::MakeCachePath(const char* pszDeviceId, const char* pszSuffix)
 {
-    if (pszDeviceId == nullptr) return std::string();
+    if (pszDeviceId == nullptr || pszSuffix == nullptr) return std::string();
     size_t nLen = 0;
     while (nLen < s_nIdMax && pszDeviceId[nLen] != '\0')
         ++nLen;
@@ -62,7 +62,7 @@ std::string CQsXilinxPointConvertor::MakeCachePath(const char* pszDeviceId)
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F || ch == '/' || ch == '\\') return std::string();
     }
-    std::string strPath = std::string(s_szCacheDir) + strId + "_RMap.dat";
+    std::string strPath = std::string(s_szCacheDir) + strId + pszSuffix;
     if (strPath.size() >= 256) return std::string();
     return strPath;
 }
@@ -97,7 +97,7 @@ bool CQsXilinxPointConvertor::_Init(int nColorWidth, int nColorHeight, const PQs
             const int nRet = QsFilesUtils::CreateDir(s_szCacheDir);
             if (nRet != 0) QsLogUtils::PrintLog(1, "CQsXilinxPointConvertor::_Init(): CreateDir Failed: %d", nRet);
         }
-        const std::string strPath = MakeCachePath(pszDeviceId);
+        const std::string strPath = MakeCachePath(pszDeviceId, "_RMap.dat");
         if (strPath.empty()) {
             QsLogUtils::PrintLog(2, "CQsXilinxPointConvertor::_Init(): device id not usable as a file name, no cache");
         }
@@ -116,39 +116,59 @@ bool CQsXilinxPointConvertor::_Init(int nColorWidth, int nColorHeight, const PQs
     return bHaveMap;
 }
 
-bool CQsXilinxPointConvertor::ParseRGBMapCache(const unsigned char* pFile, size_t nFileSize, unsigned char* pMap,
-                                               uint32_t nMapSize)
+bool CQsXilinxPointConvertor::ParseMapCache(const unsigned char* pFile, size_t nFileSize, unsigned char* const* ppParts,
+                                            const uint32_t* pSizes, int nParts)
 {
-    if (pFile == nullptr || pMap == nullptr) return false;
-    if (nFileSize <= nMapSize || nFileSize < 36) return false;
+    if (pFile == nullptr || ppParts == nullptr || pSizes == nullptr || nParts <= 0) return false;
+    uint64_t nTotal = 0;
+    for (int i = 0; i < nParts; ++i) {
+        if (ppParts[i] == nullptr) return false;
+        nTotal += pSizes[i];
+    }
+    if (nFileSize <= nTotal || nFileSize < 36) return false;
     if (std::memcmp(pFile, s_szHead, 15) != 0) return false;
     uint32_t nLength = 0;
     std::memcpy(&nLength, pFile + 16, 4);
     if (uint64_t(nLength) != uint64_t(nFileSize) - 32) return false;
     // The tail sits 16 bytes before the end: length + 16 = size - 16.
     if (std::memcmp(pFile + size_t(nLength) + 16, s_szTail, 13) != 0) return false;
-    if (nLength < 4 || nLength - 4 < nMapSize) return false;
-    std::memcpy(pMap, pFile + 20, nMapSize);
+    if (nLength < 4 || nLength - 4 < nTotal) return false;
+    size_t nAt = 20;
+    for (int i = 0; i < nParts; ++i) {
+        std::memcpy(ppParts[i], pFile + nAt, pSizes[i]);
+        nAt += pSizes[i];
+    }
     return true;
 }
 
-std::vector<unsigned char> CQsXilinxPointConvertor::BuildRGBMapCache(const unsigned char* pMap, uint32_t nMapSize)
+std::vector<unsigned char> CQsXilinxPointConvertor::BuildMapCache(const unsigned char* const* ppParts,
+                                                                  const uint32_t* pSizes, int nParts)
 {
-    const uint64_t nFileSize = GetCacheFileSize(nMapSize);
+    uint64_t nTotal = 0;
+    for (int i = 0; i < nParts; ++i) nTotal += pSizes[i];
+    const uint64_t nFileSize = GetCacheFileSize(nTotal);
     std::vector<unsigned char> vecFile(size_t(nFileSize), 0);
     std::memcpy(vecFile.data(), s_szHead, 15);
     const uint32_t nLength = uint32_t(nFileSize - 32);
     std::memcpy(vecFile.data() + 16, &nLength, 4);
-    if (nMapSize != 0) std::memcpy(vecFile.data() + 20, pMap, nMapSize);
+    size_t nAt = 20;
+    for (int i = 0; i < nParts; ++i) {
+        if (pSizes[i] != 0) std::memcpy(vecFile.data() + nAt, ppParts[i], pSizes[i]);
+        nAt += pSizes[i];
+    }
     std::memcpy(vecFile.data() + size_t(nFileSize) - 16, s_szTail, 13);
     return vecFile;
 }
 
-bool CQsXilinxPointConvertor::_ReadRGBMapFromLocalFile(const char* pszPath, unsigned char* pMap, unsigned int nSize)
+bool CQsXilinxPointConvertor::ReadMapCacheFile(const char* pszPath, unsigned char* const* ppParts,
+                                               const uint32_t* pSizes, int nParts)
 {
-    if (QsFilesUtils::IsFileExist(pszPath) != 0) return false;
+    if (pszPath == nullptr || QsFilesUtils::IsFileExist(pszPath) != 0) return false;
+    uint64_t nTotal = 0;
+    for (int i = 0; i < nParts; ++i) nTotal += pSizes[i];
     const int64_t nFileSize = QsFilesUtils::GetFileSize(pszPath);
-    if (nFileSize < 36 || uint64_t(nFileSize) <= nSize || nFileSize > int64_t(nSize) + 0x10000) return false;
+    // Far longer than the maps is not a cache of them: it is not read whole into memory.
+    if (nFileSize < 36 || uint64_t(nFileSize) <= nTotal || uint64_t(nFileSize) > nTotal + 0x10000u) return false;
     std::vector<unsigned char> vecFile;
     try {
         vecFile.resize(size_t(nFileSize));
@@ -157,19 +177,44 @@ bool CQsXilinxPointConvertor::_ReadRGBMapFromLocalFile(const char* pszPath, unsi
     }
     const int64_t nRead = QsFilesUtils::ReadFile(pszPath, vecFile.data(), vecFile.size());
     if (nRead <= 0) return false;
-    return ParseRGBMapCache(vecFile.data(), size_t(nRead), pMap, nSize);
+    return ParseMapCache(vecFile.data(), size_t(nRead), ppParts, pSizes, nParts);
+}
+
+bool CQsXilinxPointConvertor::WriteMapCacheFile(const char* pszPath, const unsigned char* const* ppParts,
+                                                const uint32_t* pSizes, int nParts)
+{
+    if (pszPath == nullptr) return false;
+    std::vector<unsigned char> vecFile;
+    try {
+        vecFile = BuildMapCache(ppParts, pSizes, nParts);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return QsFilesUtils::WriteFile(pszPath, vecFile.data(), vecFile.size()) == 0;
+}
+
+bool CQsXilinxPointConvertor::ParseRGBMapCache(const unsigned char* pFile, size_t nFileSize, unsigned char* pMap,
+                                               uint32_t nMapSize)
+{
+    return ParseMapCache(pFile, nFileSize, &pMap, &nMapSize, 1);
+}
+
+std::vector<unsigned char> CQsXilinxPointConvertor::BuildRGBMapCache(const unsigned char* pMap, uint32_t nMapSize)
+{
+    return BuildMapCache(&pMap, &nMapSize, 1);
+}
+
+bool CQsXilinxPointConvertor::_ReadRGBMapFromLocalFile(const char* pszPath, unsigned char* pMap, unsigned int nSize)
+{
+    const uint32_t nMapSize = nSize;
+    return ReadMapCacheFile(pszPath, &pMap, &nMapSize, 1);
 }
 
 bool CQsXilinxPointConvertor::_WriteRGBMapToLocalFile(const char* pszPath, const unsigned char* pMap,
                                                       unsigned int nSize)
 {
-    std::vector<unsigned char> vecFile;
-    try {
-        vecFile = BuildRGBMapCache(pMap, nSize);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return QsFilesUtils::WriteFile(pszPath, vecFile.data(), vecFile.size()) == 0;
+    const uint32_t nMapSize = nSize;
+    return WriteMapCacheFile(pszPath, &pMap, &nMapSize, 1);
 }
 
 void CQsXilinxPointConvertor::SetRGBCalcParam(const float* pValues, const float* pMatrix)

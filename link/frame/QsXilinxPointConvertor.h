@@ -86,7 +86,26 @@ public:
     void CalcColor2DFrom3D(const SQsDx3DPosition& p, SQsDx2DPoint& pixel) const { CalcColor2DFrom3D(p.point, pixel); }
 
     /** "./MapData/<id>_RMap.dat", or empty when the identifier cannot name a file there. */
-    static std::string MakeCachePath(const char* pszDeviceId);
+    static std::string MakeCachePath(const char* pszDeviceId) { return MakeCachePath(pszDeviceId, "_RMap.dat"); }
+    /** "./MapData/<id><suffix>" (the colour map "_RMap.dat", the stereo maps "_SMap.dat"), or empty. */
+    static std::string MakeCachePath(const char* pszDeviceId, const char* pszSuffix);
+
+    /**
+     * The map cache file, shared by the colour map and the stereo maps: "CameraDataStart", 0, u32 length =
+     * file size - 32, the parts one after the other, zero padding to a multiple of 4, "CameraDataEnd", 0, 0, 0.
+     * Parse checks head, length and tail, and that the file holds at least the parts (it may hold more);
+     * false, nothing copied, otherwise.
+     */
+    static bool ParseMapCache(const unsigned char* pFile, size_t nFileSize, unsigned char* const* ppParts,
+                              const uint32_t* pSizes, int nParts);
+    static std::vector<unsigned char> BuildMapCache(const unsigned char* const* ppParts, const uint32_t* pSizes,
+                                                    int nParts);
+    /** Reads and parses a cache file (false when missing, of a size that cannot hold the parts, or not valid). */
+    static bool ReadMapCacheFile(const char* pszPath, unsigned char* const* ppParts, const uint32_t* pSizes,
+                                 int nParts);
+    /** Replaces the file with the cache image of the parts; true when written. */
+    static bool WriteMapCacheFile(const char* pszPath, const unsigned char* const* ppParts, const uint32_t* pSizes,
+                                  int nParts);
     /** Size of the cache file of a map of nMapSize bytes. */
     static uint64_t GetCacheFileSize(uint64_t nMapSize) { return ((nMapSize + 39) / 4) * 4; }
     /** Checks a cache file image and copies nMapSize map bytes out of it; false (nothing copied) when it is not valid.

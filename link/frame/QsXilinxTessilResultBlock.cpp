@@ -38,6 +38,7 @@ CQsXilinxTessilResultBlock::CQsXilinxTessilResultBlock()
 CQsXilinxTessilResultBlock::~CQsXilinxTessilResultBlock()
 {
     QsSafeRelease(&m_pPointBlock);
+    QsSafeRelease(&m_pConvertor);
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
     QsSafeRelease(&m_pColor);
@@ -86,7 +87,9 @@ bool CQsXilinxTessilResultBlock::CreateInstance(
     pBlock->m_nCapacity = nCapacity;
     pBlock->m_eCompress = eCompress;
     pBlock->m_bCalcColor = bCalcColor;
+    // The block may outlive its device: it keeps the convertor it projects with.
     pBlock->m_pConvertor = pConvertor;
+    QsSafeAddRef(pBlock->m_pConvertor);
     pBlock->m_pZComp = nZCompRows != 0 ? pZComp : nullptr;
     pBlock->m_nZCompRows = pZComp != nullptr ? nZCompRows : 0;
     pBlock->m_pFrameParam = pFrameParam;

@@ -394,6 +394,7 @@ TEST_P(CQsDeviceCalibSwitchTest, WritesTheSwitchAndKeepsItOnlyOnSuccess)
     param.bCalibratedROI = c.bCalibratedROI;
     StartSensor(param);
     m_sim.Registers().WriteU32(0x100090, c.nAtOpen);
+    m_sim.Registers().DefineU32(0x710030, 0); // map step 0: the sensor has no calibration map
     ASSERT_EQ(OpenDevice(), 0);
     if (c.bRefuseWrite) m_sim.AddFault(RegisterFault(2, 0x100090));
     m_sim.ClearRequests();
