@@ -169,7 +169,16 @@ int CQsXilinxTessilDevice::Detect(unsigned int nMode, IQsDataBlock** ppBlock)
     if (QueryOriQMatrix(arrQ) == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
     m_pFrameParam->UpdateQMatrix(m_arrQMatrix);
     m_pFrameParam->SetFixedDisparity(m_sDeviceInfo.nFixDisparity);
-    return _GetOutputData(nMode, ppBlock, 1);
+    // A detect frame carries the sensor's own pixels: the host colour processing is off for it.
+    const unsigned char arrISP[3] = {m_bISPBeautify.load(), m_bISPAWB.load(), m_bISPCCM.load()};
+    m_bISPBeautify = 0;
+    m_bISPAWB = 0;
+    m_bISPCCM = 0;
+    nRet = _GetOutputData(nMode, ppBlock, 1);
+    m_bISPBeautify = arrISP[0];
+    m_bISPAWB = arrISP[1];
+    m_bISPCCM = arrISP[2];
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::_GetOutputData(unsigned int nMode, IQsDataBlock** ppBlock, int nFlag)
@@ -298,6 +307,7 @@ int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDa
         }
     }
     _ResetReceiveState();
+    _RGBHDRProcessParaInit(&m_sHDRPara); // the process worker is idle until the event below is reset
     // The status first: once the idle event is reset the process worker may mark itself busy.
     m_eWorkStatus = QS_XILINX_DEV_IDLE;
     m_pIdleEvent->ResetEvent();

@@ -308,34 +308,43 @@ int CQsXilinxTessilDevice::IsEnableLowExp(unsigned char& byOn)
 int CQsXilinxTessilDevice::EnableISPAWB(unsigned char byOn)
 {
     if (m_pAppDataStore == nullptr) return -1;
-    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(56), &byOn, 1);
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(56), &byOn, 1);
+    if (nRet == 0) m_bISPAWB = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableISPAWB(unsigned char& byOn)
 {
-    return _ReadAppByte(56, 1, byOn);
+    byOn = m_bISPAWB.load();
+    return 0;
 }
 
 int CQsXilinxTessilDevice::EnableISPCCM(unsigned char byOn)
 {
     if (m_pAppDataStore == nullptr) return -1;
-    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(57), &byOn, 1);
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(57), &byOn, 1);
+    if (nRet == 0) m_bISPCCM = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableISPCCM(unsigned char& byOn)
 {
-    return _ReadAppByte(57, 1, byOn);
+    byOn = m_bISPCCM.load();
+    return 0;
 }
 
 int CQsXilinxTessilDevice::EnableISPBeautify(unsigned char byOn)
 {
     if (m_pAppDataStore == nullptr) return -1;
-    return m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(58), &byOn, 1);
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(58), &byOn, 1);
+    if (nRet == 0) m_bISPBeautify = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableISPBeautify(unsigned char& byOn)
 {
-    return _ReadAppByte(58, 0, byOn);
+    byOn = m_bISPBeautify.load();
+    return 0;
 }
 
 int CQsXilinxTessilDevice::EnableTimeStamp(unsigned char byOn)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sim/QsSimImages.h"
 #include "sim/QsSimSensor.h"
 
 namespace {
@@ -109,13 +110,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     if (param.bCalibratedROI) nCapability |= 0x100u;
     if (param.bColorCamera) {
         nCapability |= 0x2u;
-        regs.DefineU32(0x400068, 1);      // colour camera on
-        regs.DefineU32(0x740000, 64);
-        regs.DefineU32(0x740004, 48);
-        regs.DefineU32(0x400138, 0);      // not grey
-        regs.DefineU32(0x40013C, 1);      // image type 1
-        regs.DefineU32(0x4000C8, 0);      // automatic exposure
-        regs.DefineU32(0x400038, 0);      // automatic white balance
+        QsSimImages::InstallColorCamera(sim, SQsSimColorCameraParam()); // on, 64 x 48, image type 1
     }
     if (param.nCaptureMode >= 0) regs.DefineU32(0x120014, static_cast<uint32_t>(param.nCaptureMode));
     regs.DefineU32(0x200018, 0);          // stream state
@@ -208,6 +203,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         return request.Word(0) == 7 ? 0 : CQsSimSensor::s_nErrUnknownCommand;
     });
     sim.SetCommandHandler(207, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+        if (request.Word(0) == 4 || request.Word(0) == 5) return QsSimImages::OnColorCalc(request.vecPayload, vecReply);
         if (request.Word(0) != 0) return CQsSimSensor::s_nErrUnknownCommand;
         vecReply.assign(4, 0);
         return 0;

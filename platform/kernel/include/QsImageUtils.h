@@ -8,15 +8,19 @@
 
 struct SQsDxImageData;
 
-/** Rotations of an image (the values a sensor's rotation registers hold). */
+/**
+ * Rotations of an image (the values a sensor's rotation registers hold; -1,
+ * the host's "not known yet", leaves an image as it is, like 0).
+ */
 enum EQsImageRotateType
 {
-    keImageRotate_None = -1,
-    keImageRotate_180 = 0,
-    keImageRotate_90CW = 1,  ///< a quarter turn clockwise
-    keImageRotate_90CCW = 2, ///< a quarter turn counter-clockwise
-    keImageRotate_FlipH = 3, ///< mirrored left to right
-    keImageRotate_FlipV = 4, ///< mirrored top to bottom
+    keImageRotate_Unknown = -1,
+    keImageRotate_None = 0,
+    keImageRotate_180 = 1,
+    keImageRotate_90CW = 2,  ///< a quarter turn clockwise
+    keImageRotate_90CCW = 3, ///< a quarter turn counter-clockwise
+    keImageRotate_FlipH = 4, ///< mirrored left to right
+    keImageRotate_FlipV = 5, ///< mirrored top to bottom
 };
 
 /**
@@ -41,7 +45,7 @@ int GetChannelCount(int nImageType);
 /**
  * A new surface holding pSource rotated by eType (EQsImageRotateType). A colour
  * mosaic keeps each pixel's colour site, so its layout name can change. False
- * (nothing made) for an unknown type or a source whose pixels do not fit its
+ * (nothing made) for no rotation (0, -1), an unknown type or a source whose pixels do not fit its
  * block (QsImageCheckUtils::CheckSurface); *ppOut then stays null.
  */
 bool RotateImage(IQsSurface* pSource, int eType, IQsSurfacePool* pPool, IQsSurface** ppOut);
