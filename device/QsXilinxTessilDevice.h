@@ -578,7 +578,7 @@ private:
     bool m_bRGBRotateTypeSupported = false;
     SQsDxRGBHDRProcessPara m_sHDRPara; ///< process worker (and the capture start, before it delivers)
     std::mutex m_mutexImageCache;      ///< the two caches: the process worker writes, callers save them
-    SQsDxImageData m_arrImageCache[2];
+    SQsDxImageData m_arrImageCache[2] = {};
     unsigned int m_arrImageCacheCapacity[2] = {0, 0};
     std::atomic<unsigned char> m_bISPAWB{1};
     std::atomic<unsigned char> m_bISPCCM{1};
