@@ -1,0 +1,452 @@
+// Colour camera of a laser sensor: its settings, one colour image, the colour capture
+// stream on the raw capture, and the colour extras of the sensor (rotation, output
+// channel, image caches). The settings forward to the sensor's colour-camera service.
+#include "api/QsDxConfigFamily.h"
+#include "api/QsDxDetectFamily.h"
+#include "api/QsDxGuard.h"
+
+#include "services/QsRGBCamera.h"
+
+#include "QsDetectUtils.h"
+#include "QsDxSDK.h"
+
+using namespace QsDxConfig;
+
+namespace {
+
+/** A camera setter: checks, the camera, then fnCall(camera). */
+template <class TCall> int CameraSet(const char* pszFunc, void* hDevice, TCall&& fnCall) noexcept
+{
+    return RunStatus(pszFunc, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        const int nRet = _QueryRGBCamera(hDevice, spCamera.Receive());
+        if (nRet != 0) return nRet;
+        return fnCall(spCamera.Get());
+    });
+}
+
+/** A camera value getter: fnCall(camera, value&) gives the camera's status; tDefault after a failure. */
+template <class TValue, class TCall>
+TValue CameraGet(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefault, TCall&& fnCall) noexcept
+{
+    return GetValue<TValue>(pszFunc, hDevice, pnStatus, tDefault, [&](TValue& tValue) -> int {
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        const int nRet = _QueryRGBCamera(hDevice, spCamera.Receive());
+        if (nRet != 0) return nRet;
+        return fnCall(spCamera.Get(), tValue);
+    });
+}
+
+/** A laser-sensor setter: checks, the sensor (nNotSensor otherwise), then fnCall(sensor). */
+template <class TCall> int SensorSet(const char* pszFunc, void* hDevice, int nNotSensor, TCall&& fnCall) noexcept
+{
+    return RunStatus(pszFunc, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotSensor) != 0) return nNotSensor;
+        return fnCall(spDevice.Get());
+    });
+}
+
+/** A laser-sensor value getter: fnCall(sensor, value&) gives the status. */
+template <class TValue, class TCall>
+TValue SensorGet(const char* pszFunc, void* hDevice, int* pnStatus, int nNotSensor, TValue tDefault,
+                 TCall&& fnCall) noexcept
+{
+    return GetValue<TValue>(pszFunc, hDevice, pnStatus, tDefault, [&](TValue& tValue) -> int {
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotSensor) != 0) return nNotSensor;
+        return fnCall(spDevice.Get(), tValue);
+    });
+}
+
+// The colour capture stream: one stream at a time for the whole library.
+QsDxRGBImageCallBack s_pRGBImageCB = nullptr;
+void* s_pRGBImageCBPara = nullptr;
+unsigned char s_bEnableRGB = 0;
+int s_eCaptureMode = 0;
+
+/** The raw capture's output: only the colour image goes to the caller. */
+void QsDx_RGBCaptureOutputImageCB(SQsDxImageData* pLeft, SQsDxImageData* pRight, SQsDxImageData* pColor,
+                                  const SQsOutputFrameProps* pProps, void* pUser)
+{
+    (void)pLeft;
+    (void)pRight;
+    (void)pUser;
+    if (s_pRGBImageCB != nullptr && pColor != nullptr) s_pRGBImageCB(pColor, pProps, s_pRGBImageCBPara);
+}
+
+} // namespace
+
+#define QS_RGB_U32_SET(Name, Op)                                                                                       \
+    QSDX_API int Name(void* hDevice, unsigned int nValue)                                                              \
+    {                                                                                                                  \
+        return CameraSet(#Name, hDevice, [&](IQsRGBCamera* p) { return p->Op(nValue); });                              \
+    }
+#define QS_RGB_U32_GET(Name, Op, Default)                                                                              \
+    QSDX_API unsigned int Name(void* hDevice, int* pnStatus)                                                           \
+    {                                                                                                                  \
+        return CameraGet<unsigned int>(#Name, hDevice, pnStatus, Default, [](IQsRGBCamera* p, unsigned int& n) {       \
+            int nStatus = 0;                                                                                           \
+            n = p->Op(&nStatus);                                                                                       \
+            return nStatus;                                                                                            \
+        });                                                                                                            \
+    }
+#define QS_RGB_FLOAT_SET(Name, Op)                                                                                     \
+    QSDX_API int Name(void* hDevice, float fValue)                                                                     \
+    {                                                                                                                  \
+        return CameraSet(#Name, hDevice, [&](IQsRGBCamera* p) { return p->Op(fValue); });                              \
+    }
+#define QS_RGB_FLOAT_GET(Name, Op, Default)                                                                            \
+    QSDX_API float Name(void* hDevice, int* pnStatus)                                                                  \
+    {                                                                                                                  \
+        return CameraGet<float>(#Name, hDevice, pnStatus, Default, [](IQsRGBCamera* p, float& f) {                     \
+            int nStatus = 0;                                                                                           \
+            f = p->Op(&nStatus);                                                                                       \
+            return nStatus;                                                                                            \
+        });                                                                                                            \
+    }
+#define QS_RGB_FLAG_SET(Name, Op)                                                                                      \
+    QSDX_API int Name(void* hDevice, int nOn)                                                                          \
+    {                                                                                                                  \
+        return CameraSet(#Name, hDevice, [&](IQsRGBCamera* p) { return p->Op(LowByte(nOn)); });                        \
+    }
+#define QS_RGB_FLAG_GET(Name, Op)                                                                                      \
+    QSDX_API unsigned char Name(void* hDevice, int* pnStatus)                                                          \
+    {                                                                                                                  \
+        return CameraGet<unsigned char>(#Name, hDevice, pnStatus, 0, [](IQsRGBCamera* p, unsigned char& by) {          \
+            int nStatus = 0;                                                                                           \
+            by = static_cast<unsigned char>(p->Op(&nStatus));                                                          \
+            return nStatus;                                                                                            \
+        });                                                                                                            \
+    }
+#define QS_RGB_STATE_GET(Name, Op)                                                                                     \
+    QSDX_API unsigned char Name(void* hDevice, int* pnStatus)                                                          \
+    {                                                                                                                  \
+        return CameraGet<unsigned char>(#Name, hDevice, pnStatus, 0,                                                   \
+                                        [](IQsRGBCamera* p, unsigned char& by) { return p->Op(by); });                 \
+    }
+#define QS_SENSOR_FLAG_SET(Name, Op, NotSensor)                                                                        \
+    QSDX_API int Name(void* hDevice, int nOn)                                                                          \
+    {                                                                                                                  \
+        return SensorSet(#Name, hDevice, NotSensor, [&](IQsOrdaneDevice* p) { return p->Op(LowByte(nOn)); });          \
+    }
+#define QS_SENSOR_FLAG_GET(Name, Op, NotSensor)                                                                        \
+    QSDX_API unsigned char Name(void* hDevice, int* pnStatus)                                                          \
+    {                                                                                                                  \
+        return SensorGet<unsigned char>(#Name, hDevice, pnStatus, NotSensor, 0,                                        \
+                                        [](IQsOrdaneDevice* p, unsigned char& by) { return p->Op(by); });              \
+    }
+
+extern "C" {
+
+// ---- colour camera settings ----
+
+QS_RGB_FLAG_SET(QsDx_EnableRGBAWB, EnableAWB)
+QS_RGB_FLAG_GET(QsDx_IsEnableRGBAWB, IsEnableAWB)
+QS_RGB_FLAG_SET(QsDx_EnableRGBAutoExpose, EnableAutoExpose)
+QS_RGB_FLAG_GET(QsDx_IsEnableRGBAutoExpose, IsEnableAutoExpose)
+QS_RGB_FLAG_GET(QsDx_IsEnableRGB, IsEnable)
+QS_RGB_FLAG_GET(QsDx_IsEnableSyncRGBD, IsEnableColorSync)
+QS_RGB_FLOAT_SET(QsDx_SetRGBRValue, SetRVal)
+QS_RGB_FLOAT_GET(QsDx_GetRGBRValue, GetRVal, 0.0f)
+QS_RGB_FLOAT_SET(QsDx_SetRGBGValue, SetGVal)
+QS_RGB_FLOAT_GET(QsDx_GetRGBGValue, GetGVal, 0.0f)
+QS_RGB_FLOAT_SET(QsDx_SetRGBBValue, SetBVal)
+QS_RGB_FLOAT_GET(QsDx_GetRGBBValue, GetBVal, 0.0f)
+QS_RGB_FLOAT_SET(QsDx_SetRGBAutoExposeThres, SetAutoExposeThres)
+QS_RGB_FLOAT_GET(QsDx_GetRGBAutoExposeThres, GetAutoExposeThres, -1.0f)
+QS_RGB_U32_SET(QsDx_SetRGBFrameRate, SetRGBFrameRate)
+QS_RGB_U32_GET(QsDx_GetRGBFrameRate, GetRGBFrameRate, 0u)
+QS_RGB_U32_SET(QsDx_SetRGBExpose, SetRGBExpose)
+QS_RGB_U32_GET(QsDx_GetRGBExpose, GetRGBExpose, 0u)
+QS_RGB_U32_SET(QsDx_SetRGBGain, SetRGBGain)
+QS_RGB_U32_GET(QsDx_GetRGBGain, GetRGBGain, 0u)
+QS_RGB_U32_SET(QsDx_SetRGBTriggerMode, SetRGBTriggerMode)
+QS_RGB_U32_GET(QsDx_GetRGBTriggerMode, GetRGBTriggerMode, 0xFFFFFFFFu)
+QS_RGB_U32_SET(QsDx_SetRGBTriggerCount, SetRGBTriggerCount)
+QS_RGB_U32_GET(QsDx_GetRGBTriggerCount, GetRGBTriggerCount, 0u)
+QS_RGB_U32_SET(QsDx_SetRGBHDRHighExpose, SetHDRHighExpose)
+QS_RGB_U32_GET(QsDx_GetRGBHDRHighExpose, GetHDRHighExpose, 0u)
+QS_RGB_U32_SET(QsDx_SetRGBHDRLowExpose, SetHDRLowExpose)
+QS_RGB_U32_GET(QsDx_GetRGBHDRLowExpose, GetHDRLowExpose, 0u)
+QS_RGB_FLAG_SET(QsDx_EnableRGBHDR, EnableHDR)
+QS_RGB_STATE_GET(QsDx_IsEnableRGBHDR, IsEnableHDR)
+QS_RGB_STATE_GET(QsDx_IsSupportRGBHDR, IsSupportRGBHDR)
+QS_RGB_FLAG_SET(QsDx_SetIsSupportRGBHDR, SetIsSupportRGBHDR)
+
+QSDX_API unsigned char QsDx_IsSupportRGBCamera(void* hDevice, int* pnStatus)
+{
+    return QsDxGuardRet<unsigned char>(__func__, 0, [&]() -> unsigned char {
+        if (QsDx_IsSupportSideCapture(hDevice, nullptr) != 0) return 0;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        const int nRet = _QueryRGBCamera(hDevice, spCamera.Receive());
+        if (pnStatus != nullptr) *pnStatus = nRet;
+        return nRet == 0 ? 1 : 0;
+    });
+}
+
+QSDX_API int QsDx_GetRGBResolution(void* hDevice, SQsDxVideoResolution* pResolution)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) {
+        if (pResolution == nullptr) return QS_CONFIG_INVALID_PARAM;
+        SQsVideoResolution res;
+        p->GetResolution(res);
+        pResolution->nWidth = res.nWidth;
+        pResolution->nHeight = res.nHeight;
+        return 0;
+    });
+}
+
+QSDX_API int QsDx_EnableRGB(void* hDevice, int nOn)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) {
+        const int nRet = p->Enable(LowByte(nOn));
+        if (nRet != 0) return nRet;
+        CQsAutoRelease<IQsDevice> spDevice;
+        if (!QsSDKAppHelper::QueryDevice(hDevice, spDevice.Receive()) || !spDevice ||
+            spDevice->GetDeviceType() != QS_DEVICE_ORDANE) {
+            return 0;
+        }
+        auto* pSensor = dynamic_cast<IQsOrdaneDevice*>(spDevice.Get());
+        if (pSensor == nullptr) return 0;
+        const bool bOn = p->IsEnable(nullptr);
+        // With colour/depth synchronisation the detect ROI follows the camera.
+        if (bOn && p->IsEnableColorSync(nullptr)) pSensor->UpdateROI();
+        if (!pSensor->IsSupportCaptureMode()) pSensor->SetCaptureMode(bOn ? QS_CAPTURE_MODE_2 : QS_CAPTURE_MODE_LASER);
+        return 0;
+    });
+}
+
+QSDX_API int QsDx_EnableSyncRGBD(void* hDevice, int nOn)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) {
+        const int nRet = p->EnableColorSync(LowByte(nOn));
+        if (nRet != 0 || !p->IsEnable(nullptr) || !p->IsEnableColorSync(nullptr)) return nRet;
+        CQsAutoRelease<IQsOrdaneDevice> spSensor;
+        if (ConvertLaserSensor(hDevice, spSensor) == 0) spSensor->UpdateROI();
+        return nRet;
+    });
+}
+
+QSDX_API int QsDx_FormatRGBROI(void* hDevice, SQsDxROIRect* pROI)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        if (pROI == nullptr) return QS_CONFIG_INVALID_PARAM;
+        CQsAutoRelease<IQsDevice> spDevice;
+        if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
+        SQsVideoResolution res{};
+        spDevice->GetResolution(res);
+        uint32_t nFeature = 0;
+        if (dynamic_cast<IQsTessilDevice*>(spDevice.Get()) != nullptr && spDevice->GetDeviceInfo() != nullptr) {
+            nFeature = static_cast<const SQsDxEyeDeviceInfoEx*>(spDevice->GetDeviceInfo())->nROIFormat;
+        }
+        auto* pSensor = dynamic_cast<IQsOrdaneDevice*>(spDevice.Get());
+        const int nMinWidth = pSensor != nullptr ? static_cast<int>(pSensor->QuerySupportMinROIWidth()) : 0;
+        // One rectangle: formatted as a pair with a copy of itself.
+        SQsDxROIRect copy = *pROI;
+        QsDetectUtils::FormatDetectROI(res.nWidth, res.nHeight, &pROI->nLeft, &copy.nLeft, 1, nFeature, true,
+                                       nMinWidth);
+        return 0;
+    });
+}
+
+QSDX_API int QsDx_SetRGBROI(void* hDevice, const SQsDxROIRect* pROI)
+{
+    return CameraSet(__func__, hDevice,
+                     [&](IQsRGBCamera* p) { return pROI == nullptr ? QS_CONFIG_INVALID_PARAM : p->SetRGBROI(*pROI); });
+}
+
+QSDX_API int QsDx_GetRGBROI(void* hDevice, SQsDxROIRect* pROI)
+{
+    return CameraSet(__func__, hDevice,
+                     [&](IQsRGBCamera* p) { return pROI == nullptr ? QS_CONFIG_INVALID_PARAM : p->GetRGBROI(*pROI); });
+}
+
+QSDX_API int QsDx_GenRGBSoftSignal(void* hDevice)
+{
+    return CameraSet(__func__, hDevice, [](IQsRGBCamera* p) { return p->GenRGBSoftSignal(); });
+}
+
+QSDX_API int QsDx_SetRGBColorCortectMatrix(void* hDevice, const double matrix[3][3])
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetColorCortectMatrix(matrix); });
+}
+
+QSDX_API int QsDx_GetRGBColorCortectMatrix(void* hDevice, double matrix[3][3])
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->GetColorCortectMatrix(matrix); });
+}
+
+QSDX_API int QsDx_SetRGBDelaySnapShot(void* hDevice, const unsigned int* values)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetRGBDelaySnapShot(values); });
+}
+
+QSDX_API int QsDx_GetRGBDelaySnapShot(void* hDevice, unsigned int* values)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->GetRGBDelaySnapShot(values); });
+}
+
+QSDX_API int QsDx_ConfigMoltenPoolROI(void* hDevice, const SQsDxROIRect* pROI)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->ConfigMoltenPoolROI(pROI); });
+}
+
+QSDX_API int QsDx_GetConfigMoltenPoolROI(void* hDevice, SQsDxROIRect* pROI)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->GetConfigMoltenPoolROI(pROI); });
+}
+
+QSDX_API int QsDx_SetRGBHDRImageMode(void* hDevice, int nMode)
+{
+    // A mode the camera cannot apply is refused before anything else, even for a null handle.
+    if (nMode > 3) return QSDX_E_MODE_NOT_SUPPORTED;
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetRGBHDRImageMode(nMode); });
+}
+
+QSDX_API int QsDx_GetRGBHDRImageMode(void* hDevice, int* pnStatus)
+{
+    return CameraGet<int>(__func__, hDevice, pnStatus, 0, [](IQsRGBCamera* p, int& n) {
+        int nStatus = 0;
+        n = p->GetRGBHDRImageMode(&nStatus);
+        return nStatus;
+    });
+}
+
+QSDX_API int QsDx_GetRGBImage(void* hDevice, SQsDxImageData** ppImage)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        if (ppImage == nullptr) return QS_CONFIG_INVALID_PARAM;
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) {
+            return QS_CONFIG_INVALID_HANDLE;
+        }
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        if (!spDevice->QueryRGBCamera(spCamera.Receive()) || !spCamera) return QS_CONFIG_NOT_SUPPORTED;
+        IQsSurface* pSurface = nullptr;
+        const int nRet = spDevice->GetRGBImage(&pSurface);
+        if (nRet != 0) {
+            QsSafeRelease(&pSurface);
+            return nRet;
+        }
+        SQsVideoResolution res;
+        spCamera->GetResolution(res);
+        SQsDxImageData* pImage = nullptr;
+        QsDxFamily::HandOutSurface(pSurface, res, &pImage);
+        if (pImage == nullptr) return QSDX_E_OUT_OF_MEMORY;
+        *ppImage = pImage;
+        return 0;
+    });
+}
+
+// ---- colour capture stream ----
+
+QSDX_API int QsDx_StartRGBCapture(void* hDevice, QsDxRGBImageCallBack pfnCallBack, void* pUser)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        if (pfnCallBack == nullptr) return QSDX_E_NULL_IMAGE_CALLBACK;
+        CQsAutoRelease<IQsTessilDevice> spDevice;
+        if (ConvertDevice<IQsTessilDevice>(hDevice, spDevice, QS_CONFIG_NOT_SUPPORTED) != 0) {
+            return QS_CONFIG_NOT_SUPPORTED;
+        }
+        if (spDevice->IsAutoDetecting()) return QSDX_E_BUSY;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        if (!spDevice->QueryRGBCamera(spCamera.Receive()) || !spCamera) return QSDX_E_NO_COLOR_CAMERA;
+        int nStatus = 0;
+        s_bEnableRGB = spCamera->IsEnable(&nStatus) ? 1 : 0;
+        int nRet = 0;
+        if (nStatus == 0 && s_bEnableRGB == 0) nRet = spCamera->Enable(1);
+        if (nRet == 0) {
+            int nModeStatus = 0;
+            s_eCaptureMode = QsDx_GetCaptureMode(hDevice, &nModeStatus);
+            if (nModeStatus == 0 && s_eCaptureMode != QS_CAPTURE_MODE_1) nRet = QsDx_SetCaptureMode(hDevice, 1);
+            if (nModeStatus != 0) nRet = nModeStatus;
+        }
+        if (nRet != 0) return QSDX_E_COLOR_CAMERA_OFF;
+        s_pRGBImageCB = pfnCallBack;
+        s_pRGBImageCBPara = pUser;
+        return QsDx_StartCapture(hDevice, QsDx_RGBCaptureOutputImageCB, nullptr);
+    });
+}
+
+QSDX_API int QsDx_StopRGBCapture(void* hDevice)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsTessilDevice> spDevice;
+        if (ConvertDevice<IQsTessilDevice>(hDevice, spDevice, QS_CONFIG_NOT_SUPPORTED) != 0) {
+            return QS_CONFIG_NOT_SUPPORTED;
+        }
+        if (!spDevice->IsAutoDetecting()) return 0;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        if (!spDevice->QueryRGBCamera(spCamera.Receive()) || !spCamera) return QSDX_E_NO_COLOR_CAMERA;
+        const int nRet = QsDx_StopCapture(hDevice);
+        QsLogUtils::PrintLog(QS_LOG_INFO, "QsDx_StopRGBCapture: Restore s_eCaptureMode:%d", s_eCaptureMode);
+        QsDx_SetCaptureMode(hDevice, s_eCaptureMode);
+        QsLogUtils::PrintLog(QS_LOG_INFO, "QsDx_StopRGBCapture: Restore s_bEnableRGB: %d", s_bEnableRGB);
+        spCamera->Enable(s_bEnableRGB);
+        return nRet;
+    });
+}
+
+// ---- colour extras of the laser sensor ----
+
+QS_SENSOR_FLAG_SET(QsDx_SetRgbImageRotate180, SetRgbImageRotate180, QS_CONFIG_NO_LASER_TOOL)
+QS_SENSOR_FLAG_GET(QsDx_IsRgbImageRotate180, IsRgbImageRotate180, QS_CONFIG_NO_LASER_TOOL)
+QS_SENSOR_FLAG_SET(QsDx_EnableRotateRGBImage, EnableRotateRGBImage, QS_CONFIG_NO_LASER_TOOL)
+QS_SENSOR_FLAG_GET(QsDx_IsEnableRotateRGBImage, IsEnableRotateRGBImage, QS_CONFIG_NO_LASER_TOOL)
+
+QSDX_API bool QsDx_IsSupportRGBRotateType(void* hDevice)
+{
+    int nStatus = QS_CONFIG_NOT_SUPPORTED;
+    SensorGet<int>(__func__, hDevice, &nStatus, QS_CONFIG_NOT_SUPPORTED, -1,
+                   [](IQsOrdaneDevice* p, int& n) { return p->GetRGBImageRotateType(n); });
+    return nStatus == 0;
+}
+
+QSDX_API int QsDx_SetRGBRotateType(void* hDevice, int eType)
+{
+    return SensorSet(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+                     [&](IQsOrdaneDevice* p) { return p->SetRGBImageRotateType(eType); });
+}
+
+QSDX_API int QsDx_GetRGBRotateType(void* hDevice, int* pnStatus)
+{
+    return SensorGet<int>(__func__, hDevice, pnStatus, QS_CONFIG_NOT_SUPPORTED, -1,
+                          [](IQsOrdaneDevice* p, int& n) { return p->GetRGBImageRotateType(n); });
+}
+
+QSDX_API int QsDx_SetRGBAutoAdjustTimeOut(void* hDevice, unsigned int nTimeOut)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetAutoExposeAdjustTimeOut(nTimeOut); });
+}
+
+QSDX_API int QsDx_GetRGBAutoAdjustTimeOut(void* hDevice, unsigned int* pnTimeOut)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) {
+        if (pnTimeOut == nullptr) return QS_CONFIG_INVALID_PARAM;
+        int nStatus = 0;
+        const unsigned int nValue = p->GetAutoExposeAdjustTimeOut(&nStatus);
+        if (nStatus == 0) *pnTimeOut = nValue;
+        return nStatus;
+    });
+}
+
+QSDX_API int QsDx_SetRGBOutputChannel(void* hDevice, int nChannel)
+{
+    return SensorSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->SetRGBOutputChannel(nChannel); });
+}
+
+QSDX_API int QsDx_GetRGBOutputChannel(void* hDevice, int* pnStatus)
+{
+    return SensorGet<int>(__func__, hDevice, pnStatus, QS_CONFIG_INVALID_HANDLE, 0,
+                          [](IQsOrdaneDevice* p, int& n) { return p->GetRGBOutputChannel(n); });
+}
+
+QSDX_API int QsDx_SaveLRBayerImage(void* hDevice, const char* pszLeft, const char* pszRight)
+{
+    return SensorSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->SaveLRImageCacheData(pszLeft, pszRight); });
+}
+
+} // extern "C"
