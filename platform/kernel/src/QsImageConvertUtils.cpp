@@ -102,6 +102,82 @@ void WritePixel(unsigned char* p, int nFormat, const unsigned char rgba[4])
     }
 }
 
+/** Writes one R, G, B pixel in the target format TFormat. */
+template <int TFormat> inline void PutRGB(unsigned char* p, unsigned r, unsigned g, unsigned b)
+{
+    if (TFormat == QS_SURFACE_RGB24) {
+        p[0] = static_cast<unsigned char>(r); p[1] = static_cast<unsigned char>(g); p[2] = static_cast<unsigned char>(b);
+    } else if (TFormat == QS_SURFACE_BGR24) {
+        p[0] = static_cast<unsigned char>(b); p[1] = static_cast<unsigned char>(g); p[2] = static_cast<unsigned char>(r);
+    } else if (TFormat == QS_SURFACE_RGBA32) {
+        p[0] = static_cast<unsigned char>(r); p[1] = static_cast<unsigned char>(g); p[2] = static_cast<unsigned char>(b);
+        p[3] = 255;
+    } else {
+        p[0] = static_cast<unsigned char>((r * 77u + g * 150u + b * 29u) >> 8);
+    }
+}
+
+/**
+ * Same-size conversion of grey and of colour mosaics, row by row (the same
+ * values as SQsPixelSource::Read and WritePixel, without a call per pixel).
+ * False for other sources: the general path converts them.
+ */
+template <int TFormat> bool ConvertSameSize(const SQsPixelSource& src, unsigned char* pDst, uint64_t nDstPitch)
+{
+    const int nBpp = QsSurfaceBytesPerPixel(TFormat);
+    const int w = src.nWidth;
+    const int h = src.nHeight;
+    if (src.nFormat == QS_SURFACE_GRAY8) {
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* pIn = src.pData + uint64_t(y) * src.nPitch;
+            unsigned char* pOut = pDst + uint64_t(y) * nDstPitch;
+            for (int x = 0; x < w; ++x, pOut += nBpp) PutRGB<TFormat>(pOut, pIn[x], pIn[x], pIn[x]);
+        }
+        return true;
+    }
+    if (!QsIsBayerSurfaceFormat(src.nFormat)) return false;
+    // Where red and blue sit in a cell: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+    int nRed = 0;
+    int nBlue = 3;
+    int arrGreen[2] = {1, 2};
+    int nGreens = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int nSite = BayerSite(src.nFormat, i & 1, i >> 1);
+        if (nSite == 0) nRed = i;
+        if (nSite == 2) nBlue = i;
+        if (nSite == 1 && nGreens < 2) arrGreen[nGreens++] = i;
+    }
+    for (int y0 = 0; y0 < h; y0 += 2) {
+        const int y1 = y0 + 1 < h ? y0 + 1 : y0;
+        const unsigned char* arrRow[2] = {src.pData + uint64_t(y0) * src.nPitch, src.pData + uint64_t(y1) * src.nPitch};
+        unsigned char* arrOut[2] = {pDst + uint64_t(y0) * nDstPitch, pDst + uint64_t(y1) * nDstPitch};
+        for (int x0 = 0; x0 < w; x0 += 2) {
+            const int x1 = x0 + 1 < w ? x0 + 1 : x0;
+            const unsigned arrCell[4] = {arrRow[0][x0], arrRow[0][x1], arrRow[1][x0], arrRow[1][x1]};
+            const unsigned r = arrCell[nRed];
+            const unsigned b = arrCell[nBlue];
+            const unsigned g = (arrCell[arrGreen[0]] + arrCell[arrGreen[1]]) / 2;
+            PutRGB<TFormat>(arrOut[0] + uint64_t(x0) * uint64_t(nBpp), r, g, b);
+            if (x1 != x0) PutRGB<TFormat>(arrOut[0] + uint64_t(x1) * uint64_t(nBpp), r, g, b);
+            if (y1 != y0) {
+                PutRGB<TFormat>(arrOut[1] + uint64_t(x0) * uint64_t(nBpp), r, g, b);
+                if (x1 != x0) PutRGB<TFormat>(arrOut[1] + uint64_t(x1) * uint64_t(nBpp), r, g, b);
+            }
+        }
+    }
+    return true;
+}
+
+bool ConvertSameSize(const SQsPixelSource& src, int nTargetFormat, unsigned char* pDst, uint64_t nDstPitch)
+{
+    switch (nTargetFormat) {
+    case QS_SURFACE_RGB24: return ConvertSameSize<QS_SURFACE_RGB24>(src, pDst, nDstPitch);
+    case QS_SURFACE_BGR24: return ConvertSameSize<QS_SURFACE_BGR24>(src, pDst, nDstPitch);
+    case QS_SURFACE_RGBA32: return ConvertSameSize<QS_SURFACE_RGBA32>(src, pDst, nDstPitch);
+    default: return ConvertSameSize<QS_SURFACE_GRAY8>(src, pDst, nDstPitch);
+    }
+}
+
 } // namespace
 
 namespace QsImageConvertUtils {
@@ -151,7 +227,9 @@ bool ConvertImage(uint32_t nFormat, IQsSurfacePool* pPool, IQsSurface* pSource, 
     const SQsPixelSource source{pSrcData, nSrcPitch, src.nFormat, src.nWidth, src.nHeight};
     const int nDstBpp = QsSurfaceBytesPerPixel(nTargetFormat);
     const uint64_t nDstPitch = static_cast<uint64_t>(pOut->GetDesc().nPitch);
-    for (int y = 0; y < nHeight; ++y) {
+    const bool bDone = nWidth == src.nWidth && nHeight == src.nHeight &&
+                       ConvertSameSize(source, nTargetFormat, pDstData, nDstPitch);
+    for (int y = 0; !bDone && y < nHeight; ++y) {
         const uint64_t nSrcY = static_cast<uint64_t>(y) * static_cast<uint64_t>(src.nHeight) / static_cast<uint64_t>(nHeight);
         for (int x = 0; x < nWidth; ++x) {
             const uint64_t nSrcX = static_cast<uint64_t>(x) * static_cast<uint64_t>(src.nWidth) / static_cast<uint64_t>(nWidth);

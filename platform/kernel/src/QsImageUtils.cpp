@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "QsImageCheckUtils.h"
 #include "QsImageConvertUtils.h"
@@ -178,6 +179,26 @@ bool ForEachColourPixel(SQsDxImageData& image, F fn)
     return true;
 }
 
+/** A pixel layout known at compile time: bytes per pixel and the red and blue byte (green is byte 1). */
+template <int TBpp, int TR, int TB> struct SQsLayout
+{
+    static constexpr int s_nBpp = TBpp;
+    static constexpr int s_nR = TR;
+    static constexpr int s_nB = TB;
+};
+
+/** Calls fn with the layout of an 8-bit RGB24, BGR24 or RGBA32 record; false for other records. */
+template <typename F> bool ForEachLayout(SQsDxImageData& image, F fn)
+{
+    if (!IsProcessable(image)) return false;
+    switch (image.nImageType) {
+    case QSDX_IMAGE_RGB24: fn(SQsLayout<3, 0, 2>()); return true;
+    case QSDX_IMAGE_BGR24: fn(SQsLayout<3, 2, 0>()); return true;
+    case QSDX_IMAGE_RGBA32: fn(SQsLayout<4, 0, 2>()); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 namespace QsImageUtils {
@@ -303,35 +324,71 @@ bool ImageAWB(SQsDxImageData& image, unsigned char byAuto, float fGains[3])
     const int nFormat = QsImageConvertUtils::SurfaceFormatOfImageType(image.nImageType);
     const uint64_t w = image.nWidth;
     const uint64_t h = image.nHeight;
-    // The colour of value i: a mosaic site or a channel of a pixel.
-    auto colourAt = [&](uint64_t x, uint64_t y, int c) -> unsigned char* {
-        return bBayer ? image.pData + y * w + x : image.pData + (y * w + x) * uint64_t(nBpp) + uint64_t(arrIndex[c]);
+    // The colour of byte x of a row: a mosaic site, or the channel at that byte of a pixel.
+    auto colourOf = [&](uint64_t nByte, uint64_t y) -> int {
+        if (bBayer) return BayerSite(nFormat, int64_t(nByte), int64_t(y));
+        const int nAt = int(nByte % uint64_t(nBpp));
+        for (int c = 0; c < 3; ++c) {
+            if (arrIndex[c] == nAt) return c;
+        }
+        return -1; // alpha
     };
+    const uint64_t nRowBytes = w * uint64_t(nBpp);
     if (byAuto != 0) {
-        double arrSum[3] = {0.0, 0.0, 0.0};
-        double arrCount[3] = {0.0, 0.0, 0.0};
-        for (uint64_t y = 0; y < h; ++y) {
-            for (uint64_t x = 0; x < w; ++x) {
-                for (int c = 0; c < 3; ++c) {
-                    if (bBayer && BayerSite(nFormat, int64_t(x), int64_t(y)) != c) continue;
-                    arrSum[c] += *colourAt(x, y, c);
-                    arrCount[c] += 1.0;
+        uint64_t arrSum[3] = {0, 0, 0};
+        uint64_t arrCount[3] = {0, 0, 0};
+        if (!bBayer) {
+            ForEachLayout(image, [&](auto layout) {
+                using TLayout = decltype(layout);
+                const unsigned char* p = image.pData;
+                for (uint64_t i = 0; i < w * h; ++i, p += TLayout::s_nBpp) {
+                    arrSum[0] += p[TLayout::s_nR];
+                    arrSum[1] += p[1];
+                    arrSum[2] += p[TLayout::s_nB];
                 }
+            });
+            arrCount[0] = arrCount[1] = arrCount[2] = w * h;
+        }
+        for (uint64_t y = 0; bBayer && y < h; ++y) {
+            const unsigned char* pRow = image.pData + y * nRowBytes;
+            // The colour of a byte repeats every pixel (or every two mosaic columns).
+            const uint64_t nPeriod = bBayer ? 2u : uint64_t(nBpp);
+            for (uint64_t k = 0; k < nPeriod && k < nRowBytes; ++k) {
+                const int c = colourOf(k, y);
+                if (c < 0) continue;
+                for (uint64_t x = k; x < nRowBytes; x += nPeriod) arrSum[c] += pRow[x];
+                arrCount[c] += (nRowBytes - k + nPeriod - 1) / nPeriod;
             }
         }
         double arrMean[3];
-        for (int c = 0; c < 3; ++c) arrMean[c] = arrCount[c] > 0.0 ? arrSum[c] / arrCount[c] : 0.0;
+        for (int c = 0; c < 3; ++c) arrMean[c] = arrCount[c] > 0 ? double(arrSum[c]) / double(arrCount[c]) : 0.0;
         fGains[0] = arrMean[0] > 0.0 ? static_cast<float>(arrMean[1] / arrMean[0]) : 1.0f;
         fGains[1] = 1.0f;
         fGains[2] = arrMean[2] > 0.0 ? static_cast<float>(arrMean[1] / arrMean[2]) : 1.0f;
     }
-    for (uint64_t y = 0; y < h; ++y) {
-        for (uint64_t x = 0; x < w; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                if (bBayer && BayerSite(nFormat, int64_t(x), int64_t(y)) != c) continue;
-                unsigned char* p = colourAt(x, y, c);
-                *p = Clamp255(double(*p) * double(fGains[c]));
+    unsigned char arrTable[3][256];
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) arrTable[c][v] = Clamp255(double(v) * double(fGains[c]));
+    }
+    if (!bBayer) {
+        return ForEachLayout(image, [&](auto layout) {
+            using TLayout = decltype(layout);
+            unsigned char* p = image.pData;
+            for (uint64_t i = 0; i < w * h; ++i, p += TLayout::s_nBpp) {
+                p[TLayout::s_nR] = arrTable[0][p[TLayout::s_nR]];
+                p[1] = arrTable[1][p[1]];
+                p[TLayout::s_nB] = arrTable[2][p[TLayout::s_nB]];
             }
+        });
+    }
+    for (uint64_t y = 0; y < h; ++y) {
+        unsigned char* pRow = image.pData + y * nRowBytes;
+        const uint64_t nPeriod = bBayer ? 2u : uint64_t(nBpp);
+        for (uint64_t k = 0; k < nPeriod && k < nRowBytes; ++k) {
+            const int c = colourOf(k, y);
+            if (c < 0) continue;
+            const unsigned char* pTable = arrTable[c];
+            for (uint64_t x = k; x < nRowBytes; x += nPeriod) pRow[x] = pTable[pRow[x]];
         }
     }
     return true;
@@ -346,11 +403,30 @@ const double (*DefaultColorMatrix())[3]
 bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3])
 {
     const double (*m)[3] = pMatrix != nullptr ? pMatrix : DefaultColorMatrix();
-    return ForEachColourPixel(image, [m](unsigned char* p, const int* arrIndex) {
-        const double r = p[arrIndex[0]];
-        const double g = p[arrIndex[1]];
-        const double b = p[arrIndex[2]];
-        for (int c = 0; c < 3; ++c) p[arrIndex[c]] = Clamp255(m[c][0] * r + m[c][1] * g + m[c][2] * b);
+    // Each product m[c][k] x value in steps of 1/65536, looked up per value: the sums round
+    // as floor(x + 0.5) of the exact products.
+    std::vector<int64_t> vecTable(9u * 256u);
+    for (int e = 0; e < 9; ++e) {
+        for (int v = 0; v < 256; ++v) vecTable[size_t(e) * 256u + size_t(v)] = std::llround(m[e / 3][e % 3] * v * 65536.0);
+    }
+    return ForEachLayout(image, [&](auto layout) {
+        using TLayout = decltype(layout);
+        const int64_t* t = vecTable.data();
+        const uint64_t nCount = uint64_t(image.nWidth) * image.nHeight;
+        unsigned char* p = image.pData;
+        // Arithmetic shift: floor also below 0.
+        auto out = [](int64_t nSum) {
+            const int64_t nValue = (nSum + 32768) >> 16;
+            return static_cast<unsigned char>(nValue < 0 ? 0 : (nValue > 255 ? 255 : nValue));
+        };
+        for (uint64_t i = 0; i < nCount; ++i, p += TLayout::s_nBpp) {
+            const unsigned r = p[TLayout::s_nR];
+            const unsigned g = p[1];
+            const unsigned b = p[TLayout::s_nB];
+            p[TLayout::s_nR] = out(t[r] + t[256 + g] + t[512 + b]);
+            p[1] = out(t[768 + r] + t[1024 + g] + t[1280 + b]);
+            p[TLayout::s_nB] = out(t[1536 + r] + t[1792 + g] + t[2048 + b]);
+        }
     });
 }
 
