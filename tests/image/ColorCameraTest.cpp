@@ -248,3 +248,31 @@ TEST_F(CQsColorCameraTest, ProjectionMessages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CQsColorCameraTest, AStartSetsTheHDRCompositionUpFromTheCamera)
+{
+    Open();
+    ASSERT_EQ(m_pCamera->EnableHDR(1), 0);
+    ASSERT_EQ(m_pCamera->SetRGBHDRImageMode(1), 0);
+    const SQsDxROIRect pool{4, 12, 2, 8};
+    ASSERT_EQ(m_pCamera->ConfigMoltenPoolROI(&pool), 0);
+    m_pDevice->SetNotify(m_pNotify);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+    const CQsXilinxTessilDevice::SQsDxRGBHDRProcessPara& para = m_pDevice->GetHDRProcessPara();
+    EXPECT_EQ(para.nEnabled, 1u);
+    EXPECT_EQ(para.nLowExpNum, 2u); // register 0x400328 of the simulated camera
+    EXPECT_EQ(para.nImageMode, 1);
+    EXPECT_EQ(para.sMoltenPoolROI.nRight, 12);
+    EXPECT_EQ(para.nFrameCounter, 0u);
+    ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+
+    // HDR off: the next start leaves the composition off.
+    ASSERT_EQ(m_pCamera->EnableHDR(0), 0);
+    QsSafeRelease(&m_pStopSignal);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+    EXPECT_EQ(m_pDevice->GetHDRProcessPara().nEnabled, 0u);
+}
+
+} // namespace
