@@ -1,10 +1,19 @@
 // Colour camera of a laser sensor: its settings, one colour image, the colour capture
 // stream on the raw capture, and the colour extras of the sensor (rotation, output
-// channel, image caches). The settings forward to the sensor's colour-camera service.
+// channel, image caches, the colour rectangles and view width of the laser line), and
+// the asynchronous colour parameters. The settings forward to the sensor's colour-camera
+// service.
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxDetectFamily.h"
 #include "api/QsDxGuard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "detect/QsDetectLaser.h"
+#include "detect/QsDetectLaserResult.h"
+#include "services/QsDeviceAppDataStore.h"
 #include "services/QsRGBCamera.h"
 
 #include "QsDetectUtils.h"
@@ -57,6 +66,49 @@ TValue SensorGet(const char* pszFunc, void* hDevice, int* pnStatus, int nNotSens
         if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotSensor) != 0) return nNotSensor;
         return fnCall(spDevice.Get(), tValue);
     });
+}
+
+/**
+ * The first point with the smallest x and the first with the largest x of the
+ * laser-line tool's current result (three floats each): 0, or -1 without a
+ * result or points.
+ */
+int FindExtremePoints(IQsDetectLaser* pTool, SQsDx3DPointF& minPoint, SQsDx3DPointF& maxPoint)
+{
+    CQsAutoRelease<IQsDetectResult> spResult;
+    if (!pTool->GetDetectResult(spResult.Receive()) || !spResult) return -1;
+    auto* pLaser = dynamic_cast<IQsDetectLaserResult*>(spResult.Get());
+    if (pLaser == nullptr) return -1;
+    int nCount = 0;
+    const auto* pPoints = static_cast<const SQsDx3DPointF*>(pLaser->Get3DResult(QS_RESULT_3D_POINTF, nCount));
+    if (pPoints == nullptr || nCount <= 0) return -1;
+    float fMin = 999999.0f;
+    float fMax = -999999.0f;
+    bool bMin = false;
+    bool bMax = false;
+    for (int i = 0; i < nCount; ++i) {
+        if (pPoints[i].x < fMin) {
+            fMin = pPoints[i].x;
+            minPoint = pPoints[i];
+            bMin = true;
+        }
+        if (pPoints[i].x > fMax) {
+            fMax = pPoints[i].x;
+            maxPoint = pPoints[i];
+            bMax = true;
+        }
+    }
+    return bMin && bMax ? 0 : -1;
+}
+
+/** The laser sensor and its laser-line tool of slot 0: 0, or -89995 when either is missing. */
+int QuerySensorAndTool(void* hDevice, CQsAutoRelease<IQsOrdaneDevice>& spDevice, CQsAutoRelease<IQsDetectLaser>& spTool)
+{
+    if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_NO_LASER_TOOL) != 0) return QS_CONFIG_NO_LASER_TOOL;
+    if (!QsSDKAppHelper::QueryDetectTool<IQsDetectLaser>(hDevice, 0, spTool.Receive()) || !spTool) {
+        return QS_CONFIG_NO_LASER_TOOL;
+    }
+    return 0;
 }
 
 // The colour capture stream: one stream at a time for the whole library.
@@ -448,5 +500,107 @@ QSDX_API int QsDx_SaveLRBayerImage(void* hDevice, const char* pszLeft, const cha
     return SensorSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
                      [&](IQsOrdaneDevice* p) { return p->SaveLRImageCacheData(pszLeft, pszRight); });
 }
+
+QSDX_API int QsDx_GetRGBAsyncRect(void* hDevice, SQsDxROIRect* pRects)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        if (pRects == nullptr) return QS_CONFIG_INVALID_PARAM;
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        CQsAutoRelease<IQsDetectLaser> spTool;
+        int nRet = QuerySensorAndTool(hDevice, spDevice, spTool);
+        if (nRet != 0) return nRet;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        nRet = _GetRGBCamera(hDevice, spCamera.Receive());
+        if (nRet != 0) return nRet;
+        float fValue = 0.0f;
+        float arrFirst[2] = {0.0f, 0.0f};
+        float arrSecond[2] = {0.0f, 0.0f};
+        unsigned int nWord = 0;
+        spCamera->GetRGBASyncParamData(fValue, arrFirst, arrSecond, nWord);
+        spCamera->GetRGBROI(pRects[0]);
+        pRects[1] = pRects[0];
+        // The two line ends measured by the automatic asynchronous calibration.
+        CQsAutoRelease<IQsDeviceAppDataStore> spStore;
+        SQsDx3DPointF arrEnds[2];
+        if (spDevice->QueryAppDataStore(spStore.Receive()) != 0 || !spStore ||
+            spStore->ReadAppParam(keDeviceAppData_RGBAsyncPoints, reinterpret_cast<unsigned char*>(arrEnds),
+                                  sizeof(arrEnds)) != 0) {
+            return 0;
+        }
+        const bool bForward = spTool->GetRunDirection() == keObjRunDirect_Forward;
+        const SQsDx3DPointF& end = arrEnds[bForward ? 0 : 1];
+        const float arrShift[3] = {fValue, arrFirst[bForward ? 0 : 1], arrSecond[bForward ? 0 : 1]};
+        SQsDx3DPointF arrPoints[3] = {end, end, end};
+        for (int i = 0; i < 3; ++i) arrPoints[i].x += bForward ? -arrShift[i] : arrShift[i];
+        const unsigned char* pUV = spCamera->CalcRGBUV(arrPoints, 3);
+        if (pUV == nullptr) return 0;
+        int32_t arrUV[6];
+        std::memcpy(arrUV, pUV, sizeof(arrUV));
+        pRects[0].nLeft = std::min(arrUV[0], arrUV[2]);
+        pRects[0].nRight = std::max(arrUV[0], arrUV[2]);
+        pRects[1].nLeft = std::min(arrUV[0], arrUV[4]);
+        pRects[1].nRight = std::max(arrUV[0], arrUV[4]);
+        return 0;
+    });
+}
+
+QSDX_API int QsDx_GetRGBViewXSize(void* hDevice, unsigned int* pnWidth)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        if (pnWidth == nullptr) return QS_CONFIG_INVALID_PARAM;
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        CQsAutoRelease<IQsDetectLaser> spTool;
+        int nRet = QuerySensorAndTool(hDevice, spDevice, spTool);
+        if (nRet != 0) return nRet;
+        spTool->SetLaserInterval(1);
+        nRet = spTool->Detect();
+        if (nRet != 0) return nRet;
+        SQsDx3DPointF minPoint{};
+        SQsDx3DPointF maxPoint{};
+        if (FindExtremePoints(spTool.Get(), minPoint, maxPoint) != 0) return -1;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        nRet = _GetRGBCamera(hDevice, spCamera.Receive());
+        if (nRet != 0) return nRet;
+        const unsigned int nNear =
+            static_cast<unsigned int>(std::fabs(spCamera->CalcMaxDx(minPoint, keObjRunDirect_Forward, 1.0f)));
+        const float fFar = std::fabs(spCamera->CalcMaxDx(maxPoint, keObjRunDirect_Reverse, 1.0f));
+        *pnWidth = static_cast<unsigned int>(static_cast<float>(nNear) + fFar);
+        return 0;
+    });
+}
+
+// ---- asynchronous colour and the centre sensor's image type ----
+
+QSDX_API int QsDx_SetRGBASyncParamData(void* hDevice, float value, const float* first, const float* second,
+                                       unsigned int word)
+{
+    return CameraSet(__func__, hDevice,
+                     [&](IQsRGBCamera* p) { return p->SetRGBASyncParamData(value, first, second, word); });
+}
+
+QSDX_API int QsDx_GetRGBASyncParamData(void* hDevice, float* value, float* first, float* second, unsigned int* word)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) {
+        if (value == nullptr || word == nullptr) return QS_CONFIG_INVALID_PARAM;
+        return p->GetRGBASyncParamData(*value, first, second, *word);
+    });
+}
+
+QSDX_API const void* QsDx_CalcRGBUV(void* hDevice, const SQsDx3DPointF* points, int count)
+{
+    return QsDxGuardRet<const void*>(__func__, nullptr, [&]() -> const void* {
+        if (CheckHandle(hDevice) != 0) return nullptr;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        if (_QueryRGBCamera(hDevice, spCamera.Receive()) != 0) return nullptr;
+        return spCamera->CalcRGBUV(points, count);
+    });
+}
+
+QSDX_API int QsDx_SetCenterSensorImageType(void* hDevice, int type)
+{
+    return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetGrayMode(LowByte(type)); });
+}
+
+QS_RGB_STATE_GET(QsDx_GetCenterSensorImageType, IsGrayMode)
 
 } // extern "C"

@@ -1489,6 +1489,41 @@ QSDX_API int QsDx_SetRGBOutputChannel(void* handle, int channel);
 QSDX_API int QsDx_GetRGBOutputChannel(void* handle, int* status);
 /** Writes the raw bytes of the last left and right sensor images to the two files (replaced). */
 QSDX_API int QsDx_SaveLRBayerImage(void* handle, const char* leftPath, const char* rightPath);
+/**
+ * The colour-image columns that the laser line's asynchronous colour covers, from the
+ * line ends stored by the automatic asynchronous calibration and the camera's
+ * colour-sync parameters, for the laser-line tool's run direction.
+ * @param[out] rects  two rectangles; both the colour ROI when no line ends are stored.
+ * @return 0; -60000; -79995; -59998 null rects; -89995 not a laser sensor or no
+ *         laser-line tool begun; -80000 no colour camera.
+ */
+QSDX_API int QsDx_GetRGBAsyncRect(void* handle, SQsDxROIRect* rects);
+/**
+ * The colour view width (colour-image pixels) of one detected laser line: the camera's
+ * offsets of its two ends, one per run direction. Leaves the tool at laser interval 1.
+ * @return 0; -60000; -79995; -59998 null out; -89995 not a laser sensor or no
+ *         laser-line tool begun; the detection's code; -1 no line; -80000 no colour camera.
+ */
+QSDX_API int QsDx_GetRGBViewXSize(void* handle, unsigned int* width);
+
+/*
+ * Asynchronous colour of a laser sensor's colour camera: the colour-sync block (a value,
+ * two pairs and a word, passed to the sensor as they are), the colour-image coordinates
+ * of 3D points (mm), and the centre sensor's image type (1 grey). Codes: 0; -60000;
+ * -79995 null or unknown handle; -80000 not a laser sensor or no colour camera; -59998
+ * a null pointer; the sensor's code.
+ */
+QSDX_API int QsDx_SetRGBASyncParamData(void* handle, float value, const float* first, const float* second,
+                                       unsigned int word);
+QSDX_API int QsDx_GetRGBASyncParamData(void* handle, float* value, float* first, float* second, unsigned int* word);
+/**
+ * Colour-image coordinates of count points: a signed 32-bit pair (column, row) per point,
+ * inside the camera's last answer (valid until the next call on this device); null on
+ * any failure.
+ */
+QSDX_API const void* QsDx_CalcRGBUV(void* handle, const SQsDx3DPointF* points, int count);
+QSDX_API int QsDx_SetCenterSensorImageType(void* handle, int type);
+QSDX_API unsigned char QsDx_GetCenterSensorImageType(void* handle, int* status);
 
 /* ---- end colour camera and images ---- */
 

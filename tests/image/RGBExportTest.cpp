@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,9 @@
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimImages.h"
 #include "sim/QsSimSensor.h"
+
+#include "core/QsSDKAppHelper.h"
+#include "services/QsDeviceAppDataStore.h"
 
 #include "QsDxSDK.h"
 #include "QsGlobalSetting.h"
@@ -224,6 +228,89 @@ TEST_F(CQsRGBExportTest, ColourImageAndEyeImagesAsRecords)
     std::remove(strLeft.c_str());
     std::remove(strRight.c_str());
     rmdir(szDir);
+}
+
+TEST_F(CQsRGBExportTest, ColourRectanglesAndViewWidthOfTheLaserLine)
+{
+    Start();
+    SQsDxROIRect arrRects[2];
+    EXPECT_EQ(QsDx_GetRGBAsyncRect(m_hDevice, arrRects), -89995); // no laser-line tool yet
+    unsigned int nWidth = 0;
+    EXPECT_EQ(QsDx_GetRGBViewXSize(m_hDevice, &nWidth), -89995);
+    // The single shot reads the detect and calibration ROI pairs first (full frame).
+    const int32_t arrROI[16] = {0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024};
+    m_sim.Registers().Write(0x40006C, reinterpret_cast<const unsigned char*>(arrROI), sizeof(arrROI));
+    ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
+
+    // No line ends stored: both rectangles are the colour ROI (the whole 64 x 48 image).
+    ASSERT_EQ(QsDx_GetRGBAsyncRect(m_hDevice, arrRects), 0);
+    for (const SQsDxROIRect& r : arrRects) {
+        EXPECT_EQ(r.nLeft, 0);
+        EXPECT_EQ(r.nRight, 64);
+        EXPECT_EQ(r.nBottom, 48);
+    }
+    // Line ends (1, 2, 3) and (5, 6, 7), colour-sync value 0.5 and pairs {1, 2}, {3, 4}; forward:
+    // x of the first end less 0.5, 1 and 3 = 0.5, 0, -2; the sensor's u = 10 x = 5, 0, -20.
+    IQsOrdaneDevice* pDevice = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(m_hDevice, &pDevice));
+    IQsDeviceAppDataStore* pStore = nullptr;
+    ASSERT_EQ(pDevice->QueryAppDataStore(&pStore), 0);
+    const float arrEnds[6] = {1, 2, 3, 5, 6, 7};
+    ASSERT_EQ(pStore->WriteAppParam(keDeviceAppData_RGBAsyncPoints, reinterpret_cast<const unsigned char*>(arrEnds),
+                                    sizeof(arrEnds)),
+              0);
+    QsSafeRelease(&pStore);
+    QsSafeRelease(&pDevice);
+    const float arrFirst[2] = {1.0f, 2.0f};
+    const float arrSecond[2] = {3.0f, 4.0f};
+    ASSERT_EQ(QsDx_SetRGBASyncParamData(m_hDevice, 0.5f, arrFirst, arrSecond, 10), 0);
+    ASSERT_EQ(QsDx_GetRGBAsyncRect(m_hDevice, arrRects), 0);
+    EXPECT_EQ(arrRects[0].nLeft, 0);
+    EXPECT_EQ(arrRects[0].nRight, 5);
+    EXPECT_EQ(arrRects[1].nLeft, -20);
+    EXPECT_EQ(arrRects[1].nRight, 5);
+    EXPECT_EQ(arrRects[1].nBottom, 48);
+
+    // View width: |max dx| of the smallest-x point (forward) plus that of the largest-x point
+    // (reverse); the simulated sensor's max dx is x + z / 2.
+    ASSERT_EQ(QsDx_GetRGBViewXSize(m_hDevice, &nWidth), 0);
+    int nCount = 0;
+    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, nullptr, &nCount), 0);
+    ASSERT_GT(nCount, 0);
+    std::vector<SQsDx3DPosition> vecPoints(static_cast<size_t>(nCount));
+    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, vecPoints.data(), &nCount), 0);
+    SQsDx3DPoint minPoint = vecPoints[0].point;
+    SQsDx3DPoint maxPoint = vecPoints[0].point;
+    for (const SQsDx3DPosition& p : vecPoints) {
+        if (p.point.x < minPoint.x) minPoint = p.point;
+        if (p.point.x > maxPoint.x) maxPoint = p.point;
+    }
+    const double dNear = std::fabs(float(minPoint.x) + float(minPoint.z) / 2.0f);
+    const double dFar = std::fabs(float(maxPoint.x) + float(maxPoint.z) / 2.0f);
+    EXPECT_EQ(nWidth, static_cast<unsigned int>(static_cast<unsigned int>(dNear) + dFar));
+
+    // The asynchronous block and the grey mode through their own exports.
+    float fValue = 0.0f;
+    float arrA[2] = {};
+    float arrB[2] = {};
+    unsigned int nWord = 0;
+    ASSERT_EQ(QsDx_GetRGBASyncParamData(m_hDevice, &fValue, arrA, arrB, &nWord), 0);
+    EXPECT_EQ(fValue, 0.5f);
+    EXPECT_EQ(arrB[1], 4.0f);
+    EXPECT_EQ(nWord, 10u);
+    ASSERT_EQ(QsDx_SetCenterSensorImageType(m_hDevice, 1), 0);
+    int nStatus = -1;
+    EXPECT_EQ(QsDx_GetCenterSensorImageType(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(nStatus, 0);
+    const SQsDx3DPointF point{2.5f, 1.0f, 0.0f};
+    const void* pUV = QsDx_CalcRGBUV(m_hDevice, &point, 1);
+    ASSERT_NE(pUV, nullptr);
+    int32_t arrUV[2];
+    std::memcpy(arrUV, pUV, sizeof(arrUV));
+    EXPECT_EQ(arrUV[0], 25);
+    EXPECT_EQ(arrUV[1], 10);
+    EXPECT_EQ(QsDx_CalcRGBUV(nullptr, &point, 1), nullptr);
+    QsDx_EndDetectLaser(m_hDevice);
 }
 
 } // namespace
