@@ -69,6 +69,14 @@ template <class TSide> TSide* QuerySideInterface(void* hDevice, CQsAutoRelease<I
     return dynamic_cast<TSide*>(spDevice.Get());
 }
 
+/**
+ * Aligns a ROI pair in place to the handle's device (its resolution, the ROI
+ * format word of a laser sensor's record, its minimum width); the formatting
+ * proper runs when bAlwaysFormat is set or the device asks for it. 0, or
+ * -79995 when the handle has no device.
+ */
+int FormatROIPair(void* hDevice, SQsDxROIRect* pLeft, SQsDxROIRect* pRight, unsigned char byFlag, bool bAlwaysFormat);
+
 // Service queries: -60000 without the application, -79995 for a null or
 // unknown handle, -80000 when the device is not a laser sensor or has no
 // such service; 0 with the service referenced in *ppOut (the caller releases it).
@@ -138,6 +146,38 @@ TValue GetValue(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefau
     if (nStatus != 0) tValue = tDefault;
     if (pnStatus != nullptr) *pnStatus = nStatus;
     return tValue;
+}
+
+/** The OD frame: checks, the laser sensor (nNotLaser otherwise), then fnBody(sensor). */
+template <class TBody> int WithLaser(const char* pszFunc, void* hDevice, int nNotLaser, TBody&& fnBody) noexcept
+{
+    return RunStatus(pszFunc, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotLaser) != 0) return nNotLaser;
+        return fnBody(spDevice.Get());
+    });
+}
+
+/**
+ * The OS frame: a value getter on the laser sensor. bHandleFirst tests the
+ * handle before the initialisation (a null handle reports -79995 even
+ * before QsDx_Init).
+ */
+template <class TValue, class TBody>
+TValue LaserValue(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefault, int nNotLaser, TBody&& fnBody,
+                  bool bHandleFirst = false) noexcept
+{
+    return GetValue<TValue>(
+        pszFunc, hDevice, pnStatus, tDefault,
+        [&](TValue& tValue) -> int {
+            if (bHandleFirst && hDevice == nullptr) return QS_CONFIG_INVALID_HANDLE;
+            const int nCheck = CheckHandle(hDevice);
+            if (nCheck != 0) return nCheck;
+            CQsAutoRelease<IQsOrdaneDevice> spDevice;
+            if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotLaser) != 0) return nNotLaser;
+            return fnBody(spDevice.Get(), tValue);
+        },
+        false);
 }
 
 /**

@@ -16,7 +16,6 @@
 #include "services/QsDeviceAppDataStore.h"
 #include "services/QsRGBCamera.h"
 
-#include "QsDetectUtils.h"
 #include "QsDxSDK.h"
 
 using namespace QsDxConfig;
@@ -43,28 +42,6 @@ TValue CameraGet(const char* pszFunc, void* hDevice, int* pnStatus, TValue tDefa
         const int nRet = _QueryRGBCamera(hDevice, spCamera.Receive());
         if (nRet != 0) return nRet;
         return fnCall(spCamera.Get(), tValue);
-    });
-}
-
-/** A laser-sensor setter: checks, the sensor (nNotSensor otherwise), then fnCall(sensor). */
-template <class TCall> int SensorSet(const char* pszFunc, void* hDevice, int nNotSensor, TCall&& fnCall) noexcept
-{
-    return RunStatus(pszFunc, hDevice, [&]() -> int {
-        CQsAutoRelease<IQsOrdaneDevice> spDevice;
-        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotSensor) != 0) return nNotSensor;
-        return fnCall(spDevice.Get());
-    });
-}
-
-/** A laser-sensor value getter: fnCall(sensor, value&) gives the status. */
-template <class TValue, class TCall>
-TValue SensorGet(const char* pszFunc, void* hDevice, int* pnStatus, int nNotSensor, TValue tDefault,
-                 TCall&& fnCall) noexcept
-{
-    return GetValue<TValue>(pszFunc, hDevice, pnStatus, tDefault, [&](TValue& tValue) -> int {
-        CQsAutoRelease<IQsOrdaneDevice> spDevice;
-        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, nNotSensor) != 0) return nNotSensor;
-        return fnCall(spDevice.Get(), tValue);
     });
 }
 
@@ -180,12 +157,12 @@ void QsDx_RGBCaptureOutputImageCB(SQsDxImageData* pLeft, SQsDxImageData* pRight,
 #define QS_SENSOR_FLAG_SET(Name, Op, NotSensor)                                                                        \
     QSDX_API int Name(void* hDevice, int nOn)                                                                          \
     {                                                                                                                  \
-        return SensorSet(#Name, hDevice, NotSensor, [&](IQsOrdaneDevice* p) { return p->Op(LowByte(nOn)); });          \
+        return WithLaser(#Name, hDevice, NotSensor, [&](IQsOrdaneDevice* p) { return p->Op(LowByte(nOn)); });          \
     }
 #define QS_SENSOR_FLAG_GET(Name, Op, NotSensor)                                                                        \
     QSDX_API unsigned char Name(void* hDevice, int* pnStatus)                                                          \
     {                                                                                                                  \
-        return SensorGet<unsigned char>(#Name, hDevice, pnStatus, NotSensor, 0,                                        \
+        return LaserValue<unsigned char>(#Name, hDevice, pnStatus, 0, NotSensor,                                        \
                                         [](IQsOrdaneDevice* p, unsigned char& by) { return p->Op(by); });              \
     }
 
@@ -284,21 +261,9 @@ QSDX_API int QsDx_FormatRGBROI(void* hDevice, SQsDxROIRect* pROI)
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (pROI == nullptr) return QS_CONFIG_INVALID_PARAM;
-        CQsAutoRelease<IQsDevice> spDevice;
-        if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
-        SQsVideoResolution res{};
-        spDevice->GetResolution(res);
-        uint32_t nFeature = 0;
-        if (dynamic_cast<IQsTessilDevice*>(spDevice.Get()) != nullptr && spDevice->GetDeviceInfo() != nullptr) {
-            nFeature = static_cast<const SQsDxEyeDeviceInfoEx*>(spDevice->GetDeviceInfo())->nROIFormat;
-        }
-        auto* pSensor = dynamic_cast<IQsOrdaneDevice*>(spDevice.Get());
-        const int nMinWidth = pSensor != nullptr ? static_cast<int>(pSensor->QuerySupportMinROIWidth()) : 0;
         // One rectangle: formatted as a pair with a copy of itself.
         SQsDxROIRect copy = *pROI;
-        QsDetectUtils::FormatDetectROI(res.nWidth, res.nHeight, &pROI->nLeft, &copy.nLeft, 1, nFeature, true,
-                                       nMinWidth);
-        return 0;
+        return FormatROIPair(hDevice, pROI, &copy, 1, true);
     });
 }
 
@@ -450,20 +415,20 @@ QS_SENSOR_FLAG_GET(QsDx_IsEnableRotateRGBImage, IsEnableRotateRGBImage, QS_CONFI
 QSDX_API bool QsDx_IsSupportRGBRotateType(void* hDevice)
 {
     int nStatus = QS_CONFIG_NOT_SUPPORTED;
-    SensorGet<int>(__func__, hDevice, &nStatus, QS_CONFIG_NOT_SUPPORTED, -1,
+    LaserValue<int>(__func__, hDevice, &nStatus, -1, QS_CONFIG_NOT_SUPPORTED,
                    [](IQsOrdaneDevice* p, int& n) { return p->GetRGBImageRotateType(n); });
     return nStatus == 0;
 }
 
 QSDX_API int QsDx_SetRGBRotateType(void* hDevice, int eType)
 {
-    return SensorSet(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+    return WithLaser(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
                      [&](IQsOrdaneDevice* p) { return p->SetRGBImageRotateType(eType); });
 }
 
 QSDX_API int QsDx_GetRGBRotateType(void* hDevice, int* pnStatus)
 {
-    return SensorGet<int>(__func__, hDevice, pnStatus, QS_CONFIG_NOT_SUPPORTED, -1,
+    return LaserValue<int>(__func__, hDevice, pnStatus, -1, QS_CONFIG_NOT_SUPPORTED,
                           [](IQsOrdaneDevice* p, int& n) { return p->GetRGBImageRotateType(n); });
 }
 
@@ -485,19 +450,19 @@ QSDX_API int QsDx_GetRGBAutoAdjustTimeOut(void* hDevice, unsigned int* pnTimeOut
 
 QSDX_API int QsDx_SetRGBOutputChannel(void* hDevice, int nChannel)
 {
-    return SensorSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+    return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
                      [&](IQsOrdaneDevice* p) { return p->SetRGBOutputChannel(nChannel); });
 }
 
 QSDX_API int QsDx_GetRGBOutputChannel(void* hDevice, int* pnStatus)
 {
-    return SensorGet<int>(__func__, hDevice, pnStatus, QS_CONFIG_INVALID_HANDLE, 0,
+    return LaserValue<int>(__func__, hDevice, pnStatus, 0, QS_CONFIG_INVALID_HANDLE,
                           [](IQsOrdaneDevice* p, int& n) { return p->GetRGBOutputChannel(n); });
 }
 
 QSDX_API int QsDx_SaveLRBayerImage(void* hDevice, const char* pszLeft, const char* pszRight)
 {
-    return SensorSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+    return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
                      [&](IQsOrdaneDevice* p) { return p->SaveLRImageCacheData(pszLeft, pszRight); });
 }
 

@@ -223,53 +223,41 @@ bool RotateImage(IQsSurface* pSource, int eType, IQsSurfacePool* pPool, IQsSurfa
 {
     if (ppOut != nullptr) *ppOut = nullptr;
     if (pSource == nullptr) return false;
+    /**
+     * Source pixel of output pixel (x, y): sx = (the last column when bLastX) + ax x + ay y,
+     * sy = (the last row when bLastY) + bx x + by y; a quarter turn swaps width and height.
+     */
+    struct SQsRotateMap
+    {
+        int eType;
+        bool bSwap;
+        bool bLastX;
+        int ax, ay;
+        bool bLastY;
+        int bx, by;
+    };
+    static const SQsRotateMap s_arrMaps[] = {
+        {keImageRotate_180, false, true, -1, 0, true, 0, -1},
+        {keImageRotate_90CW, true, false, 0, 1, true, -1, 0}, // output row y is source column y from the bottom
+        {keImageRotate_90CCW, true, true, 0, -1, false, 1, 0},
+        {keImageRotate_FlipH, false, true, -1, 0, false, 0, 1},
+        {keImageRotate_FlipV, false, false, 1, 0, true, 0, -1},
+    };
     const SQsSurfaceDesc& desc = pSource->GetDesc();
-    const int64_t w = desc.nWidth;
-    const int64_t h = desc.nHeight;
-    switch (eType) {
-    case keImageRotate_180:
-        return MapSurface(pSource, desc.nWidth, desc.nHeight, desc.nX, desc.nY, pPool,
-                          [w, h](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
-                              sx = w - 1 - x;
-                              sy = h - 1 - y;
+    for (const SQsRotateMap& m : s_arrMaps) {
+        if (m.eType != eType) continue;
+        const int64_t nX0 = m.bLastX ? desc.nWidth - 1 : 0;
+        const int64_t nY0 = m.bLastY ? desc.nHeight - 1 : 0;
+        return MapSurface(pSource, m.bSwap ? desc.nHeight : desc.nWidth, m.bSwap ? desc.nWidth : desc.nHeight,
+                          m.bSwap ? desc.nY : desc.nX, m.bSwap ? desc.nX : desc.nY, pPool,
+                          [&m, nX0, nY0](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
+                              sx = nX0 + m.ax * x + m.ay * y;
+                              sy = nY0 + m.bx * x + m.by * y;
                               return true;
                           },
                           ppOut);
-    case keImageRotate_90CW:
-        // Output row y is source column y read bottom to top.
-        return MapSurface(pSource, desc.nHeight, desc.nWidth, desc.nY, desc.nX, pPool,
-                          [h](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
-                              sx = y;
-                              sy = h - 1 - x;
-                              return true;
-                          },
-                          ppOut);
-    case keImageRotate_90CCW:
-        return MapSurface(pSource, desc.nHeight, desc.nWidth, desc.nY, desc.nX, pPool,
-                          [w](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
-                              sx = w - 1 - y;
-                              sy = x;
-                              return true;
-                          },
-                          ppOut);
-    case keImageRotate_FlipH:
-        return MapSurface(pSource, desc.nWidth, desc.nHeight, desc.nX, desc.nY, pPool,
-                          [w](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
-                              sx = w - 1 - x;
-                              sy = y;
-                              return true;
-                          },
-                          ppOut);
-    case keImageRotate_FlipV:
-        return MapSurface(pSource, desc.nWidth, desc.nHeight, desc.nX, desc.nY, pPool,
-                          [h](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
-                              sx = x;
-                              sy = h - 1 - y;
-                              return true;
-                          },
-                          ppOut);
-    default: return false;
     }
+    return false;
 }
 
 bool ScaleImage(IQsSurface* pSource, int nWidth, int nHeight, IQsSurfacePool* pPool, IQsSurface** ppOut)
