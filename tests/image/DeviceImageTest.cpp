@@ -469,3 +469,45 @@ TEST_F(CQsDeviceImageTest, HDRModeOneKeepsTheLowExposureFrameAndOverlaysThePool)
 }
 
 } // namespace
+
+namespace {
+
+struct SHDRModeCase
+{
+    int nMode;
+    std::vector<bool> vecOutput; ///< for the marker frame, then frames 2, 3 (the low-exposure one), 4
+};
+
+class CQsHDRModeTest : public CQsDeviceImageTest, public ::testing::WithParamInterface<SHDRModeCase>
+{
+};
+
+TEST_P(CQsHDRModeTest, OutputOfEachFrameOfACycle)
+{
+    StartSensor();
+    ASSERT_EQ(OpenDevice(), 0);
+    CQsXilinxTessilDevice::SQsDxRGBHDRProcessPara& para = m_pDevice->GetHDRProcessPara();
+    para.nEnabled = 1;
+    para.nLowExpNum = 2;
+    para.nImageMode = GetParam().nMode;
+    const uint32_t arrIndex[4] = {0x10001, 2, 3, 4};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        SQsSurfaceDesc desc;
+        desc.nWidth = 2;
+        desc.nHeight = 1;
+        IQsSurface* pSurface = nullptr;
+        ASSERT_TRUE(QsCreateCustomSurface(desc, nullptr, &pSurface));
+        uint32_t nIndex = arrIndex[i];
+        EXPECT_EQ(m_pDevice->_CenterImageProcess(&pSurface, nIndex), GetParam().vecOutput[i]);
+        QsSafeRelease(&pSurface);
+    }
+}
+
+// Mode 0 outputs every frame, 2 all but the low-exposure frame, 3 only that one.
+INSTANTIATE_TEST_SUITE_P(Modes, CQsHDRModeTest,
+                         ::testing::Values(SHDRModeCase{0, {true, true, true, true}},
+                                           SHDRModeCase{2, {true, true, false, true}},
+                                           SHDRModeCase{3, {false, false, true, false}}));
+
+} // namespace
