@@ -391,15 +391,16 @@ const double (*DefaultColorMatrix())[3]
 bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3])
 {
     const double (*m)[3] = pMatrix != nullptr ? pMatrix : DefaultColorMatrix();
-    // Each product m[c][k] x value in steps of 1/65536, looked up per value: the sums round
-    // as floor(x + 0.5) of the exact products.
-    std::vector<int64_t> vecTable(9u * 256u);
+    // The matrix in steps of 1/65536; the sums round as floor(x + 0.5). Coefficients up
+    // to 64 in size keep every sum of three products inside 32 bits.
+    int32_t k[9];
     for (int e = 0; e < 9; ++e) {
-        for (int v = 0; v < 256; ++v) vecTable[size_t(e) * 256u + size_t(v)] = std::llround(m[e / 3][e % 3] * v * 65536.0);
+        const double d = m[e / 3][e % 3];
+        if (!(d > -64.0 && d < 64.0)) return false;
+        k[e] = static_cast<int32_t>(std::lround(d * 65536.0));
     }
     return ForEachLayout(image, [&](auto layout) {
         using TLayout = decltype(layout);
-        const int64_t* t = vecTable.data();
         const uint64_t nCount = uint64_t(image.nWidth) * image.nHeight;
         unsigned char* p = image.pData;
         // Arithmetic shift: floor also below 0.
@@ -407,13 +408,19 @@ bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3])
             const int64_t nValue = (nSum + 32768) >> 16;
             return static_cast<unsigned char>(nValue < 0 ? 0 : (nValue > 255 ? 255 : nValue));
         };
+        // Coefficients in locals: the byte stores below could alias an array (char aliasing).
+        const int64_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6], k7 = k[7],
+                      k8 = k[8];
         for (uint64_t i = 0; i < nCount; ++i, p += TLayout::s_nBpp) {
-            const unsigned r = p[TLayout::s_nR];
-            const unsigned g = p[1];
-            const unsigned b = p[TLayout::s_nB];
-            p[TLayout::s_nR] = out(t[r] + t[256 + g] + t[512 + b]);
-            p[1] = out(t[768 + r] + t[1024 + g] + t[1280 + b]);
-            p[TLayout::s_nB] = out(t[1536 + r] + t[1792 + g] + t[2048 + b]);
+            const int64_t r = p[TLayout::s_nR];
+            const int64_t g = p[1];
+            const int64_t b = p[TLayout::s_nB];
+            const unsigned char nR = out(k0 * r + k1 * g + k2 * b);
+            const unsigned char nG = out(k3 * r + k4 * g + k5 * b);
+            const unsigned char nB = out(k6 * r + k7 * g + k8 * b);
+            p[TLayout::s_nR] = nR;
+            p[1] = nG;
+            p[TLayout::s_nB] = nB;
         }
     });
 }
