@@ -377,7 +377,6 @@ QSDX_API int QsDx_StartRGBCapture(void* hDevice, QsDxRGBImageCallBack pfnCallBac
             int nModeStatus = 0;
             s_eCaptureMode = QsDx_GetCaptureMode(hDevice, &nModeStatus);
             if (nModeStatus == 0 && s_eCaptureMode != QS_CAPTURE_MODE_1) nRet = QsDx_SetCaptureMode(hDevice, 1);
-            if (nModeStatus != 0) nRet = nModeStatus;
         }
         if (nRet != 0) return QSDX_E_COLOR_CAMERA_OFF;
         s_pRGBImageCB = pfnCallBack;
