@@ -1322,6 +1322,7 @@ QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
  * pixel format the host does not know, is refused by the library and never
  * reaches a callback; the stream goes on with the next frame.
  */
+#define QSDX_E_NO_IMAGE (-1)                /* the sensor sent no image, or no laser line */
 #define QSDX_E_NULL_IMAGE_CALLBACK (-59993) /* null colour image callback */
 #define QSDX_E_COLOR_CAMERA_OFF (-79913)    /* the colour camera could not be prepared (switched on, capture mode) */
 #define QSDX_E_NO_COLOR_CAMERA (-79917)     /* the device has no colour camera */
