@@ -7,6 +7,8 @@
 #include "services/QsRGBCamera.h"
 #include "services/QsSwingMotorDevice.h"
 
+#include "QsDetectUtils.h"
+
 namespace QsDxConfig {
 
 namespace {
@@ -90,6 +92,25 @@ int QueryHardwareStrobeLaser(void* hDevice, IQsHardwareStrobeLaser** ppOut)
         pDevice->QueryHardwareStrobeLaser(pp);
         return *pp != nullptr;
     });
+}
+
+int FormatROIPair(void* hDevice, SQsDxROIRect* pLeft, SQsDxROIRect* pRight, unsigned char byFlag, bool bAlwaysFormat)
+{
+    CQsAutoRelease<IQsDevice> spDevice;
+    if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
+    SQsVideoResolution res{};
+    spDevice->GetResolution(res);
+    uint32_t nFeature = 0;
+    if (dynamic_cast<IQsTessilDevice*>(spDevice.Get()) != nullptr && spDevice->GetDeviceInfo() != nullptr) {
+        nFeature = static_cast<const SQsDxEyeDeviceInfoEx*>(spDevice->GetDeviceInfo())->nROIFormat;
+    }
+    auto* pCalib = dynamic_cast<IQsDeviceCalibInterface*>(spDevice.Get());
+    const bool bNeedFormat = bAlwaysFormat || pCalib == nullptr || pCalib->NeedFormatROI();
+    auto* pSensor = dynamic_cast<IQsOrdaneDevice*>(spDevice.Get());
+    const int nMinWidth = pSensor != nullptr ? static_cast<int>(pSensor->QuerySupportMinROIWidth()) : 0;
+    QsDetectUtils::FormatDetectROI(res.nWidth, res.nHeight, &pLeft->nLeft, &pRight->nLeft, byFlag, nFeature,
+                                   bNeedFormat, nMinWidth);
+    return 0;
 }
 
 } // namespace QsDxConfig

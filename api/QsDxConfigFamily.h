@@ -69,6 +69,14 @@ template <class TSide> TSide* QuerySideInterface(void* hDevice, CQsAutoRelease<I
     return dynamic_cast<TSide*>(spDevice.Get());
 }
 
+/**
+ * Aligns a ROI pair in place to the handle's device (its resolution, the ROI
+ * format word of a laser sensor's record, its minimum width); the formatting
+ * proper runs when bAlwaysFormat is set or the device asks for it. 0, or
+ * -79995 when the handle has no device.
+ */
+int FormatROIPair(void* hDevice, SQsDxROIRect* pLeft, SQsDxROIRect* pRight, unsigned char byFlag, bool bAlwaysFormat);
+
 // Service queries: -60000 without the application, -79995 for a null or
 // unknown handle, -80000 when the device is not a laser sensor or has no
 // such service; 0 with the service referenced in *ppOut (the caller releases it).

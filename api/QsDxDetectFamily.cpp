@@ -35,6 +35,20 @@ void ConvertToOutputFormat(IQsSurfacePool* pPool, const SQsVideoResolution& resT
     }
 }
 
+void HandOutSurface(IQsSurface* pSurface, SQsVideoResolution resTarget, SQsDxImageData** ppOut)
+{
+    if (pSurface == nullptr) return;
+    if (QsGlobalSetting::GetSetting()->bKeepOwnSize != 0) {
+        resTarget.nWidth = pSurface->GetDesc().nWidth;
+        resTarget.nHeight = pSurface->GetDesc().nHeight;
+    }
+    CQsAutoRelease<IQsSurfacePool> spPool;
+    if (CQsApplication* pApp = QsSDKAppHelper::GetApp()) pApp->QuerySurfacePool(spPool.Receive());
+    ConvertToOutputFormat(spPool.Get(), resTarget, &pSurface);
+    QsSDKAppHelper::CreateImageData(pSurface, ppOut);
+    pSurface->Release();
+}
+
 int HandOutImages(void* hDevice, IQsDetectResult* pResult, SQsDxImageData** ppLeft, SQsDxImageData** ppRight,
                   int nNoResult)
 {

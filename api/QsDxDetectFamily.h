@@ -102,6 +102,13 @@ int HandOutImages(void* hDevice, IQsDetectResult* pResult, SQsDxImageData** ppLe
 void ConvertToOutputFormat(IQsSurfacePool* pPool, const SQsVideoResolution& resTarget, IQsSurface** ppSurface);
 
 /**
+ * One image for the caller: the surface in the global output format at
+ * resTarget (at its own size in the output-ROI-picture mode), copied into a
+ * new record in *ppOut (freed with QsDx_ReleaseImage). Releases the surface.
+ */
+void HandOutSurface(IQsSurface* pSurface, SQsVideoResolution resTarget, SQsDxImageData** ppOut);
+
+/**
  * Begin: -60000, -79995 (null or unknown handle), else the status of the
  * tool creation for the handle's device (0, or -89996 when the application
  * cannot make a tool of that type for it). The new tool is bound to slot

@@ -7,6 +7,7 @@
 #include "capture/QsDetectLaserPeakValleyResult.h"
 #include "detect/QsDetectLaser.h"
 #include "detect/QsDetectLaserResult.h"
+#include "services/QsRGBCamera.h"
 
 #include "QsDxSDK.h"
 
@@ -210,9 +211,21 @@ QSDX_API int QsDx_GetAutoDetectResultSurface(void* hDevice, SQsDxImageData** ppI
         if (!QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(hDevice, spDevice.Receive())) {
             return QsDxFamily::QS_FAMILY_INVALID_HANDLE;
         }
-        // The laser sensor object does not keep its last laser result image
-        // for callers yet, so there is never one to hand out.
-        return QS_FAMILY_NO_RESULT;
+        IQsSurface* pSurface = nullptr;
+        if (spDevice->GetLaserResultSurface(&pSurface) == 0 || pSurface == nullptr) return QS_FAMILY_NO_RESULT;
+        // The colour camera's size, else the sensor's.
+        SQsVideoResolution resTarget{};
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        if (spDevice->QueryRGBCamera(spCamera.Receive()) && spCamera) {
+            spCamera->GetResolution(resTarget);
+        } else {
+            spDevice->GetResolution(resTarget);
+        }
+        SQsDxImageData* pImage = nullptr;
+        QsDxFamily::HandOutSurface(pSurface, resTarget, &pImage);
+        if (pImage == nullptr) return QS_FAMILY_NO_RESULT;
+        *ppImage = pImage;
+        return 0;
     });
 }
 

@@ -41,26 +41,6 @@ int SetROIWithReadBack(IQsEyeDevice* pEye, const SQsDxROIRect& left, const SQsDx
     return bSame ? 0 : pEye->SetDetectROI(left, right);
 }
 
-/** The formatting of QsDx_FormatDetectROI (after the checks). */
-int FormatPair(void* hDevice, SQsDxROIRect* pLeft, SQsDxROIRect* pRight, unsigned char byFlag)
-{
-    CQsAutoRelease<IQsDevice> spDevice;
-    if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
-    SQsVideoResolution res{};
-    spDevice->GetResolution(res);
-    uint32_t nFeature = 0;
-    if (dynamic_cast<IQsTessilDevice*>(spDevice.Get()) != nullptr && spDevice->GetDeviceInfo() != nullptr) {
-        nFeature = static_cast<const SQsDxEyeDeviceInfoEx*>(spDevice->GetDeviceInfo())->nROIFormat;
-    }
-    auto* pCalib = dynamic_cast<IQsDeviceCalibInterface*>(spDevice.Get());
-    const bool bNeedFormat = pCalib == nullptr || pCalib->NeedFormatROI();
-    auto* pSensor = dynamic_cast<IQsOrdaneDevice*>(spDevice.Get());
-    const int nMinWidth = pSensor != nullptr ? static_cast<int>(pSensor->QuerySupportMinROIWidth()) : 0;
-    QsDetectUtils::FormatDetectROI(res.nWidth, res.nHeight, &pLeft->nLeft, &pRight->nLeft, byFlag, nFeature,
-                                   bNeedFormat, nMinWidth);
-    return 0;
-}
-
 } // namespace
 
 extern "C" {
@@ -71,7 +51,7 @@ QSDX_API int QsDx_FormatDetectROI(void* hDevice, SQsDxROIRect* pLeft, SQsDxROIRe
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (pLeft == nullptr || pRight == nullptr) return QS_CONFIG_INVALID_PARAM;
-        return FormatPair(hDevice, pLeft, pRight, LowByte(nFormat));
+        return FormatROIPair(hDevice, pLeft, pRight, LowByte(nFormat), false);
     });
 }
 
@@ -99,7 +79,7 @@ QSDX_API int QsDx_ConfigDetectROIWithFormat(void* hDevice, SQsDxROIRect* pLeft, 
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (pLeft == nullptr || pRight == nullptr) return QS_CONFIG_INVALID_PARAM;
-        const int nFormat = FormatPair(hDevice, pLeft, pRight, 0);
+        const int nFormat = FormatROIPair(hDevice, pLeft, pRight, 0, false);
         if (nFormat != 0) return nFormat;
         return DispatchByKind(
             hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },

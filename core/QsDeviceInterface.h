@@ -657,6 +657,33 @@ public:
     virtual int SetSensorColorMapData(unsigned char* pData) { (void)pData; return -80000; }
     virtual int GetSensorColorMapData(unsigned char* pData) { (void)pData; return -80000; }
     // ---- end calibration data of the sensor ----
+    // ---- images and colour images ----
+    /** One colour image with a reference: 0, -1 without an image, -59998 for a null pointer, or the failing status. */
+    virtual int GetRGBImage(IQsSurface** ppImage) { (void)ppImage; return -80000; }
+    /** The last colour left image of GetImage with a reference: 1 when one was handed out, else 0 (untouched). */
+    virtual int GetLaserResultSurface(IQsSurface** ppSurface) { (void)ppSurface; return 0; }
+    virtual int IsRgbImageRotate180(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetRgbImageRotate180(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The host's rotation of colour images on output (on by default). */
+    virtual int EnableRotateRGBImage(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableRotateRGBImage(unsigned char& byOn) { (void)byOn; return -80000; }
+    /** Rotation type (EQsImageRotateType) of colour images; the getter gives -80000 when the sensor has none. */
+    virtual int SetRGBImageRotateType(int eType) { (void)eType; return -80000; }
+    virtual int GetRGBImageRotateType(int& eType) { (void)eType; return -80000; }
+    /** Left/right sensor type (1: colour left sensor). */
+    virtual int SetLRSensorType(int nType) { (void)nType; return -80000; }
+    /** Bit depth (8 or 16) of the sensor images and the bit where a 16-bit pixel's kept byte starts. */
+    virtual int SetImageBitDepth(unsigned int nDepth) { (void)nDepth; return -80000; }
+    virtual int GetImageBitDepth(unsigned int& nDepth) { (void)nDepth; return -80000; }
+    virtual int SetImageConvertAlignPos(unsigned int nPos) { (void)nPos; return -80000; }
+    virtual int GetImageConvertAlignPos(unsigned int& nPos) { (void)nPos; return -80000; }
+    /** Writes the raw bytes of the last left and right sensor images to two files. */
+    virtual int SaveLRImageCacheData(const char* pszLeft, const char* pszRight)
+    {
+        (void)pszLeft; (void)pszRight;
+        return -80000;
+    }
+    // ---- end images and colour images ----
 };
 
 /** The binocular device of the device plug-in (made outside the library). */

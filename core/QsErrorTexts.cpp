@@ -16,6 +16,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-60000, "The SDK is not initialised"},
     {-59998, "Invalid parameter"},
     {-59995, "Invalid device handle"},
+    {-59993, "Null image callback"},
     {-59987, "App data check sum mismatch"},
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},

@@ -139,6 +139,9 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
     QsSafeRelease(&m_pRGBCamera);
     QsSafeRelease(&m_pCenterImage);
     QsSafeRelease(&m_pColorBlockSurface);
+    QsSafeRelease(&m_pLastColorSurface);
+    _ReleaseRGBHDRProcessPara(&m_sHDRPara);
+    for (int i = 0; i < 2; ++i) _ReleaseImageCacheData(&m_arrImageCache[i], &m_arrImageCacheCapacity[i]);
     QsSafeDeleteObject(&m_pFrameParam);
     QsSafeRelease(&m_pCalibData);
     QsSafeRelease(&m_pIMapData);

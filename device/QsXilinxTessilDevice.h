@@ -12,6 +12,8 @@
 #include "device/QsXilinxDeviceRecords.h"
 #include "link/QsXilinxDeviceTCPTransfer.h"
 
+#include "QsImageUtils.h"
+
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -572,6 +574,49 @@ public:
     EQsDxEthernetEyeIPType GetIPType() override;
     int WriteMACAddress(unsigned char* pMAC) override { return ConfigMAC(pMAC); }
     void ChangeEtherInfo(unsigned char* pIP) override;
+    // ---- images and colour image processing (QsXilinxTessilDeviceImage.cpp) ----
+    /** One image pair by a single shot; each out surface with a reference. The time-out is not used. */
+    int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs) override;
+    int GetRGBImage(IQsSurface** ppImage) override;
+    /** This device has no core eye object. */
+    void* GetCoreEye() { return nullptr; }
+    int GetLaserResultSurface(IQsSurface** ppSurface) override;
+    int IsRgbImageRotate180(unsigned char& byOn) override;
+    int SetRgbImageRotate180(unsigned char byOn) override;
+    int EnableRotateRGBImage(unsigned char byOn) override;
+    int IsEnableRotateRGBImage(unsigned char& byOn) override;
+    int SetRGBImageRotateType(int eType) override;
+    int GetRGBImageRotateType(int& eType) override;
+    int SetLRSensorType(int nType) override;
+    int SetImageBitDepth(unsigned int nDepth) override;
+    int GetImageBitDepth(unsigned int& nDepth) override;
+    int SetImageConvertAlignPos(unsigned int nPos) override;
+    int GetImageConvertAlignPos(unsigned int& nPos) override;
+    int SaveLRImageCacheData(const char* pszLeft, const char* pszRight) override;
+    /** Image types (EQsDxImageType) of the left and right sensor images. */
+    int GetLeftImageType() const { return m_nLeftImageType.load(); }
+    int GetRightImageType() const { return m_nRightImageType.load(); }
+
+    /** State of the host's HDR composition of colour frames. */
+    struct SQsDxRGBHDRProcessPara
+    {
+        uint32_t nEnabled = 0;
+        uint32_t nLowExpNum = 0;   ///< frames per cycle after the cycle marker
+        bool bBasePresent = false; ///< a cycle's low-exposure frame was seen
+        uint32_t nFrameCounter = 0;
+        IQsMemBlock* pBlock = nullptr;     ///< one reference
+        IQsSurface* pBaseSurface = nullptr; ///< one reference
+        int nImageMode = 0;                ///< EQsRGBHDROutImageMode 0..3
+        SQsDxROIRect sMoltenPoolROI{0, 0, 0, 0};
+        uint32_t nLastFrameIndex = 0;
+    };
+    /** Sets the HDR composition up from the colour camera (each start of automatic detection). */
+    void _RGBHDRProcessParaInit(SQsDxRGBHDRProcessPara* pPara);
+    static void _ReleaseRGBHDRProcessPara(SQsDxRGBHDRProcessPara* pPara);
+    /** The per-frame HDR decision; true when *ppSurface (possibly replaced) is to be output. */
+    bool _CenterImageProcess(IQsSurface** ppSurface, uint32_t& nFrameIndex);
+    static bool _RGBHDROverlayProcess(SQsDxRGBHDRProcessPara* pPara, IQsSurface** ppSurface);
+    SQsDxRGBHDRProcessPara& GetHDRProcessPara() { return m_sHDRPara; }
 
     // ---- IQsXilinxDeviceTCPTransferCallBack ----
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
@@ -783,7 +828,6 @@ private:
     int _CreateSurface(const unsigned char* pData, uint32_t nLength, IQsMemBlock* pBlock, IQsSurface** ppOut,
                        uint32_t* pnFrameIndex);
     int _OnOutputCenterImage(IQsMemBlock* pBlock, IQsSurface** ppOut, uint32_t* pnFrameIndex);
-    bool _CenterImageProcess(IQsSurface** ppSurface, uint32_t& nFrameIndex);
     int _CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsDataBlock** ppOut);
     /** The latest colour block surface with a reference (null without one). */
     IQsSurface* _QueryColorBlockSurface();
@@ -855,6 +899,25 @@ private:
     uint32_t _ReadTriggerStatus(unsigned int nAddress, int* pnStatus);
     // network settings (QsXilinxTessilDeviceEthConfig.cpp)
     int _QueryIPConfig(unsigned char* pReply16);
+    // images and colour image processing (QsXilinxTessilDeviceImage.cpp)
+    void _UpdateLRPixelFormat();
+    /** Keeps a copy of a sensor image's raw bytes in the left (0) or right (1) cache. */
+    void _CopyImageCache(int nSide, const SQsDxImageData& image);
+    static void _ReleaseImageCacheData(SQsDxImageData* pImage, unsigned int* pnCapacity);
+    /** White balance, colour correction and beautify of a colour sensor image, after its turn into BGR. */
+    void _ProcessSensorImage(IQsSurface** ppSurface);
+    /** The host processing of a colour image that leaves a colour block (conversion, rotation, ISP). */
+    void _ProcessColorImage(IQsSurface** ppSurface);
+    /**
+     * A surface over a sensor image record (a view on pBlock; a 16-bit image
+     * becomes an 8-bit one of its own, each pixel shifted right by the align
+     * position): 0, -79926 when it cannot be made, -79950 without memory.
+     */
+    int _CreateImageSurface(const SQsDxImageData& image, IQsMemBlock* pBlock, IQsSurface** ppOut);
+    /** Rotation (when bRotate) and scaling of the left and right images of one frame. */
+    void _TransformSensorImages(bool bRotate, IQsSurface* arrSurface[2]);
+    /** Replaces *ppSurface by pNew (when made), releasing the old one. */
+    static void _TakeSurface(IQsSurface** ppSurface, IQsSurface* pNew);
 
     // ---- members ----
     IQsRandomMemBlockPool* m_pBlockPool = nullptr;
@@ -923,7 +986,6 @@ private:
     std::mutex m_mutexSurfaces; ///< the two latest surfaces, replaced by the process worker, read by callers
     IQsSurface* m_pCenterImage = nullptr;
     IQsSurface* m_pColorBlockSurface = nullptr;
-    uint32_t m_nLastCenterFrame = 0xFFFFFFFFu;
     unsigned char m_bCalibROI = 1;
     uint32_t m_nHeartbeatFailCount = 0;
     std::atomic<unsigned char> m_bLastNotifiedOnline{0};
@@ -962,9 +1024,6 @@ private:
     unsigned char m_bLogisticsFloat = 0;      ///< logistics results as floats
     unsigned char m_bLowExpSupported = 0;     ///< host copies of the camera image settings, loaded at open
     unsigned char m_bLowExpOn = 0;
-    unsigned char m_bISPBeautify = 0;
-    unsigned char m_bISPAWB = 1;
-    unsigned char m_bISPCCM = 1;
     unsigned char m_bMulRateSupported = 0;
     unsigned char m_bMulRateHDR = 0;
     uint32_t m_nSideCaptureExpose = 0;
@@ -1002,6 +1061,26 @@ private:
     IQsDeviceSensorInterface* m_pSensorInterface = nullptr;
     IQsOrdaneProductInterface* m_pProduct = nullptr;
     unsigned char m_bTrigDelaySupported = 0; ///< the trigger delay register answered at open
+
+    // images and colour image processing
+    std::atomic<int> m_nLeftImageType{7};  ///< EQsDxImageType of left images (7: monochrome sensor)
+    std::atomic<int> m_nRightImageType{7};
+    IQsSurface* m_pLastColorSurface = nullptr; ///< guarded by m_mutexSurfaces
+    std::atomic<uint32_t> m_nImageBitDepth{8};
+    std::atomic<uint32_t> m_nImageConvertAlignPos{0};
+    std::atomic<unsigned char> m_bRotateRGBImage{1};
+    std::atomic<int> m_eRGBRotateType{-1};
+    bool m_bRGBRotateTypeSupported = false;
+    SQsDxRGBHDRProcessPara m_sHDRPara; ///< process worker (and the capture start, before it delivers)
+    std::mutex m_mutexImageCache;      ///< the two caches: the process worker writes, callers save them
+    SQsDxImageData m_arrImageCache[2] = {};
+    unsigned int m_arrImageCacheCapacity[2] = {0, 0};
+    std::atomic<unsigned char> m_bISPAWB{1};
+    std::atomic<unsigned char> m_bISPCCM{1};
+    std::atomic<unsigned char> m_bISPBeautify{0};
+    unsigned char m_bAWBAuto = 1;              ///< white balance gains from each image (grey world)
+    float m_arrAWBGains[3] = {1.0f, 1.0f, 1.0f}; ///< process worker
+    SQsISPBeautifyParam m_sBeautifyParam{30, 50, 0, 1, 0};
 
     // ordering (receive thread) and re-request (request worker)
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;

@@ -168,8 +168,8 @@ int CQsXilinxTessilDevice::Detect(unsigned int nMode, IQsDataBlock** ppBlock)
     if (_ReadModeQMatrix(arrQ) == 0) std::memcpy(m_arrQMatrix, arrQ, sizeof(arrQ));
     m_pFrameParam->UpdateQMatrix(m_arrQMatrix);
     m_pFrameParam->SetFixedDisparity(m_sDeviceInfo.nFixDisparity);
-    // A single shot is output without the colour processing; the switches come back whatever happens.
-    const unsigned char arrISP[3] = {m_bISPBeautify, m_bISPAWB, m_bISPCCM};
+    // A detect frame carries the sensor's own pixels: the host colour processing is off for it.
+    const unsigned char arrISP[3] = {m_bISPBeautify.load(), m_bISPAWB.load(), m_bISPCCM.load()};
     m_bISPBeautify = 0;
     m_bISPAWB = 0;
     m_bISPCCM = 0;
@@ -306,6 +306,7 @@ int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDa
         }
     }
     _ResetReceiveState();
+    _RGBHDRProcessParaInit(&m_sHDRPara); // the process worker is idle until the event below is reset
     // The status first: once the idle event is reset the process worker may mark itself busy.
     m_eWorkStatus = QS_XILINX_DEV_IDLE;
     m_pIdleEvent->ResetEvent();

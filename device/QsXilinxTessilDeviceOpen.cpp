@@ -187,8 +187,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
         _WriteU32(0x120010, 0);
         _WriteU32(0x120010, 3);
     }
-    uint32_t nLRSensorType = 0;
-    _ReadU32(0x400218, nLRSensorType);
+    _UpdateLRPixelFormat();
 
     unsigned char arrPhase[3][16];
     std::memset(arrPhase, 0, sizeof(arrPhase));
@@ -306,7 +305,12 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
         m_sDeviceInfo.nReserved512[0] = 0xFFFF;
     }
     m_order.SetFrameIndexMask(m_nFrameIndexFormat != 0 ? 0xFFFFu : 0xFFFFFFFFu);
-    _ReadU32(0x400160, nValue);
+    if (_ReadU32(0x400160, nValue) == 0) {
+        m_eRGBRotateType = static_cast<int>(nValue);
+        m_bRGBRotateTypeSupported = true;
+    } else {
+        m_eRGBRotateType = m_sCapability.Has(2) ? 1 : 0;
+    }
 
     unsigned char byValue = 0;
     if (_ReadAppParam(21, &byValue, 1) == 0) m_bAutoCoverControl = byValue;
@@ -366,7 +370,7 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
         m_eCaptureMode = QS_CAPTURE_MODE_2;
     }
     _ReadTrackingScanPara(m_sTrackingScanPara);
-    unsigned char* arrISP[3] = {&m_bISPAWB, &m_bISPCCM, &m_bISPBeautify};
+    std::atomic<unsigned char>* arrISP[3] = {&m_bISPAWB, &m_bISPCCM, &m_bISPBeautify};
     for (int nItem = 56; nItem <= 58; ++nItem) {
         if (_ReadAppParam(nItem, &byValue, 1) == 0) *arrISP[nItem - 56] = byValue;
     }

@@ -336,34 +336,43 @@ int CQsXilinxTessilDevice::_WriteAppSwitch(int nItem, unsigned char byOn, unsign
 
 int CQsXilinxTessilDevice::EnableISPAWB(unsigned char byOn)
 {
-    return _WriteAppSwitch(56, byOn, m_bISPAWB);
+    if (m_pAppDataStore == nullptr) return -1;
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(56), &byOn, 1);
+    if (nRet == 0) m_bISPAWB = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableISPAWB(unsigned char& byOn)
 {
-    byOn = m_bISPAWB;
+    byOn = m_bISPAWB.load();
     return 0;
 }
 
 int CQsXilinxTessilDevice::EnableISPCCM(unsigned char byOn)
 {
-    return _WriteAppSwitch(57, byOn, m_bISPCCM);
+    if (m_pAppDataStore == nullptr) return -1;
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(57), &byOn, 1);
+    if (nRet == 0) m_bISPCCM = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableISPCCM(unsigned char& byOn)
 {
-    byOn = m_bISPCCM;
+    byOn = m_bISPCCM.load();
     return 0;
 }
 
 int CQsXilinxTessilDevice::EnableISPBeautify(unsigned char byOn)
 {
-    return _WriteAppSwitch(58, byOn, m_bISPBeautify);
+    if (m_pAppDataStore == nullptr) return -1;
+    const int nRet = m_pAppDataStore->WriteAppParam(static_cast<EQsDeviceAppDataParam>(58), &byOn, 1);
+    if (nRet == 0) m_bISPBeautify = byOn;
+    return nRet;
 }
 
 int CQsXilinxTessilDevice::IsEnableISPBeautify(unsigned char& byOn)
 {
-    byOn = m_bISPBeautify;
+    byOn = m_bISPBeautify.load();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Process loop of the laser sensor: queued pushes into result blocks for the data callback.
 #include "device/QsXilinxTessilDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #ifdef __linux__
@@ -14,6 +15,8 @@
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
 #include "link/frame/QsXilinxTessilMemBlock.h"
 #include "link/frame/QsXilinxTessilResultBlock.h"
+
+#include "QsImageConvertUtils.h"
 #include "services/QsDeviceDebugInterface.h"
 #include "services/QsRGBCamera.h"
 #include "services/QsSwingMotorDevice.h"
@@ -232,7 +235,6 @@ void CQsXilinxTessilDevice::_OnNormalModeOutputData(IQsDataBlock* pBlock)
 int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlock, bool bRotate, bool bMapROI,
                                                     bool bSingleShotBin, IQsDataBlock** ppOut, bool bSingleShot)
 {
-    (void)bRotate;
     (void)bMapROI;
     (void)bSingleShot;
     if (ppOut == nullptr) return -79993;
@@ -285,6 +287,10 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
     uint32_t nRawFrame = 0;
     uint32_t nRawTime = 0;
     const uint32_t nMaxSide = static_cast<uint32_t>(m_sWorkResolution.nHeight > 0 ? m_sWorkResolution.nHeight : 0);
+    // Columns are limited by the wider of the two sides: a sensor wider than high
+    // (1280 x 1024) sends images of its whole width.
+    const uint32_t nMaxWidth =
+        std::max(nMaxSide, static_cast<uint32_t>(m_sWorkResolution.nWidth > 0 ? m_sWorkResolution.nWidth : 0));
     for (int i = 0; i < 2 && nRet == 0; ++i) {
         if (arrImageOffset[i] == 0) continue;
         SQsImageHeader header;
@@ -296,38 +302,39 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
             nRet = -79927;
             break;
         }
-        if (header.nHeight > nMaxSide || header.nWidth > nMaxSide ||
+        if (header.nHeight > nMaxSide || header.nWidth > nMaxWidth ||
             uint32_t(header.nRowOffset) + header.nHeight > nMaxSide ||
-            uint32_t(header.nColOffset) + header.nWidth > nMaxSide) {
+            uint32_t(header.nColOffset) + header.nWidth > nMaxWidth) {
             nRet = -79926;
             break;
         }
         const uint64_t nPixels = uint64_t(header.nWidth) * header.nHeight;
+        const bool bDeep = m_nImageBitDepth.load() == 16;
+        const uint64_t nBytes = nPixels * (bDeep ? 2u : 1u);
         const uint64_t nAt = uint64_t(nS) + arrImageOffset[i];
-        if (nAt > nLen || nLen - nAt < nPixels) {
+        if (nPixels == 0 || nAt > nLen || nLen - nAt < nBytes) {
             nRet = -79926;
             break;
         }
         nRawFrame = m_nFrameIndexFormat != 0 ? (header.nFrameIndex & 0xFFFFu) : header.nFrameIndex;
         nRawTime = header.nTimeStamp;
-        IQsMemBlock* pView = nullptr;
-        if (!CQsXilinxTessilMemBlock::CreateInstance(pBlock, pBase + nAt, static_cast<unsigned int>(nPixels), true,
-                                                     &pView)) {
-            nRet = -79926;
-            break;
-        }
-        SQsSurfaceDesc desc;
-        desc.nWidth = header.nWidth;
-        desc.nHeight = header.nHeight;
-        desc.nX = header.nColOffset;
-        desc.nY = header.nRowOffset;
-        desc.nFormat = QS_SURFACE_GRAY8;
-        if (!QsCreateCustomSurface(desc, pView, &arrSurface[i])) nRet = -79926;
-        QsSafeRelease(&pView);
-        if (arrSurface[i] != nullptr) {
-            arrSurface[i]->SetFrameIndex(nRawFrame);
-            arrSurface[i]->SetTimeStamp(nRawTime);
-        }
+        const int nImageType = i == 0 ? m_nLeftImageType.load() : m_nRightImageType.load();
+        SQsDxImageData image{};
+        image.pData = pBase + nAt;
+        image.nSize = static_cast<uint32_t>(nBytes);
+        image.nX = header.nColOffset;
+        image.nY = header.nRowOffset;
+        image.nWidth = header.nWidth;
+        image.nHeight = header.nHeight;
+        image.nImageType = nImageType;
+        image.nBitsPerChannel = bDeep ? 16 : 8;
+        image.nChannels = 1;
+        _CopyImageCache(i, image);
+        nRet = _CreateImageSurface(image, pBlock, &arrSurface[i]);
+        if (nRet != 0) break;
+        arrSurface[i]->SetFrameIndex(nRawFrame);
+        arrSurface[i]->SetTimeStamp(nRawTime);
+        if (nImageType != QSDX_IMAGE_GRAY8) _ProcessSensorImage(&arrSurface[i]);
     }
 
     IQsSurface* pColor = nullptr;
@@ -390,6 +397,7 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
             nFrame = m_pLaserFrameSuite != nullptr ? m_pLaserFrameSuite->Convert(nRawFrame) : nRawFrame;
         }
     }
+    if (nRet == 0) _TransformSensorImages(bRotate, arrSurface);
     IQsSurface* pColorSample = nRet == 0 ? _QueryColorBlockSurface() : nullptr;
     const unsigned char bNoColorCamera = _IsEnableRGBCamera() ? 0 : 1;
     if (nRet == 0) {
@@ -479,10 +487,18 @@ int CQsXilinxTessilDevice::_CreateSurface(const unsigned char* pData, uint32_t n
     desc.nHeight = nHeight;
     desc.nX = nCol;
     desc.nY = nRow;
-    desc.nFormat = m_pRGBCamera->GetColorFormat() == 7 ? QS_SURFACE_GRAY8 : QS_SURFACE_RAW;
+    const int nColorFormat = static_cast<int>(m_pRGBCamera->GetColorFormat());
+    const int nSurfaceFormat = QsImageConvertUtils::SurfaceFormatOfImageType(nColorFormat);
+    desc.nFormat = nSurfaceFormat >= 0 ? nSurfaceFormat : QS_SURFACE_RAW;
     const bool bMade = QsCreateCustomSurface(desc, pView, ppOut);
     QsSafeRelease(&pView);
     if (!bMade || *ppOut == nullptr) return -79926;
+    if (nColorFormat == QSDX_IMAGE_PACKED_10) {
+        IQsSurface* pConverted = nullptr;
+        if (QsImageConvertUtils::ConvertImage(QSDX_IMAGE_BGR24, m_pSurfacePool, *ppOut, 0, 0, &pConverted)) {
+            _TakeSurface(ppOut, pConverted);
+        }
+    }
     if (m_bSaveRawData != 0) {
         (*ppOut)->SetFrameIndex(nFrame);
         (*ppOut)->SetTimeStamp(nTime);
@@ -510,25 +526,17 @@ int CQsXilinxTessilDevice::_OnOutputCenterImage(IQsMemBlock* pBlock, IQsSurface*
         }
     }
     pBlock->UnLockMemory();
+    if (nRet == 0 && *ppOut != nullptr) {
+        // Conversion, rotation and processing make new surfaces: the frame values go with them.
+        const int64_t nFrame = (*ppOut)->GetFrameIndex();
+        const int64_t nTime = (*ppOut)->GetTimeStamp();
+        const uint32_t nEncoder = (*ppOut)->GetEncoderNumber();
+        _ProcessColorImage(ppOut);
+        (*ppOut)->SetFrameIndex(nFrame);
+        (*ppOut)->SetTimeStamp(nTime);
+        (*ppOut)->SetEncoderNumber(nEncoder);
+    }
     return nRet;
-}
-
-bool CQsXilinxTessilDevice::_CenterImageProcess(IQsSurface** ppSurface, uint32_t& nFrameIndex)
-{
-    if (ppSurface == nullptr || *ppSurface == nullptr) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::_CenterImageProcess: Input ppISurface is nullptr");
-        return false;
-    }
-    // Bit 16 marks the start of an HDR cycle; the index is its low 16 bits.
-    nFrameIndex &= 0xFFFFu;
-    if (m_nLastCenterFrame != 0xFFFFFFFFu && nFrameIndex != ((m_nLastCenterFrame + 1u) & 0xFFFFu)) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR,
-                             "CQsXilinxTessilDevice::_CenterImageProcess: FrameIdx Jump: nFrameIdx: %d, nLastFrameIdx: %d",
-                             static_cast<int>(nFrameIndex), static_cast<int>(m_nLastCenterFrame));
-    }
-    m_nLastCenterFrame = nFrameIndex;
-    // The HDR composition of colour frames comes with the colour image processing.
-    return true;
 }
 
 int CQsXilinxTessilDevice::_CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsDataBlock** ppOut)

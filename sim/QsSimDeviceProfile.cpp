@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sim/QsSimImages.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimSettingRegisters.h"
 
@@ -104,53 +105,60 @@ std::vector<unsigned char> CQsSimDeviceProfile::BuildColorData(uint32_t nFrameIn
 
 void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const SQsSimDeviceProfileParam& param)
 {
+    // Defaults only: a register a test defined before the profile keeps its value.
+    const auto fnBytes = [&regs](uint32_t nAddress, uint32_t nWidth, const void* pInitial = nullptr) {
+        if (!regs.Has(nAddress)) regs.Define(nAddress, nWidth, pInitial);
+    };
+    const auto fnU32 = [&regs](uint32_t nAddress, uint32_t nValue) {
+        if (!regs.Has(nAddress)) regs.DefineU32(nAddress, nValue);
+    };
     // Acquisition.
-    regs.DefineU32(0x400018, 1000); // exposure
-    regs.DefineU32(0x40001C, 1);    // left gain
-    regs.DefineU32(0x400020, 1);    // right gain
-    regs.DefineU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
+    fnU32(0x400018, 1000); // exposure
+    fnU32(0x40001C, 1);    // left gain
+    fnU32(0x400020, 1);    // right gain
+    fnU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
     const uint32_t arrRange[2] = {1, 3000};
-    regs.Define(0x70000C, sizeof(arrRange), arrRange);
-    regs.DefineU32(0x40030C, 500); // side-capture exposure
-    regs.DefineU32(0x400310, 0);
-    regs.DefineU32(0x400314, 1); // low exposure supported
-    regs.DefineU32(0x400318, 0);
-    regs.DefineU32(0x120020, 1); // time stamps supported
-    regs.DefineU32(0x120024, 0);
+    fnBytes(0x70000C, sizeof(arrRange), arrRange);
+    fnU32(0x40030C, 500); // side-capture exposure
+    fnU32(0x400310, 0);
+    fnU32(0x400314, 1); // low exposure supported
+    fnU32(0x400318, 0);
+    fnU32(0x120020, 1); // time stamps supported
+    fnU32(0x120024, 0);
     const uint64_t nTime = 12345;
-    regs.Define(0x120028, 8, &nTime);
-    regs.DefineU32(0x400218, 0); // left/right sensor type
-    regs.DefineU32(0x120010, 0); // colour output channel
+    fnBytes(0x120028, 8, &nTime);
+    fnU32(0x400218, 0); // left/right sensor type
+    fnU32(0x120010, 0); // colour output channel
     // What a device object reads when it opens.
-    regs.DefineU32(0x400140, 0); // no binning
-    regs.DefineU32(0x400160, 0);
-    regs.DefineU32(0x40031C, 0);    // multi-rate HDR
-    regs.Define(0x300084, 24);      // read with the geometry page
-    regs.DefineU32(0x710004, 512);  // widest ROI
-    regs.DefineU32(0x71002C, 64);   // narrowest ROI
-    regs.DefineU32(0x710008, 1280); // output resolution: the sensor's own
-    regs.DefineU32(0x71000C, 1024);
-    regs.DefineU32(0x710030, 1); // map steps
-    regs.DefineU32(0x710034, 1);
+    fnU32(0x400140, 0); // no binning
+    fnU32(0x400160, 0);
+    fnU32(0x40031C, 0);    // multi-rate HDR
+    fnBytes(0x300084, 24);      // read with the geometry page
+    fnU32(0x710004, 512);  // widest ROI
+    fnU32(0x71002C, 64);   // narrowest ROI
+    fnU32(0x710008, 1280); // output resolution: the sensor's own
+    fnU32(0x71000C, 1024);
+    fnU32(0x710030, 1); // map steps
+    fnU32(0x710034, 1);
     const uint32_t arrLeftPhase[4] = {1, 2, 3, 4}; // camera clock phases, left and right
     const uint32_t arrRightPhase[4] = {5, 6, 7, 8};
-    regs.Define(0x210000, sizeof(arrLeftPhase), arrLeftPhase);
-    regs.Define(0x210010, sizeof(arrRightPhase), arrRightPhase);
-    regs.Define(0x210020, 16);
+    fnBytes(0x210000, sizeof(arrLeftPhase), arrLeftPhase);
+    fnBytes(0x210010, sizeof(arrRightPhase), arrRightPhase);
+    fnBytes(0x210020, 16);
     const double dEncodeFactor = 0.0;
-    regs.Define(0x100214, 8, &dEncodeFactor);
+    fnBytes(0x100214, 8, &dEncodeFactor);
     double arrRT[16] = {};
     for (int i = 0; i < 16; i += 5)
         arrRT[i] = 1.0;
-    regs.Define(0x600088, sizeof(arrRT), arrRT);
+    fnBytes(0x600088, sizeof(arrRT), arrRT);
     // Strobe and light outputs: none fitted (the moving scene fits them).
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
-        regs.DefineU32(nAddress, 0);
+        fnU32(nAddress, 0);
     for (uint32_t nAddress : {0x52100Cu, 0x521010u, 0x521014u, 0x521018u, 0x521028u, 0x52102Cu, 0x52103Cu, 0x100240u,
                               0x100244u, 0x52105Cu, 0x521060u, 0x521064u}) {
-        regs.DefineU32(nAddress, 0);
+        fnU32(nAddress, 0);
     }
-    regs.DefineU32(0x521040, 1); // anti-reflection gain type
+    fnU32(0x521040, 1); // anti-reflection gain type
 }
 
 void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)
@@ -162,13 +170,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     if (param.bCalibratedROI) nCapability |= 0x100u;
     if (param.bColorCamera) {
         nCapability |= 0x2u;
-        regs.DefineU32(0x400068, 1);      // colour camera on
-        regs.DefineU32(0x740000, 64);
-        regs.DefineU32(0x740004, 48);
-        regs.DefineU32(0x400138, 0);      // not grey
-        regs.DefineU32(0x40013C, 1);      // image type 1
-        regs.DefineU32(0x4000C8, 0);      // automatic exposure
-        regs.DefineU32(0x400038, 0);      // automatic white balance
+        regs.Remove(0x40030C); // a sensor with a colour camera has no side capture
     }
     if (param.nCaptureMode >= 0) regs.DefineU32(0x120014, static_cast<uint32_t>(param.nCaptureMode));
     regs.DefineU32(0x200018, 0);          // stream state
@@ -201,6 +203,8 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     regs.DefineU32(0x100120, 0);          // compression
     regs.Define(0x100220, 0);             // reset encoder (no value)
     CQsSimSettingRegisters::Install(sim);
+    // After the setting registers: the camera's own values stand.
+    if (param.bColorCamera) QsSimImages::InstallColorCamera(sim, SQsSimColorCameraParam()); // on, 64 x 48, image type 1
     if (param.bSwingScanMode1) {
         regs.DefineU32(0x500000, 1);
         regs.DefineU32(0x500004, 1);      // scanning enabled
@@ -268,6 +272,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         return request.Word(0) == 7 ? 0 : CQsSimSensor::s_nErrUnknownCommand;
     });
     sim.SetCommandHandler(207, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+        if (request.Word(0) == 4 || request.Word(0) == 5) return QsSimImages::OnColorCalc(request.vecPayload, vecReply);
         if (request.Word(0) != 0) return CQsSimSensor::s_nErrUnknownCommand;
         vecReply.assign(4, 0);
         return 0;

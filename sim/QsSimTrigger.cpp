@@ -49,8 +49,12 @@ void CQsSimTrigger::Install(CQsSimSensor& sim, bool bOldFirmware)
                                 return 0;
                             });
     }
-    sim.SetCommandHandler(16, [this](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>&) {
-        if (!request.vecPayload.empty()) return CQsSimSensor::s_nErrBadRequest;
+    // Message 16 without a payload is the software trigger; with one it is the colour
+    // camera's soft signal, served by the handler installed before (when there is one).
+    const PQsSimCommandHandler fnBefore = sim.GetCommandHandler(16);
+    sim.SetCommandHandler(16, [this, fnBefore](CQsSimSensor& s, const SQsSimRequest& request,
+                                               std::vector<unsigned char>& vecReply) {
+        if (!request.vecPayload.empty()) return fnBefore ? fnBefore(s, request, vecReply) : CQsSimSensor::s_nErrBadRequest;
         ++m_nTriggers;
         return 0;
     });

@@ -70,7 +70,11 @@ public:
         return 0;
     }
     int RefreshRGBExpose() override { return 0; }
-    unsigned int GetRGBExpose() override { return m_fnExpose(m_nReadings++); }
+    unsigned int GetRGBExpose(int* pStatus) override
+    {
+        if (pStatus != nullptr) *pStatus = 0;
+        return m_fnExpose(m_nReadings++);
+    }
 };
 
 /** A debug service that records the commands it is sent. */

@@ -55,4 +55,12 @@ int QueryDistanceFromROI(const int32_t* pLeft, const int32_t* pRight, const doub
 int QueryROIFromDistance(double dNear, double dFar, const double* pQ, int nFixDisparity, int nWidth, int nHeight,
                          int32_t* pLeft, int32_t* pRight);
 
+/**
+ * One rectangle inside an image of nWidth x nHeight: non-empty, within the
+ * image, at least nMinWidth columns wide (0: no minimum). nFlags is the
+ * caller's flag word. Returns 0, -79924 when a rule is broken, -59998 for a
+ * null rectangle.
+ */
+int IsValidDetectROI(const int32_t* pROI, int nWidth, int nHeight, uint32_t nFlags, int nMinWidth);
+
 } // namespace QsDetectUtils

@@ -14,7 +14,20 @@ enum EQsSurfaceFormat
     QS_SURFACE_RGBA32 = 3,
     QS_SURFACE_GRAY16 = 4,
     QS_SURFACE_RAW = 5, ///< bytes without an image meaning
+    // One byte per pixel colour layouts of colour sensors: a 2 x 2 colour mosaic
+    // named by its first row (RG: red, green / green, blue), and RGB 3-3-2.
+    QS_SURFACE_BAYER_RG8 = 6,
+    QS_SURFACE_BAYER_GR8 = 7,
+    QS_SURFACE_BAYER_GB8 = 8,
+    QS_SURFACE_BAYER_BG8 = 9,
+    QS_SURFACE_RGB332 = 10,
 };
+
+/** Whether the format is one of the 2 x 2 colour mosaics. */
+inline bool QsIsBayerSurfaceFormat(int nFormat)
+{
+    return nFormat >= QS_SURFACE_BAYER_RG8 && nFormat <= QS_SURFACE_BAYER_BG8;
+}
 
 struct SQsSurfaceDesc
 {

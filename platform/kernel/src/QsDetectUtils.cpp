@@ -111,4 +111,18 @@ int QueryROIFromDistance(double dNear, double dFar, const double* pQ, int nFixDi
     return 0;
 }
 
+int IsValidDetectROI(const int32_t* pROI, int nWidth, int nHeight, uint32_t nFlags, int nMinWidth)
+{
+    (void)nFlags;
+    if (pROI == nullptr) return -59998;
+    const int64_t nLeft = pROI[QS_L];
+    const int64_t nRight = pROI[QS_R];
+    const int64_t nTop = pROI[QS_T];
+    const int64_t nBottom = pROI[QS_B];
+    if (nLeft < 0 || nTop < 0 || nRight > nWidth || nBottom > nHeight || nRight <= nLeft || nBottom <= nTop) {
+        return -79924;
+    }
+    return nRight - nLeft < nMinWidth ? -79924 : 0;
+}
+
 } // namespace QsDetectUtils

@@ -1,5 +1,7 @@
-// Image conversion of the stand-in kernel: nearest-neighbour scaling between 8-bit formats.
+// Image conversion of the stand-in kernel: colour mosaics, RGB 3-3-2 and 16-bit grey into the
+// 8-bit output formats, with nearest-neighbour scaling.
 #include "QsImageConvertUtils.h"
+#include "QsImageCheckUtils.h"
 
 #include <cstring>
 
@@ -8,44 +10,87 @@
 
 namespace {
 
-// The SDK's image types and the surface formats behind them.
-int SurfaceFormatOfImageType(uint32_t nFormat)
-{
-    switch (nFormat) {
-    case QSDX_IMAGE_RGB24: return QS_SURFACE_RGB24;
-    case QSDX_IMAGE_BGR24: return QS_SURFACE_BGR24;
-    case QSDX_IMAGE_GRAY8: return QS_SURFACE_GRAY8;
-    case QSDX_IMAGE_RGBA32: return QS_SURFACE_RGBA32;
-    default: return -1;
-    }
-}
-
-int ImageTypeOfSurfaceFormat(int nFormat)
-{
-    switch (nFormat) {
-    case QS_SURFACE_RGB24: return QSDX_IMAGE_RGB24;
-    case QS_SURFACE_BGR24: return QSDX_IMAGE_BGR24;
-    case QS_SURFACE_RGBA32: return QSDX_IMAGE_RGBA32;
-    default: return QSDX_IMAGE_GRAY8;
-    }
-}
-
-bool IsConvertible(int nFormat)
+bool IsTargetFormat(int nFormat)
 {
     return nFormat == QS_SURFACE_GRAY8 || nFormat == QS_SURFACE_RGB24 || nFormat == QS_SURFACE_BGR24 ||
            nFormat == QS_SURFACE_RGBA32;
 }
 
-// One pixel as R, G, B, A.
-void ReadPixel(const unsigned char* p, int nFormat, unsigned char rgba[4])
+bool IsSourceFormat(int nFormat)
 {
-    switch (nFormat) {
-    case QS_SURFACE_RGB24: rgba[0] = p[0]; rgba[1] = p[1]; rgba[2] = p[2]; rgba[3] = 255; break;
-    case QS_SURFACE_BGR24: rgba[0] = p[2]; rgba[1] = p[1]; rgba[2] = p[0]; rgba[3] = 255; break;
-    case QS_SURFACE_RGBA32: std::memcpy(rgba, p, 4); break;
-    default: rgba[0] = rgba[1] = rgba[2] = p[0]; rgba[3] = 255; break;
-    }
+    return IsTargetFormat(nFormat) || nFormat == QS_SURFACE_GRAY16 || QsIsBayerSurfaceFormat(nFormat) ||
+           nFormat == QS_SURFACE_RGB332;
 }
+
+// Colour of the mosaic site (x, y): 0 red, 1 green, 2 blue.
+int BayerSite(int nFormat, int x, int y)
+{
+    static const int s_arrSites[4][4] = {
+        {0, 1, 1, 2}, // RG / GB
+        {1, 0, 2, 1}, // GR / BG
+        {1, 2, 0, 1}, // GB / RG
+        {2, 1, 1, 0}, // BG / GR
+    };
+    return s_arrSites[nFormat - QS_SURFACE_BAYER_RG8][(y & 1) * 2 + (x & 1)];
+}
+
+/** A source image readable pixel by pixel as R, G, B, A. */
+struct SQsPixelSource
+{
+    const unsigned char* pData;
+    uint64_t nPitch;
+    int nFormat;
+    int nWidth;
+    int nHeight;
+
+    // A mosaic pixel takes the colours of its 2 x 2 cell (the two greens averaged,
+    // rounded down); a cell cut by the image's last row or column repeats its edge.
+    void Read(int x, int y, unsigned char rgba[4]) const
+    {
+        const unsigned char* pRow = pData + static_cast<uint64_t>(y) * nPitch;
+        switch (nFormat) {
+        case QS_SURFACE_RGB24: rgba[0] = pRow[x * 3]; rgba[1] = pRow[x * 3 + 1]; rgba[2] = pRow[x * 3 + 2]; rgba[3] = 255; return;
+        case QS_SURFACE_BGR24: rgba[0] = pRow[x * 3 + 2]; rgba[1] = pRow[x * 3 + 1]; rgba[2] = pRow[x * 3]; rgba[3] = 255; return;
+        case QS_SURFACE_RGBA32: std::memcpy(rgba, pRow + x * 4, 4); return;
+        case QS_SURFACE_GRAY16: {
+            uint16_t v = 0;
+            std::memcpy(&v, pRow + x * 2, 2);
+            rgba[0] = rgba[1] = rgba[2] = static_cast<unsigned char>(v >> 8);
+            rgba[3] = 255;
+            return;
+        }
+        case QS_SURFACE_RGB332: {
+            const unsigned v = pRow[x];
+            rgba[0] = static_cast<unsigned char>(((v >> 5) & 7u) * 255u / 7u);
+            rgba[1] = static_cast<unsigned char>(((v >> 2) & 7u) * 255u / 7u);
+            rgba[2] = static_cast<unsigned char>((v & 3u) * 255u / 3u);
+            rgba[3] = 255;
+            return;
+        }
+        default: break;
+        }
+        if (!QsIsBayerSurfaceFormat(nFormat)) {
+            rgba[0] = rgba[1] = rgba[2] = pRow[x];
+            rgba[3] = 255;
+            return;
+        }
+        const int x0 = x & ~1;
+        const int y0 = y & ~1;
+        unsigned arrSum[3] = {0, 0, 0};
+        unsigned arrCount[3] = {0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                const int sx = x0 + dx < nWidth ? x0 + dx : x0;
+                const int sy = y0 + dy < nHeight ? y0 + dy : y0;
+                const int nSite = BayerSite(nFormat, x0 + dx, y0 + dy);
+                arrSum[nSite] += pData[static_cast<uint64_t>(sy) * nPitch + static_cast<uint64_t>(sx)];
+                ++arrCount[nSite];
+            }
+        }
+        for (int c = 0; c < 3; ++c) rgba[c] = static_cast<unsigned char>(arrSum[c] / arrCount[c]);
+        rgba[3] = 255;
+    }
+};
 
 void WritePixel(unsigned char* p, int nFormat, const unsigned char rgba[4])
 {
@@ -54,6 +99,82 @@ void WritePixel(unsigned char* p, int nFormat, const unsigned char rgba[4])
     case QS_SURFACE_BGR24: p[0] = rgba[2]; p[1] = rgba[1]; p[2] = rgba[0]; break;
     case QS_SURFACE_RGBA32: std::memcpy(p, rgba, 4); break;
     default: p[0] = static_cast<unsigned char>((rgba[0] * 77u + rgba[1] * 150u + rgba[2] * 29u) >> 8); break;
+    }
+}
+
+/** Writes one R, G, B pixel in the target format TFormat. */
+template <int TFormat> inline void PutRGB(unsigned char* p, unsigned r, unsigned g, unsigned b)
+{
+    if (TFormat == QS_SURFACE_RGB24) {
+        p[0] = static_cast<unsigned char>(r); p[1] = static_cast<unsigned char>(g); p[2] = static_cast<unsigned char>(b);
+    } else if (TFormat == QS_SURFACE_BGR24) {
+        p[0] = static_cast<unsigned char>(b); p[1] = static_cast<unsigned char>(g); p[2] = static_cast<unsigned char>(r);
+    } else if (TFormat == QS_SURFACE_RGBA32) {
+        p[0] = static_cast<unsigned char>(r); p[1] = static_cast<unsigned char>(g); p[2] = static_cast<unsigned char>(b);
+        p[3] = 255;
+    } else {
+        p[0] = static_cast<unsigned char>((r * 77u + g * 150u + b * 29u) >> 8);
+    }
+}
+
+/**
+ * Same-size conversion of grey and of colour mosaics, row by row (the same
+ * values as SQsPixelSource::Read and WritePixel, without a call per pixel).
+ * False for other sources: the general path converts them.
+ */
+template <int TFormat> bool ConvertSameSize(const SQsPixelSource& src, unsigned char* pDst, uint64_t nDstPitch)
+{
+    const int nBpp = QsSurfaceBytesPerPixel(TFormat);
+    const int w = src.nWidth;
+    const int h = src.nHeight;
+    if (src.nFormat == QS_SURFACE_GRAY8) {
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* pIn = src.pData + uint64_t(y) * src.nPitch;
+            unsigned char* pOut = pDst + uint64_t(y) * nDstPitch;
+            for (int x = 0; x < w; ++x, pOut += nBpp) PutRGB<TFormat>(pOut, pIn[x], pIn[x], pIn[x]);
+        }
+        return true;
+    }
+    if (!QsIsBayerSurfaceFormat(src.nFormat)) return false;
+    // Where red and blue sit in a cell: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+    int nRed = 0;
+    int nBlue = 3;
+    int arrGreen[2] = {1, 2};
+    int nGreens = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int nSite = BayerSite(src.nFormat, i & 1, i >> 1);
+        if (nSite == 0) nRed = i;
+        if (nSite == 2) nBlue = i;
+        if (nSite == 1 && nGreens < 2) arrGreen[nGreens++] = i;
+    }
+    for (int y0 = 0; y0 < h; y0 += 2) {
+        const int y1 = y0 + 1 < h ? y0 + 1 : y0;
+        const unsigned char* arrRow[2] = {src.pData + uint64_t(y0) * src.nPitch, src.pData + uint64_t(y1) * src.nPitch};
+        unsigned char* arrOut[2] = {pDst + uint64_t(y0) * nDstPitch, pDst + uint64_t(y1) * nDstPitch};
+        for (int x0 = 0; x0 < w; x0 += 2) {
+            const int x1 = x0 + 1 < w ? x0 + 1 : x0;
+            const unsigned arrCell[4] = {arrRow[0][x0], arrRow[0][x1], arrRow[1][x0], arrRow[1][x1]};
+            const unsigned r = arrCell[nRed];
+            const unsigned b = arrCell[nBlue];
+            const unsigned g = (arrCell[arrGreen[0]] + arrCell[arrGreen[1]]) / 2;
+            PutRGB<TFormat>(arrOut[0] + uint64_t(x0) * uint64_t(nBpp), r, g, b);
+            if (x1 != x0) PutRGB<TFormat>(arrOut[0] + uint64_t(x1) * uint64_t(nBpp), r, g, b);
+            if (y1 != y0) {
+                PutRGB<TFormat>(arrOut[1] + uint64_t(x0) * uint64_t(nBpp), r, g, b);
+                if (x1 != x0) PutRGB<TFormat>(arrOut[1] + uint64_t(x1) * uint64_t(nBpp), r, g, b);
+            }
+        }
+    }
+    return true;
+}
+
+bool ConvertSameSize(const SQsPixelSource& src, int nTargetFormat, unsigned char* pDst, uint64_t nDstPitch)
+{
+    switch (nTargetFormat) {
+    case QS_SURFACE_RGB24: return ConvertSameSize<QS_SURFACE_RGB24>(src, pDst, nDstPitch);
+    case QS_SURFACE_BGR24: return ConvertSameSize<QS_SURFACE_BGR24>(src, pDst, nDstPitch);
+    case QS_SURFACE_RGBA32: return ConvertSameSize<QS_SURFACE_RGBA32>(src, pDst, nDstPitch);
+    default: return ConvertSameSize<QS_SURFACE_GRAY8>(src, pDst, nDstPitch);
     }
 }
 
@@ -66,10 +187,10 @@ bool ConvertImage(uint32_t nFormat, IQsSurfacePool* pPool, IQsSurface* pSource, 
 {
     if (ppOut == nullptr) return false;
     *ppOut = nullptr;
-    const int nTargetFormat = SurfaceFormatOfImageType(nFormat);
-    if (pSource == nullptr || nTargetFormat < 0 || nWidth < 0 || nHeight < 0) return false;
+    const int nTargetFormat = SurfaceFormatOfImageType(static_cast<int>(nFormat));
+    if (pSource == nullptr || !IsTargetFormat(nTargetFormat) || nWidth < 0 || nHeight < 0) return false;
     const SQsSurfaceDesc src = pSource->GetDesc();
-    if (!IsConvertible(src.nFormat) || src.nWidth <= 0 || src.nHeight <= 0) return false;
+    if (!IsSourceFormat(src.nFormat) || src.nWidth <= 0 || src.nHeight <= 0) return false;
     if (nWidth == 0 || nHeight == 0) {
         nWidth = src.nWidth;
         nHeight = src.nHeight;
@@ -103,14 +224,17 @@ bool ConvertImage(uint32_t nFormat, IQsSurfacePool* pPool, IQsSurface* pSource, 
         if (pOut != nullptr) pOut->Release();
         return false;
     }
+    const SQsPixelSource source{pSrcData, nSrcPitch, src.nFormat, src.nWidth, src.nHeight};
     const int nDstBpp = QsSurfaceBytesPerPixel(nTargetFormat);
     const uint64_t nDstPitch = static_cast<uint64_t>(pOut->GetDesc().nPitch);
-    for (int y = 0; y < nHeight; ++y) {
+    const bool bDone = nWidth == src.nWidth && nHeight == src.nHeight &&
+                       ConvertSameSize(source, nTargetFormat, pDstData, nDstPitch);
+    for (int y = 0; !bDone && y < nHeight; ++y) {
         const uint64_t nSrcY = static_cast<uint64_t>(y) * static_cast<uint64_t>(src.nHeight) / static_cast<uint64_t>(nHeight);
         for (int x = 0; x < nWidth; ++x) {
             const uint64_t nSrcX = static_cast<uint64_t>(x) * static_cast<uint64_t>(src.nWidth) / static_cast<uint64_t>(nWidth);
             unsigned char rgba[4];
-            ReadPixel(pSrcData + nSrcY * nSrcPitch + nSrcX * static_cast<uint64_t>(nSrcBpp), src.nFormat, rgba);
+            source.Read(static_cast<int>(nSrcX), static_cast<int>(nSrcY), rgba);
             WritePixel(pDstData + static_cast<uint64_t>(y) * nDstPitch + static_cast<uint64_t>(x) * static_cast<uint64_t>(nDstBpp),
                        nTargetFormat, rgba);
         }
@@ -144,6 +268,70 @@ bool Surface2DxImage(IQsSurface* pSurface, SQsDxImageData& image)
     image.nImageType = ImageTypeOfSurfaceFormat(desc.nFormat);
     image.nBitsPerChannel = desc.nFormat == QS_SURFACE_GRAY16 ? 16 : 8;
     image.nChannels = static_cast<uint8_t>(desc.nFormat == QS_SURFACE_GRAY16 ? 1 : QsSurfaceBytesPerPixel(desc.nFormat));
+    return true;
+}
+
+int SurfaceFormatOfImageType(int nImageType)
+{
+    switch (nImageType) {
+    case QSDX_IMAGE_RGB24: return QS_SURFACE_RGB24;
+    case QSDX_IMAGE_BGR24: return QS_SURFACE_BGR24;
+    case QSDX_IMAGE_MOSAIC_3: return QS_SURFACE_BAYER_RG8;
+    case QSDX_IMAGE_MOSAIC_4: return QS_SURFACE_BAYER_GR8;
+    case QSDX_IMAGE_MOSAIC_5: return QS_SURFACE_BAYER_GB8;
+    case QSDX_IMAGE_MOSAIC_6: return QS_SURFACE_BAYER_BG8;
+    case QSDX_IMAGE_GRAY8: return QS_SURFACE_GRAY8;
+    case QSDX_IMAGE_RGBA32: return QS_SURFACE_RGBA32;
+    case QSDX_IMAGE_PACKED_10: return QS_SURFACE_RGB332;
+    default: return -1;
+    }
+}
+
+int ImageTypeOfSurfaceFormat(int nFormat)
+{
+    switch (nFormat) {
+    case QS_SURFACE_RGB24: return QSDX_IMAGE_RGB24;
+    case QS_SURFACE_BGR24: return QSDX_IMAGE_BGR24;
+    case QS_SURFACE_RGBA32: return QSDX_IMAGE_RGBA32;
+    case QS_SURFACE_BAYER_RG8: return QSDX_IMAGE_MOSAIC_3;
+    case QS_SURFACE_BAYER_GR8: return QSDX_IMAGE_MOSAIC_4;
+    case QS_SURFACE_BAYER_GB8: return QSDX_IMAGE_MOSAIC_5;
+    case QS_SURFACE_BAYER_BG8: return QSDX_IMAGE_MOSAIC_6;
+    case QS_SURFACE_RGB332: return QSDX_IMAGE_PACKED_10;
+    default: return QSDX_IMAGE_GRAY8;
+    }
+}
+
+} // namespace QsImageConvertUtils
+
+namespace QsImageConvertUtils {
+
+bool DxImage2Surface(const SQsDxImageData& image, IQsSurfacePool* pPool, IQsSurface** ppOut)
+{
+    if (ppOut == nullptr) return false;
+    *ppOut = nullptr;
+    if (QsImageCheckUtils::CheckImageData(image) != 0) return false;
+    SQsSurfaceDesc desc;
+    desc.nWidth = static_cast<int>(image.nWidth);
+    desc.nHeight = static_cast<int>(image.nHeight);
+    desc.nX = static_cast<int>(image.nX);
+    desc.nY = static_cast<int>(image.nY);
+    desc.nFormat = image.nBitsPerChannel == 16 ? QS_SURFACE_GRAY16 : SurfaceFormatOfImageType(image.nImageType);
+    if (image.nBitsPerChannel == 16 && image.nImageType != QSDX_IMAGE_GRAY8) return false;
+    IQsSurface* pOut = nullptr;
+    const bool bMade = pPool != nullptr ? pPool->QuerySurface(desc, &pOut) : QsCreateCustomSurface(desc, nullptr, &pOut);
+    if (!bMade || pOut == nullptr) return false;
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    const uint64_t nRow = uint64_t(desc.nWidth) * uint64_t(QsSurfaceBytesPerPixel(desc.nFormat));
+    const uint64_t nPitch = uint64_t(pOut->GetDesc().nPitch);
+    if (!pOut->LockSurface(&pData, &nSize) || nPitch * uint64_t(desc.nHeight) > nSize) {
+        pOut->Release();
+        return false;
+    }
+    for (uint64_t y = 0; y < uint64_t(desc.nHeight); ++y) std::memcpy(pData + y * nPitch, image.pData + y * nRow, nRow);
+    pOut->UnLockSurface();
+    *ppOut = pOut;
     return true;
 }
 

@@ -1,0 +1,94 @@
+// Image utilities of the kernel: geometry (rotate, scale, fill) on surfaces and
+// colour processing (white balance, colour correction, beautify) on image records.
+#pragma once
+
+#include <cstdint>
+
+#include "QsSurface.h"
+
+struct SQsDxImageData;
+
+/**
+ * Rotations of an image (the values a sensor's rotation registers hold; -1,
+ * the host's "not known yet", leaves an image as it is, like 0).
+ */
+enum EQsImageRotateType
+{
+    keImageRotate_Unknown = -1,
+    keImageRotate_None = 0,
+    keImageRotate_180 = 1,
+    keImageRotate_90CW = 2,  ///< a quarter turn clockwise
+    keImageRotate_90CCW = 3, ///< a quarter turn counter-clockwise
+    keImageRotate_FlipH = 4, ///< mirrored left to right
+    keImageRotate_FlipV = 5, ///< mirrored top to bottom
+};
+
+/**
+ * Beautify parameters: colourfulness raised by nSaturation percent, contrast
+ * about 128 scaled by nContrast / 50 (50 leaves it), nBrightness added; nothing
+ * happens while bEnable is 0. nReserved is passed through.
+ */
+struct SQsISPBeautifyParam
+{
+    int nSaturation = 30;
+    int nContrast = 50;
+    int nBrightness = 0;
+    int bEnable = 1;
+    int nReserved = 0;
+};
+
+namespace QsImageUtils {
+
+/** Channels per pixel of an SDK image type: 3 (types 1, 2), 4 (9), 1 (3 to 7, 10); 0 when unknown. */
+int GetChannelCount(int nImageType);
+
+/**
+ * A new surface holding pSource rotated by eType (EQsImageRotateType). A colour
+ * mosaic keeps each pixel's colour site, so its layout name can change. False
+ * (nothing made) for no rotation (0, -1), an unknown type or a source whose pixels do not fit its
+ * block (QsImageCheckUtils::CheckSurface); *ppOut then stays null.
+ */
+bool RotateImage(IQsSurface* pSource, int eType, IQsSurfacePool* pPool, IQsSurface** ppOut);
+
+/**
+ * A new nWidth x nHeight surface, nearest neighbour (a mosaic scales by whole
+ * 2 x 2 cells). False for a zero size or an unreadable source.
+ */
+bool ScaleImage(IQsSurface* pSource, int nWidth, int nHeight, IQsSurfacePool* pPool, IQsSurface** ppOut);
+
+/**
+ * A new nWidth x nHeight surface at origin 0, 0 holding pSource at its own
+ * origin (x, y of its description), zero elsewhere; what lies outside is cut.
+ */
+bool FillImage(IQsSurface* pSource, int nWidth, int nHeight, IQsSurfacePool* pPool, IQsSurface** ppOut);
+
+/**
+ * White balance in place on an RGB24, BGR24, RGBA32 or mosaic record. With
+ * byAuto set the gains come from the image (grey world: green mean over red
+ * mean, 1, green mean over blue mean) and are stored in fGains; otherwise the
+ * given fGains (red, green, blue) apply. Each value becomes value x gain,
+ * rounded and limited to 255. False (nothing changed) for grey or a bad record.
+ */
+bool ImageAWB(SQsDxImageData& image, unsigned char byAuto, float fGains[3]);
+
+/**
+ * Colour correction in place on an RGB24, BGR24 or RGBA32 record: each pixel's
+ * (R, G, B) becomes matrix x (R, G, B), rounded and limited to 0..255. Without a
+ * matrix the kernel's default (rows summing to 1, so grey stays grey) is used.
+ */
+bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3] = nullptr);
+/** The default matrix of SoftColorCorrection. */
+const double (*DefaultColorMatrix())[3];
+
+/**
+ * Beautify in place on an RGB24, BGR24 or RGBA32 record: with luma
+ * Y = (77 R + 150 G + 29 B) >> 8, each channel c becomes
+ * 128 + (Y + (c - Y) (100 + saturation) / 100 - 128) x contrast / 50 + brightness,
+ * rounded and limited to 0..255.
+ */
+bool ISPBeautify(SQsDxImageData& image, const SQsISPBeautifyParam& param);
+
+/** The fixed correction of side-capture images: white balance with the given gains when byAWB is set. */
+bool ImageCorrection(SQsDxImageData& image, unsigned char byAWB, float fGains[3]);
+
+} // namespace QsImageUtils
