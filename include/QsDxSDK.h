@@ -1314,6 +1314,31 @@ QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
 /* ---- end device settings and laser-line tool settings ---- */
 
 
+/* ---- several sensors at once (multi-device laser tool and multi-device data) ---- */
+
+/*
+ * One sensor's fusion data for a re-fusion, in the order of the device array
+ * given with it (120 bytes, host byte order). Lengths in millimetres.
+ */
+typedef struct SQsDxDeviceFusionData
+{
+    uint8_t arrReserved[8];  /* 0: not read by the library */
+    double dMatrix[3][4];    /* 8: to master coordinates, row-major: x' = m[0][0]x + m[0][1]y + m[0][2]z + m[0][3] */
+    double dYMin;            /* 104: the sensor's valid Y band in the master frame */
+    double dYMax;            /* 112 */
+} SQsDxDeviceFusionData;
+
+/* The re-fused lines of a multi-device scan (16 bytes); owned by the tool until released. */
+typedef struct SQsLaserLineCacheData
+{
+    int32_t nLineCount;          /* 0 */
+    int32_t eDataType;           /* 4: EQsResultDataType of every line */
+    SQsLaserLineData* pLines;    /* 8: nLineCount lines */
+} SQsLaserLineCacheData;
+
+/* ---- end several sensors at once ---- */
+
+
 #ifdef __cplusplus
 }
 #endif
