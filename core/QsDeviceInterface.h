@@ -252,6 +252,9 @@ public:
      */
     virtual bool IsOnDeviceWorker() { return false; }
     /** The laser threshold. */
+    /** Trigger mode (1 free run, 2 external, 10 high-frequency falling edge, ...). */
+    virtual int SetTriggerMode(unsigned int nMode) { (void)nMode; return -80000; }
+    virtual int GetTriggerMode(unsigned int& nMode) { (void)nMode; return -80000; }
     virtual int SetLaserParam(unsigned int nValue) { (void)nValue; return -80000; }
     virtual int GetLaserParam(unsigned int& nValue) { (void)nValue; return -80000; }
     virtual int SetDetectInterval(int nInterval) { (void)nInterval; return -80000; }
@@ -402,6 +405,8 @@ public:
     virtual int SetRGBOutputChannel(int nChannel) { (void)nChannel; return -80000; }
     virtual int GetLRRGBExpose(unsigned int& nExpose) { (void)nExpose; return -80000; }
     virtual int GetMaxWorkRange(double& dMin, double& dMax) { (void)dMin; (void)dMax; return -80000; }
+    /** Capability bit 28: the high-frequency falling-edge trigger. */
+    virtual bool IsSupportHighFrequenceFallingEdge() { return false; }
     virtual int ConfigDetectEnvLevel(int nType, unsigned int nLevel) { (void)nType; (void)nLevel; return -80000; }
     virtual int GetConfigDetectEnvLevel(SQsEnvLevel& level) { (void)level; return -80000; }
     virtual int GetDetectEnvLevelRange(int nType, SQsDxRange& range) { (void)nType; (void)range; return -80000; }

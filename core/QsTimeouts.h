@@ -35,6 +35,7 @@ struct SQsTimeouts
     std::atomic<unsigned int> nProcessWakeMs{10};        ///< longest idle turn of a device's process worker
     std::atomic<unsigned int> nRequestWakeMs{10};        ///< longest idle turn of a device's request worker
     std::atomic<unsigned int> nPushRoomWaitMs{100};      ///< receive thread's wait for room in a full push queue
+    std::atomic<unsigned int> nMulDevPollMs{1};          ///< multi-device pairing's poll of a device without a frame
 };
 
 /** The library's waits. */

@@ -237,6 +237,11 @@ public:
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
     void OnNotifyDeviceWorkStatus(EQsDeviceWorkStatus eStatus) override { _ReportWorkStatus(eStatus); }
 
+    // ---- trigger mode of a multi-device set (QsXilinxTessilDeviceTrigger.cpp) ----
+    int SetTriggerMode(unsigned int nMode) override;
+    int GetTriggerMode(unsigned int& nMode) override;
+    bool IsSupportHighFrequenceFallingEdge() override;
+
     // ---- inspection (diagnostics and tests) ----
     uint32_t GetCapability() const { return m_sCapability.nValue; }
     uint32_t GetFrameHeaderLen() const { return m_nFrameHeaderLen; }

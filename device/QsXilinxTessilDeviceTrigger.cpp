@@ -1,0 +1,31 @@
+// The trigger mode register, which a multi-device set switches on every
+// sensor (master and slaves), and the capability bit of the high-frequency
+// falling-edge trigger.
+#include "device/QsXilinxTessilDevice.h"
+
+namespace {
+constexpr unsigned int QS_REG_TRIGGER_MODE = 0x10001C;
+constexpr unsigned int QS_CAP_HIGH_FREQ_FALLING_EDGE = 1u << 28;
+} // namespace
+
+int CQsXilinxTessilDevice::SetTriggerMode(unsigned int nMode)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return _WriteU32(QS_REG_TRIGGER_MODE, nMode);
+}
+
+int CQsXilinxTessilDevice::GetTriggerMode(unsigned int& nMode)
+{
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    uint32_t nRead = 0;
+    const int nRet = _ReadU32(QS_REG_TRIGGER_MODE, nRead);
+    if (nRet == 0) nMode = nRead;
+    return nRet;
+}
+
+bool CQsXilinxTessilDevice::IsSupportHighFrequenceFallingEdge()
+{
+    return (GetDeviceCap() & QS_CAP_HIGH_FREQ_FALLING_EDGE) != 0;
+}
