@@ -192,8 +192,11 @@ CQsMultiEyeSourceData::~CQsMultiEyeSourceData()
     for (_SQsDeviceSourceInfo& info : m_vecDeviceInfo)
         QsSafeRelease(&info.pDevice);
     QsSafeRelease(&m_pMasterDevice);
-    delete m_pCaptureCallBack;
-    m_pCaptureCallBack = nullptr;
+    if (m_pCaptureCallBack != nullptr) {
+        if (IQsTessilDevice* pLaser = Laser(m_pMasterDevice)) pLaser->DetachDataCallBack(m_pCaptureCallBack);
+        delete m_pCaptureCallBack;
+        m_pCaptureCallBack = nullptr;
+    }
     _DeleteCallBacks();
     QsSafeRelease(&m_pMemBlockPool);
     QsSafeRelease(&m_pNotify);
@@ -204,6 +207,8 @@ void CQsMultiEyeSourceData::_DeleteCallBacks()
 {
     std::lock_guard<std::mutex> lock(m_mutexCallBack);
     for (CQsMultiEyeDeviceDataCallBack* p : m_vecDetectCallBack) {
+        // Also a device whose stop failed (it went offline) must not call the receiver once it is gone.
+        if (IQsTessilDevice* pLaser = Laser(p->QueryDevice())) pLaser->DetachDataCallBack(p);
         m_nDroppedBefore += p->GetDropCount();
         delete p;
     }

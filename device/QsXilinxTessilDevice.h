@@ -241,6 +241,7 @@ public:
     int SetTriggerMode(unsigned int nMode) override;
     int GetTriggerMode(unsigned int& nMode) override;
     bool IsSupportHighFrequenceFallingEdge() override;
+    void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) override;
 
     // ---- inspection (diagnostics and tests) ----
     uint32_t GetCapability() const { return m_sCapability.nValue; }

@@ -1,7 +1,9 @@
 // The trigger mode register, which a multi-device set switches on every
 // sensor (master and slaves), and the capability bit of the high-frequency
-// falling-edge trigger.
+// falling-edge trigger; the detach of a set's receiver from a sensor.
 #include "device/QsXilinxTessilDevice.h"
+
+#include "core/QsTextUtils.h"
 
 namespace {
 constexpr unsigned int QS_REG_TRIGGER_MODE = 0x10001C;
@@ -28,4 +30,15 @@ int CQsXilinxTessilDevice::GetTriggerMode(unsigned int& nMode)
 bool CQsXilinxTessilDevice::IsSupportHighFrequenceFallingEdge()
 {
     return (GetDeviceCap() & QS_CAP_HIGH_FREQ_FALLING_EDGE) != 0;
+}
+
+void CQsXilinxTessilDevice::DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack)
+{
+    IQsEyeDeviceDataCallBack* pExpected = pCallBack;
+    if (pCallBack == nullptr || !m_pDataCallBack.compare_exchange_strong(pExpected, nullptr)) return;
+    if (IsOnDeviceWorker()) return;
+    // The process worker goes idle between blocks; once it is, no output is under way.
+    m_pIdleEvent->SetEvent();
+    m_wakeProcess.Notify();
+    while (m_eWorkStatus.load() == QS_XILINX_DEV_BUSY) QsSleep(1);
 }

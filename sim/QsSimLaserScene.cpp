@@ -54,7 +54,12 @@ std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSc
         CQsSimDeviceProfile::BuildLaserFrame(nFrame, nTimeStamp, nEncoderWord, param.nPoints);
     for (uint16_t i = 0; i < param.nPoints; ++i) {
         const float fX = float(i) - 0.5f * float(param.nPoints);
-        const float arrPoint[3] = {fX, 0.0f, DepthAt(param, nFrame, fX)};
+        float arrPoint[3] = {fX, 0.0f, DepthAt(param, nFrame, fX)};
+        if (param.bAlongY) {
+            arrPoint[0] = 0.0f;
+            arrPoint[1] = fX;
+            arrPoint[2] = DepthAt(param, nFrame, fX + param.fSceneOffset);
+        }
         std::memcpy(vec.data() + QS_SIM_FLOAT_POINTS_AT + size_t(i) * 16u, arrPoint, sizeof(arrPoint));
     }
     return vec;
