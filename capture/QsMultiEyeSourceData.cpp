@@ -436,6 +436,16 @@ int CQsMultiEyeSourceData::GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pW
 
 int CQsMultiEyeSourceData::_GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait)
 {
+    // A pass that met a newer frame has moved the expected index to it; the frames of that group are
+    // usually queued already, so pair again at once instead of making the fetching capture wait.
+    int nRet = -1;
+    for (unsigned int nPass = 0; nPass < s_nResyncPasses && nRet != 0 && !IsSet(pWait); ++nPass)
+        nRet = _PairOnce(ppOut, pWait);
+    return nRet;
+}
+
+int CQsMultiEyeSourceData::_PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait)
+{
     std::vector<SPair> vecPairs;
     std::vector<uint64_t> vecStamps;
     uint64_t nLast = m_nExpectFrameIndex;

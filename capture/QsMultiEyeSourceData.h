@@ -76,6 +76,8 @@ public:
     static constexpr unsigned int s_nFrameListLimit = 1000;
     /** Pairs whose time stamps lie further apart than this many frame periods are logged. */
     static constexpr double s_dSkewPeriods = 3.0;
+    /** Pairing passes of one fetch: the first, and those after a pass that met a newer frame. */
+    static constexpr unsigned int s_nResyncPasses = 4;
 
 private:
     CQsMultiEyeSourceData() = default;
@@ -92,6 +94,8 @@ private:
     void _EndDetect();
     void OnWorkEnd();
     int _GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait);
+    /** One pairing pass; -1 when it met a newer frame (the expected index is then that frame's). */
+    int _PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait);
     int _GetDetectResultForHffeMode(IQsDetectResult** ppOut, IQsEvent* pWait);
     void _CheckTimeStamps(const std::vector<uint64_t>& vecTimeStamps, uint64_t nFrameIndex);
     void _DeleteCallBacks();

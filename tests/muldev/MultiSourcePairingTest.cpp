@@ -136,12 +136,12 @@ TEST_F(MultiSourceTest, ANewerFrameIsExpectedItselfSoNoCompleteGroupIsLost)
         pMaster->Push(n);
     for (uint64_t n : {3, 4, 5, 7})
         pSlave->Push(n);
-    EXPECT_EQ(Next(), -1); // 3 met while 0 was expected
-    EXPECT_EQ(Next(), 3);  // the group of frame 3 is kept
+    // 3 is met while 0 is expected: the fetch pairs again at 3, so the group of frame 3 is kept.
+    EXPECT_EQ(Next(), 3);
     EXPECT_EQ(Next(), 4);
     EXPECT_EQ(Next(), 5);
-    EXPECT_EQ(Next(), -1); // the slave has 7 where 6 is expected
-    EXPECT_EQ(Next(), 7);  // only group 6 is lost; the master's 6 is dropped on the way
+    // The slave has 7 where 6 is expected: only group 6 is lost; the master's 6 is dropped on the way.
+    EXPECT_EQ(Next(), 7);
     EXPECT_EQ(Source()->GetExpectFrameIndex(), 8u);
     EXPECT_EQ(m_pSource->EndDetect(), 0);
 }
@@ -160,7 +160,6 @@ TEST_F(MultiSourceTest, WhileOneSensorIsSilentTheOthersListsStayBoundedAndPairin
     EXPECT_TRUE(log.Contains("frame list full"));
     // The silent sensor returns at the master's newest frame.
     pSlave->Push(nPushed - 1);
-    EXPECT_EQ(Next(), -1);
     EXPECT_EQ(Next(), int64_t(nPushed - 1));
     EXPECT_EQ(m_pSource->EndDetect(), 0);
 }
@@ -177,7 +176,6 @@ TEST_F(MultiSourceTest, PairsWhoseTimeStampsLieFramesApartAreLogged)
         pMaster->Push(n, n * 1000);
         pSlave->Push(n, n * 1000 + (n >= 3 ? 4000 : 0));
     }
-    EXPECT_EQ(Next(), -1);
     EXPECT_EQ(Next(), 1);
     EXPECT_EQ(Next(), 2);
     EXPECT_EQ(Source()->GetSkewedPairCount(), 0u);
