@@ -57,6 +57,22 @@ void ReleasePairs(std::vector<SPair>& vec)
     vec.clear();
 }
 
+/** The pair of a taken frame: its block (the frame's reference moves to the pair) and the device's data. */
+SPair PairOf(const CQsMultiEyeDeviceDataCallBack& callBack, _SQsRecvFrameInfo& frame)
+{
+    SPair pair;
+    pair.pBlock = frame.pBlock;
+    frame.pBlock = nullptr;
+    double yRange[2] = {};
+    pair.bSlave = callBack.QueryConvertMatrix(pair.matrix, yRange) ? 1 : 0;
+    pair.dYMin = yRange[0];
+    pair.dYMax = yRange[1];
+    pair.nOrder = callBack.QueryOrder();
+    pair.pDevice = callBack.QueryDevice();
+    QsSafeAddRef(pair.pDevice);
+    return pair;
+}
+
 bool IsSet(IQsEvent* pWait)
 {
     return pWait != nullptr && pWait->IsSet();
@@ -189,15 +205,15 @@ CQsMultiEyeSourceData::~CQsMultiEyeSourceData()
     QsSafeRelease(&m_pTaskThread);
     QsSafeRelease(&m_pAlgoFactory);
     QsSafeRelease(&m_pSurfacePool);
-    for (_SQsDeviceSourceInfo& info : m_vecDeviceInfo)
-        QsSafeRelease(&info.pDevice);
-    QsSafeRelease(&m_pMasterDevice);
     if (m_pCaptureCallBack != nullptr) {
         if (IQsTessilDevice* pLaser = Laser(m_pMasterDevice)) pLaser->DetachDataCallBack(m_pCaptureCallBack);
         delete m_pCaptureCallBack;
         m_pCaptureCallBack = nullptr;
     }
     _DeleteCallBacks();
+    for (_SQsDeviceSourceInfo& info : m_vecDeviceInfo)
+        QsSafeRelease(&info.pDevice);
+    QsSafeRelease(&m_pMasterDevice);
     QsSafeRelease(&m_pMemBlockPool);
     QsSafeRelease(&m_pNotify);
     QsSafeRelease(&m_pDeviceEndSignal);
@@ -281,15 +297,21 @@ int CQsMultiEyeSourceData::BeginDetect(unsigned int nDetectType)
     return _BeginSameTimeDetect();
 }
 
-int CQsMultiEyeSourceData::_BeginSameTimeDetect()
+int CQsMultiEyeSourceData::_PrepareStart()
 {
     IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
     if (pMaster == nullptr) return -79993;
     m_bSavedTransPic = pMaster->IsEnableTransPicMode() != 0;
     m_bTransPicSaved = true;
     m_nExpectFrameIndex = 0;
-    int nRet = _PrePairDetect();
+    return _PrePairDetect();
+}
+
+int CQsMultiEyeSourceData::_BeginSameTimeDetect()
+{
+    int nRet = _PrepareStart();
     if (nRet != 0) return nRet;
+    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
     // Slaves start before the master, so that no trigger of the master finds a slave not yet listening.
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
         if (info.pDevice == m_pMasterDevice) continue;
@@ -320,12 +342,7 @@ int CQsMultiEyeSourceData::_BeginSameTimeDetect()
 
 int CQsMultiEyeSourceData::_BeginOneByOneDetect()
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    if (pMaster == nullptr) return -79993;
-    m_bSavedTransPic = pMaster->IsEnableTransPicMode() != 0;
-    m_bTransPicSaved = true;
-    m_nExpectFrameIndex = 0;
-    int nRet = _PrePairDetect();
+    int nRet = _PrepareStart();
     if (nRet != 0) return nRet;
     m_nScanIndex = 0;
     nRet = _BeginDetectNext();
@@ -476,17 +493,7 @@ int CQsMultiEyeSourceData::_PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait)
                 pCallBack->Pop();
             } else {
                 pCallBack->Pop();
-                SPair pair;
-                pair.pBlock = frame.pBlock;
-                frame.pBlock = nullptr;
-                double yRange[2] = {};
-                pair.bSlave = pCallBack->QueryConvertMatrix(pair.matrix, yRange) ? 1 : 0;
-                pair.dYMin = yRange[0];
-                pair.dYMax = yRange[1];
-                pair.nOrder = pCallBack->QueryOrder();
-                pair.pDevice = pCallBack->QueryDevice();
-                QsSafeAddRef(pair.pDevice);
-                _InsertResultPair(vecPairs, pair);
+                _InsertResultPair(vecPairs, PairOf(*pCallBack, frame));
                 vecStamps.push_back(frame.timeStamp);
                 frame.Release();
                 nLast = m_nExpectFrameIndex;
@@ -557,17 +564,7 @@ int CQsMultiEyeSourceData::_GetDetectResultForHffeMode(IQsDetectResult** ppOut, 
         _SQsRecvFrameInfo frame;
         if (!vecCallBacks[i]->Next(frame)) continue;
         vecCallBacks[i]->Pop();
-        SPair pair;
-        pair.pBlock = frame.pBlock;
-        frame.pBlock = nullptr;
-        double yRange[2] = {};
-        pair.bSlave = vecCallBacks[i]->QueryConvertMatrix(pair.matrix, yRange) ? 1 : 0;
-        pair.dYMin = yRange[0];
-        pair.dYMax = yRange[1];
-        pair.nOrder = vecCallBacks[i]->QueryOrder();
-        pair.pDevice = vecCallBacks[i]->QueryDevice();
-        QsSafeAddRef(pair.pDevice);
-        vecPairs.push_back(pair);
+        vecPairs.push_back(PairOf(*vecCallBacks[i], frame));
         frame.Release();
         break;
     }

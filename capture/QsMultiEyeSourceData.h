@@ -88,6 +88,8 @@ private:
     bool _ReadCalibration(bool bReadOrder);
     int _PrePairDetect(IQsDevice* pDevice, unsigned int nMode);
     int _PrePairDetect();
+    /** Saves the master's picture mode and prepares every device; the first failure. */
+    int _PrepareStart();
     int _BeginSameTimeDetect();
     int _BeginOneByOneDetect();
     int _BeginDetectNext();
