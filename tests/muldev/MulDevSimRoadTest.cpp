@@ -184,6 +184,18 @@ protected:
         EXPECT_EQ(pPoints[cache.pLines[0].nPointCount - 1].point.y, -32.0 + 63.0 + double(s_fPitch) * (n - 1) + 5.0);
         EXPECT_EQ(QsDx_ReleaseMulDevReFusionPointCloud(hTool, &cache), 0);
         EXPECT_EQ(cache.pLines, nullptr);
+        // The last slave recalibrated 5 mm further: a single shot of the set follows the new matrix
+        // (the sensor's single-shot frame has its points at its own y = 0).
+        double m[16] = {1, 0, 0, 0, 0, 1, 0, double(s_fPitch) * (n - 1) + 5.0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const double r[2] = {-1e12, 1e12};
+        ASSERT_EQ(QsDx_WriteMultiDevData(m_vecHandles[size_t(n - 1)], unsigned(n - 1), m, r), 0);
+        EXPECT_EQ(QsDx_UpdateMulDevCalibration(hTool), 0);
+        ASSERT_EQ(QsDx_MulDevDetectLaser(hTool), 0);
+        std::vector<SQsDx3DPosition> vecShot(1024);
+        int nShot = int(vecShot.size());
+        ASSERT_EQ(QsDx_GetMulDevLaser3DResult(hTool, vecShot.data(), &nShot), 0);
+        ASSERT_GT(nShot, 0);
+        EXPECT_EQ(vecShot[size_t(nShot - 1)].point.y, double(s_fPitch) * (n - 1) + 5.0);
         EXPECT_EQ(QsDx_EndMultiDeviceDetectLaser(&hTool), 0);
         EXPECT_EQ(hTool, nullptr);
     }

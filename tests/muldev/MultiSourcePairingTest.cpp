@@ -3,9 +3,13 @@
 // make-up, and the time-stamp check of a pair.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <memory>
 
+#include "QsKernelThread.h"
 #include "QsMemBlock.h"
 #include "capture/QsMultiEyeSourceData.h"
 #include "common/QsLogCapture.h"
@@ -38,11 +42,21 @@ public:
     }
     int BeginGetAutoDetect(unsigned int, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal) override
     {
-        if (ppSignal != nullptr) *ppSignal = nullptr;
+        if (ppSignal != nullptr) {
+            // The completion signal of a scan, fired by the test as the sensor's end of scan.
+            QsSafeRelease(&m_pEndSignal);
+            QsKernel::QsCreateSignal(&m_pEndSignal);
+            m_pEndSignal->AddRef();
+            *ppSignal = m_pEndSignal;
+        }
         m_pCallBack = pCallBack;
         m_bOn = true;
+        ++m_nBegins;
         return 0;
     }
+    ~CSetDevice() override { QsSafeRelease(&m_pEndSignal); }
+    IQsSignal* m_pEndSignal = nullptr;
+    int m_nBegins = 0;
     int EndGetAutoDetect() override
     {
         m_bOn = false;
@@ -196,6 +210,47 @@ TEST_F(MultiSourceTest, ASensorThatCannotTakePartIsLeftOutAlone)
     EXPECT_EQ(m_pSource->GetDeviceCount(), 2);
     EXPECT_TRUE(log.Contains("This Device is not multidevMode"));
     EXPECT_TRUE(log.Contains("left out of the set"));
+}
+
+struct SNotify : public IQsMulDevNotify
+{
+    std::atomic<int> nScanEnds{0};
+    void OnChangeStatus(EQsMulDevWorkStatus eStatus) override
+    {
+        if (eStatus == QSDX_MULDEV_STATUS_SCAN_END) ++nScanEnds;
+    }
+};
+
+TEST_F(MultiSourceTest, AStaticSetScansOneSensorAfterAnotherAndReportsTheEndOnce)
+{
+    CSetDevice* pMaster = Device(0);
+    CSetDevice* pSlave = Device(1, 1.0, 48.0);
+    ASSERT_TRUE(Make());
+    auto* pNotify = new SNotify;
+    m_pSource->SetNotify(pNotify);
+    m_pSource->SetMulDevType(keMultiDevType_Static);
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    EXPECT_EQ(pMaster->m_nBegins, 1); // the device at list position 0 scans first
+    EXPECT_EQ(pSlave->m_nBegins, 0);
+    // Each scanning device's lines come alone, without pairing.
+    pMaster->Push(0);
+    IQsDetectResult* pResult = nullptr;
+    ASSERT_EQ(m_pSource->GetDetectResult(&pResult, nullptr), 0);
+    EXPECT_EQ(static_cast<CQsTessilDetectMulDevLaserResult*>(pResult)->GetPairs().size(), 1u);
+    pResult->Release();
+    pMaster->m_pEndSignal->SetSignal();
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (pSlave->m_nBegins == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(pSlave->m_nBegins, 1);
+    EXPECT_EQ(pNotify->nScanEnds.load(), 0);
+    pSlave->m_pEndSignal->SetSignal();
+    while (pNotify->nScanEnds.load() == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(pNotify->nScanEnds.load(), 1);
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+    pNotify->Release();
 }
 
 struct SBadSet
