@@ -38,6 +38,25 @@ template <class T3D> void ToMaster(T3D& p, const double m[3][4])
     A::Z(p) = S(m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]);
 }
 
+/** A matrix whose rotation part is the identity (sensors side by side, only moved). */
+bool IsTranslation(const double m[3][4])
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+/** The same result as ToMaster for such a matrix (1 x v + 0 x w adds nothing for finite values), with fewer steps. */
+template <class T3D> void Translate(T3D& p, const double m[3][4])
+{
+    using A = SQsPointAccess<T3D>;
+    using S = typename A::Scalar;
+    A::X(p) = S(double(A::X(p)) + m[0][3]);
+    A::Y(p) = S(double(A::Y(p)) + m[1][3]);
+    A::Z(p) = S(double(A::Z(p)) + m[2][3]);
+}
+
 } // namespace
 
 bool CQsTessilDetectMulDevLaserResult::CreateInstance(IQsRandomMemBlockPool* pPool,
@@ -296,7 +315,10 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
         std::memcpy(prof.p3D, p3, sizeof(T3D) * size_t(n));
         std::memcpy(prof.p2D, p2, sizeof(T2D) * size_t(n));
         if (pair.bSlave == 1) {
-            if (m_bEnableCalcMatrix != 0) {
+            if (m_bEnableCalcMatrix != 0 && IsTranslation(pair.matrix)) {
+                for (int64_t k = 0; k < n; ++k)
+                    Translate(Stages::P3(prof)[k], pair.matrix);
+            } else if (m_bEnableCalcMatrix != 0) {
                 for (int64_t k = 0; k < n; ++k)
                     ToMaster(Stages::P3(prof)[k], pair.matrix);
             }
