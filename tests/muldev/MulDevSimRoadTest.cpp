@@ -50,10 +50,16 @@ struct SLines
 {
     std::mutex mutex;
     std::vector<std::vector<SQsDx3DPosition>> vecLines;
+    void* hStopFromCallBack = nullptr; ///< a tool to stop from inside the first callback
+    int nStopStatus = 0;
     static void On(EQsResultDataType eType, SQsLaserLineData* pLine, void* pUser)
     {
         auto* p = static_cast<SLines*>(pUser);
         if (eType != QS_RESULT_3D_POSITION || pLine == nullptr) return;
+        if (p->hStopFromCallBack != nullptr) {
+            p->nStopStatus = QsDx_StopMulDeviceAutoDetect(p->hStopFromCallBack);
+            p->hStopFromCallBack = nullptr;
+        }
         const auto* pPoints = static_cast<const SQsDx3DPosition*>(pLine->p3DPoints);
         std::lock_guard<std::mutex> lock(p->mutex);
         p->vecLines.emplace_back(pPoints, pPoints + pLine->nPointCount);
@@ -158,10 +164,12 @@ protected:
         EXPECT_EQ(QsDx_IsMasterDev(hTool, m_vecHandles[1]), 0);
         ASSERT_EQ(QsDx_EnableMulDevPointCloudCache(hTool, 1), 0);
         SLines lines;
+        lines.hStopFromCallBack = hTool; // refused with the busy code: it would wait for its own worker
         ASSERT_EQ(QsDx_StartMulDeviceAutoDetectEx(hTool, QS_RESULT_3D_POSITION, &SLines::On, &lines), 0);
         EXPECT_EQ(QsDx_StartMulDeviceAutoDetectEx(hTool, QS_RESULT_3D_POSITION, &SLines::On, &lines), QSDX_E_BUSY);
         ASSERT_TRUE(WaitUntil([&] { return lines.Count() >= 10; }));
         ASSERT_EQ(QsDx_StopMulDeviceAutoDetect(hTool), 0);
+        EXPECT_EQ(lines.nStopStatus, QSDX_E_BUSY);
         {
             std::lock_guard<std::mutex> lock(lines.mutex);
             for (const auto& vecLine : lines.vecLines)
