@@ -115,8 +115,9 @@ protected:
             m_vecScenes.push_back(std::make_unique<CQsSimLaserScene>());
             m_vecProfiles[k]->Install(*m_vecSims[k]);
             m_vecScenes[k]->Install(*m_vecSims[k], SceneOf(k));
+            // 127.0.0.2, .3, ...; another test program of a parallel run may hold one: then a free address.
             const std::string strAddress = "127.0.0." + std::to_string(2 + k);
-            ASSERT_TRUE(m_vecSims[k]->Start(strAddress.c_str()));
+            ASSERT_TRUE(m_vecSims[k]->Start(strAddress.c_str()) || m_vecSims[k]->StartOnLoopback());
             const std::string strKey = "sim-set-" + std::to_string(k);
             SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_vecSims[k]->GetAddress(), strKey.c_str());
             int nErr = 1;
