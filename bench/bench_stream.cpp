@@ -13,7 +13,10 @@
 // the run; "Lose Laser Block" lines are counted with the log hook.
 //
 //   bench_stream [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]
-//                [--raw] [--no-plain] [--sim PATH]
+//                [--raw] [--no-plain] [--sensors N] [--sim PATH]
+//
+// --sensors N (2 or more) runs N simulated sensors instead, each its own child,
+// fused by the multi-device laser tool; it prints its own table row.
 //
 // --skip-every needs the swing motor in scan mode 1 (the only mode in which the
 // device re-requests lost frames), so it switches the simulated swing motor
@@ -43,6 +46,8 @@
 #include <thread>
 #include <vector>
 
+#include "capture/QsMultiEyeSourceData.h"
+#include "capture/QsTessilMultiDeviceDetectLaser.h"
 #include "core/QsSDKAppHelper.h"
 #include "device/QsXilinxTessilDevice.h"
 #include "link/QsXilinxEyeInnerUtils.h"
@@ -67,6 +72,7 @@ struct SBenchOptions
     bool bRaw = false;
     bool bPlain = true;
     bool bVerbose = false;
+    unsigned int nSensors = 1; ///< 2 or more: the multi-device phase instead of the single sensor's
     std::string strSim;
 };
 
@@ -494,6 +500,159 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
     return result;
 }
 
+// ---- the multi-device phase: N sensors fused through the multi-device tool ----
+
+struct SMulDevRun
+{
+    std::atomic<uint64_t> nProfiles{0};
+    Clock::time_point tFirst;
+    Clock::time_point tLast;
+    double dChecksum = 0.0;
+    std::vector<SQsDx3DPointF> vecPoints;
+
+    static void OnLine(EQsResultDataType eType, SQsLaserLineData* pLine, void* pUser)
+    {
+        auto* p = static_cast<SMulDevRun*>(pUser);
+        if (pLine == nullptr) return;
+        const Clock::time_point tNow = Clock::now();
+        if (p->nProfiles.load(std::memory_order_relaxed) == 0) p->tFirst = tNow;
+        p->tLast = tNow;
+        if (eType == QS_RESULT_3D_POINTF && pLine->p3DPoints != nullptr && pLine->nPointCount > 0) {
+            const auto* pPoints = static_cast<const SQsDx3DPointF*>(pLine->p3DPoints);
+            p->vecPoints.assign(pPoints, pPoints + pLine->nPointCount);
+            p->dChecksum += p->vecPoints[p->vecPoints.size() / 2].z;
+        }
+        p->nProfiles.fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
+/** N children, each its own address; the SDK opens them all from one device list and fuses them. */
+int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimArgs)
+{
+    std::vector<SSimChild> vecChildren(opt.nSensors);
+    std::string strList = "[Global]\nDeviceCount=" + std::to_string(opt.nSensors) + "\n";
+    for (unsigned int k = 0; k < opt.nSensors; ++k) {
+        if (!vecChildren[k].Start(opt.strSim, vecSimArgs)) {
+            std::fprintf(stderr, "bench_stream: simulated sensor %u did not start\n", k);
+            return 1;
+        }
+        strList += "Device" + std::to_string(k) + "=" + vecChildren[k].strAddress + "\n";
+    }
+    char szOldDir[4096] = {};
+    char szDir[] = "/tmp/qsdx-bench-XXXXXX";
+    if (::getcwd(szOldDir, sizeof(szOldDir)) == nullptr || ::mkdtemp(szDir) == nullptr || ::chdir(szDir) != 0) return 1;
+    if (FILE* pFile = std::fopen("DeviceList.ini", "w")) {
+        std::fwrite(strList.data(), 1, strList.size(), pFile);
+        std::fclose(pFile);
+    }
+    SSdkResult result;
+    SMulDevRun run;
+    uint64_t nSourceDrops = 0, nDeviceDrops = 0;
+    double dCpu = 0.0, dSeconds = 0.0;
+    const int arrInit[1] = {0};
+    std::vector<void*> vecHandles;
+    if (Check("QsDx_Init", QsDx_Init(arrInit), result) == 0 &&
+        Check("QsDx_ResearchDevice", QsDx_ResearchDevice(0x10), result) == 0) {
+        std::vector<SQsDxBivaneInfo> vecFound(opt.nSensors + 4);
+        int nCount = int(vecFound.size());
+        Check("QsDx_GetBivaneDeviceInfo", QsDx_GetBivaneDeviceInfo(vecFound.data(), &nCount), result);
+        for (int i = 0; i < nCount && result.strError.empty(); ++i) {
+            int nErr = 0;
+            void* h = QsDx_OpenDevice(&vecFound[size_t(i)], nullptr, &nErr);
+            if (h == nullptr) {
+                Check("QsDx_OpenDevice", nErr != 0 ? nErr : -1, result);
+                break;
+            }
+            // Sensor k: index k, 2048 points side by side with a fifth of the width overlapping.
+            const double k = double(vecHandles.size());
+            double m[16] = {1, 0, 0, 0, 0, 1, 0, 1000.0 * k, 0, 0, 1, 0, 0, 0, 0, 1};
+            const double r[2] = {-1e12, 1e12};
+            Check("QsDx_WriteMultiDevData", QsDx_WriteMultiDevData(h, unsigned(k), m, r), result);
+            Check("QsDx_WriteMultiDevOrder", QsDx_WriteMultiDevOrder(h, int(k)), result);
+            int nIndex = -1;
+            double mRead[16] = {};
+            double rRead[2] = {};
+            QsDx_ReadMultiDevData(h, &nIndex, mRead, rRead);
+            if (nIndex != int(k) && result.strError.empty()) {
+                result.strError = "sensor " + std::to_string(vecHandles.size()) + " kept no multi-device data";
+            }
+            vecHandles.push_back(h);
+        }
+        if (vecHandles.size() != opt.nSensors && result.strError.empty()) result.strError = "not every sensor found";
+    }
+    void* hTool = nullptr;
+    if (result.strError.empty()) {
+        int nStatus = 0;
+        hTool = QsDx_BeginMultiDeviceDetectLaser(vecHandles.data(), int(vecHandles.size()), &nStatus);
+        Check("QsDx_BeginMultiDeviceDetectLaser", nStatus, result);
+    }
+    if (hTool != nullptr) {
+        QsDx_SetMulDevPointCloudProcMode(hTool, 3);
+        QsDx_SetMulDevFixedStep(hTool, 0.001);
+        const double dCpuStart = CpuSeconds(RUSAGE_SELF);
+        const Clock::time_point tStart = Clock::now();
+        if (Check("QsDx_StartMulDeviceAutoDetectEx",
+                  QsDx_StartMulDeviceAutoDetectEx(hTool, QS_RESULT_3D_POINTF, &SMulDevRun::OnLine, &run), result) == 0) {
+            const Clock::time_point tEnd = tStart + std::chrono::seconds(opt.nSeconds);
+            while (Clock::now() < tEnd) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const long nRss = ProcStatusKb("VmRSS");
+                if (nRss > result.nRssMaxKb) result.nRssMaxKb = nRss;
+            }
+            Check("QsDx_StopMulDeviceAutoDetect", QsDx_StopMulDeviceAutoDetect(hTool), result);
+        }
+        dCpu = CpuSeconds(RUSAGE_SELF) - dCpuStart;
+        const uint64_t nProfiles = run.nProfiles.load();
+        dSeconds = nProfiles > 1 ? Seconds(run.tFirst, run.tLast) : 0.0;
+        auto* pTool = dynamic_cast<CQsTessilMultiDeviceDetectLaser*>(static_cast<IQsDetectLaser*>(hTool));
+        if (pTool != nullptr) {
+            if (auto* pSource = dynamic_cast<CQsMultiEyeSourceData*>(pTool->GetSource())) {
+                nSourceDrops = pSource->GetDroppedFrameCount();
+            }
+        }
+        for (void* h : vecHandles) {
+            SSdkResult one;
+            ReadDeviceCounters(h, one);
+            nDeviceDrops += one.nPushDrops + one.nCacheDrops;
+        }
+        QsDx_EndMultiDeviceDetectLaser(&hTool);
+    }
+    for (void* h : vecHandles)
+        QsDx_CloseDevice(h);
+    QsDx_Destroy();
+    std::remove("DeviceList.ini");
+    if (::chdir(szOldDir) != 0) std::fprintf(stderr, "bench_stream: cannot return to %s\n", szOldDir);
+    ::rmdir(szDir);
+    unsigned long long nSent = 0;
+    double dSenderCpu = 0.0;
+    for (SSimChild& child : vecChildren) {
+        child.Stop();
+        nSent += child.Counter("sent");
+        dSenderCpu += child.dCpu;
+    }
+    const uint64_t nProfiles = run.nProfiles.load();
+    const double dRate = dSeconds > 0.0 ? double(nProfiles - 1) / dSeconds : 0.0;
+    // Every frame the sensors sent was received (paired or not).
+    const double dGB = double(nSent) * double(vecChildren[0].nFrameBytes) / 1e9;
+    const uint64_t nPaired = nProfiles * opt.nSensors;
+    const unsigned long long nLost = nSent > nPaired ? nSent - nPaired : 0;
+    std::printf("%-8s %7s %6s %5s %10s %10s %10s %9s %9s %9s %8s\n", "mode", "sensors", "points", "fps", "fused/s",
+                "lost", "list-drop", "dev-drop", "cpu s/GB", "cpu s/Mfp", "HWM MB");
+    std::printf("%-8s %7u %6u %5u %10.0f %10llu %10llu %9llu %9.2f %9.2f %8.1f\n", "muldev", opt.nSensors, opt.nPoints,
+                opt.nFps, dRate, nLost, static_cast<unsigned long long>(nSourceDrops),
+                static_cast<unsigned long long>(nDeviceDrops), dGB > 0.0 ? dCpu / dGB : 0.0,
+                nProfiles != 0 ? dCpu / (double(nProfiles) / 1e6) : 0.0, double(ProcStatusKb("VmHWM")) / 1024.0);
+    std::printf("# fused profiles %llu over %.2f s; frames sent %llu by %u sensors (lost = sent - paired, including "
+                "frames still in flight at the stop); receiver cpu %.2f s, senders %.2f s; largest RSS sample %.1f MB\n",
+                static_cast<unsigned long long>(nProfiles), dSeconds, nSent, opt.nSensors, dCpu, dSenderCpu,
+                double(result.nRssMaxKb) / 1024.0);
+    if (!result.strError.empty() || nProfiles == 0) {
+        std::fprintf(stderr, "bench_stream: %s\n", result.strError.empty() ? "no fused profile" : result.strError.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // ---- command line ----
 
 bool ParseUnsigned(const char* pszText, unsigned int nMax, unsigned int& nValue)
@@ -518,6 +677,8 @@ void PrintUsage(const char* pszName)
                 "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
                 "  --no-plain      skip the plain TCP reader\n"
                 "  --verbose       print what the simulated sensor printed\n"
+                "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
+                "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
                 "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n",
                 pszName);
 }
@@ -557,6 +718,8 @@ int main(int argc, char** argv)
             opt.bVerbose = true;
         } else if (std::strcmp(pszArg, "--no-plain") == 0) {
             opt.bPlain = false;
+        } else if (std::strcmp(pszArg, "--sensors") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 16, opt.nSensors) && opt.nSensors != 0;
         } else if (std::strcmp(pszArg, "--sim") == 0 && bHasValue) {
             opt.strSim = argv[++i];
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -580,6 +743,8 @@ int main(int argc, char** argv)
     if (opt.nSkipEvery != 0) {
         vecSimArgs.insert(vecSimArgs.end(), {"--skip-every", std::to_string(opt.nSkipEvery), "--swing"});
     }
+
+    if (opt.nSensors > 1) return RunMulDev(opt, vecSimArgs);
 
     // Phase 1: the plain reader of the same stream.
     SPlainResult plain;

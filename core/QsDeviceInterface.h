@@ -243,6 +243,11 @@ public:
      * device's own process worker (inside a result callback) it returns -79971.
      */
     virtual int EndGetAutoDetect() { return -80000; }
+    /**
+     * No output reaches pCallBack any more (when it is the device's receiver),
+     * also after a stop that failed; returns once no call into it runs.
+     */
+    virtual void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) { (void)pCallBack; }
     virtual void EnableCallBackMode(bool bEnable) { (void)bEnable; }
     virtual bool IsCallBackMode() { return true; }
     /** The swing-motor service with a reference; false when the device has none. */

@@ -37,6 +37,7 @@ struct SQsTimeouts
     std::atomic<unsigned int> nPushRoomWaitMs{100};      ///< receive thread's wait for room in a full push queue
     std::atomic<unsigned int> nStrobeMinuteMs{60000};    ///< one minute of the strobe laser's automatic turn-off
     std::atomic<unsigned int> nPingWaitMs{2000};         ///< echo wait of the address-conflict check
+    std::atomic<unsigned int> nMulDevPollMs{1};          ///< multi-device pairing's poll of a device without a frame
 };
 
 /** The library's waits. */

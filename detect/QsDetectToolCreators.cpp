@@ -12,12 +12,6 @@ bool MakeNothing(IQsDetect** ppTool)
 }
 } // namespace
 
-QS_TOOL_STANDIN bool QsCreateTessilMultiDetectLaser(const SQsCreateDetectParam&, const std::list<IQsDevice*>&,
-                                                    IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateDetect3DModelObject(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);

@@ -7,6 +7,9 @@
 #include "core/QsInternal.h"
 #include "detect/QsEyeAlgo.h"
 
+class IQsEyeProductDataReader;
+class IQsEyeProductDataWriter;
+
 class IQsEyeAlgoFactory : public IQsUnknown
 {
 public:
@@ -17,6 +20,9 @@ public:
     virtual int LoadNamedAlgoLibrary(const char* pszName, IQsDevice* pDevice, void** ppOut, char* pszText) = 0;
     /** The algorithm of nKind for the device with one reference; 0 or a negative code. */
     virtual int CreateAlgo(int nKind, IQsDevice* pDevice, IQsEyeAlgo** ppAlgo) = 0;
+    /** A new product-data reader (writer) with one reference for the caller; false when none is made. */
+    virtual bool CreateProductDataReader(IQsEyeProductDataReader** ppReader);
+    virtual bool CreateProductDataWriter(IQsEyeProductDataWriter** ppWriter);
 };
 
 class CQsEyeAlgoFactory : public IQsEyeAlgoFactory

@@ -622,6 +622,9 @@ public:
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
     void OnNotifyDeviceWorkStatus(EQsDeviceWorkStatus eStatus) override { _ReportWorkStatus(eStatus); }
 
+    // ---- a multi-device set's receiver (QsXilinxTessilDeviceTrigger.cpp) ----
+    void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) override;
+
     // ---- inspection (diagnostics and tests) ----
     uint32_t GetCapability() const { return m_sCapability.nValue; }
     uint32_t GetFrameHeaderLen() const { return m_nFrameHeaderLen; }

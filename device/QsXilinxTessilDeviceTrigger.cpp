@@ -5,6 +5,7 @@
 #include "device/QsXilinxTessilDevice.h"
 
 #include "QsLogUtils.h"
+#include "core/QsTextUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 
 namespace {
@@ -264,4 +265,15 @@ int CQsXilinxTessilDevice::SetTrigDelay(unsigned int nDelay)
 int CQsXilinxTessilDevice::GetTrigDelay(unsigned int& nDelay)
 {
     return _ReadTriggerU32(QS_REG_TRIG_DELAY, nDelay);
+}
+
+void CQsXilinxTessilDevice::DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack)
+{
+    IQsEyeDeviceDataCallBack* pExpected = pCallBack;
+    if (pCallBack == nullptr || !m_pDataCallBack.compare_exchange_strong(pExpected, nullptr)) return;
+    if (IsOnDeviceWorker()) return;
+    // The process worker goes idle between blocks; once it is, no output is under way.
+    m_pIdleEvent->SetEvent();
+    m_wakeProcess.Notify();
+    while (m_eWorkStatus.load() == QS_XILINX_DEV_BUSY) QsSleep(1);
 }

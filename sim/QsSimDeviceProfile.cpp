@@ -187,6 +187,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     PutROIReadBack(regs, arrROI);
     regs.DefineU32(0x100090, 0);          // calibrated-ROI switch off: the sensor keeps no calibration map
     regs.DefineU32(0x100108, 0);          // speed mode (time stamps)
+    regs.DefineU32(0x10001C, 1);          // trigger mode (free run)
     regs.DefineU32(0x10010C, 0);          // speed coefficient (f32 0.0)
     regs.DefineU32(0x600010, param.nLaserThreshold);
     regs.DefineU32(0x12001C, 0);          // trigger delay

@@ -56,7 +56,7 @@ std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSc
     for (uint16_t i = 0; i < param.nPoints; ++i) {
         const float fX = float(i) - 0.5f * float(param.nPoints);
         // The line runs along y; the host adds the position along the scan to x.
-        const float arrPoint[3] = {0.0f, fX, DepthAt(param, nFrame, fX)};
+        const float arrPoint[3] = {0.0f, fX, DepthAt(param, nFrame, fX + param.fSceneOffset)};
         std::memcpy(vec.data() + QS_SIM_FLOAT_POINTS_AT + size_t(i) * 16u, arrPoint, sizeof(arrPoint));
     }
     return vec;

@@ -36,6 +36,12 @@ struct SQsSimLaserSceneParam
      * the encoder word, which ends a swing scan); 0: none.
      */
     uint32_t nEndAngleFrame = 0;
+    /**
+     * One sensor of a side-by-side set: the profile runs along y (x = 0) and
+     * this sensor sees the scene from fSceneOffset on, so that its point at
+     * its own y lies at y + fSceneOffset in the set's frame.
+     */
+    float fSceneOffset = 0.0f;
 };
 
 class CQsSimLaserScene

@@ -166,6 +166,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
             return 2;
         }
+        // Each simulated sensor is its own device: its MAC and ID follow its address.
+        for (int i = 0; i < 4; ++i)
+            identity.byMAC[2 + i] = identity.byIP[i];
+        char szID[16];
+        std::snprintf(szID, sizeof(szID), "S%03u%04u", unsigned(identity.byIP[2]), unsigned(identity.byIP[3]));
+        std::memcpy(identity.byDeviceID, szID, sizeof(identity.byDeviceID));
         identity.strName = "Quarsel Sim";
         if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);

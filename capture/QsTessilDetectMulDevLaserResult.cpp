@@ -1,0 +1,377 @@
+#include "capture/QsTessilDetectMulDevLaserResult.h"
+
+#include <cstring>
+
+#include "QsLogUtils.h"
+
+namespace {
+
+/** Bytes per point (3D and 2D record) and the 3D stride of each point type. */
+struct SQsTypeLayout
+{
+    uint32_t nPerPoint;
+    uint32_t n3DStride;
+};
+
+bool LayoutOf(int eType, SQsTypeLayout& layout)
+{
+    switch (eType) {
+    case QS_RESULT_3D_POSITION: layout = {52, 32}; return true;
+    case QS_RESULT_3D_POINTF: layout = {28, 12}; return true;
+    case QS_RESULT_POINT_XYZ:
+    case QS_RESULT_POINT_XYZRGBA:
+    case QS_RESULT_POINT_XYZGRAY: layout = {32, 16}; return true;
+    case QS_RESULT_POINT_XYZI:
+    case QS_RESULT_POINT_RGBA_D: layout = {48, 32}; return true;
+    default: return false;
+    }
+}
+
+/** matrix x (x, y, z, 1) in double, stored back in the record's precision; every other field kept. */
+template <class T3D> void ToMaster(T3D& p, const double m[3][4])
+{
+    using A = SQsPointAccess<T3D>;
+    using S = typename A::Scalar;
+    const double x = double(A::X(p)), y = double(A::Y(p)), z = double(A::Z(p));
+    A::X(p) = S(m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3]);
+    A::Y(p) = S(m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3]);
+    A::Z(p) = S(m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]);
+}
+
+/** A matrix whose rotation part is the identity (sensors side by side, only moved). */
+bool IsTranslation(const double m[3][4])
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+/** The same result as ToMaster for such a matrix (1 x v + 0 x w adds nothing for finite values), with fewer steps. */
+template <class T3D> void Translate(T3D& p, const double m[3][4])
+{
+    using A = SQsPointAccess<T3D>;
+    using S = typename A::Scalar;
+    A::X(p) = S(double(A::X(p)) + m[0][3]);
+    A::Y(p) = S(double(A::Y(p)) + m[1][3]);
+    A::Z(p) = S(double(A::Z(p)) + m[2][3]);
+}
+
+} // namespace
+
+bool CQsTessilDetectMulDevLaserResult::CreateInstance(IQsRandomMemBlockPool* pPool,
+                                                      const std::vector<SQsBlockResultPair>& vecPairs,
+                                                      unsigned char bCalcMatrix, unsigned char bUseAllPoint,
+                                                      EQsMulDevOverlayProcessType eOverlay, IQsDetectResult** ppOut)
+{
+    if (ppOut == nullptr) return false;
+    auto* pResult = new CQsTessilDetectMulDevLaserResult();
+    pResult->_Init(pPool, vecPairs, bCalcMatrix, bUseAllPoint, eOverlay);
+    *ppOut = pResult;
+    return true;
+}
+
+void CQsTessilDetectMulDevLaserResult::_Init(IQsRandomMemBlockPool* pPool, const std::vector<SQsBlockResultPair>& vecPairs,
+                                             unsigned char bCalcMatrix, unsigned char bUseAllPoint,
+                                             EQsMulDevOverlayProcessType eOverlay)
+{
+    QsSafeRelease(&m_pPool);
+    m_pPool = pPool;
+    QsSafeAddRef(m_pPool);
+    m_vecPairs = vecPairs;
+    m_bEnableCalcMatrix = bCalcMatrix;
+    m_bUseAllPoint = bUseAllPoint;
+    m_eOverlay = eOverlay;
+    for (SQsBlockResultPair& pair : m_vecPairs) {
+        if (pair.pBlock != nullptr) {
+            m_nFrameIndex = pair.pBlock->GetFrameIndex();
+            m_nTimeStamp = pair.pBlock->GetTimeStamp();
+        }
+        QsSafeAddRef(pair.pBlock);
+        QsSafeAddRef(pair.pDevice);
+    }
+}
+
+CQsTessilDetectMulDevLaserResult::~CQsTessilDetectMulDevLaserResult()
+{
+    ClearResource();
+    QsSafeRelease(&m_pPool);
+}
+
+void CQsTessilDetectMulDevLaserResult::ClearResource()
+{
+    m_p3D = nullptr;
+    m_p2D = nullptr;
+    QsSafeRelease(&m_pOutBlock);
+    QsSafeRelease(&m_pWorkBlock);
+    m_nRealResultCount = 0;
+    m_nTimeStamp = 0;
+    m_nFrameIndex = 0;
+    for (SQsBlockResultPair& pair : m_vecPairs) {
+        QsSafeRelease(&pair.pBlock);
+        QsSafeRelease(&pair.pDevice);
+    }
+    m_vecPairs.clear();
+    m_param.Reset();
+    m_bChanged = 1;
+    m_eLastType = -1;
+}
+
+bool CQsTessilDetectMulDevLaserResult::GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight)
+{
+    if (ppLeft == nullptr) return false;
+    *ppLeft = nullptr;
+    if (ppRight != nullptr) *ppRight = nullptr;
+    return false;
+}
+
+int CQsTessilDetectMulDevLaserResult::ProcessResult(const SQsLaserResultAfterProcParam& param)
+{
+    m_param = param;
+    m_bChanged = 1;
+    return 0;
+}
+
+void CQsTessilDetectMulDevLaserResult::GetOffsetValue(double& dOffset, double& dStep)
+{
+    dOffset = m_param.m_dXOffset;
+    dStep = m_param.m_dXOffsetStep;
+}
+
+uint32_t CQsTessilDetectMulDevLaserResult::GetEncodeNo()
+{
+    for (const SQsBlockResultPair& pair : m_vecPairs)
+        if (pair.bSlave == 0 && pair.pBlock != nullptr) return static_cast<uint32_t>(pair.pBlock->GetEncodeNo());
+    if (!m_vecPairs.empty() && m_vecPairs.front().pBlock != nullptr) {
+        return static_cast<uint32_t>(m_vecPairs.front().pBlock->GetEncodeNo());
+    }
+    return 0;
+}
+
+int CQsTessilDetectMulDevLaserResult::SetDeviceFusionData(unsigned int nCount, IQsDevice** ppDevices,
+                                                          const SQsDxDeviceFusionData* pFusion)
+{
+    if (ppDevices == nullptr || pFusion == nullptr) return 0;
+    for (SQsBlockResultPair& pair : m_vecPairs) {
+        for (unsigned int k = 0; k < nCount; ++k) {
+            if (ppDevices[k] != pair.pDevice) continue;
+            std::memcpy(pair.matrix, pFusion[k].dMatrix, sizeof(pair.matrix));
+            pair.dYMin = pFusion[k].dYMin;
+            pair.dYMax = pFusion[k].dYMax;
+        }
+    }
+    return 0;
+}
+
+void* CQsTessilDetectMulDevLaserResult::Get3DResult(EQsResultDataType eType, int& nCount)
+{
+    SQsTypeLayout layout{};
+    if (!LayoutOf(eType, layout)) {
+        nCount = 0;
+        return nullptr;
+    }
+    _ParseData(eType);
+    nCount = static_cast<int>(m_nRealResultCount);
+    return m_nRealResultCount != 0 ? m_p3D : nullptr;
+}
+
+void* CQsTessilDetectMulDevLaserResult::Get2DResult(EQsResultDataType eType, int& nCount)
+{
+    SQsTypeLayout layout{};
+    if (!LayoutOf(eType, layout)) {
+        nCount = 0;
+        return nullptr;
+    }
+    _ParseData(eType);
+    nCount = static_cast<int>(m_nRealResultCount);
+    return m_nRealResultCount != 0 ? m_p2D : nullptr;
+}
+
+uint32_t CQsTessilDetectMulDevLaserResult::_GetTotlePoint()
+{
+    uint64_t nTotal = 0;
+    for (const SQsBlockResultPair& pair : m_vecPairs)
+        if (pair.pBlock != nullptr) nTotal += pair.pBlock->GetOriPointCount();
+    return nTotal > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(nTotal);
+}
+
+bool CQsTessilDetectMulDevLaserResult::_EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData)
+{
+    IQsMemBlock::SQsLockMemory lock;
+    if (pBlock != nullptr) {
+        if (pBlock->LockMemory(lock) && lock.nSize >= nSize) {
+            pData = lock.pData;
+            pBlock->UnLockMemory();
+            return true;
+        }
+        pBlock->UnLockMemory();
+        QsSafeRelease(&pBlock);
+    }
+    if (m_pPool == nullptr || !m_pPool->QueryBlock(nSize, &pBlock) || pBlock == nullptr) return false;
+    if (!pBlock->LockMemory(lock) || lock.nSize < nSize) {
+        QsSafeRelease(&pBlock);
+        return false;
+    }
+    pData = lock.pData;
+    pBlock->UnLockMemory();
+    return true;
+}
+
+void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
+{
+    if (eType == m_eLastType && m_bChanged == 0) return;
+    const uint32_t nTotal = _GetTotlePoint();
+    QsLogUtils::PrintLog(QS_LOG_INFO, "_ParseData nTotleCount=%d", int(nTotal));
+    if (nTotal < 1) return;
+    SQsTypeLayout layout{};
+    if (!LayoutOf(eType, layout)) return;
+    const uint64_t nNeed = uint64_t(nTotal) * layout.nPerPoint;
+    unsigned char* pOut = nullptr;
+    unsigned char* pWork = nullptr;
+    if (nNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pOut) ||
+        !_EnsureBlock(m_pWorkBlock, uint32_t(nNeed), pWork)) {
+        // Nowhere to write: this request has no points.
+        m_nRealResultCount = 0;
+        m_p3D = m_p2D = nullptr;
+        m_eLastType = -1;
+        return;
+    }
+    const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
+    m_p3D = pOut;
+    m_p2D = pOut + n2DAt;
+    void* pWork2D = pWork + n2DAt;
+    ++m_nParses;
+    switch (eType) {
+    case QS_RESULT_3D_POSITION:
+        m_nRealResultCount =
+            _Fuse(eType, static_cast<SQsDx3DPosition*>(m_p3D), static_cast<SQsDx2DPosition*>(m_p2D),
+                  reinterpret_cast<SQsDx3DPosition*>(pWork), static_cast<SQsDx2DPosition*>(pWork2D), nTotal);
+        break;
+    case QS_RESULT_3D_POINTF:
+        m_nRealResultCount = _Fuse(eType, static_cast<SQsDx3DPointF*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
+                                   reinterpret_cast<SQsDx3DPointF*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
+        break;
+    case QS_RESULT_POINT_XYZ:
+        m_nRealResultCount = _Fuse(eType, static_cast<SQsDxPointXYZ*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
+                                   reinterpret_cast<SQsDxPointXYZ*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
+        break;
+    case QS_RESULT_POINT_XYZRGBA:
+        m_nRealResultCount =
+            _Fuse(eType, static_cast<SQsDxPointXYZRGBA*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
+                  reinterpret_cast<SQsDxPointXYZRGBA*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
+        break;
+    case QS_RESULT_POINT_XYZGRAY:
+        m_nRealResultCount =
+            _Fuse(eType, static_cast<SQsDxPointXYZGray*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
+                  reinterpret_cast<SQsDxPointXYZGray*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
+        break;
+    case QS_RESULT_POINT_XYZI:
+        m_nRealResultCount = _Fuse(eType, static_cast<SQsDxPointXYZI*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
+                                   reinterpret_cast<SQsDxPointXYZI*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
+        break;
+    default:
+        m_nRealResultCount =
+            _Fuse(eType, static_cast<SQsDxPointRGBA_D*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
+                  reinterpret_cast<SQsDxPointRGBA_D*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
+        break;
+    }
+    m_bChanged = 0;
+    m_eLastType = eType;
+}
+
+template <class T3D, class T2D>
+uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D,
+                                                 T2D* pWork2D, uint32_t nTotal)
+{
+    using Stages = CQsMulDevFusionStages<T3D, T2D>;
+    const char* pszStage = eType == QS_RESULT_3D_POSITION ? "_ParseDataTo3DPosition" : "_ParseDataTo3DPoint";
+    QsLogUtils::PrintLog(QS_LOG_DETAIL, "CQsTessilDetectMulDevLaserResult::%s: Enter: nResultCnt: %d, m_bEnableCalcMatrix: %d",
+                         pszStage, int(m_vecPairs.size()), int(m_bEnableCalcMatrix));
+    m_nRealResultCount = 0;
+
+    // Gather every device's profile into the work arrays, in master coordinates.
+    QsLogUtils::PrintLog(QS_LOG_DETAIL,
+                         "CQsTessilDetectMulDevLaserResult::%s_GetResultPairEx: Enter: nResultCnt: %d, m_bEnableCalcMatrix: %d",
+                         pszStage, int(m_vecPairs.size()), int(m_bEnableCalcMatrix));
+    std::vector<SQsBlockResultPairEx> vecProfiles;
+    uint32_t nGathered = 0;
+    for (size_t i = 0; i < m_vecPairs.size(); ++i) {
+        const SQsBlockResultPair& pair = m_vecPairs[i];
+        if (pair.pBlock == nullptr) continue;
+        int n3 = 0, n2 = 0;
+        const void* p3 = pair.pBlock->Get3DResult(eType, n3);
+        const void* p2 = pair.pBlock->Get2DResult(eType, n2);
+        QsLogUtils::PrintLog(QS_LOG_DETAIL, "  %s_GetResultPairEx: Result-%d: nPointCount: %d", pszStage, int(i), n2);
+        // A block contributes at most its raw point count, for which the buffers are sized.
+        int64_t n = n2 < n3 ? n2 : n3;
+        const int64_t nRoom = int64_t(nTotal) - nGathered;
+        if (n > int64_t(pair.pBlock->GetOriPointCount())) n = pair.pBlock->GetOriPointCount();
+        if (n > nRoom) n = nRoom;
+        if (n <= 0 || p3 == nullptr || p2 == nullptr) continue;
+        SQsBlockResultPairEx prof;
+        prof.nPointCount = uint32_t(n);
+        prof.p3D = pWork3D + nGathered;
+        prof.p2D = pWork2D + nGathered;
+        std::memcpy(prof.p3D, p3, sizeof(T3D) * size_t(n));
+        std::memcpy(prof.p2D, p2, sizeof(T2D) * size_t(n));
+        if (pair.bSlave == 1) {
+            if (m_bEnableCalcMatrix != 0 && IsTranslation(pair.matrix)) {
+                for (int64_t k = 0; k < n; ++k)
+                    Translate(Stages::P3(prof)[k], pair.matrix);
+            } else if (m_bEnableCalcMatrix != 0) {
+                for (int64_t k = 0; k < n; ++k)
+                    ToMaster(Stages::P3(prof)[k], pair.matrix);
+            }
+            prof.dMatrixOffsetY = pair.matrix[1][3];
+        }
+        // A sensor mounted the other way round delivers its profile in falling Y.
+        Stages::OrderAscending(Stages::P3(prof), Stages::P2(prof), prof.nPointCount);
+        Stages::UpdateExtent(prof);
+        prof.dYMin = pair.dYMin;
+        prof.dYMax = pair.dYMax;
+        vecProfiles.push_back(prof);
+        nGathered += uint32_t(n);
+    }
+    QsLogUtils::PrintLog(QS_LOG_DETAIL,
+                         "CQsTessilDetectMulDevLaserResult::%s_GetResultPairEx: Leave: nNewResultCnt: %d nTotalPointCnt: %d",
+                         pszStage, int(vecProfiles.size()), int(nGathered));
+    if (nGathered == 0) {
+        QsLogUtils::PrintLog(QS_LOG_DETAIL, "  %s: nTotalPointCnt == 0", pszStage);
+        return 0;
+    }
+
+    SortResultPairEx(vecProfiles, m_bEnableCalcMatrix != 0);
+    Stages::YRangeFilter(vecProfiles, pszStage);
+
+    uint32_t nOut = 0;
+    if (m_bUseAllPoint != 0) {
+        nOut = Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
+    } else if (m_eOverlay == keMulDevOverlay_SeqFilter) {
+        nOut = Stages::SeqFilter(vecProfiles, pOut3D, pOut2D, pszStage);
+    } else if (m_eOverlay == keMulDevOverlay_PointsFilter) {
+        nOut = Stages::PointsFilter(vecProfiles, pOut3D, pOut2D, pszStage);
+    } else {
+        nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
+    }
+    nOut = Stages::PostProcess(m_param, pOut3D, pOut2D, nOut, pszStage);
+    QsLogUtils::PrintLog(QS_LOG_DETAIL, "  CQsTessilDetectMulDevLaserResult::%s: Leave: m_nRealResultCount: %d", pszStage,
+                         int(nOut));
+    return nOut;
+}
+
+void CQsTessilDetectMulDevLaserResult::SortResultPairEx(std::vector<SQsBlockResultPairEx>& vec, bool bByMatrixOffset)
+{
+    QsLogUtils::PrintLog(QS_LOG_DETAIL,
+                         "CQsTessilDetectMulDevLaserResult::_ParseDataTo3DPosition_SortResultPairEx: Enter nResultCnt: %d",
+                         int(vec.size()));
+    auto Key = [bByMatrixOffset](const SQsBlockResultPairEx& p) { return bByMatrixOffset ? p.dMatrixOffsetY : p.dMinY; };
+    // A stable bubble sort: equal keys keep the pair order.
+    for (size_t n = vec.size(); n > 1; --n)
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (Key(vec[i + 1]) < Key(vec[i])) std::swap(vec[i], vec[i + 1]);
+    QsLogUtils::PrintLog(QS_LOG_DETAIL, "  _ParseDataTo3DPosition_SortResultPairEx: Leave pResultPairExList: Info: ");
+    for (size_t i = 0; i < vec.size(); ++i) {
+        QsLogUtils::PrintLog(QS_LOG_DETAIL, "    ResultPair-%d: dMatrixOffsetY: %f dMinY: %f dMaxY: %f nPointCnt: %d",
+                             int(i), vec[i].dMatrixOffsetY, vec[i].dMinY, vec[i].dMaxY, int(vec[i].nPointCount));
+    }
+}

@@ -1,0 +1,127 @@
+// One fused laser-line result of a multi-device set: the blocks of every
+// sensor for one scan position and, on demand, their profiles fused into one
+// profile in master coordinates.
+#pragma once
+
+#include "core/QsInternal.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "QsMemBlock.h"
+#include "capture/QsDetectResultDebug.h"
+#include "capture/QsMulDevFusionStages.h"
+#include "core/QsDeviceInterface.h"
+#include "detect/QsDetectLaserResult.h"
+#include "link/frame/QsTessilResultBlock.h"
+
+/** How the overlap of two neighbouring profiles is treated. */
+enum EQsMulDevOverlayProcessType : int32_t
+{
+    keMulDevOverlay_SeqFilter = 0,    ///< each profile cut where the next begins
+    keMulDevOverlay_PointsFilter = 1, ///< the side with more points keeps the overlap
+    keMulDevOverlay_DataFusion = 2,   ///< merged point by point
+};
+
+/**
+ * Lazy: nothing is fused until Get3DResult or Get2DResult; a parse stands
+ * until another type is asked for, ProcessResult changes the parameters or
+ * ResetResultDataType forces one. No lock: one thread at a time. Holds a
+ * reference on every block and device of its pairs and on its pool and
+ * memory blocks.
+ */
+class CQsTessilDetectMulDevLaserResult : public IQsDetectLaserResult, public IQsDetectResultDebug
+{
+public:
+    /** One device's frame within the frame group. */
+    struct SQsBlockResultPair
+    {
+        IQsTessilResultBlock* pBlock = nullptr;
+        unsigned char bSlave = 0; ///< 1: the matrix applies
+        double matrix[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        double dYMin = -9999999999999.0;
+        double dYMax = 9999999999999.0;
+        int32_t nOrder = -1;
+        IQsDevice* pDevice = nullptr;
+    };
+
+    /** The result over the pairs with one reference in *ppOut; true. */
+    static bool CreateInstance(IQsRandomMemBlockPool* pPool, const std::vector<SQsBlockResultPair>& vecPairs,
+                               unsigned char bCalcMatrix, unsigned char bUseAllPoint,
+                               EQsMulDevOverlayProcessType eOverlay, IQsDetectResult** ppOut);
+
+    void ClearResource() override;
+    int GetType() override { return 0; }
+    bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
+    int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
+    /** Always 0; GetFrameIdx holds the group's frame index. */
+    int64_t GetFrameIndex() override { return 0; }
+    void GetDesc(char* pszDesc) override { (void)pszDesc; }
+    bool IsFinish() override { return true; }
+    bool QueryAdditionData(IQsUnknown** ppData) override
+    {
+        (void)ppData;
+        return false;
+    }
+    int ProcessResult(const SQsLaserResultAfterProcParam& param) override;
+    bool QueryColorSurface(IQsSurface** ppSurface) override
+    {
+        (void)ppSurface;
+        return false;
+    }
+    void* Get3DResult(EQsResultDataType eType, int& nCount) override;
+    void* Get2DResult(EQsResultDataType eType, int& nCount) override;
+    void GetOffsetValue(double& dOffset, double& dStep) override;
+    uint32_t GetEncodeNo() override;
+    float GetSwingAngle(bool& bValid) override
+    {
+        bValid = false;
+        return 0.0f;
+    }
+    bool IsEndOnceScan() override { return false; }
+    void ClearSourceData() override {}
+    void Dump(const char* pszPath) override { (void)pszPath; }
+    void SetEndOnceScan(unsigned char byEnd) { (void)byEnd; }
+
+    /** For each pair whose device is the k-th device: the k-th record's matrix and Y band; 0. */
+    int SetDeviceFusionData(unsigned int nCount, IQsDevice** ppDevices, const SQsDxDeviceFusionData* pFusion);
+    void ResetResultDataType() { m_eLastType = -1; }
+    uint64_t GetFrameIdx() const { return m_nFrameIndex; }
+    void SetTimeStamp(unsigned int nTimeStamp) { m_nTimeStamp = nTimeStamp; }
+    int GetDValue() const { return 0; }
+    /** The first pair's device (no reference), or null. */
+    IQsDevice* GetDevice() const { return m_vecPairs.empty() ? nullptr : m_vecPairs.front().pDevice; }
+    const std::vector<SQsBlockResultPair>& GetPairs() const { return m_vecPairs; }
+    /** Parses done so far (each one fuses again). */
+    unsigned int GetParseCount() const { return m_nParses; }
+    /** Orders the profiles ascending by Y offset in the master frame (calc matrix on) or by dMinY; stable. */
+    static void SortResultPairEx(std::vector<SQsBlockResultPairEx>& vec, bool bByMatrixOffset);
+
+private:
+    CQsTessilDetectMulDevLaserResult() = default;
+    ~CQsTessilDetectMulDevLaserResult() override;
+    void _Init(IQsRandomMemBlockPool* pPool, const std::vector<SQsBlockResultPair>& vecPairs, unsigned char bCalcMatrix,
+               unsigned char bUseAllPoint, EQsMulDevOverlayProcessType eOverlay);
+    void _ParseData(EQsResultDataType eType);
+    bool _EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData);
+    uint32_t _GetTotlePoint();
+    template <class T3D, class T2D>
+    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal);
+
+    uint32_t m_nRealResultCount = 0;
+    void* m_p3D = nullptr;
+    void* m_p2D = nullptr;
+    int m_eLastType = -1;
+    uint64_t m_nTimeStamp = 0;
+    uint64_t m_nFrameIndex = 0;
+    std::vector<SQsBlockResultPair> m_vecPairs;
+    SQsLaserResultAfterProcParam m_param;
+    unsigned char m_bChanged = 1;
+    unsigned char m_bUseAllPoint = 0;
+    unsigned char m_bEnableCalcMatrix = 1;
+    EQsMulDevOverlayProcessType m_eOverlay = keMulDevOverlay_SeqFilter;
+    IQsMemBlock* m_pOutBlock = nullptr;
+    IQsRandomMemBlockPool* m_pPool = nullptr;
+    IQsMemBlock* m_pWorkBlock = nullptr;
+    unsigned int m_nParses = 0;
+};

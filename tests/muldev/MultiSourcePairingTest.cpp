@@ -1,0 +1,281 @@
+// The multi-device data source over sensors without a link: pairing by frame
+// index, the resync after an incomplete group, bounded frame lists, the set's
+// make-up, and the time-stamp check of a pair.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <memory>
+
+#include "QsKernelThread.h"
+#include "QsMemBlock.h"
+#include "capture/QsMultiEyeSourceData.h"
+#include "common/QsLogCapture.h"
+#include "detect/QsEyeAlgoFactory.h"
+#include "muldev/MulDevFakeBlock.h"
+#include "services/QsEyeAlgoRecordUtils.h"
+
+namespace {
+
+using namespace QsEyeAlgoRecordUtils;
+
+/** A laser sensor whose multi-device block is set by the test and whose frames the test pushes. */
+class CSetDevice : public IQsOrdaneDevice
+{
+public:
+    int GetDeviceType() override { return QS_DEVICE_ORDANE; }
+    int ReadCustomData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override
+    {
+        for (unsigned int i = 0; i < nLength; ++i) {
+            const uint64_t n = uint64_t(nOffset) + i - s_nMulDevOffset;
+            pData[i] = nOffset >= s_nMulDevOffset && n < m_vecBlock.size() ? m_vecBlock[n] : 0;
+        }
+        return 0;
+    }
+    int PreAutoDetect() override { return 0; }
+    int SetTriggerMode(unsigned int nMode) override
+    {
+        m_nTrigger = nMode;
+        return 0;
+    }
+    int BeginGetAutoDetect(unsigned int, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal) override
+    {
+        if (ppSignal != nullptr) {
+            // The completion signal of a scan, fired by the test as the sensor's end of scan.
+            QsSafeRelease(&m_pEndSignal);
+            QsKernel::QsCreateSignal(&m_pEndSignal);
+            m_pEndSignal->AddRef();
+            *ppSignal = m_pEndSignal;
+        }
+        m_pCallBack = pCallBack;
+        m_bOn = true;
+        ++m_nBegins;
+        return 0;
+    }
+    ~CSetDevice() override { QsSafeRelease(&m_pEndSignal); }
+    IQsSignal* m_pEndSignal = nullptr;
+    int m_nBegins = 0;
+    int EndGetAutoDetect() override
+    {
+        m_bOn = false;
+        return 0;
+    }
+    void DetachDataCallBack(IQsEyeDeviceDataCallBack* p) override
+    {
+        if (m_pCallBack == p) m_pCallBack = nullptr;
+    }
+    bool IsAutoDetecting() override { return m_bOn; }
+    /** Index k, a matrix with Y offset dY (and yy factor), order k. */
+    void Calibrate(int nIndex, double dYY = 1.0, double dY = 0.0)
+    {
+        m_vecBlock.assign(s_nBlockSize, 0);
+        SQsCameraCalibrationExtData data;
+        data.nDeviceIdx = nIndex;
+        double m[3][4] = {{1, 0, 0, 0}, {0, dYY, 0, dY}, {0, 0, 1, 0}};
+        std::memcpy(data.dCalibMatrix, m, sizeof(m));
+        data.dYRange[0] = -1e12;
+        data.dYRange[1] = 1e12;
+        WriteMultiDevInfo(data, m_vecBlock);
+    }
+    void Push(uint64_t nFrame, uint64_t nTime = 0)
+    {
+        CMulDevFakeBlock* p = new CMulDevFakeBlock(nFrame, nTime == 0 ? nFrame * 1000 : nTime);
+        p->Add(0, 0, 100);
+        if (m_pCallBack != nullptr) m_pCallBack->OnOutputResultBlock(p);
+        p->Release();
+    }
+    std::vector<unsigned char> m_vecBlock;
+    IQsEyeDeviceDataCallBack* m_pCallBack = nullptr;
+    bool m_bOn = false;
+    unsigned int m_nTrigger = 0;
+};
+
+class MultiSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QsCreateEyeAlgoFactory(&m_pFactory));
+        ASSERT_TRUE(QsCreateRandomMemPool(10.0, &m_pPool));
+    }
+    void TearDown() override
+    {
+        QsSafeRelease(&m_pSource);
+        for (CSetDevice* p : m_vecDevices)
+            p->Release();
+        QsSafeRelease(&m_pPool);
+        QsSafeRelease(&m_pFactory);
+    }
+    CSetDevice* Device(int nIndex, double dYY = 1.0, double dY = 0.0)
+    {
+        auto* p = new CSetDevice;
+        if (nIndex >= 0) p->Calibrate(nIndex, dYY, dY);
+        m_vecDevices.push_back(p);
+        return p;
+    }
+    bool Make()
+    {
+        std::vector<IQsDevice*> vec(m_vecDevices.begin(), m_vecDevices.end());
+        return QsCreateMultiDetectTessilDataSource(m_pPool, m_pFactory, nullptr, vec, &m_pSource);
+    }
+    CQsMultiEyeSourceData* Source() { return static_cast<CQsMultiEyeSourceData*>(m_pSource); }
+    /** The frame index of the next fused group, or -1 for a pass that found none. */
+    int64_t Next()
+    {
+        IQsDetectResult* pResult = nullptr;
+        if (m_pSource->GetDetectResult(&pResult, nullptr) != 0) return -1;
+        const int64_t n = int64_t(static_cast<CQsTessilDetectMulDevLaserResult*>(pResult)->GetFrameIdx());
+        EXPECT_EQ(static_cast<CQsTessilDetectMulDevLaserResult*>(pResult)->GetPairs().size(), 2u);
+        pResult->Release();
+        return n;
+    }
+    IQsEyeAlgoFactory* m_pFactory = nullptr;
+    IQsRandomMemBlockPool* m_pPool = nullptr;
+    IQsMultiDataSource* m_pSource = nullptr;
+    std::vector<CSetDevice*> m_vecDevices;
+};
+
+TEST_F(MultiSourceTest, ANewerFrameIsExpectedItselfSoNoCompleteGroupIsLost)
+{
+    CSetDevice* pMaster = Device(0);
+    CSetDevice* pSlave = Device(1, 1.0, 48.0);
+    ASSERT_TRUE(Make());
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    EXPECT_EQ(pMaster->m_nTrigger, 1u); // the master runs free, the slave on the external trigger
+    EXPECT_EQ(pSlave->m_nTrigger, 2u);
+    // A run that starts at frame 3; frame 6 is lost on the slave only.
+    for (uint64_t n : {3, 4, 5, 6, 7})
+        pMaster->Push(n);
+    for (uint64_t n : {3, 4, 5, 7})
+        pSlave->Push(n);
+    // 3 is met while 0 is expected: the fetch pairs again at 3, so the group of frame 3 is kept.
+    EXPECT_EQ(Next(), 3);
+    EXPECT_EQ(Next(), 4);
+    EXPECT_EQ(Next(), 5);
+    // The slave has 7 where 6 is expected: only group 6 is lost; the master's 6 is dropped on the way.
+    EXPECT_EQ(Next(), 7);
+    EXPECT_EQ(Source()->GetExpectFrameIndex(), 8u);
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+}
+
+TEST_F(MultiSourceTest, WhileOneSensorIsSilentTheOthersListsStayBoundedAndPairingResumes)
+{
+    CSetDevice* pMaster = Device(0);
+    CSetDevice* pSlave = Device(1, 1.0, 48.0);
+    ASSERT_TRUE(Make());
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    CQsLogCapture log;
+    const uint64_t nPushed = CQsMultiEyeSourceData::s_nFrameListLimit + 5;
+    for (uint64_t n = 0; n < nPushed; ++n)
+        pMaster->Push(n);
+    EXPECT_EQ(Source()->GetDroppedFrameCount(), 5u); // frames 0..4, the oldest
+    EXPECT_TRUE(log.Contains("frame list full"));
+    // The silent sensor returns at the master's newest frame.
+    pSlave->Push(nPushed - 1);
+    EXPECT_EQ(Next(), int64_t(nPushed - 1));
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+}
+
+TEST_F(MultiSourceTest, PairsWhoseTimeStampsLieFramesApartAreLogged)
+{
+    CSetDevice* pMaster = Device(0);
+    CSetDevice* pSlave = Device(1, 1.0, 48.0);
+    ASSERT_TRUE(Make());
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    CQsLogCapture log;
+    // Frame period 1000; the slave's counter is four frames behind (its frame n came at (n + 4) x 1000).
+    for (uint64_t n = 1; n <= 4; ++n) {
+        pMaster->Push(n, n * 1000);
+        pSlave->Push(n, n * 1000 + (n >= 3 ? 4000 : 0));
+    }
+    EXPECT_EQ(Next(), 1);
+    EXPECT_EQ(Next(), 2);
+    EXPECT_EQ(Source()->GetSkewedPairCount(), 0u);
+    EXPECT_EQ(Next(), 3);
+    EXPECT_EQ(Next(), 4);
+    EXPECT_EQ(Source()->GetSkewedPairCount(), 2u);
+    EXPECT_TRUE(log.Contains("time stamps of the pair lie"));
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+}
+
+TEST_F(MultiSourceTest, ASensorThatCannotTakePartIsLeftOutAlone)
+{
+    Device(0);
+    Device(-1); // no multi-device data
+    Device(1, 1.0, 48.0);
+    CQsLogCapture log;
+    ASSERT_TRUE(Make());
+    EXPECT_EQ(m_pSource->GetDeviceCount(), 2);
+    EXPECT_TRUE(log.Contains("This Device is not multidevMode"));
+    EXPECT_TRUE(log.Contains("left out of the set"));
+}
+
+struct SNotify : public IQsMulDevNotify
+{
+    std::atomic<int> nScanEnds{0};
+    void OnChangeStatus(EQsMulDevWorkStatus eStatus) override
+    {
+        if (eStatus == QSDX_MULDEV_STATUS_SCAN_END) ++nScanEnds;
+    }
+};
+
+TEST_F(MultiSourceTest, AStaticSetScansOneSensorAfterAnotherAndReportsTheEndOnce)
+{
+    CSetDevice* pMaster = Device(0);
+    CSetDevice* pSlave = Device(1, 1.0, 48.0);
+    ASSERT_TRUE(Make());
+    auto* pNotify = new SNotify;
+    m_pSource->SetNotify(pNotify);
+    m_pSource->SetMulDevType(keMultiDevType_Static);
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    EXPECT_EQ(pMaster->m_nBegins, 1); // the device at list position 0 scans first
+    EXPECT_EQ(pSlave->m_nBegins, 0);
+    // Each scanning device's lines come alone, without pairing.
+    pMaster->Push(0);
+    IQsDetectResult* pResult = nullptr;
+    ASSERT_EQ(m_pSource->GetDetectResult(&pResult, nullptr), 0);
+    EXPECT_EQ(static_cast<CQsTessilDetectMulDevLaserResult*>(pResult)->GetPairs().size(), 1u);
+    pResult->Release();
+    pMaster->m_pEndSignal->SetSignal();
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (pSlave->m_nBegins == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(pSlave->m_nBegins, 1);
+    EXPECT_EQ(pNotify->nScanEnds.load(), 0);
+    pSlave->m_pEndSignal->SetSignal();
+    while (pNotify->nScanEnds.load() == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(pNotify->nScanEnds.load(), 1);
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+    pNotify->Release();
+}
+
+struct SBadSet
+{
+    const char* pszCase;
+    std::vector<std::pair<int, double>> vecDevices; ///< index, yy factor of the matrix
+};
+
+TEST_F(MultiSourceTest, SetsWithoutTwoSensorsOrOneMasterAreNotMade)
+{
+    const SBadSet arrCases[] = {
+        {"one device", {{0, 1.0}}},
+        {"two masters", {{0, 1.0}, {0, 1.0}}},
+        {"no master", {{1, 1.0}, {2, 1.0}}},
+        {"singular slave matrix", {{0, 1.0}, {1, 0.0}}},
+    };
+    for (const SBadSet& c : arrCases) {
+        for (const auto& d : c.vecDevices)
+            Device(d.first, d.second);
+        EXPECT_FALSE(Make()) << c.pszCase;
+        EXPECT_EQ(m_pSource, nullptr);
+        for (CSetDevice* p : m_vecDevices)
+            p->Release();
+        m_vecDevices.clear();
+    }
+}
+
+} // namespace
