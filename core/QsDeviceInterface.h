@@ -411,19 +411,69 @@ public:
     virtual int GetROIOffsetAngle(float& fLeft, float& fRight) { fLeft = 0.0f; fRight = 0.0f; return -80000; }
 };
 
-/** The binocular device of the device plug-in (made outside the library). */
-class IQsBivaneDevice : public IQsDevice
+/**
+ * Receiver of the binocular device's command replies and device messages
+ * (131, 135, 136, 137). Called on the plug-in's thread; the bytes are lent
+ * for the call. Not reference-counted: the tool that registers it outlives
+ * the registration.
+ */
+class IQsBivaneDeviceCallBack
+{
+public:
+    virtual ~IQsBivaneDeviceCallBack() = default;
+    virtual void OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength) = 0;
+};
+
+/**
+ * A binocular device that takes detection commands; reached by run-time cast
+ * of a kind-1 device. Statuses of the plug-in pass through unchanged.
+ */
+class IQsBivaneDetectDevice : public IQsEyeDevice
 {
 public:
     int GetDeviceType() override { return QS_DEVICE_BIVANE; }
 
-    virtual int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs)
+    /**
+     * Sends command nCode with its payload. With bWait the call returns after
+     * the reply reached the registered receiver (nTimeOutMs -1: the plug-in's
+     * own limit). 0 when done.
+     */
+    virtual int SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs)
     {
-        (void)ppLeft; (void)ppRight; (void)nTimeoutMs;
+        (void)nCode;
+        (void)pPayload;
+        (void)nSize;
+        (void)bWait;
+        (void)nTimeOutMs;
         return -80000;
     }
-    virtual int GetVersion(SQsDxVersionInfo& info) { (void)info; return -80000; }
-    virtual int Reconnect() { return -80000; }
+    /** Sends command nCode and copies its reply into pReply (room the command defines). */
+    virtual int QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
+    {
+        (void)nCode;
+        (void)pPayload;
+        (void)nSize;
+        (void)pReply;
+        return -80000;
+    }
+};
+
+/** The binocular device of the device plug-in (made outside the library). */
+class IQsBivaneDevice : public IQsBivaneDetectDevice
+{
+public:
+    /** Whether the device runs automatic detection. */
+    virtual bool IsDeviceDetecting() { return false; }
+    /** Switches the device's own detection mode (11, 12, 17, 18, 20, 21) with its payload. */
+    virtual int SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
+    {
+        (void)nMode; (void)pPayload; (void)nSize;
+        return -80000;
+    }
+    /** Registers the receiver of replies and device messages; null unregisters. */
+    virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
+    /** The fixed disparity (pixels) between the left and the right image. */
+    virtual int QueryFixedDisparity() { return 0; }
 };
 
 /** Side interfaces of the device object, reached by run-time cast. */

@@ -48,6 +48,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79996, "Device offline"},
     {-79997, "No reply within the time-out"},
     {-80000, "Not supported"},
+    {-89991, "Algorithm library not loaded or its entry point missing"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
 };
