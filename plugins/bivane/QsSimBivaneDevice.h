@@ -1,0 +1,63 @@
+// The simulated binocular device of the binocular device plug-in's stand-in.
+#pragma once
+
+#include "core/QsDeviceInterface.h"
+
+#include <mutex>
+
+/**
+ * One binocular device (type 1) that lives in the plug-in: opens with the
+ * install record's resolution, hands out grey image pairs of the scene of
+ * QsSimBivaneScene.h, keeps the settings it is given, and answers commands by
+ * handing the payload back to the registered receiver.
+ */
+class CQsSimBivaneDevice : public IQsBivaneDevice
+{
+public:
+    CQsSimBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, IQsSurfacePool* pSurfacePool);
+
+    const void* GetDeviceInfo() override { return &m_info; }
+    int Open(void* pRecord) override;
+    void Close() override;
+    bool IsOpen() override;
+    void SetNotify(IQsDeviceNotify* pNotify) override;
+    int GetResolution(SQsVideoResolution& res) override;
+
+    int GetVersion(SQsDxVersionInfo& info) override;
+    int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs) override;
+    int GetQMatrix(double* pQ) override;
+    bool CheckOnline() override { return IsOpen(); }
+    int Reconnect() override { return IsOpen() ? 0 : -79988; }
+    int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
+    int SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right) override;
+    int GetFrameRate(unsigned short& nRate) override;
+    int SetFrameRate(unsigned short nRate) override;
+    int SetExpose(EQsDxExposeMode eMode, unsigned int nValue) override;
+    int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) override;
+
+    int SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs) override;
+    int QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply) override;
+    bool IsDeviceDetecting() override;
+    int SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize) override;
+    void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) override;
+    int QueryFixedDisparity() override { return 0; }
+
+private:
+    ~CQsSimBivaneDevice() override;
+    bool _MakeImage(int nColumn, IQsSurface** ppSurface);
+
+    std::mutex m_mutex;
+    SQsDxBivaneDeviceInfoEx m_info;
+    IQsSurfacePool* m_pSurfacePool = nullptr;
+    IQsDeviceNotify* m_pNotify = nullptr;
+    IQsBivaneDeviceCallBack* m_pCallBack = nullptr;
+    bool m_bOpen = false;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    SQsDxROIRect m_leftROI = {};
+    SQsDxROIRect m_rightROI = {};
+    unsigned short m_nFrameRate = 30;
+    EQsDxExposeMode m_eExposeMode = static_cast<EQsDxExposeMode>(0);
+    unsigned int m_nExpose = 1000;
+    int m_nDetectMode = 0;
+};

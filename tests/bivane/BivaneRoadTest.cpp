@@ -1,0 +1,214 @@
+// The binocular road through the stand-in binocular device plug-in, loaded
+// at start-up from the plug-in folder: search with mask 0x1, open, images,
+// matrix, settings, commands, the named-library lookup on the handle, close.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <vector>
+
+#include "QsDxSDK.h"
+#include "core/QsDeviceInterface.h"
+#include "core/QsSDKAppHelper.h"
+
+namespace {
+
+/** The receiver of the device's replies. */
+class CReplies : public IQsBivaneDeviceCallBack
+{
+public:
+    void OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength) override
+    {
+        m_nCode = nCode;
+        m_vecBytes.assign(pData, pData + nLength);
+    }
+    int m_nCode = 0;
+    std::vector<unsigned char> m_vecBytes;
+};
+
+class BivaneRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+    }
+    void TearDown() override
+    {
+        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
+        QsDx_Destroy();
+    }
+    /** Searches binocular devices only and opens the first with resolution index 1. */
+    void OpenFirst()
+    {
+        ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
+        int nCount = 0;
+        ASSERT_EQ(QsDx_GetBivaneDeviceInfo(nullptr, &nCount), 0);
+        ASSERT_EQ(nCount, 1);
+        ASSERT_EQ(QsDx_GetBivaneDeviceInfo(&m_info, &nCount), 0);
+        SQsDxOpenDeviceParam param;
+        param.nResolution = 1;
+        int nErr = 1;
+        m_hDevice = QsDx_OpenDevice(&m_info, &param, &nErr);
+        ASSERT_EQ(nErr, 0);
+        ASSERT_NE(m_hDevice, nullptr);
+    }
+    IQsBivaneDevice* Device()
+    {
+        CQsAutoRelease<IQsDevice> spDevice;
+        if (!QsSDKAppHelper::QueryDevice(m_hDevice, spDevice.Receive())) return nullptr;
+        return dynamic_cast<IQsBivaneDevice*>(spDevice.Get()); // the handle keeps the device
+    }
+    SQsDxBivaneInfo m_info = {};
+    void* m_hDevice = nullptr;
+};
+
+TEST_F(BivaneRoadTest, ThePluginIsLoadedFromThePluginFolder)
+{
+    // Loaded at start-up and never unloaded: a second open finds it mapped.
+    void* hLib = dlopen("libQsBivaneDevice.so", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(hLib, nullptr);
+    Dl_info info{};
+    ASSERT_NE(dladdr(dlsym(hLib, "QsCreateBivaneEnumrator"), &info), 0);
+    EXPECT_NE(std::strstr(info.dli_fname, "/QsDxSDK/plugins/libQsBivaneDevice.so"), nullptr) << info.dli_fname;
+    dlclose(hLib);
+    // A laser-sensor search is not asked for: only the binocular device is found.
+    ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
+    SQsDxBivaneInfo arrInfo[2] = {};
+    int nCount = 2;
+    ASSERT_EQ(QsDx_GetBivaneDeviceInfo(arrInfo, &nCount), 0);
+    ASSERT_EQ(nCount, 1);
+    EXPECT_EQ(arrInfo[0].nDeviceType, QSDX_DEVICE_TYPE_BIVANE);
+    EXPECT_STREQ(arrInfo[0].szDeviceKey, "QsSimBivane-0001");
+    EXPECT_EQ(arrInfo[0].bValid, 1);
+}
+
+TEST_F(BivaneRoadTest, OpenNeedsABinocularResolution)
+{
+    ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
+    int nCount = 1;
+    ASSERT_EQ(QsDx_GetBivaneDeviceInfo(&m_info, &nCount), 0);
+    SQsDxOpenDeviceParam param; // index 0
+    int nErr = 0;
+    EXPECT_EQ(QsDx_OpenDevice(&m_info, &param, &nErr), nullptr);
+    EXPECT_EQ(nErr, -79994);
+    SQsDxBivaneInfo unknown = m_info;
+    std::strcpy(unknown.szDeviceKey, "no-such-binocular");
+    param.nResolution = 1;
+    EXPECT_EQ(QsDx_OpenDevice(&unknown, &param, &nErr), nullptr);
+    EXPECT_NE(nErr, 0);
+}
+
+TEST_F(BivaneRoadTest, ImagesAndMatrixGiveTheSceneDepth)
+{
+    OpenFirst();
+    SQsDxBivaneDeviceInfoEx ex = {};
+    ex.nSize = QSDX_BIVANE_INFO_EX_SIZE;
+    ASSERT_EQ(QsDx_GetDeviceInfo(m_hDevice, reinterpret_cast<int*>(&ex)), 0);
+    EXPECT_EQ(ex.nSize, QSDX_BIVANE_INFO_EX_SIZE);
+    EXPECT_STREQ(ex.szDeviceName, "QsSimBivane");
+
+    IQsBivaneDevice* pDevice = Device();
+    ASSERT_NE(pDevice, nullptr);
+    SQsVideoResolution res = {};
+    ASSERT_EQ(pDevice->GetResolution(res), 0);
+    ASSERT_GT(res.nWidth, 0);
+
+    ASSERT_EQ(QsDx_SetOutputImageFormat(static_cast<EQsDxImageType>(0)), 0);
+    SQsDxImageData* pLeft = nullptr;
+    SQsDxImageData* pRight = nullptr;
+    ASSERT_EQ(QsDx_GetEyeImage(m_hDevice, &pLeft, &pRight, 100), 0);
+    ASSERT_NE(pLeft, nullptr);
+    ASSERT_NE(pRight, nullptr);
+    EXPECT_EQ(pLeft->nWidth, res.nWidth);
+    EXPECT_EQ(pLeft->nHeight, res.nHeight);
+    QsDx_ReleaseImage(&pLeft);
+    QsDx_ReleaseImage(&pRight);
+
+    // Peak columns straight from the device's images.
+    IQsSurface* pL = nullptr;
+    IQsSurface* pR = nullptr;
+    ASSERT_EQ(pDevice->GetImage(&pL, &pR, 100), 0);
+    CQsAutoRelease<IQsSurface> left(pL), right(pR);
+    auto PeakOfRow = [](IQsSurface* p, int y) {
+        unsigned char* pData = nullptr;
+        uint32_t nSize = 0;
+        p->LockSurface(&pData, &nSize);
+        const SQsSurfaceDesc& d = p->GetDesc();
+        const int nPitch = d.nPitch > 0 ? d.nPitch : d.nWidth;
+        int nBest = 0;
+        for (int x = 0; x < d.nWidth; ++x) {
+            if (pData[y * nPitch + x] > pData[y * nPitch + nBest]) nBest = x;
+        }
+        p->UnLockSurface();
+        return nBest;
+    };
+    const int xl = PeakOfRow(pL, res.nHeight / 3);
+    const int xr = PeakOfRow(pR, res.nHeight / 3);
+    EXPECT_EQ(xl, res.nWidth / 2);
+    EXPECT_EQ(xl - xr, 20);
+
+    // Z = Q[11] / (Q[14] d) = 1000 / (0.01 * 20) = 5000 mm; X = (xl - cx) / W = 0.
+    double arrQ[16] = {};
+    ASSERT_EQ(QsDx_GetImageCalibMatrix(m_hDevice, arrQ), 0);
+    const double d = xl - xr;
+    const double w = arrQ[12] * xl + arrQ[14] * d + arrQ[15];
+    EXPECT_DOUBLE_EQ(arrQ[11] / w, 5000.0);
+    EXPECT_DOUBLE_EQ((xl + arrQ[3]) / w, 0.0);
+}
+
+TEST_F(BivaneRoadTest, SettingsAndCommandsReachTheDevice)
+{
+    OpenFirst();
+    IQsBivaneDevice* pDevice = Device();
+    ASSERT_NE(pDevice, nullptr);
+    const SQsDxROIRect roi = {10, 200, 20, 300};
+    EXPECT_EQ(pDevice->SetDetectROI(roi, roi), 0);
+    const SQsDxROIRect outside = {10, 100000, 20, 300};
+    EXPECT_EQ(pDevice->SetDetectROI(outside, roi), -59998);
+    SQsDxROIRect l = {}, r = {};
+    ASSERT_EQ(pDevice->GetDetectROI(l, r), 0);
+    EXPECT_EQ(l.nRight, 200);
+    EXPECT_EQ(r.nBottom, 300);
+
+    CReplies replies;
+    pDevice->RegisterCommandCallBack(&replies);
+    const unsigned char arrPayload[3] = {7, 8, 9};
+    ASSERT_EQ(pDevice->SendCommand(131, arrPayload, sizeof(arrPayload), true, -1), 0);
+    EXPECT_EQ(replies.m_nCode, 131);
+    EXPECT_EQ(replies.m_vecBytes, std::vector<unsigned char>({7, 8, 9}));
+    pDevice->RegisterCommandCallBack(nullptr);
+
+    EXPECT_FALSE(pDevice->IsDeviceDetecting());
+    EXPECT_EQ(pDevice->SwitchDetectMode(13, nullptr, 0), -59998);
+    EXPECT_EQ(pDevice->SwitchDetectMode(12, nullptr, 0), 0);
+    EXPECT_TRUE(pDevice->IsDeviceDetecting());
+}
+
+TEST_F(BivaneRoadTest, NamedAlgorithmLibraryOnTheHandle)
+{
+    void* pObject = nullptr;
+    char szName[] = "libQsTestAIObject.so";
+    EXPECT_EQ(QsDx_QueryAIObject(nullptr, szName, &pObject), -79995);
+    OpenFirst();
+    ASSERT_EQ(QsDx_QueryAIObject(m_hDevice, szName, &pObject), 0);
+    ASSERT_NE(pObject, nullptr);
+    EXPECT_EQ(*static_cast<int*>(pObject), 4711);
+    char arrText[64] = {};
+    char szMissing[] = "libQsNoSuchAI.so";
+    void* pOther = nullptr;
+    EXPECT_EQ(QsDx_QueryAIObjectEx(m_hDevice, szMissing, &pOther, arrText), QSDX_E_ALGO_LIBRARY);
+    EXPECT_EQ(pOther, nullptr);
+    ASSERT_EQ(QsDx_QueryAIObjectEx(m_hDevice, szName, &pOther, arrText), 0);
+    EXPECT_EQ(arrText[63], 63);
+}
+
+TEST(BivaneRoadNoInit, QueryAIObjectBeforeInit)
+{
+    void* pObject = nullptr;
+    char szName[] = "libQsTestAIObject.so";
+    EXPECT_EQ(QsDx_QueryAIObject(reinterpret_cast<void*>(0x10), szName, &pObject), -60000);
+}
+
+} // namespace
