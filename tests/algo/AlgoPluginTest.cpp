@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "QsAggregatePluginAPI.h"
+#include "QsGrainCountPluginAPI.h"
 #include "QsLogisticsPluginAPI.h"
 #include "QsObjCenterPluginAPI.h"
 #include "capture/QsLaserScanAlgo.h"
@@ -248,6 +250,103 @@ TEST_F(AlgoSlotTest, LaserScanParameterBlock)
     pAlgo->GetAlgoVersion(szVersion);
     EXPECT_STREQ(szVersion, "1.0.0.5");
     EXPECT_EQ(pAlgo->QueryCoreAPI(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+SQsDx3DPosition At(double x, double y, double z)
+{
+    SQsDx3DPosition p{};
+    p.point = {x, y, z};
+    return p;
+}
+
+TEST_F(AlgoSlotTest, GrainCountStandIn)
+{
+    ASSERT_EQ(m_factory->LoadAlgoLibrary(4, m_device.Get()), 0);
+    auto pfnCreate = reinterpret_cast<PQsGetQsCounterAPIHandle>(
+        QsEyeAlgoLibUtils::QueryLibFunction(4, "getQsCounterAPIHandle"));
+    auto pfnDelete = reinterpret_cast<PQsDelQsCounterAPIHandle>(
+        QsEyeAlgoLibUtils::QueryLibFunction(4, "delQsCounterAPIHandle"));
+    ASSERT_NE(pfnCreate, nullptr);
+    ASSERT_NE(pfnDelete, nullptr);
+    IQsCounterAPI* pCore = pfnCreate();
+    ASSERT_NE(pCore, nullptr);
+    // Two grains: three points 2 mm apart at x 0..4, two points at x 20, 22; one point below the base.
+    const SQsDx3DPosition arrPoints[] = {At(0, 0, 5), At(2, 0, 6), At(4, 0, 5), At(20, 1, 3),
+                                         At(22, 1, 4), At(10, 0, -1)};
+    EXPECT_EQ(pCore->Count(arrPoints, 6, 0), 2);
+    ASSERT_EQ(pCore->GetGrainCount(), 2);
+    SQsGrainSummary arrSummary[2];
+    SQsGrainBox arrBox[2];
+    SQsGrainSummary* arrS[2] = {&arrSummary[0], &arrSummary[1]};
+    SQsGrainBox* arrB[2] = {&arrBox[0], &arrBox[1]};
+    pCore->GetGrainRecords(arrS, arrB);
+    EXPECT_FLOAT_EQ(arrSummary[0].fCenterX, 2.0f);
+    EXPECT_FLOAT_EQ(arrSummary[0].fHeight, 6.0f);
+    EXPECT_FLOAT_EQ(arrSummary[0].fPoints, 3.0f);
+    EXPECT_FLOAT_EQ(arrSummary[1].fCenterX, 21.0f);
+    EXPECT_DOUBLE_EQ(arrBox[1].dCorner[7][0], 22.0); // the (max, max, max) corner
+    EXPECT_DOUBLE_EQ(arrBox[1].dCorner[7][2], 4.0);
+    EXPECT_EQ(pCore->Count(arrPoints, 0, 0), -1);
+    pfnDelete(pCore);
+}
+
+TEST_F(AlgoSlotTest, AggregateStandIn)
+{
+    ASSERT_EQ(m_factory->LoadAlgoLibrary(6, m_device.Get()), 0); // kind 6 is slot 8
+    EXPECT_NE(QsEyeAlgoLibUtils::QueryLibHandle(8), nullptr);
+    auto pfnCreate = reinterpret_cast<PQsGetQsAggregateAPIHandle>(
+        QsEyeAlgoLibUtils::QueryLibFunction(8, "getQsAggregateAPIHandle"));
+    auto pfnDelete = reinterpret_cast<PQsDelQsAggregateAPIHandle>(
+        QsEyeAlgoLibUtils::QueryLibFunction(8, "delQsAggregateAPIHandle"));
+    ASSERT_NE(pfnCreate, nullptr);
+    IQsAggregateAPI* pCore = pfnCreate();
+    ASSERT_NE(pCore, nullptr);
+    // Three lines. A stone 8 x 3 mm (x 0..8 over lines 0 and 1, y 0..3, 12 mm high) and one of
+    // 30 mm long (x 50..80 at y 1 on lines 1 and 2, height 7); belt points at z 0 belong to none.
+    const SQsDx3DPosition arrLine0[] = {At(0, 0, 10), At(4, 3, 12), At(30, 0, 0)};
+    const SQsDx3DPosition arrLine1[] = {At(8, 0, 11), At(50, 1, 7), At(55, 1, 7), At(60, 1, 7)};
+    const SQsDx3DPosition arrLine2[] = {At(65, 1, 6), At(70, 1, 7), At(75, 1, 7), At(80, 1, 7)};
+    SQsAggregateLineNode arrNodes[3] = {};
+    const SQsDx3DPosition* arrLines[3] = {arrLine0, arrLine1, arrLine2};
+    const int arrCounts[3] = {3, 4, 4};
+    for (int i = 0; i < 3; ++i) {
+        arrNodes[i].nIndex = i;
+        arrNodes[i].pPoints = arrLines[i];
+        arrNodes[i].nCount = arrCounts[i];
+        arrNodes[i].pNext = i < 2 ? &arrNodes[i + 1] : nullptr;
+    }
+    ASSERT_EQ(pCore->Calculate(arrNodes, 0), 0);
+    ASSERT_EQ(pCore->GetResultCount(), 2);
+    SQsAggregateRecord record{};
+    ASSERT_EQ(pCore->GetInfo(0, &record), 0);
+    EXPECT_DOUBLE_EQ(record.dLength, 8.0);
+    EXPECT_DOUBLE_EQ(record.dWidth, 3.0);
+    EXPECT_DOUBLE_EQ(record.dHeight, 12.0);
+    EXPECT_FLOAT_EQ(record.fVolume, 8.0f * 3.0f * 12.0f);
+    EXPECT_EQ(record.nLevel, 0);
+    EXPECT_EQ(record.nFirstLine, 0);
+    EXPECT_EQ(record.nLastLine, 1);
+    ASSERT_EQ(pCore->GetInfoAt(70, 1, &record), 0);
+    EXPECT_EQ(record.nIndex, 1);
+    EXPECT_DOUBLE_EQ(record.dLength, 30.0);
+    EXPECT_EQ(record.nLevel, 2);
+    EXPECT_EQ(pCore->GetInfo(2, &record), -1);
+    EXPECT_FLOAT_EQ(pCore->GetMeanValue1(), 19.0f); // (8 + 30) / 2
+    const SQsAggregateLevel level = pCore->GetLevelInfo(2);
+    EXPECT_EQ(level.nCount, 1);
+    EXPECT_FLOAT_EQ(level.fShare, 0.5f);
+    SQsAggregateImage image{};
+    ASSERT_EQ(pCore->GetResultImage(&image), 0);
+    EXPECT_EQ(image.nBytes, 256u * 256u);
+    EXPECT_EQ(image.pPixels[0], 255); // the first box's corner
+    pCore->ReleaseResultImage(&image);
+    EXPECT_EQ(pCore->Calculate(nullptr, 0), -1);
+    EXPECT_EQ(pCore->GetResultCount(), 0);
+    pfnDelete(pCore);
 }
 
 } // namespace
