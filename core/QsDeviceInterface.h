@@ -474,6 +474,34 @@ public:
     virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
     /** The fixed disparity (pixels) between the left and the right image. */
     virtual int QueryFixedDisparity() { return 0; }
+
+    // Continuous capture and detection, pulled by the binocular capture.
+    /** True while the device runs a capture or a detection. */
+    virtual bool IsAutoDetecting() { return false; }
+    /** Starts continuous image capture; 0 when started. */
+    virtual int BeginCapture() { return -80000; }
+    /** The next image pair (one reference each for the caller) within nWaitMs; 0 with both. */
+    virtual int GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs)
+    {
+        (void)ppLeft; (void)ppRight; (void)nWaitMs;
+        return -80000;
+    }
+    virtual int EndCapture() { return -80000; }
+    /** Starts continuous detection of the detect type; 0 when started. */
+    virtual int BeginDetect(unsigned int nDetectType) { (void)nDetectType; return -80000; }
+    /** The next result (one reference for the caller) within nWaitMs; 0 with it. */
+    virtual int GetDetectResult(IQsDetectResult** ppResult, unsigned int nWaitMs)
+    {
+        (void)ppResult; (void)nWaitMs;
+        return -80000;
+    }
+    virtual int EndDetect() { return -80000; }
+    /** One single-shot result with the parameter block (may be null) for the caller. */
+    virtual int Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult)
+    {
+        (void)pParam; (void)nParamSize; (void)ppResult;
+        return -80000;
+    }
 };
 
 /** Side interfaces of the device object, reached by run-time cast. */

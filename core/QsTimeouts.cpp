@@ -32,6 +32,8 @@ void QsResetTimeouts()
     t.nProcessWakeMs = defaults.nProcessWakeMs.load();
     t.nRequestWakeMs = defaults.nRequestWakeMs.load();
     t.nPushRoomWaitMs = defaults.nPushRoomWaitMs.load();
+    t.nCapturePullMs = defaults.nCapturePullMs.load();
+    t.nImageWaitMs = defaults.nImageWaitMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -56,4 +58,6 @@ void QsTimeoutsForTest()
     t.nSwingIdleWaitMs = 300;
     t.nSwingPollMs = 10;
     t.nSwingLaserWaitMs = 50;
+    t.nCapturePullMs = 20;
+    t.nImageWaitMs = 300;
 }

@@ -35,6 +35,8 @@ struct SQsTimeouts
     std::atomic<unsigned int> nProcessWakeMs{10};        ///< longest idle turn of a device's process worker
     std::atomic<unsigned int> nRequestWakeMs{10};        ///< longest idle turn of a device's request worker
     std::atomic<unsigned int> nPushRoomWaitMs{100};      ///< receive thread's wait for room in a full push queue
+    std::atomic<unsigned int> nCapturePullMs{500};       ///< one pull of a binocular capture from its device
+    std::atomic<unsigned int> nImageWaitMs{5000};        ///< wait for one image pair of a capture's request
 };
 
 /** The library's waits. */

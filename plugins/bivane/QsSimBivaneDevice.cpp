@@ -4,7 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "QsSimBivaneResult.h"
 #include "QsSimBivaneScene.h"
+
+#include <chrono>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -46,6 +51,8 @@ void CQsSimBivaneDevice::Close()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bOpen = false;
+    m_bCapturing = false;
+    m_bDetectRun = false;
     m_pCallBack = nullptr;
 }
 
@@ -113,18 +120,132 @@ bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
     return true;
 }
 
-int CQsSimBivaneDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs)
+int CQsSimBivaneDevice::_MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
 {
-    (void)nTimeoutMs; // the images are made at once
-    if (ppLeft == nullptr && ppRight == nullptr) return -59998;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bOpen) return -79988;
     if (ppLeft != nullptr && !_MakeImage(QsSimBivaneScene::LeftColumn(m_nWidth), ppLeft)) return -79950;
     if (ppRight != nullptr && !_MakeImage(QsSimBivaneScene::RightColumn(m_nWidth), ppRight)) {
         if (ppLeft != nullptr) QsSafeRelease(ppLeft);
         return -79950;
     }
     return 0;
+}
+
+int CQsSimBivaneDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs)
+{
+    (void)nTimeoutMs; // the images are made at once
+    if (ppLeft == nullptr && ppRight == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    return _MakePair(ppLeft, ppRight);
+}
+
+bool CQsSimBivaneDevice::IsAutoDetecting()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bCapturing || m_bDetectRun;
+}
+
+int CQsSimBivaneDevice::BeginCapture()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    if (m_bCapturing || m_bDetectRun) return -79971;
+    m_bCapturing = true;
+    return 0;
+}
+
+bool CQsSimBivaneDevice::_WaitFrame(unsigned int nWaitMs, bool bCapture)
+{
+    unsigned int nPeriodMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!(bCapture ? m_bCapturing : m_bDetectRun)) return false;
+        nPeriodMs = 1000u / (m_nFrameRate > 0 ? m_nFrameRate : 1u);
+    }
+    if (nPeriodMs > nWaitMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(nWaitMs));
+        return false; // no frame within the wait
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(nPeriodMs));
+    return true;
+}
+
+int CQsSimBivaneDevice::GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs)
+{
+    if (ppLeft == nullptr || ppRight == nullptr) return -59998;
+    if (!_WaitFrame(nWaitMs, true)) return -79997;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bCapturing) return -79997;
+    return _MakePair(ppLeft, ppRight);
+}
+
+int CQsSimBivaneDevice::EndCapture()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bCapturing = false;
+    return 0;
+}
+
+int CQsSimBivaneDevice::BeginDetect(unsigned int nDetectType)
+{
+    // The laser line and the device's own tools: 3D model object, circle, infrared marks, gangue.
+    if (nDetectType != 0 && nDetectType != 11 && nDetectType != 12 && nDetectType != 18 && nDetectType != 19 &&
+        nDetectType != 21) {
+        return -80000;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    if (m_bCapturing || m_bDetectRun) return -79971;
+    m_bDetectRun = true;
+    m_nRunType = nDetectType;
+    m_nFrameIndex = 0;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetDetectResult(IQsDetectResult** ppResult, unsigned int nWaitMs)
+{
+    if (ppResult == nullptr) return -59998;
+    if (!_WaitFrame(nWaitMs, false)) return -79997;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bDetectRun) return -79997;
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    const int nStatus = _MakePair(&pLeft, &pRight);
+    if (nStatus == 0) {
+        const int64_t nIndex = m_nFrameIndex++;
+        *ppResult = new (std::nothrow)
+            CQsSimBivaneResult(static_cast<int>(m_nRunType), nIndex, nIndex * (1000 / m_nFrameRate), pLeft, pRight);
+    }
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
+    if (nStatus != 0) return nStatus;
+    return *ppResult != nullptr ? 0 : -79950;
+}
+
+int CQsSimBivaneDevice::EndDetect()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bDetectRun = false;
+    return 0;
+}
+
+int CQsSimBivaneDevice::Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult)
+{
+    if (ppResult == nullptr || (nParamSize > 0 && pParam == nullptr)) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    const int nStatus = _MakePair(&pLeft, &pRight);
+    if (nStatus == 0) {
+        // The laser line comes with its parameter block; the device's own tools without.
+        const int nType = nParamSize > 0 ? 0 : m_nDetectMode;
+        *ppResult = new (std::nothrow) CQsSimBivaneResult(nType, 0, 0, pLeft, pRight);
+    }
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
+    if (nStatus != 0) return nStatus;
+    return *ppResult != nullptr ? 0 : -79950;
 }
 
 int CQsSimBivaneDevice::GetQMatrix(double* pQ)

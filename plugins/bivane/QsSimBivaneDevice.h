@@ -42,9 +42,22 @@ public:
     void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) override;
     int QueryFixedDisparity() override { return 0; }
 
+    bool IsAutoDetecting() override;
+    int BeginCapture() override;
+    int GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs) override;
+    int EndCapture() override;
+    int BeginDetect(unsigned int nDetectType) override;
+    int GetDetectResult(IQsDetectResult** ppResult, unsigned int nWaitMs) override;
+    int EndDetect() override;
+    int Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult) override;
+
 private:
     ~CQsSimBivaneDevice() override;
     bool _MakeImage(int nColumn, IQsSurface** ppSurface);
+    /** Under the lock: a new image pair. */
+    int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);
+    /** Waits for the next frame of a run (the frame period, at most nWaitMs); false when the run ended. */
+    bool _WaitFrame(unsigned int nWaitMs, bool bCapture);
 
     std::mutex m_mutex;
     SQsDxBivaneDeviceInfoEx m_info;
@@ -60,4 +73,8 @@ private:
     EQsDxExposeMode m_eExposeMode = static_cast<EQsDxExposeMode>(0);
     unsigned int m_nExpose = 1000;
     int m_nDetectMode = 0;
+    bool m_bCapturing = false;
+    bool m_bDetectRun = false;
+    unsigned int m_nRunType = 0;
+    int64_t m_nFrameIndex = 0;
 };
