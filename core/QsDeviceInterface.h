@@ -474,6 +474,7 @@ public:
     virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
     /** The fixed disparity (pixels) between the left and the right image. */
     virtual int QueryFixedDisparity() { return 0; }
+    virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
 
     // Continuous capture and detection, pulled by the binocular capture.
     /** True while the device runs a capture or a detection. */

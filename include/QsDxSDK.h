@@ -987,7 +987,8 @@ typedef struct SQsDxRange
     int32_t nMax; /* 4 */
 } SQsDxRange;
 
-/* Detect ROI, exposure, gain and frame rate. */
+/* Detect ROI, exposure, gain and frame rate. A binocular device (kind 1) is
+ * served by its plug-in, whose codes pass through; it sets without read-back. */
 
 /**
  * Aligns a ROI pair in place to the device's rules (resolution, minimum width).

@@ -363,3 +363,12 @@ void CQsSimBivaneDevice::RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallB
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pCallBack = pCallBack;
 }
+
+int CQsSimBivaneDevice::SetCameraGain(unsigned int nSensor, unsigned short nGain)
+{
+    if (nSensor < 1 || nSensor > 2) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrGain[nSensor - 1] = nGain;
+    return 0;
+}
+

@@ -41,6 +41,8 @@ public:
     int SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize) override;
     void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) override;
     int QueryFixedDisparity() override { return 0; }
+    /** Sensors 1 (left) and 2 (right). */
+    int SetCameraGain(unsigned int nSensor, unsigned short nGain) override;
 
     bool IsAutoDetecting() override;
     int BeginCapture() override;
@@ -73,6 +75,7 @@ private:
     EQsDxExposeMode m_eExposeMode = static_cast<EQsDxExposeMode>(0);
     unsigned int m_nExpose = 1000;
     int m_nDetectMode = 0;
+    unsigned short m_arrGain[2] = {1, 1};
     bool m_bCapturing = false;
     bool m_bDetectRun = false;
     unsigned int m_nRunType = 0;

@@ -186,6 +186,32 @@ TEST_F(BivaneRoadTest, SettingsAndCommandsReachTheDevice)
     EXPECT_TRUE(pDevice->IsDeviceDetecting());
 }
 
+TEST_F(BivaneRoadTest, DeviceSettingsThroughTheExports)
+{
+    OpenFirst();
+    const SQsDxROIRect left = {10, 300, 20, 400};
+    const SQsDxROIRect right = {0, 280, 20, 400};
+    ASSERT_EQ(QsDx_ConfigDetectROI(m_hDevice, &left, &right), 0);
+    SQsDxROIRect l = {}, r = {};
+    ASSERT_EQ(QsDx_GetConfigDetectROI(m_hDevice, &l, &r), 0);
+    EXPECT_EQ(l.nLeft, 10);
+    EXPECT_EQ(r.nRight, 280);
+    const SQsDxROIRect outside = {0, 1 << 20, 0, 10};
+    EXPECT_EQ(QsDx_ConfigDetectROI(m_hDevice, &outside, &right), -59998); // the plug-in's code
+    ASSERT_EQ(QsDx_ConfigEyeExpose(m_hDevice, keExposeMode_Auto, 777), 0);
+    EQsDxExposeMode eMode = keExposeMode_Manual;
+    unsigned int nValue = 0;
+    ASSERT_EQ(QsDx_GetConfigEyeExpose(m_hDevice, &eMode, &nValue), 0);
+    EXPECT_EQ(eMode, keExposeMode_Auto);
+    EXPECT_EQ(nValue, 777u);
+    ASSERT_EQ(QsDx_SetFrameRate(m_hDevice, 0x10000 + 25), 0); // the low 16 bits
+    int nRate = 0;
+    ASSERT_EQ(QsDx_GetFrameRate(m_hDevice, &nRate), 0);
+    EXPECT_EQ(nRate, 25);
+    EXPECT_EQ(QsDx_SetCameraGain(m_hDevice, 1, 8), 0);
+    EXPECT_EQ(QsDx_SetCameraGain(m_hDevice, 3, 8), -59998);
+}
+
 TEST_F(BivaneRoadTest, NamedAlgorithmLibraryOnTheHandle)
 {
     void* pObject = nullptr;
