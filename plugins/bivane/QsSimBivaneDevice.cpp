@@ -372,3 +372,103 @@ int CQsSimBivaneDevice::SetCameraGain(unsigned int nSensor, unsigned short nGain
     return 0;
 }
 
+
+// ---- maintenance settings: kept as given -------------------------------------
+
+#define QS_SIM_SET(Op, Type, Member)                                                                                  \
+    int CQsSimBivaneDevice::Op(Type value)                                                                           \
+    {                                                                                                                \
+        std::lock_guard<std::mutex> lock(m_mutex);                                                                   \
+        Member = value;                                                                                              \
+        return 0;                                                                                                    \
+    }
+QS_SIM_SET(SetDebugCode, double, m_dDebugCode)
+QS_SIM_SET(SetLogType, int, m_nLogType)
+QS_SIM_SET(EnablePicTransfer, unsigned char, m_byPicTransfer)
+QS_SIM_SET(SetCounterDetectMode, int, m_nCounterMode)
+QS_SIM_SET(EnableEyeROI, unsigned char, m_byEyeROI)
+QS_SIM_SET(EnableEdgeImage, unsigned char, m_byEdgeImage)
+QS_SIM_SET(EnableEnhancedDetection, unsigned char, m_byEnhanced)
+QS_SIM_SET(EnableDetectLowLevelLaser, unsigned char, m_byLowLevel)
+QS_SIM_SET(SetGangueTargetCount, unsigned int, m_nGangueCount)
+#undef QS_SIM_SET
+
+int CQsSimBivaneDevice::IsEnableEyeROI(unsigned char& byOn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    byOn = m_byEyeROI;
+    return 0;
+}
+
+int CQsSimBivaneDevice::IsEnableEdgeImage(unsigned char& byOn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    byOn = m_byEdgeImage;
+    return 0;
+}
+
+unsigned char CQsSimBivaneDevice::IsEnableEnhancedDetection(int* pnStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pnStatus != nullptr) *pnStatus = 0;
+    return m_byEnhanced;
+}
+
+unsigned char CQsSimBivaneDevice::IsEnableDetectLowLevelLaser(int* pnStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pnStatus != nullptr) *pnStatus = 0;
+    return m_byLowLevel;
+}
+
+int CQsSimBivaneDevice::ConfigThres(unsigned int nFirst, unsigned int nSecond)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrThres[0] = nFirst;
+    m_arrThres[1] = nSecond;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond)
+{
+    if (pnFirst == nullptr || pnSecond == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *pnFirst = m_arrThres[0];
+    *pnSecond = m_arrThres[1];
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetExposeThres(unsigned int nFirst, unsigned int nSecond)
+{
+    if (nFirst > nSecond) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrExposeThres[0] = nFirst;
+    m_arrExposeThres[1] = nSecond;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond)
+{
+    if (pnFirst == nullptr || pnSecond == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *pnFirst = m_arrExposeThres[0];
+    *pnSecond = m_arrExposeThres[1];
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetRobotCalibParam(const double* pMatrix)
+{
+    if (pMatrix == nullptr) return -59998;
+    if (pMatrix[12] != 0.0 || pMatrix[13] != 0.0 || pMatrix[14] != 0.0 || pMatrix[15] != 1.0) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memcpy(m_arrRobot, pMatrix, sizeof(m_arrRobot));
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetRobotCalibParam(double* pMatrix)
+{
+    if (pMatrix == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memcpy(pMatrix, m_arrRobot, sizeof(m_arrRobot));
+    return 0;
+}

@@ -44,6 +44,27 @@ public:
     /** Sensors 1 (left) and 2 (right). */
     int SetCameraGain(unsigned int nSensor, unsigned short nGain) override;
 
+    int SetDebugCode(double dCode) override;
+    int SetLogType(int nType) override;
+    int EnablePicTransfer(unsigned char byOn) override;
+    int SetCounterDetectMode(int nMode) override;
+    int ConfigThres(unsigned int nFirst, unsigned int nSecond) override;
+    int GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond) override;
+    int EnableEyeROI(unsigned char byOn) override;
+    int IsEnableEyeROI(unsigned char& byOn) override;
+    int EnableEdgeImage(unsigned char byOn) override;
+    int IsEnableEdgeImage(unsigned char& byOn) override;
+    int SetExposeThres(unsigned int nFirst, unsigned int nSecond) override;
+    int GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond) override;
+    int EnableEnhancedDetection(unsigned char byOn) override;
+    unsigned char IsEnableEnhancedDetection(int* pnStatus) override;
+    int EnableDetectLowLevelLaser(unsigned char byOn) override;
+    unsigned char IsEnableDetectLowLevelLaser(int* pnStatus) override;
+    /** Refuses a matrix whose last row is not (0, 0, 0, 1). */
+    int SetRobotCalibParam(const double* pMatrix) override;
+    int GetRobotCalibParam(double* pMatrix) override;
+    int SetGangueTargetCount(unsigned int nCount) override;
+
     bool IsAutoDetecting() override;
     int BeginCapture() override;
     int GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs) override;
@@ -76,6 +97,18 @@ private:
     unsigned int m_nExpose = 1000;
     int m_nDetectMode = 0;
     unsigned short m_arrGain[2] = {1, 1};
+    double m_dDebugCode = 0;
+    int m_nLogType = 0;
+    unsigned char m_byPicTransfer = 0;
+    int m_nCounterMode = 0;
+    unsigned int m_arrThres[2] = {20, 20};
+    unsigned int m_arrExposeThres[2] = {0, 255};
+    unsigned char m_byEyeROI = 0;
+    unsigned char m_byEdgeImage = 0;
+    unsigned char m_byEnhanced = 0;
+    unsigned char m_byLowLevel = 0;
+    double m_arrRobot[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    unsigned int m_nGangueCount = 0;
     bool m_bCapturing = false;
     bool m_bDetectRun = false;
     unsigned int m_nRunType = 0;

@@ -238,3 +238,84 @@ TEST(BivaneRoadNoInit, QueryAIObjectBeforeInit)
 }
 
 } // namespace
+
+namespace {
+
+class BivaneMaintenanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+        ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
+        SQsDxBivaneInfo info = {};
+        int nCount = 1;
+        ASSERT_EQ(QsDx_GetBivaneDeviceInfo(&info, &nCount), 0);
+        SQsDxOpenDeviceParam param;
+        param.nResolution = 1;
+        int nErr = 0;
+        m_hDevice = QsDx_OpenDevice(&info, &param, &nErr);
+        ASSERT_NE(m_hDevice, nullptr);
+    }
+    void TearDown() override
+    {
+        QsDx_CloseDevice(m_hDevice);
+        QsDx_Destroy();
+    }
+    void* m_hDevice = nullptr;
+};
+
+TEST_F(BivaneMaintenanceTest, SettingsPassThroughToThePlugin)
+{
+    const unsigned int arrThres[2] = {7, 9};
+    ASSERT_EQ(QsDx_ConfigThres(m_hDevice, arrThres), 0);
+    EXPECT_EQ(QsDx_ConfigThres(m_hDevice, nullptr), -59998);
+    unsigned int a = 0, b = 0;
+    ASSERT_EQ(QsDx_GetDetectThres(m_hDevice, &a, &b), 0);
+    EXPECT_EQ(a, 7u);
+    EXPECT_EQ(b, 9u);
+    ASSERT_EQ(QsDx_EnableEyeROI(m_hDevice, 5), 0);
+    int nOn = 0;
+    ASSERT_EQ(QsDx_IsEnableEyeROI(m_hDevice, &nOn), 0);
+    EXPECT_EQ(nOn, 1); // 5 passed as 1
+    EXPECT_EQ(QsDx_SetExposeThres(m_hDevice, 9, 3), -59998); // the plug-in's own refusal
+    EXPECT_EQ(QsDx_ConfigEyeNetWork(m_hDevice, "192.168.1.2", "255.255.255.0", "192.168.1.1"), -80000);
+    ASSERT_EQ(QsDx_EnableEnhancedDetection(m_hDevice, 1), 0);
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsEnableEnhancedDetection(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(nStatus, 0);
+
+    // The robot matrix: a refused one still resets to the identity with 0.
+    double arrBad[16] = {};
+    EXPECT_EQ(QsDx_SetRobotCalibParam(m_hDevice, arrBad), -59998);
+    double arrM[16] = {0, -1, 0, 10, 1, 0, 0, 20, 0, 0, 1, 30, 0, 0, 0, 1};
+    ASSERT_EQ(QsDx_SetRobotCalibParam(m_hDevice, arrM), 0);
+    double arrOut[16] = {};
+    ASSERT_EQ(QsDx_GetRobotCalibParam(m_hDevice, arrOut), 0);
+    EXPECT_EQ(arrOut[3], 10.0);
+    EXPECT_EQ(QsDx_ResetRobotCalibParam(m_hDevice), 0);
+    ASSERT_EQ(QsDx_GetRobotCalibParam(m_hDevice, arrOut), 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(arrOut[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+    int nRate = 0;
+    ASSERT_EQ(QsDx_Get3399FrameRate(m_hDevice, &nRate), 0);
+    EXPECT_EQ(nRate, 30);
+    EXPECT_EQ(QsDx_EnableTransPicMode(m_hDevice, 1), 0);
+    EXPECT_EQ(QsDx_SetGangueTargetCount(m_hDevice, 4), 0);
+}
+
+TEST(BivaneMaintenanceFrameTest, CodesWithoutADevice)
+{
+    EXPECT_EQ(QsDx_ConfigThres(nullptr, nullptr), -60000);
+    int nStatus = 0;
+    EXPECT_EQ(QsDx_IsEnableEnhancedDetection(nullptr, &nStatus), 0);
+    EXPECT_EQ(nStatus, -60000);
+    EXPECT_EQ(QsDx_ResetRobotCalibParam(nullptr), -79995); // no frame: not initialised is not tested
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    EXPECT_EQ(QsDx_ConfigThres(nullptr, nullptr), -79995);
+    EXPECT_EQ(QsDx_SetBivaneLogType(nullptr, 1), -79995);
+    QsDx_Destroy();
+}
+
+} // namespace
