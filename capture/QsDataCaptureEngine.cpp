@@ -1,6 +1,7 @@
 #include "capture/QsDataCaptureEngine.h"
 
 #include "capture/QsBivaneDataCapture.h"
+#include "capture/QsCorvaneEyeDataCapture.h"
 
 #include "QsCallLog.h"
 #include "capture/QsSourceDataCapture.h"
@@ -64,7 +65,10 @@ bool CQsDataCaptureEngine::_QueryCapture(IQsUnknown* pSource, IQsDataCapture** p
             bKnown = true;
             CQsBivaneDataCapture::CreateInstance(pDevice, &pCapture);
         }
-        // Colour cameras (type 3) get their capture with their device family.
+        if (nType == QS_DEVICE_CAMERA) {
+            bKnown = true;
+            CQsCorvaneEyeDataCapture::CreateInstance(pDevice, &pCapture);
+        }
     }
     if (pCapture == nullptr) {
         if (IQsDataSource* pDataSource = dynamic_cast<IQsDataSource*>(pSource)) {
