@@ -265,6 +265,12 @@ public:
     /** Gain of image sensor 1 (left) or 2 (right); -80000 for another sensor. */
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
 
+    // Image pipeline switches of the device.
+    virtual int SetImageQuality(int nQuality) { (void)nQuality; return -80000; }
+    virtual int SwitchAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SwitchDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
+
     // Maintenance operations; the plug-in fixes the meaning of every argument.
     virtual int SetDebugCode(double dCode) { (void)dCode; return -80000; }
     virtual int SetLogType(int nType) { (void)nType; return -80000; }
@@ -533,6 +539,12 @@ public:
     /** The fixed disparity (pixels) between the left and the right image. */
     virtual int QueryFixedDisparity() { return 0; }
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
+
+    // Image pipeline switches of the device.
+    virtual int SetImageQuality(int nQuality) { (void)nQuality; return -80000; }
+    virtual int SwitchAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SwitchDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
 
     // Maintenance operations; the plug-in fixes the meaning of every argument.
     virtual int SetDebugCode(double dCode) { (void)dCode; return -80000; }

@@ -382,6 +382,10 @@ int CQsSimBivaneDevice::SetCameraGain(unsigned int nSensor, unsigned short nGain
         Member = value;                                                                                              \
         return 0;                                                                                                    \
     }
+QS_SIM_SET(SetImageQuality, int, m_nImageQuality)
+QS_SIM_SET(SwitchAccelerator, unsigned char, m_byAccelerator)
+QS_SIM_SET(SwitchDynamicROI, unsigned char, m_byDynamicROI)
+QS_SIM_SET(EnableDenoise, unsigned char, m_byDenoise)
 QS_SIM_SET(SetDebugCode, double, m_dDebugCode)
 QS_SIM_SET(SetLogType, int, m_nLogType)
 QS_SIM_SET(EnablePicTransfer, unsigned char, m_byPicTransfer)

@@ -44,6 +44,10 @@ public:
     /** Sensors 1 (left) and 2 (right). */
     int SetCameraGain(unsigned int nSensor, unsigned short nGain) override;
 
+    int SetImageQuality(int nQuality) override;
+    int SwitchAccelerator(unsigned char byOn) override;
+    int SwitchDynamicROI(unsigned char byOn) override;
+    int EnableDenoise(unsigned char byOn) override;
     int SetDebugCode(double dCode) override;
     int SetLogType(int nType) override;
     int EnablePicTransfer(unsigned char byOn) override;
@@ -97,6 +101,10 @@ private:
     unsigned int m_nExpose = 1000;
     int m_nDetectMode = 0;
     unsigned short m_arrGain[2] = {1, 1};
+    int m_nImageQuality = 0;
+    unsigned char m_byAccelerator = 0;
+    unsigned char m_byDynamicROI = 0;
+    unsigned char m_byDenoise = 0;
     double m_dDebugCode = 0;
     int m_nLogType = 0;
     unsigned char m_byPicTransfer = 0;
