@@ -4,6 +4,7 @@
 #include <new>
 
 #include "QsGlobalSetting.h"
+#include "capture/QsCaptureImagePair.h"
 #include "QsLogUtils.h"
 #include "core/QsTextUtils.h"
 #include "core/QsTimeouts.h"
@@ -55,17 +56,7 @@ CQsCorvaneEyeDataCapture::~CQsCorvaneEyeDataCapture()
 
 int CQsCorvaneEyeDataCapture::RequestSurface(IQsSurfaceCollection** ppSurfaces)
 {
-    if (ppSurfaces == nullptr || m_pIDevice == nullptr) return -79993;
-    IQsSurface* pLeft = nullptr;
-    IQsSurface* pRight = nullptr;
-    if (m_pIDevice->GetImage(&pLeft, &pRight, static_cast<int>(QsGetTimeouts().nImageWaitMs.load())) == 0 &&
-        QsCreateSurfaceCollection(ppSurfaces) && *ppSurfaces != nullptr) {
-        (*ppSurfaces)->SetSurface(0, pLeft);
-        (*ppSurfaces)->SetSurface(1, pRight);
-    }
-    QsSafeRelease(&pLeft);
-    QsSafeRelease(&pRight);
-    return *ppSurfaces != nullptr ? 0 : -79959;
+    return QsRequestImagePair(m_pIDevice, ppSurfaces);
 }
 
 int CQsCorvaneEyeDataCapture::RequestData(unsigned int nCode, IQsDetectResult** ppResult)

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BivaneTestUtil.h"
 #include "QsDxSDK.h"
 #include "QsGlobalSetting.h"
 #include "capture/QsBivaneDataCapture.h"
@@ -236,15 +237,8 @@ TEST(BivaneCaptureRoadTest, RunsAgainstTheSimulatedDevice)
 {
     const int arrInit[1] = {0};
     ASSERT_EQ(QsDx_Init(arrInit), 0);
-    ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
-    SQsDxBivaneInfo info = {};
-    int nCount = 1;
-    ASSERT_EQ(QsDx_GetBivaneDeviceInfo(&info, &nCount), 0);
-    SQsDxOpenDeviceParam param;
-    param.nResolution = 1;
-    int nErr = 0;
-    void* hDevice = QsDx_OpenDevice(&info, &param, &nErr);
-    ASSERT_NE(hDevice, nullptr);
+    void* hDevice = nullptr;
+    OpenSimulatedBivane(&hDevice);
     CQsAutoRelease<IQsDevice> spDevice;
     ASSERT_TRUE(QsSDKAppHelper::QueryDevice(hDevice, spDevice.Receive()));
     auto* pBivane = dynamic_cast<IQsBivaneDevice*>(spDevice.Get());

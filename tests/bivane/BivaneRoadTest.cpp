@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <vector>
 
+#include "BivaneTestUtil.h"
 #include "QsDxSDK.h"
 #include "core/QsDeviceInterface.h"
 #include "core/QsSDKAppHelper.h"
@@ -39,21 +40,7 @@ protected:
         if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
         QsDx_Destroy();
     }
-    /** Searches binocular devices only and opens the first with resolution index 1. */
-    void OpenFirst()
-    {
-        ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
-        int nCount = 0;
-        ASSERT_EQ(QsDx_GetBivaneDeviceInfo(nullptr, &nCount), 0);
-        ASSERT_EQ(nCount, 1);
-        ASSERT_EQ(QsDx_GetBivaneDeviceInfo(&m_info, &nCount), 0);
-        SQsDxOpenDeviceParam param;
-        param.nResolution = 1;
-        int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(&m_info, &param, &nErr);
-        ASSERT_EQ(nErr, 0);
-        ASSERT_NE(m_hDevice, nullptr);
-    }
+    void OpenFirst() { OpenSimulatedBivane(&m_hDevice, &m_info); }
     IQsBivaneDevice* Device()
     {
         CQsAutoRelease<IQsDevice> spDevice;
@@ -248,15 +235,7 @@ protected:
     {
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
-        ASSERT_EQ(QsDx_ResearchDevice(0x1), 0);
-        SQsDxBivaneInfo info = {};
-        int nCount = 1;
-        ASSERT_EQ(QsDx_GetBivaneDeviceInfo(&info, &nCount), 0);
-        SQsDxOpenDeviceParam param;
-        param.nResolution = 1;
-        int nErr = 0;
-        m_hDevice = QsDx_OpenDevice(&info, &param, &nErr);
-        ASSERT_NE(m_hDevice, nullptr);
+        OpenSimulatedBivane(&m_hDevice);
     }
     void TearDown() override
     {
