@@ -5,11 +5,13 @@
 #include "core/QsInternal.h"
 
 /**
- * A bare file name is searched only along the run path of the library (the
- * SDK's plug-in folder beside it) and the system's library path, never in the
- * current folder: a library that the search resolves to a relative location
- * is refused. A name with a slash is loaded from that path as it stands.
- * Libraries are never unloaded; the handle stays valid for the process.
+ * A bare file name is searched, in the loader's order, along the library
+ * path of the environment, the run path of the SDK (the plug-in folder beside
+ * it) and the system's folders, then in the loader's cache; never in the
+ * current folder: relative search folders are skipped, and a library that the
+ * loader resolves to a relative location is refused. A name with a slash is
+ * loaded from that path as it stands. Libraries are never unloaded; the
+ * handle stays valid for the process.
  */
 class CQsPluginLibrary
 {

@@ -10,6 +10,7 @@
 #include "BivaneTestUtil.h"
 #include "QsDxSDK.h"
 #include "core/QsDeviceInterface.h"
+#include "core/QsPluginLibrary.h"
 #include "core/QsSDKAppHelper.h"
 
 namespace {
@@ -53,9 +54,17 @@ protected:
 
 TEST_F(BivaneRoadTest, ThePluginIsLoadedFromThePluginFolder)
 {
-    // Loaded at start-up and never unloaded: a second open finds it mapped.
-    void* hLib = dlopen("libQsBivaneDevice.so", RTLD_LAZY | RTLD_NOLOAD);
+    // Loaded at start-up and never unloaded: the same search finds it already mapped.
+    void* hLib = CQsPluginLibrary::Open("libQsBivaneDevice.so", true);
     ASSERT_NE(hLib, nullptr);
+    void* hPath = nullptr;
+    {
+        Dl_info self{};
+        ASSERT_NE(dladdr(dlsym(hLib, "QsCreateBivaneDevice"), &self), 0);
+        hPath = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    }
+    EXPECT_EQ(hPath, hLib);
+    if (hPath != nullptr) dlclose(hPath);
     Dl_info info{};
     ASSERT_NE(dladdr(dlsym(hLib, "QsCreateBivaneEnumrator"), &info), 0);
     EXPECT_NE(std::strstr(info.dli_fname, "/QsDxSDK/plugins/libQsBivaneDevice.so"), nullptr) << info.dli_fname;
@@ -80,10 +89,13 @@ TEST_F(BivaneRoadTest, OpenNeedsABinocularResolution)
     int nErr = 0;
     EXPECT_EQ(QsDx_OpenDevice(&m_info, &param, &nErr), nullptr);
     EXPECT_EQ(nErr, -79994);
-    SQsDxBivaneInfo unknown = m_info;
+    // A full 736-byte record of a device the plug-in does not know.
+    SQsDxBivaneDeviceInfoEx unknown = {};
+    std::memcpy(&unknown, &m_info, sizeof(m_info));
+    unknown.nSize = QSDX_BIVANE_INFO_EX_SIZE;
     std::strcpy(unknown.szDeviceKey, "no-such-binocular");
     param.nResolution = 1;
-    EXPECT_EQ(QsDx_OpenDevice(&unknown, &param, &nErr), nullptr);
+    EXPECT_EQ(QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&unknown), &param, &nErr), nullptr);
     EXPECT_NE(nErr, 0);
 }
 
