@@ -7,6 +7,7 @@
 
 #include "detect/QsBivaneDetectLaserBlock.h"
 #include "detect/QsBivaneResultDataMemBlock.h"
+#include "detect/QsDetectFactory.h"
 
 namespace {
 
@@ -183,6 +184,36 @@ TEST_F(BivaneLaserBlockTest, FramesBeyondTheWorkBlock)
     auto* p = static_cast<SQsDxPointRGBA_D*>(block->Get3DResult(QS_RESULT_POINT_RGBA_D, nCount));
     ASSERT_EQ(nCount, 3000);
     EXPECT_EQ(p[2999].z, 3.0);
+}
+
+TEST_F(BivaneLaserBlockTest, TheDetectFactoryMakesTheBlock)
+{
+    CQsAutoRelease<IQsDetectFactory> factory;
+    ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
+    const std::vector<unsigned char> vec = Buffer({}, 1, {{50, -25, 5000}});
+    CQsAutoRelease<IQsMemBlock> block;
+    ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size()), block.Receive()));
+    IQsMemBlock::SQsLockMemory lock;
+    block->LockMemory(lock);
+    std::memcpy(lock.pData, vec.data(), vec.size());
+    block->UnLockMemory();
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
+    ASSERT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 0, static_cast<unsigned int>(vec.size()),
+                                                            view.Receive()));
+    SQsCreateDetectResultParam param;
+    std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
+    param.nFrameIndex = 41;
+    param.nDisparityOffset = 3;
+    IQsTessilResultBlock* pLaser = nullptr;
+    EXPECT_FALSE(factory->CreateDetectLaserBlock(nullptr, m_mem.Get(), m_surfaces.Get(), param, &pLaser));
+    ASSERT_TRUE(factory->CreateDetectLaserBlock(view.Get(), m_mem.Get(), m_surfaces.Get(), param, &pLaser));
+    CQsAutoRelease<IQsTessilResultBlock> laser(pLaser);
+    EXPECT_EQ(pLaser->GetFrameIndex(), 41u);
+    int nCount = 0;
+    auto* p2 = static_cast<SQsDx2DPosition*>(pLaser->Get2DResult(QS_RESULT_3D_POSITION, nCount));
+    ASSERT_EQ(nCount, 1);
+    EXPECT_EQ(p2[0].left.x, 330);
+    EXPECT_EQ(p2[0].right.x, 313); // 310 shifted by the disparity offset
 }
 
 TEST(BivaneMemViewTest, WindowStaysInsideTheBlock)
