@@ -60,7 +60,7 @@ QSDX_API int QsDx_ConfigDetectROI(void* hDevice, const SQsDxROIRect* pLeft, cons
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (pLeft == nullptr || pRight == nullptr) return QS_CONFIG_INVALID_PARAM;
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice, [&](IQsBivaneDevice* pBivane) { return pBivane->SetDetectROI(*pLeft, *pRight); },
             [&](IQsEyeDevice* pEye) { return SetROIWithReadBack(pEye, *pLeft, *pRight); });
     });
 }
@@ -70,7 +70,7 @@ QSDX_API int QsDx_GetConfigDetectROI(void* hDevice, SQsDxROIRect* pLeft, SQsDxRO
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (pLeft == nullptr || pRight == nullptr) return QS_CONFIG_INVALID_PARAM;
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice, [&](IQsBivaneDevice* pBivane) { return pBivane->GetDetectROI(*pLeft, *pRight); },
             [&](IQsEyeDevice* pEye) { return pEye->GetDetectROI(*pLeft, *pRight); });
     });
 }
@@ -82,7 +82,7 @@ QSDX_API int QsDx_ConfigDetectROIWithFormat(void* hDevice, SQsDxROIRect* pLeft, 
         const int nFormat = FormatROIPair(hDevice, pLeft, pRight, 0, false);
         if (nFormat != 0) return nFormat;
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice, [&](IQsBivaneDevice* pBivane) { return pBivane->SetDetectROI(*pLeft, *pRight); },
             [&](IQsEyeDevice* pEye) { return pEye->SetDetectROI(*pLeft, *pRight); });
     });
 }
@@ -104,6 +104,8 @@ QSDX_API int QsDx_CalcWorkRangeFromROI(void* hDevice, double* pdFirst, double* p
         int nFixDisparity = 0;
         if ((nKind == QS_DEVICE_TESSIL || nKind == QS_DEVICE_ORDANE) && spEye->GetDeviceInfo() != nullptr) {
             nFixDisparity = static_cast<const SQsDxEyeDeviceInfoEx*>(spEye->GetDeviceInfo())->nFixDisparity;
+        } else if (auto* pBivane = dynamic_cast<IQsBivaneDevice*>(spEye.Get())) {
+            nFixDisparity = pBivane->QueryFixedDisparity();
         }
         return QsDetectUtils::QueryDistanceFromROI(&left.nLeft, &right.nLeft, arrQ, nFixDisparity, pdFirst, pdSecond);
     });
@@ -113,7 +115,7 @@ QSDX_API int QsDx_ConfigEyeExpose(void* hDevice, EQsDxExposeMode eMode, unsigned
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice, [&](IQsBivaneDevice* pBivane) { return pBivane->SetExpose(eMode, nValue); },
             [&](IQsEyeDevice* pEye) { return pEye->SetExpose(eMode, nValue); });
     });
 }
@@ -123,7 +125,7 @@ QSDX_API int QsDx_GetConfigEyeExpose(void* hDevice, EQsDxExposeMode* peMode, uns
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (peMode == nullptr || pnValue == nullptr) return QS_CONFIG_INVALID_PARAM;
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice, [&](IQsBivaneDevice* pBivane) { return pBivane->GetExpose(*peMode, *pnValue); },
             [&](IQsEyeDevice* pEye) { return pEye->GetExpose(*peMode, *pnValue); });
     });
 }
@@ -153,7 +155,11 @@ QSDX_API int QsDx_SetCameraGain(void* hDevice, int nCamera, int nGain)
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice,
+            [&](IQsBivaneDevice* pBivane) {
+                return pBivane->SetCameraGain(static_cast<unsigned int>(nCamera),
+                                              static_cast<unsigned short>(static_cast<unsigned int>(nGain) & 0xFFFFu));
+            },
             [&](IQsEyeDevice* pEye) {
                 auto* pTessil = dynamic_cast<IQsTessilDevice*>(pEye);
                 if (pTessil == nullptr) return QS_CONFIG_NOT_SUPPORTED;
@@ -181,7 +187,10 @@ QSDX_API int QsDx_SetFrameRate(void* hDevice, int nRate)
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice,
+            [&](IQsBivaneDevice* pBivane) {
+                return pBivane->SetFrameRate(static_cast<unsigned short>(static_cast<unsigned int>(nRate) & 0xFFFFu));
+            },
             [&](IQsEyeDevice* pEye) {
                 return pEye->SetFrameRate(static_cast<unsigned short>(static_cast<unsigned int>(nRate) & 0xFFFFu));
             });

@@ -1,5 +1,8 @@
 #include "capture/QsDataCaptureEngine.h"
 
+#include "capture/QsBivaneDataCapture.h"
+#include "capture/QsCorvaneEyeDataCapture.h"
+
 #include "QsCallLog.h"
 #include "capture/QsSourceDataCapture.h"
 #include "capture/QsTessilDataCapture.h"
@@ -58,8 +61,14 @@ bool CQsDataCaptureEngine::_QueryCapture(IQsUnknown* pSource, IQsDataCapture** p
             bKnown = true;
             CQsTessilDataCapture::CreateInstance(pDevice, &pCapture);
         }
-        // Colour cameras (type 3) and binocular devices (type 1) get their
-        // captures with their device families; until then nothing is made.
+        if (nType == QS_DEVICE_BIVANE) {
+            bKnown = true;
+            CQsBivaneDataCapture::CreateInstance(pDevice, &pCapture);
+        }
+        if (nType == QS_DEVICE_CAMERA) {
+            bKnown = true;
+            CQsCorvaneEyeDataCapture::CreateInstance(pDevice, &pCapture);
+        }
     }
     if (pCapture == nullptr) {
         if (IQsDataSource* pDataSource = dynamic_cast<IQsDataSource*>(pSource)) {

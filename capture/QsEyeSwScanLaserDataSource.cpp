@@ -40,9 +40,8 @@ bool CQsEyeSwScanLaserDataSource::_Init(IQsEyeAlgoFactory* pFactory, IQsSurfaceP
     if (pLaser == nullptr) return false;
     double arrQ[16] = {};
     if (pLaser->GetQMatrix(arrQ) != 0) return false;
-    const SQsLaserScanPluginEntry* pEntry = QsLaserScanPlugin::Load(pFactory);
-    if (pEntry == nullptr) return false;
-    if (!CQsLaserScanAlgo::CreateInstance(pPool, arrQ, &m_pAlgo, pEntry)) return false;
+    if (pFactory->LoadAlgoLibrary(7, pDevice) != 0) return false;
+    if (!CQsLaserScanAlgo::CreateInstance(pPool, arrQ, &m_pAlgo)) return false;
     pDevice->AddRef();
     QsSafeRelease(&m_pIDevice);
     m_pIDevice = pDevice;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "capture/QsDetectResultDebug.h"
-#include "capture/QsLaserScanPlugin.h"
+#include "QsLaserScanPluginAPI.h"
 #include "detect/QsDetectLaserResult.h"
 
 /**

@@ -277,6 +277,70 @@ public:
     virtual unsigned char IsEnableAutoRoateAngle() { return 0; }
     /** Gain of image sensor 1 (left) or 2 (right); -80000 for another sensor. */
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
+
+    // Image pipeline switches of the device.
+    virtual int SetImageQuality(int nQuality) { (void)nQuality; return -80000; }
+    virtual int SwitchAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SwitchDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
+
+    // Maintenance operations; the plug-in fixes the meaning of every argument.
+    virtual int SetDebugCode(double dCode) { (void)dCode; return -80000; }
+    virtual int SetLogType(int nType) { (void)nType; return -80000; }
+    virtual int EnablePicTransfer(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SetCounterDetectMode(int nMode) { (void)nMode; return -80000; }
+    virtual int ConfigThres(unsigned int nFirst, unsigned int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
+    virtual int GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond) { (void)pnFirst; (void)pnSecond; return -80000; }
+    virtual int EnableEyeROI(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableEyeROI(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableEdgeImage(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableEdgeImage(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetExposeThres(unsigned int nFirst, unsigned int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
+    virtual int GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond) { (void)pnFirst; (void)pnSecond; return -80000; }
+    virtual int ConfigEyeNetWork(const char* pszIP, const char* pszMask, const char* pszGateway)
+    {
+        (void)pszIP; (void)pszMask; (void)pszGateway;
+        return -80000;
+    }
+    virtual int GetConfigEyeNetWork(char* pszIP, char* pszMask, char* pszGateway)
+    {
+        (void)pszIP; (void)pszMask; (void)pszGateway;
+        return -80000;
+    }
+    virtual int ConfigNetWorkAdapterIP(unsigned int nAdapter, const char* pszIP) { (void)nAdapter; (void)pszIP; return -80000; }
+    virtual int GetNetWorkAdapterIP(unsigned int nAdapter, char* pszIP) { (void)nAdapter; (void)pszIP; return -80000; }
+    virtual int ConfigThridNetWorkInfo(const char* pszInfo, unsigned int nValue, bool bOn)
+    {
+        (void)pszInfo; (void)nValue; (void)bOn;
+        return -80000;
+    }
+    virtual int GetConfigThridNetWorkInfo(char* pszInfo, unsigned int* pnValue, bool& bOn)
+    {
+        (void)pszInfo; (void)pnValue; (void)bOn;
+        return -80000;
+    }
+    virtual int ConfigWifiInfo(const char* p1, const char* p2, const char* p3, const char* p4)
+    {
+        (void)p1; (void)p2; (void)p3; (void)p4;
+        return -80000;
+    }
+    virtual int GetConfigWifiInfo(char* p1, char* p2, char* p3, char* p4)
+    {
+        (void)p1; (void)p2; (void)p3; (void)p4;
+        return -80000;
+    }
+    virtual int RenameDeviceName(const char* pszName32) { (void)pszName32; return -80000; }
+    virtual int EnableEnhancedDetection(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableEnhancedDetection(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int EnableDetectLowLevelLaser(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableDetectLowLevelLaser(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int SetDeviceGap(unsigned short nGap) { (void)nGap; return -80000; }
+    /** The robot calibration matrix: 16 doubles, 4 x 4 row by row. */
+    virtual int SetRobotCalibParam(const double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int GetRobotCalibParam(double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int SetGangueTargetCount(unsigned int nCount) { (void)nCount; return -80000; }
+    /** Writes the device id text. */
+    virtual int WriteDeviceID(const char* pszID) { (void)pszID; return -80000; }
     virtual int GetCameraGain(unsigned int nSensor, unsigned short& nGain)
     {
         (void)nSensor; (void)nGain;
@@ -691,19 +755,162 @@ public:
     // ---- end images and colour images ----
 };
 
-/** The binocular device of the device plug-in (made outside the library). */
-class IQsBivaneDevice : public IQsDevice
+/**
+ * Receiver of the binocular device's command replies and device messages
+ * (131, 135, 136, 137). Called on the plug-in's thread; the bytes are lent
+ * for the call. Not reference-counted: the tool that registers it outlives
+ * the registration.
+ */
+class IQsBivaneDeviceCallBack
+{
+public:
+    virtual ~IQsBivaneDeviceCallBack() = default;
+    virtual void OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength) = 0;
+};
+
+/**
+ * A binocular device that takes detection commands; reached by run-time cast
+ * of a kind-1 device. Statuses of the plug-in pass through unchanged.
+ */
+class IQsBivaneDetectDevice : public IQsEyeDevice
 {
 public:
     int GetDeviceType() override { return QS_DEVICE_BIVANE; }
 
-    virtual int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs)
+    /**
+     * Sends command nCode with its payload. With bWait the call returns after
+     * the reply reached the registered receiver (nTimeOutMs -1: the plug-in's
+     * own limit). 0 when done.
+     */
+    virtual int SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs)
     {
-        (void)ppLeft; (void)ppRight; (void)nTimeoutMs;
+        (void)nCode;
+        (void)pPayload;
+        (void)nSize;
+        (void)bWait;
+        (void)nTimeOutMs;
         return -80000;
     }
-    virtual int GetVersion(SQsDxVersionInfo& info) { (void)info; return -80000; }
-    virtual int Reconnect() { return -80000; }
+    /** Sends command nCode and copies its reply into pReply (room the command defines). */
+    virtual int QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
+    {
+        (void)nCode;
+        (void)pPayload;
+        (void)nSize;
+        (void)pReply;
+        return -80000;
+    }
+};
+
+/** The binocular device of the device plug-in (made outside the library). */
+class IQsBivaneDevice : public IQsBivaneDetectDevice
+{
+public:
+    /** Whether the device runs automatic detection. */
+    virtual bool IsDeviceDetecting() { return false; }
+    /** Switches the device's own detection mode (11, 12, 17, 18, 20, 21) with its payload. */
+    virtual int SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
+    {
+        (void)nMode; (void)pPayload; (void)nSize;
+        return -80000;
+    }
+    /** Registers the receiver of replies and device messages; null unregisters. */
+    virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
+    /** The fixed disparity (pixels) between the left and the right image. */
+    virtual int QueryFixedDisparity() { return 0; }
+    virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
+
+    // Image pipeline switches of the device.
+    virtual int SetImageQuality(int nQuality) { (void)nQuality; return -80000; }
+    virtual int SwitchAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SwitchDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
+
+    // Maintenance operations; the plug-in fixes the meaning of every argument.
+    virtual int SetDebugCode(double dCode) { (void)dCode; return -80000; }
+    virtual int SetLogType(int nType) { (void)nType; return -80000; }
+    virtual int EnablePicTransfer(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int SetCounterDetectMode(int nMode) { (void)nMode; return -80000; }
+    virtual int ConfigThres(unsigned int nFirst, unsigned int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
+    virtual int GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond) { (void)pnFirst; (void)pnSecond; return -80000; }
+    virtual int EnableEyeROI(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableEyeROI(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int EnableEdgeImage(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableEdgeImage(unsigned char& byOn) { (void)byOn; return -80000; }
+    virtual int SetExposeThres(unsigned int nFirst, unsigned int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
+    virtual int GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond) { (void)pnFirst; (void)pnSecond; return -80000; }
+    virtual int ConfigEyeNetWork(const char* pszIP, const char* pszMask, const char* pszGateway)
+    {
+        (void)pszIP; (void)pszMask; (void)pszGateway;
+        return -80000;
+    }
+    virtual int GetConfigEyeNetWork(char* pszIP, char* pszMask, char* pszGateway)
+    {
+        (void)pszIP; (void)pszMask; (void)pszGateway;
+        return -80000;
+    }
+    virtual int ConfigNetWorkAdapterIP(unsigned int nAdapter, const char* pszIP) { (void)nAdapter; (void)pszIP; return -80000; }
+    virtual int GetNetWorkAdapterIP(unsigned int nAdapter, char* pszIP) { (void)nAdapter; (void)pszIP; return -80000; }
+    virtual int ConfigThridNetWorkInfo(const char* pszInfo, unsigned int nValue, bool bOn)
+    {
+        (void)pszInfo; (void)nValue; (void)bOn;
+        return -80000;
+    }
+    virtual int GetConfigThridNetWorkInfo(char* pszInfo, unsigned int* pnValue, bool& bOn)
+    {
+        (void)pszInfo; (void)pnValue; (void)bOn;
+        return -80000;
+    }
+    virtual int ConfigWifiInfo(const char* p1, const char* p2, const char* p3, const char* p4)
+    {
+        (void)p1; (void)p2; (void)p3; (void)p4;
+        return -80000;
+    }
+    virtual int GetConfigWifiInfo(char* p1, char* p2, char* p3, char* p4)
+    {
+        (void)p1; (void)p2; (void)p3; (void)p4;
+        return -80000;
+    }
+    virtual int RenameDeviceName(const char* pszName32) { (void)pszName32; return -80000; }
+    virtual int EnableEnhancedDetection(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableEnhancedDetection(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int EnableDetectLowLevelLaser(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual unsigned char IsEnableDetectLowLevelLaser(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
+    virtual int SetDeviceGap(unsigned short nGap) { (void)nGap; return -80000; }
+    /** The robot calibration matrix: 16 doubles, 4 x 4 row by row. */
+    virtual int SetRobotCalibParam(const double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int GetRobotCalibParam(double* pMatrix) { (void)pMatrix; return -80000; }
+    virtual int SetGangueTargetCount(unsigned int nCount) { (void)nCount; return -80000; }
+    /** Writes the device id text. */
+    virtual int WriteDeviceID(const char* pszID) { (void)pszID; return -80000; }
+
+    // Continuous capture and detection, pulled by the binocular capture.
+    /** True while the device runs a capture or a detection. */
+    virtual bool IsAutoDetecting() { return false; }
+    /** Starts continuous image capture; 0 when started. */
+    virtual int BeginCapture() { return -80000; }
+    /** The next image pair (one reference each for the caller) within nWaitMs; 0 with both. */
+    virtual int GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs)
+    {
+        (void)ppLeft; (void)ppRight; (void)nWaitMs;
+        return -80000;
+    }
+    virtual int EndCapture() { return -80000; }
+    /** Starts continuous detection of the detect type; 0 when started. */
+    virtual int BeginDetect(unsigned int nDetectType) { (void)nDetectType; return -80000; }
+    /** The next result (one reference for the caller) within nWaitMs; 0 with it. */
+    virtual int GetDetectResult(IQsDetectResult** ppResult, unsigned int nWaitMs)
+    {
+        (void)ppResult; (void)nWaitMs;
+        return -80000;
+    }
+    virtual int EndDetect() { return -80000; }
+    /** One single-shot result with the parameter block (may be null) for the caller. */
+    virtual int Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult)
+    {
+        (void)pParam; (void)nParamSize; (void)ppResult;
+        return -80000;
+    }
     /** The binocular device's trigger mode (its plug-in's query). */
     virtual int GetTriggerMode(unsigned int& nMode) { (void)nMode; return -80000; }
 };

@@ -98,6 +98,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-89898, "Library head run count above 100"},
     {-89899, "Library head cannot be built"},
     {-89989, "Library MD5 does not match"},
+    {-89991, "Algorithm library not loaded or its entry point missing"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
     {-89997, "Damaged record, list or package"},

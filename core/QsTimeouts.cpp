@@ -34,6 +34,8 @@ void QsResetTimeouts()
     t.nPushRoomWaitMs = defaults.nPushRoomWaitMs.load();
     t.nStrobeMinuteMs = defaults.nStrobeMinuteMs.load();
     t.nPingWaitMs = defaults.nPingWaitMs.load();
+    t.nCapturePullMs = defaults.nCapturePullMs.load();
+    t.nImageWaitMs = defaults.nImageWaitMs.load();
 }
 
 void QsTimeoutsForTest()
@@ -59,4 +61,6 @@ void QsTimeoutsForTest()
     t.nSwingPollMs = 10;
     t.nSwingLaserWaitMs = 50;
     t.nPingWaitMs = 300;
+    t.nCapturePullMs = 20;
+    t.nImageWaitMs = 300;
 }

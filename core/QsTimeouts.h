@@ -38,6 +38,8 @@ struct SQsTimeouts
     std::atomic<unsigned int> nStrobeMinuteMs{60000};    ///< one minute of the strobe laser's automatic turn-off
     std::atomic<unsigned int> nPingWaitMs{2000};         ///< echo wait of the address-conflict check
     std::atomic<unsigned int> nMulDevPollMs{1};          ///< multi-device pairing's poll of a device without a frame
+    std::atomic<unsigned int> nCapturePullMs{500};       ///< one pull of a binocular capture from its device
+    std::atomic<unsigned int> nImageWaitMs{5000};        ///< wait for one image pair of a capture's request
 };
 
 /** The library's waits. */

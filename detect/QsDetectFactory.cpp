@@ -1,5 +1,9 @@
 #include "detect/QsDetectFactory.h"
 
+#include <new>
+
+#include "detect/QsBivaneDetectLaserBlock.h"
+
 #include "QsCallLog.h"
 
 bool QsCreateDetectFactory(IQsDetectFactory** ppFactory)
@@ -26,4 +30,19 @@ bool CQsDetectFactory::CreateDetectObj(unsigned int nType, IQsDevice* pDevice, I
 CQsDetectFactory::~CQsDetectFactory()
 {
     QsCallLog::Record("~DetectFactory");
+}
+
+bool CQsDetectFactory::CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,
+                                              IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
+                                              IQsTessilResultBlock** ppBlock)
+{
+    if (ppBlock == nullptr) return false;
+    *ppBlock = nullptr;
+    if (pBlock == nullptr || pMemPool == nullptr) return false;
+    CQsBivaneDetectLaserBlock* pLaser = new (std::nothrow) CQsBivaneDetectLaserBlock;
+    if (pLaser == nullptr) return false;
+    pLaser->SetResultData(pMemPool, pBlock, pPool, param.roiLeft, param.roiRight, param.dQMatrix, param.nTimeStamp,
+                          param.nFrameIndex, static_cast<unsigned int>(param.nDisparityOffset));
+    *ppBlock = pLaser;
+    return true;
 }

@@ -50,6 +50,10 @@ class CQsDetectFactory : public IQsDetectFactory
 public:
     static bool CreateInstance(IQsDetectFactory** ppFactory);
     bool CreateDetectObj(unsigned int nType, IQsDevice* pDevice, IQsDetect** ppTool) override;
+    /** A new binocular laser block (not pooled yet) filled from the buffer and the parameters. */
+    bool CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,
+                                IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
+                                IQsTessilResultBlock** ppBlock) override;
 
 protected:
     CQsDetectFactory() = default;

@@ -1,6 +1,6 @@
-// The algorithm factory: loads the algorithm plug-ins for devices.
-// Minimal until the algorithm wrappers are built: no plug-in is known, so
-// every creation and lookup reports "not supported".
+// The algorithm factory: loads the algorithm plug-ins of the slot table
+// (detect/QsEyeAlgoLibUtils.h) and libraries named by the caller, and hands
+// out algorithm wrappers by kind. Stateless: every factory shares the table.
 #pragma once
 
 #include "core/QsDeviceInterface.h"
@@ -14,22 +14,42 @@ class IQsEyeAlgoFactory : public IQsUnknown
 {
 public:
     /**
-     * Looks up a named object or entry point of the device's algorithm plug-in
-     * into *ppOut; may write a message into pszText (64 bytes). Status passed on.
+     * Loads the library file pszName outside the slot table (it stays loaded)
+     * and calls its creation entry point ("QsCreateLogisticsSWProc" for the
+     * parcel-segmentation library, "QsCreateAIObject" for any other) with a
+     * zeroed creation record. On 0 from it, *ppOut gets the object it made
+     * (owned by the library) and pszFunctions its 64 bytes of function data.
+     * -89991 when the library cannot be loaded, lacks the entry point or the
+     * entry point fails (outputs untouched); -79993 for a null name or ppOut.
      */
-    virtual int LoadNamedAlgoLibrary(const char* pszName, IQsDevice* pDevice, void** ppOut, char* pszText) = 0;
-    /** The algorithm of nKind for the device with one reference; 0 or a negative code. */
+    virtual int LoadNamedAlgoLibrary(const char* pszName, IQsDevice* pDevice, void** ppOut, char* pszFunctions) = 0;
+    /**
+     * Loads the slot of algorithm kind nKind (a loaded slot counts as done).
+     * 0; -79993 when the device is null or not an eye device; -89991 for a
+     * kind without a slot or a library that cannot be loaded.
+     */
+    virtual int LoadAlgoLibrary(int nKind, IQsDevice* pDevice) = 0;
+    /**
+     * The wrapper of kind 2 (object centre) or 3 (logistics) with one
+     * reference for the caller. -79993 for a null or non-eye device (nothing
+     * loaded); -89991 when the slot cannot be loaded, the wrapper cannot be
+     * built, or for any other kind (*ppAlgo unchanged).
+     */
     virtual int CreateAlgo(int nKind, IQsDevice* pDevice, IQsEyeAlgo** ppAlgo) = 0;
     /** A new product-data reader (writer) with one reference for the caller; false when none is made. */
     virtual bool CreateProductDataReader(IQsEyeProductDataReader** ppReader);
     virtual bool CreateProductDataWriter(IQsEyeProductDataWriter** ppWriter);
 };
 
+/** File name of the parcel-segmentation library, whose creation entry point has a name of its own. */
+constexpr const char* QS_LOGISTICS_SEGMENT_LIB = "libQsLogisticsSegment.so";
+
 class CQsEyeAlgoFactory : public IQsEyeAlgoFactory
 {
 public:
     static bool CreateInstance(IQsEyeAlgoFactory** ppFactory);
-    int LoadNamedAlgoLibrary(const char* pszName, IQsDevice* pDevice, void** ppOut, char* pszText) override;
+    int LoadNamedAlgoLibrary(const char* pszName, IQsDevice* pDevice, void** ppOut, char* pszFunctions) override;
+    int LoadAlgoLibrary(int nKind, IQsDevice* pDevice) override;
     int CreateAlgo(int nKind, IQsDevice* pDevice, IQsEyeAlgo** ppAlgo) override;
 
 protected:

@@ -1019,7 +1019,8 @@ typedef struct SQsDxRange
     int32_t nMax; /* 4 */
 } SQsDxRange;
 
-/* Detect ROI, exposure, gain and frame rate. */
+/* Detect ROI, exposure, gain and frame rate. A binocular device (kind 1) is
+ * served by its plug-in, whose codes pass through; it sets without read-back. */
 
 /**
  * Aligns a ROI pair in place to the device's rules (resolution, minimum width).
@@ -2640,6 +2641,104 @@ QSDX_API int QsDx_Read3DRef(void* handle, SQsDx3DPoint* point);
 QSDX_API int QsDx_Write3DRef(void* handle, const SQsDx3DPoint* point);
 
 /* ---- end several sensors at once ---- */
+
+
+/* ---- algorithm plug-ins ---- */
+
+/** An algorithm library could not be loaded, lacks its entry point, or its creation failed. */
+#define QSDX_E_ALGO_LIBRARY (-89991)
+
+/**
+ * Loads the algorithm library file `name` (a bare file name is searched along
+ * the SDK's run path and the system's library path, never in the current
+ * folder; a name with a slash is taken as that path) and calls its creation
+ * entry point "QsCreateAIObject" ("QsCreateLogisticsSWProc" for
+ * "libQsLogisticsSegment.so"). The library stays loaded for the process.
+ * Thread-safe.
+ * @param out gets the object the library made; it belongs to the library
+ *        (the library's own functions free it), the SDK keeps no reference.
+ * @return 0; -60000 not initialised; -79995 null handle; -80000 the handle has
+ *         no device; -79993 null name or out; -89991 the library cannot be
+ *         loaded, lacks the entry point or its creation failed (out untouched).
+ */
+QSDX_API int QsDx_QueryAIObject(void* handle, char* name, void** out);
+
+/**
+ * QsDx_QueryAIObject that also copies the library's 64 bytes of function
+ * data into `text` (room for 64 bytes; may be null).
+ */
+QSDX_API int QsDx_QueryAIObjectEx(void* handle, char* name, void** out, char* text);
+
+/* ---- end algorithm plug-ins ---- */
+
+
+/* ---- binocular device maintenance ---- */
+/*
+ * Settings and maintenance of a binocular device (device kind 1), handed to
+ * its plug-in as they are: the SDK neither checks nor converts the arguments,
+ * and the plug-in fixes their meaning, units and the room of text buffers.
+ * Unless a function says otherwise: returns 0 or the plug-in's code; -60000
+ * not initialised; -79995 null handle; -80000 the device is not a binocular
+ * device. Thread-safe; each blocks while the plug-in works.
+ */
+
+/** Two detection thresholds (thres[0], thres[1]); -59998 for a null array. */
+QSDX_API int QsDx_ConfigThres(void* handle, const unsigned int* thres);
+QSDX_API int QsDx_GetDetectThres(void* handle, unsigned int* first, unsigned int* second);
+/** Eye ROI on or off (any non-zero value is passed as 1). */
+QSDX_API int QsDx_EnableEyeROI(void* handle, int enable);
+/** *on gets 0 or 1 (may be null). */
+QSDX_API int QsDx_IsEnableEyeROI(void* handle, int* on);
+/** Edge image on or off (any non-zero value is passed as 1). */
+QSDX_API int QsDx_EnableEdgeImage(void* handle, int enable);
+QSDX_API int QsDx_IsEnableEdgeImage(void* handle, int* on);
+QSDX_API int QsDx_SetExposeThres(void* handle, unsigned int first, unsigned int second);
+QSDX_API int QsDx_GetExposeThres(void* handle, unsigned int* first, unsigned int* second);
+/** The device's own network: dotted IPv4 address, mask and gateway texts. */
+QSDX_API int QsDx_ConfigEyeNetWork(void* handle, const char* ip, const char* mask, const char* gateway);
+QSDX_API int QsDx_GetConfigEyeNetWork(void* handle, char* ip, char* mask, char* gateway);
+/** The address of the device's network adapter `adapter`. */
+QSDX_API int QsDx_ConfigBivaneNetWorkAdapterIP(void* handle, unsigned int adapter, const char* ip);
+QSDX_API int QsDx_GetBivaneNetWorkAdapterIP(void* handle, unsigned int adapter, char* ip);
+/** A third network: its text, a value and a switch (non-zero on). */
+QSDX_API int QsDx_ConfigThridNetWorkInfo(void* handle, const char* info, unsigned int value, int on);
+/** *on gets 0 or 1 (may be null). */
+QSDX_API int QsDx_GetConfigThridNetWorkInfo(void* handle, char* info, unsigned int* value, int* on);
+/** Wi-Fi settings: four texts of the plug-in. */
+QSDX_API int QsDx_ConfigWifiInfo(void* handle, const char* p1, const char* p2, const char* p3, const char* p4);
+QSDX_API int QsDx_GetConfigWifiInfo(void* handle, char* p1, char* p2, char* p3, char* p4);
+QSDX_API int QsDx_SetBivaneDebugCode(void* handle, double code);
+QSDX_API int QsDx_SetBivaneLogType(void* handle, int type);
+QSDX_API int QsDx_SetCounterDetectMode(void* handle, int mode);
+QSDX_API int QsDx_EnableEnhancedDetection(void* handle, unsigned char enable);
+/**
+ * The enhanced-detection switch. status (may be null) gets the plug-in's code;
+ * on -60000, -79995 or -80000 the result is 0 and status gets that code.
+ */
+QSDX_API unsigned char QsDx_IsEnableEnhancedDetection(void* handle, int* status);
+QSDX_API int QsDx_EnableDetectLowLevelLaser(void* handle, unsigned char enable);
+/** The low-level laser switch; status as QsDx_IsEnableEnhancedDetection. */
+QSDX_API unsigned char QsDx_IsEnableDetectLowLevelLaser(void* handle, int* status);
+/**
+ * The robot calibration matrix: 16 doubles, 4 x 4 row by row (the plug-in's
+ * units). These five check no initialisation: -79995 for a null handle or a
+ * device that is not binocular.
+ */
+QSDX_API int QsDx_SetRobotCalibParam(void* handle, const double* matrix);
+/** Sets the 4 x 4 identity matrix; 0 whatever the device answers (-79995 as above). */
+QSDX_API int QsDx_ResetRobotCalibParam(void* handle);
+QSDX_API int QsDx_GetRobotCalibParam(void* handle, double* matrix);
+/** The frame rate of the device's processor board, frames per second, into *rate (may be null). */
+QSDX_API int QsDx_Get3399FrameRate(void* handle, int* rate);
+QSDX_API int QsDx_SetGangueTargetCount(void* handle, unsigned int count);
+/**
+ * Image transfer with the results on or off: a binocular device through its
+ * plug-in, a laser sensor (kinds 2 and 4) by its own switch.
+ * @return 0 or the device's code; -60000; -79995 null or unknown handle; -80000 other kinds.
+ */
+QSDX_API int QsDx_EnableTransPicMode(void* handle, unsigned char enable);
+
+/* ---- end binocular device maintenance ---- */
 
 
 #ifdef __cplusplus

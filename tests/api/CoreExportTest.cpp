@@ -170,7 +170,8 @@ TEST_F(CQsCoreExportTest, ReconnectRebootAndCalibration)
     double arrQ[16] = {};
     EXPECT_EQ(QsDx_GetImageCalibMatrix(m_hLaser, arrQ), 0);
     EXPECT_EQ(arrQ[0], 2.0); // the calibration interface's original matrix
-    EXPECT_EQ(QsDx_GetImageCalibMatrix(m_hBivane, arrQ), -79995);
+    // A binocular device is an eye device: its own matrix (none in this stand-in).
+    EXPECT_EQ(QsDx_GetImageCalibMatrix(m_hBivane, arrQ), -80000);
 
     int nDisparity = 0;
     EXPECT_EQ(QsDx_GetFixDisparity(m_hLaser, &nDisparity), 0);

@@ -5,6 +5,7 @@
 #include "capture/QsEyeSwScanLaserDataSource.h"
 #include "capture/QsTessilDetectLaserAlgoResult.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "detect/QsEyeAlgoLibUtils.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ protected:
     }
     void TearDown() override
     {
-        QsLaserScanPlugin::SetAvailable(true);
+        QsEyeAlgoLibUtils::SetLibName(7, nullptr);
         m_source.Reset();
         QsSafeRelease(&m_pDevice);
     }
@@ -173,7 +174,7 @@ TEST_F(SoftwareSourceTest, CreationFailures)
     for (const SCase& c : arrCases) {
         m_pDevice->m_nType = c.nType;
         m_pDevice->m_nQStatus = c.nQStatus;
-        QsLaserScanPlugin::SetAvailable(c.bPlugin);
+        QsEyeAlgoLibUtils::SetLibName(7, c.bPlugin ? nullptr : "libQsNoSuchLaserScan.so");
         IQsDataSource* pSource = reinterpret_cast<IQsDataSource*>(0x1);
         EXPECT_FALSE(QsCreateSoftwareLaserDataSource(c.bFactory ? m_factory.Get() : nullptr, m_surfacePool.Get(),
                                                      m_pDevice, &pSource))
@@ -183,7 +184,7 @@ TEST_F(SoftwareSourceTest, CreationFailures)
     EXPECT_EQ(m_pDevice->GetRefCount(), 1u);
     m_pDevice->m_nType = QS_DEVICE_TESSIL;
     m_pDevice->m_nQStatus = 0;
-    QsLaserScanPlugin::SetAvailable(true);
+    QsEyeAlgoLibUtils::SetLibName(7, nullptr);
     EXPECT_TRUE(Make());
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/QsLogCapture.h"
+#include "core/QsBivaneDeviceEnumrator.h"
 #include "core/QsCoreStandIns.h"
 
 #include "QsCallLog.h"
@@ -304,13 +305,14 @@ TEST_F(CQsAppLifecycleTest, CommandsAreNotSupported)
     CQsApplication* pApp = QsSDKAppHelper::GetApp();
     EXPECT_EQ(pApp->SendCommand(1, 2, true), -80000);
     EXPECT_EQ(pApp->OnProcessCommand(1, 2), -80000);
-    // No plug-in library exists here: its features answer "not supported".
+    // The stand-in binocular plug-in answers through the wrappers unchanged
+    // (without it they answer "not supported": tests/noplugin).
     SQsDxBivaneDeviceInfoEx info = {};
-    EXPECT_EQ(pApp->ResetBivaneDevice(&info), -80000);
-    EXPECT_EQ(pApp->QsTestLaserData("x"), -80000);
+    EXPECT_EQ(pApp->ResetBivaneDevice(&info), -79939); // not its device
+    EXPECT_EQ(pApp->QsTestLaserData("x"), 0);
     IQsBivaneDeviceEnumrator* pEnum = nullptr;
-    EXPECT_FALSE(pApp->QsCreateBivaneEnumrator(&pEnum));
-    EXPECT_EQ(pEnum, nullptr);
+    EXPECT_TRUE(pApp->QsCreateBivaneEnumrator(&pEnum));
+    QsSafeRelease(&pEnum);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <list>
 
 #include "core/QsCoreStandIns.h"
+#include "detect/QsEyeAlgo.h"
 
 namespace {
 
@@ -335,11 +336,18 @@ TEST_F(CQsHelperTest, ToolCreationFollowsTheTypeTable)
     pCamera->Release();
 }
 
-TEST_F(CQsHelperTest, AlgorithmsWithoutPluginsAndTheNetworkCheckLists)
+TEST_F(CQsHelperTest, AlgorithmsCachedByKindAndTheNetworkCheckLists)
 {
     CQsApplication* pApp = QsSDKAppHelper::GetApp();
+    // The object-centre stand-in plug-in: the second query gets the cached wrapper.
     IQsEyeAlgo* pAlgo = nullptr;
-    EXPECT_NE(pApp->QueryAlgo(m_pDevice, 2, &pAlgo), 0);
+    ASSERT_EQ(pApp->QueryAlgo(m_pDevice, 2, &pAlgo), 0);
+    IQsEyeAlgo* pAgain = nullptr;
+    ASSERT_EQ(pApp->QueryAlgo(m_pDevice, 2, &pAgain), 0);
+    EXPECT_EQ(pAgain, pAlgo);
+    QsSafeRelease(&pAgain);
+    QsSafeRelease(&pAlgo);
+    EXPECT_NE(pApp->QueryAlgo(m_pDevice, 8, &pAlgo), 0); // a kind without a slot
     EXPECT_EQ(pAlgo, nullptr);
     EXPECT_EQ(pApp->DestroyAlgo(2), 0);
 

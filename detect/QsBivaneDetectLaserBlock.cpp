@@ -1,0 +1,308 @@
+#include "detect/QsBivaneDetectLaserBlock.h"
+
+#include <cstring>
+
+#include "link/frame/QsTessilInnerUtils.h"
+
+namespace {
+
+constexpr size_t c_nInputRecord = 32; ///< 8 bytes, then x, y, z as doubles
+constexpr uint32_t c_nWorkPoints = 2048;
+
+/** 3D and 2D record sizes of the point formats 0 to 6. */
+struct SFormat
+{
+    size_t n3D;
+    size_t n2D;
+};
+const SFormat c_arrFormats[7] = {
+    {sizeof(SQsDx3DPosition), sizeof(SQsDx2DPosition)}, {sizeof(SQsDx3DPointF), sizeof(SQsDx2DLRPoint)},
+    {sizeof(SQsDxPointXYZ), sizeof(SQsDx2DLRPoint)},    {sizeof(SQsDxPointXYZRGBA), sizeof(SQsDx2DLRPoint)},
+    {sizeof(SQsDxPointXYZGray), sizeof(SQsDx2DLRPoint)}, {sizeof(SQsDxPointXYZI), sizeof(SQsDx2DLRPoint)},
+    {sizeof(SQsDxPointRGBA_D), sizeof(SQsDx2DLRPoint)},
+};
+static_assert(sizeof(SQsDx3DPosition) + sizeof(SQsDx2DPosition) == 52 && sizeof(SQsDx3DPointF) == 12,
+              "2048 points fill the format-0 and format-1 work blocks (106,496 and 57,344 bytes)");
+
+/**
+ * Converts nCount input records into the typed 3D and 2D arrays: pixels from
+ * the point as read, then the reference-line transform, the x offset, the
+ * filter and the mirror. A dropped point's records are overwritten by the next.
+ */
+template <class T3, class T2>
+int Convert(const unsigned char* pIn, int nCount, T3* p3D, T2* p2D, const SQsLaserResultAfterProcParam& param,
+            const double* pQ, unsigned int nDisparity)
+{
+    using A = SQsPointAccess<T3>;
+    using S = typename A::Scalar;
+    int nKept = 0;
+    for (int i = 0; i < nCount; ++i, pIn += c_nInputRecord) {
+        double xyz[3];
+        std::memcpy(xyz, pIn + 8, sizeof(xyz));
+        T3& p = p3D[nKept];
+        T2& q = p2D[nKept];
+        std::memset(&p, 0, sizeof(p));
+        std::memset(&q, 0, sizeof(q));
+        if constexpr (std::is_same<T3, SQsDx3DPosition>::value) {
+            std::memcpy(&p, pIn, sizeof(p));
+        } else {
+            A::X(p) = static_cast<S>(xyz[0]);
+            A::Y(p) = static_cast<S>(xyz[1]);
+            A::Z(p) = static_cast<S>(xyz[2]);
+        }
+        if constexpr (std::is_same<T2, SQsDx2DPosition>::value) {
+            QsMatrixUtils::Calc2DFrom3D(pQ, p, q.left, q.right, nDisparity);
+            p.nIndex = nKept;
+            q.nIndex = nKept;
+        } else {
+            QsMatrixUtils::Calc2DFrom3D(pQ, p, q.left, q.right, nDisparity);
+        }
+        if (param.m_bRefLineSwitch != 0) QsTessilInnerUtils::CalibLaser3DPoints(p, param.m_sRefLine, 0.0);
+        A::X(p) = static_cast<S>(A::X(p) + param.m_dXOffset);
+        if (QsTessilInnerUtils::IsFilter3DPoint(param, p) != 0) continue;
+        if (param.m_nYMirror == 1) A::Y(p) = -A::Y(p);
+        ++nKept;
+    }
+    return nKept;
+}
+
+} // namespace
+
+CQsBivaneDetectLaserBlock::CQsBivaneDetectLaserBlock()
+{
+    m_param.Reset();
+}
+
+CQsBivaneDetectLaserBlock::~CQsBivaneDetectLaserBlock()
+{
+    ClearResource();
+    QsSafeRelease(&m_pWork);
+    QsSafeRelease(&m_pMemPool);
+}
+
+int CQsBivaneDetectLaserBlock::SetResultData(IQsRandomMemBlockPool* pMemPool, IQsBivaneResultDataMemBlock* pView,
+                                             IQsSurfacePool* pSurfacePool, const SQsDxROIRect& left,
+                                             const SQsDxROIRect& right, const double* pMatrix,
+                                             unsigned long long nTimeStamp, unsigned long long nFrameIndex,
+                                             unsigned int nDisparityOffset)
+{
+    QsSafeAddRef(pMemPool);
+    QsSafeRelease(&m_pMemPool);
+    m_pMemPool = pMemPool;
+    QsSafeAddRef(pView);
+    QsSafeRelease(&m_pView);
+    m_pView = pView;
+    QsSafeAddRef(pSurfacePool);
+    QsSafeRelease(&m_pSurfacePool);
+    m_pSurfacePool = pSurfacePool;
+    m_leftROI = left;
+    m_rightROI = right;
+    if (pMatrix != nullptr) {
+        std::memcpy(m_arrMatrix, pMatrix, sizeof(m_arrMatrix));
+    } else {
+        std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
+    }
+    m_nTimeStamp = nTimeStamp;
+    m_nFrameIndex = nFrameIndex;
+    m_nDisparityOffset = nDisparityOffset;
+    m_bReParse = true;
+    return 0;
+}
+
+void CQsBivaneDetectLaserBlock::ClearResource()
+{
+    QsSafeRelease(&m_pLeft);
+    QsSafeRelease(&m_pRight);
+    QsSafeRelease(&m_pSurfacePool);
+    QsSafeRelease(&m_pView);
+    m_nTimeStamp = 0;
+    m_nFrameIndex = 0;
+    std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
+    m_nCount = 0;
+    m_param.Reset();
+    m_bReParse = true;
+}
+
+void CQsBivaneDetectLaserBlock::GetDesc(char* pszDesc)
+{
+    if (pszDesc != nullptr) std::strcpy(pszDesc, "Laser");
+}
+
+void CQsBivaneDetectLaserBlock::ProcessData(const SQsLaserResultAfterProcParam& param)
+{
+    if (param == m_param) return;
+    m_param = param;
+    m_bReParse = true;
+}
+
+int CQsBivaneDetectLaserBlock::GetXOffset(double& dOffset, double& dStep)
+{
+    dOffset = m_param.m_dXOffset;
+    dStep = m_param.m_dXOffsetStep;
+    return 0;
+}
+
+bool CQsBivaneDetectLaserBlock::QuerySurface(IQsSurface** ppLeft, IQsSurface** ppRight)
+{
+    _ParseData(QS_RESULT_3D_POSITION);
+    if (ppLeft != nullptr) {
+        QsSafeAddRef(m_pLeft);
+        *ppLeft = m_pLeft;
+    }
+    if (ppRight != nullptr) {
+        QsSafeAddRef(m_pRight);
+        *ppRight = m_pRight;
+    }
+    return true;
+}
+
+void* CQsBivaneDetectLaserBlock::_Array(bool b3D)
+{
+    if (m_pWork == nullptr || m_nCount == 0) return nullptr;
+    IQsMemBlock::SQsLockMemory lock;
+    if (!m_pWork->LockMemory(lock)) return nullptr;
+    m_pWork->UnLockMemory(); // the pool's blocks keep their bytes in place
+    return b3D ? lock.pData : lock.pData + m_n3DOffsetOf2D;
+}
+
+void* CQsBivaneDetectLaserBlock::Get3DResult(EQsResultDataType eType, int& nCount)
+{
+    _ParseData(eType);
+    nCount = static_cast<int>(eType) >= 0 && static_cast<int>(eType) <= 6 && m_eLastType == eType ? m_nCount : 0;
+    return nCount > 0 ? _Array(true) : nullptr;
+}
+
+void* CQsBivaneDetectLaserBlock::Get2DResult(EQsResultDataType eType, int& nCount)
+{
+    _ParseData(eType);
+    nCount = static_cast<int>(eType) >= 0 && static_cast<int>(eType) <= 6 && m_eLastType == eType ? m_nCount : 0;
+    return nCount > 0 ? _Array(false) : nullptr;
+}
+
+int CQsBivaneDetectLaserBlock::GetResult(EQsResultDataType eType, void* p3D, void* p2D, int& nCount)
+{
+    (void)eType;
+    (void)p3D;
+    (void)p2D;
+    nCount = 0;
+    return -1;
+}
+
+int CQsBivaneDetectLaserBlock::SaveData(const char* pszPath, double dIntervalMs, IQsDebugSaveProgress* pProgress)
+{
+    (void)pszPath;
+    (void)dIntervalMs;
+    (void)pProgress;
+    return 0;
+}
+
+void CQsBivaneDetectLaserBlock::GetVolume(SQsCoalBlockData* pVolume, float* pExtra)
+{
+    (void)pVolume;
+    (void)pExtra;
+}
+
+int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
+{
+    const int nType = static_cast<int>(eType);
+    if (nType == m_eLastType && !m_bReParse) return m_nParseStatus;
+    int nStatus = 0;
+    IQsMemBlock::SQsLockMemory view;
+    const bool bLocked = m_pView != nullptr && m_pView->LockMemory(view);
+    do {
+        if (!bLocked || view.pData == nullptr || view.nSize <= 3) {
+            nStatus = -59998;
+            break;
+        }
+        const unsigned char* p = view.pData;
+        size_t nLeft = view.nSize;
+        uint32_t nFirst = 0;
+        std::memcpy(&nFirst, p, 4);
+        if ((nFirst >> 24) != 0) {
+            const size_t nHeader = (nFirst & 0xFFFFFFu) == 0 ? 12 : 4;
+            if (nLeft < nHeader) {
+                nStatus = -79982;
+                break;
+            }
+            p += nHeader;
+            nLeft -= nHeader;
+        }
+        if (nLeft < 4) {
+            nStatus = -79982;
+            break;
+        }
+        int32_t nPoints = 0;
+        std::memcpy(&nPoints, p, 4);
+        p += 4;
+        nLeft -= 4;
+        if (nPoints < 0 || static_cast<uint64_t>(nPoints) * c_nInputRecord > nLeft) {
+            nStatus = -79982;
+            break;
+        }
+        if (nPoints == 0) break;
+        if (nType < 0 || nType > 6) break;
+        const SFormat& format = c_arrFormats[nType];
+        // The work block holds 2048 points of the format; a larger frame gets a block of its own size.
+        const uint32_t nRoomPoints = static_cast<uint32_t>(nPoints) > c_nWorkPoints ? static_cast<uint32_t>(nPoints)
+                                                                                   : c_nWorkPoints;
+        const size_t nNeed = static_cast<size_t>(nRoomPoints) * (format.n3D + format.n2D);
+        IQsMemBlock::SQsLockMemory work;
+        if (m_pWork != nullptr && (!m_pWork->LockMemory(work) || work.nSize < nNeed)) {
+            if (work.pData != nullptr) m_pWork->UnLockMemory();
+            QsSafeRelease(&m_pWork);
+            work = IQsMemBlock::SQsLockMemory();
+        }
+        if (m_pWork == nullptr) {
+            if (m_pMemPool == nullptr || !m_pMemPool->QueryBlock(static_cast<unsigned int>(nNeed), &m_pWork) ||
+                m_pWork == nullptr || !m_pWork->LockMemory(work) || work.nSize < nNeed) {
+                if (m_pWork != nullptr && work.pData != nullptr) m_pWork->UnLockMemory();
+                QsSafeRelease(&m_pWork);
+                nStatus = -79950;
+                break;
+            }
+        }
+        m_n3DOffsetOf2D = static_cast<size_t>(nPoints) * format.n3D;
+        unsigned char* p3 = work.pData;
+        unsigned char* p2 = work.pData + m_n3DOffsetOf2D;
+        const double* q = m_arrMatrix;
+        const unsigned int d = m_nDisparityOffset;
+        switch (nType) {
+        case 0:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDx3DPosition*>(p3), reinterpret_cast<SQsDx2DPosition*>(p2),
+                               m_param, q, d);
+            break;
+        case 1:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDx3DPointF*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
+                               m_param, q, d);
+            break;
+        case 2:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZ*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
+                               m_param, q, d);
+            break;
+        case 3:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZRGBA*>(p3),
+                               reinterpret_cast<SQsDx2DLRPoint*>(p2), m_param, q, d);
+            break;
+        case 4:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZGray*>(p3),
+                               reinterpret_cast<SQsDx2DLRPoint*>(p2), m_param, q, d);
+            break;
+        case 5:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZI*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
+                               m_param, q, d);
+            break;
+        default:
+            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointRGBA_D*>(p3),
+                               reinterpret_cast<SQsDx2DLRPoint*>(p2), m_param, q, d);
+            break;
+        }
+        m_pWork->UnLockMemory();
+        // The image parts behind the points stay in the buffer: their compression is the
+        // device plug-in's, and the stand-in kernel has no decoder for it.
+    } while (false);
+    if (bLocked) m_pView->UnLockMemory();
+    m_bReParse = false;
+    m_eLastType = nType;
+    m_nParseStatus = nStatus;
+    return nStatus;
+}

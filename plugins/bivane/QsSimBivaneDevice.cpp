@@ -1,0 +1,478 @@
+#include "QsSimBivaneDevice.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "QsSimBivaneResult.h"
+#include "QsSimBivaneScene.h"
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+namespace {
+
+/** Detection modes the device knows: 3D model object, circle, rebar, infrared marks, label, gangue. */
+bool IsDetectMode(int nMode)
+{
+    return nMode == 11 || nMode == 12 || nMode == 17 || nMode == 18 || nMode == 20 || nMode == 21;
+}
+
+} // namespace
+
+CQsSimBivaneDevice::CQsSimBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, IQsSurfacePool* pSurfacePool)
+    : m_info(info), m_pSurfacePool(pSurfacePool)
+{
+    if (m_pSurfacePool != nullptr) m_pSurfacePool->AddRef();
+}
+
+CQsSimBivaneDevice::~CQsSimBivaneDevice()
+{
+    QsSafeRelease(&m_pNotify);
+    QsSafeRelease(&m_pSurfacePool);
+}
+
+int CQsSimBivaneDevice::Open(void* pRecord)
+{
+    if (pRecord == nullptr) return -59998;
+    const auto* pInstall = static_cast<const SQsDeviceInstallParam*>(pRecord);
+    if (pInstall->nWidth <= QsSimBivaneScene::c_nDisparityPx + 2 || pInstall->nHeight <= 0) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nWidth = pInstall->nWidth;
+    m_nHeight = pInstall->nHeight;
+    m_leftROI = {0, m_nWidth, 0, m_nHeight};
+    m_rightROI = m_leftROI;
+    m_bOpen = true;
+    return 0;
+}
+
+void CQsSimBivaneDevice::Close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bOpen = false;
+    m_bCapturing = false;
+    m_bDetectRun = false;
+    m_pCallBack = nullptr;
+}
+
+bool CQsSimBivaneDevice::IsOpen()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bOpen;
+}
+
+void CQsSimBivaneDevice::SetNotify(IQsDeviceNotify* pNotify)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pNotify != nullptr) pNotify->AddRef();
+    QsSafeRelease(&m_pNotify);
+    m_pNotify = pNotify;
+}
+
+int CQsSimBivaneDevice::GetResolution(SQsVideoResolution& res)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    res.nWidth = m_nWidth;
+    res.nHeight = m_nHeight;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetVersion(SQsDxVersionInfo& info)
+{
+    std::memset(&info, 0, sizeof(info));
+    info.nValidFlags = 0x1;
+    std::snprintf(info.szVersion[0], sizeof(info.szVersion[0]), "%s", "SimBivane 1.0.0");
+    return 0;
+}
+
+bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
+{
+    SQsSurfaceDesc desc;
+    desc.nWidth = m_nWidth;
+    desc.nHeight = m_nHeight;
+    desc.nFormat = QS_SURFACE_GRAY8;
+    if (m_pSurfacePool == nullptr || !m_pSurfacePool->QuerySurface(desc, ppSurface) || *ppSurface == nullptr) {
+        return false;
+    }
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    if (!(*ppSurface)->LockSurface(&pData, &nSize) || pData == nullptr) {
+        QsSafeRelease(ppSurface);
+        return false;
+    }
+    const SQsSurfaceDesc& real = (*ppSurface)->GetDesc();
+    const size_t nPitch = real.nPitch > 0 ? static_cast<size_t>(real.nPitch) : static_cast<size_t>(m_nWidth);
+    if (nPitch * static_cast<size_t>(m_nHeight) > nSize) {
+        (*ppSurface)->UnLockSurface();
+        QsSafeRelease(ppSurface);
+        return false;
+    }
+    for (int y = 0; y < m_nHeight; ++y) {
+        unsigned char* pRow = pData + nPitch * static_cast<size_t>(y);
+        std::memset(pRow, QsSimBivaneScene::c_byBackground, static_cast<size_t>(m_nWidth));
+        pRow[nColumn - 1] = QsSimBivaneScene::c_bySide;
+        pRow[nColumn] = QsSimBivaneScene::c_byPeak;
+        pRow[nColumn + 1] = QsSimBivaneScene::c_bySide;
+    }
+    (*ppSurface)->UnLockSurface();
+    return true;
+}
+
+int CQsSimBivaneDevice::_MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
+{
+    if (ppLeft != nullptr && !_MakeImage(QsSimBivaneScene::LeftColumn(m_nWidth), ppLeft)) return -79950;
+    if (ppRight != nullptr && !_MakeImage(QsSimBivaneScene::RightColumn(m_nWidth), ppRight)) {
+        if (ppLeft != nullptr) QsSafeRelease(ppLeft);
+        return -79950;
+    }
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs)
+{
+    (void)nTimeoutMs; // the images are made at once
+    if (ppLeft == nullptr && ppRight == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    return _MakePair(ppLeft, ppRight);
+}
+
+bool CQsSimBivaneDevice::IsAutoDetecting()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bCapturing || m_bDetectRun;
+}
+
+int CQsSimBivaneDevice::BeginCapture()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    if (m_bCapturing || m_bDetectRun) return -79971;
+    m_bCapturing = true;
+    return 0;
+}
+
+bool CQsSimBivaneDevice::_WaitFrame(unsigned int nWaitMs, bool bCapture)
+{
+    unsigned int nPeriodMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!(bCapture ? m_bCapturing : m_bDetectRun)) return false;
+        nPeriodMs = 1000u / (m_nFrameRate > 0 ? m_nFrameRate : 1u);
+    }
+    if (nPeriodMs > nWaitMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(nWaitMs));
+        return false; // no frame within the wait
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(nPeriodMs));
+    return true;
+}
+
+int CQsSimBivaneDevice::GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs)
+{
+    if (ppLeft == nullptr || ppRight == nullptr) return -59998;
+    if (!_WaitFrame(nWaitMs, true)) return -79997;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bCapturing) return -79997;
+    return _MakePair(ppLeft, ppRight);
+}
+
+int CQsSimBivaneDevice::EndCapture()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bCapturing = false;
+    return 0;
+}
+
+int CQsSimBivaneDevice::BeginDetect(unsigned int nDetectType)
+{
+    // The laser line and the device's own tools: 3D model object, circle, infrared marks, gangue.
+    if (nDetectType != 0 && nDetectType != 11 && nDetectType != 12 && nDetectType != 18 && nDetectType != 19 &&
+        nDetectType != 21) {
+        return -80000;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    if (m_bCapturing || m_bDetectRun) return -79971;
+    m_bDetectRun = true;
+    m_nRunType = nDetectType;
+    m_nFrameIndex = 0;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetDetectResult(IQsDetectResult** ppResult, unsigned int nWaitMs)
+{
+    if (ppResult == nullptr) return -59998;
+    if (!_WaitFrame(nWaitMs, false)) return -79997;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bDetectRun) return -79997;
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    const int nStatus = _MakePair(&pLeft, &pRight);
+    if (nStatus == 0) {
+        const int64_t nIndex = m_nFrameIndex++;
+        *ppResult = new (std::nothrow)
+            CQsSimBivaneResult(static_cast<int>(m_nRunType), nIndex, nIndex * (1000 / m_nFrameRate), pLeft, pRight);
+    }
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
+    if (nStatus != 0) return nStatus;
+    return *ppResult != nullptr ? 0 : -79950;
+}
+
+int CQsSimBivaneDevice::EndDetect()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bDetectRun = false;
+    return 0;
+}
+
+int CQsSimBivaneDevice::Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult)
+{
+    if (ppResult == nullptr || (nParamSize > 0 && pParam == nullptr)) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    const int nStatus = _MakePair(&pLeft, &pRight);
+    if (nStatus == 0) {
+        // The laser line comes with its parameter block; the device's own tools without.
+        const int nType = nParamSize > 0 ? 0 : m_nDetectMode;
+        *ppResult = new (std::nothrow) CQsSimBivaneResult(nType, 0, 0, pLeft, pRight);
+    }
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
+    if (nStatus != 0) return nStatus;
+    return *ppResult != nullptr ? 0 : -79950;
+}
+
+int CQsSimBivaneDevice::GetQMatrix(double* pQ)
+{
+    if (pQ == nullptr) return -79993;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    QsSimBivaneScene::QMatrix(m_nWidth, m_nHeight, pQ);
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    left = m_leftROI;
+    right = m_rightROI;
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    for (const SQsDxROIRect* p : {&left, &right}) {
+        if (p->nLeft < 0 || p->nTop < 0 || p->nRight > m_nWidth || p->nBottom > m_nHeight || p->nLeft >= p->nRight ||
+            p->nTop >= p->nBottom) {
+            return -59998;
+        }
+    }
+    m_leftROI = left;
+    m_rightROI = right;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetFrameRate(unsigned short& nRate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    nRate = m_nFrameRate;
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetFrameRate(unsigned short nRate)
+{
+    if (nRate == 0 || nRate > 120) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nFrameRate = nRate;
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetExpose(EQsDxExposeMode eMode, unsigned int nValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_eExposeMode = eMode;
+    m_nExpose = nValue;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    eMode = m_eExposeMode;
+    nValue = m_nExpose;
+    return 0;
+}
+
+int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs)
+{
+    (void)bWait;
+    (void)nTimeOutMs;
+    if (nSize > 0 && pPayload == nullptr) return -59998;
+    IQsBivaneDeviceCallBack* pCallBack = nullptr;
+    std::vector<unsigned char> vecReply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bOpen) return -79988;
+        pCallBack = m_pCallBack;
+        const auto* pBytes = static_cast<const unsigned char*>(pPayload);
+        if (nSize > 0) vecReply.assign(pBytes, pBytes + nSize);
+    }
+    // The reply (the payload handed back) reaches the receiver before the call returns.
+    if (pCallBack != nullptr) pCallBack->OnCommandProc(nCode, vecReply.data(), static_cast<unsigned int>(vecReply.size()));
+    return 0;
+}
+
+int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
+{
+    (void)nCode;
+    if (pReply == nullptr || (nSize > 0 && pPayload == nullptr)) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    if (nSize > 0) std::memcpy(pReply, pPayload, nSize);
+    return 0;
+}
+
+bool CQsSimBivaneDevice::IsDeviceDetecting()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nDetectMode != 0;
+}
+
+int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
+{
+    (void)pPayload;
+    (void)nSize;
+    if (nMode != 0 && !IsDetectMode(nMode)) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen) return -79988;
+    m_nDetectMode = nMode;
+    return 0;
+}
+
+void CQsSimBivaneDevice::RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pCallBack = pCallBack;
+}
+
+int CQsSimBivaneDevice::SetCameraGain(unsigned int nSensor, unsigned short nGain)
+{
+    if (nSensor < 1 || nSensor > 2) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrGain[nSensor - 1] = nGain;
+    return 0;
+}
+
+
+// ---- maintenance settings: kept as given -------------------------------------
+
+#define QS_SIM_SET(Op, Type, Member)                                                                                  \
+    int CQsSimBivaneDevice::Op(Type value)                                                                           \
+    {                                                                                                                \
+        std::lock_guard<std::mutex> lock(m_mutex);                                                                   \
+        Member = value;                                                                                              \
+        return 0;                                                                                                    \
+    }
+QS_SIM_SET(SetImageQuality, int, m_nImageQuality)
+QS_SIM_SET(SwitchAccelerator, unsigned char, m_byAccelerator)
+QS_SIM_SET(SwitchDynamicROI, unsigned char, m_byDynamicROI)
+QS_SIM_SET(EnableDenoise, unsigned char, m_byDenoise)
+QS_SIM_SET(SetDebugCode, double, m_dDebugCode)
+QS_SIM_SET(SetLogType, int, m_nLogType)
+QS_SIM_SET(EnablePicTransfer, unsigned char, m_byPicTransfer)
+QS_SIM_SET(SetCounterDetectMode, int, m_nCounterMode)
+QS_SIM_SET(EnableEyeROI, unsigned char, m_byEyeROI)
+QS_SIM_SET(EnableEdgeImage, unsigned char, m_byEdgeImage)
+QS_SIM_SET(EnableEnhancedDetection, unsigned char, m_byEnhanced)
+QS_SIM_SET(EnableDetectLowLevelLaser, unsigned char, m_byLowLevel)
+QS_SIM_SET(SetGangueTargetCount, unsigned int, m_nGangueCount)
+#undef QS_SIM_SET
+
+int CQsSimBivaneDevice::IsEnableEyeROI(unsigned char& byOn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    byOn = m_byEyeROI;
+    return 0;
+}
+
+int CQsSimBivaneDevice::IsEnableEdgeImage(unsigned char& byOn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    byOn = m_byEdgeImage;
+    return 0;
+}
+
+unsigned char CQsSimBivaneDevice::IsEnableEnhancedDetection(int* pnStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pnStatus != nullptr) *pnStatus = 0;
+    return m_byEnhanced;
+}
+
+unsigned char CQsSimBivaneDevice::IsEnableDetectLowLevelLaser(int* pnStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pnStatus != nullptr) *pnStatus = 0;
+    return m_byLowLevel;
+}
+
+int CQsSimBivaneDevice::ConfigThres(unsigned int nFirst, unsigned int nSecond)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrThres[0] = nFirst;
+    m_arrThres[1] = nSecond;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond)
+{
+    if (pnFirst == nullptr || pnSecond == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *pnFirst = m_arrThres[0];
+    *pnSecond = m_arrThres[1];
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetExposeThres(unsigned int nFirst, unsigned int nSecond)
+{
+    if (nFirst > nSecond) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrExposeThres[0] = nFirst;
+    m_arrExposeThres[1] = nSecond;
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond)
+{
+    if (pnFirst == nullptr || pnSecond == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *pnFirst = m_arrExposeThres[0];
+    *pnSecond = m_arrExposeThres[1];
+    return 0;
+}
+
+int CQsSimBivaneDevice::SetRobotCalibParam(const double* pMatrix)
+{
+    if (pMatrix == nullptr) return -59998;
+    if (pMatrix[12] != 0.0 || pMatrix[13] != 0.0 || pMatrix[14] != 0.0 || pMatrix[15] != 1.0) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memcpy(m_arrRobot, pMatrix, sizeof(m_arrRobot));
+    return 0;
+}
+
+int CQsSimBivaneDevice::GetRobotCalibParam(double* pMatrix)
+{
+    if (pMatrix == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memcpy(pMatrix, m_arrRobot, sizeof(m_arrRobot));
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The simulated binocular device of the binocular device plug-in's stand-in.
+#pragma once
+
+#include "core/QsDeviceInterface.h"
+
+#include <mutex>
+
+/**
+ * One binocular device (type 1) that lives in the plug-in: opens with the
+ * install record's resolution, hands out grey image pairs of the scene of
+ * QsSimBivaneScene.h, keeps the settings it is given, and answers commands by
+ * handing the payload back to the registered receiver.
+ */
+class CQsSimBivaneDevice : public IQsBivaneDevice
+{
+public:
+    CQsSimBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, IQsSurfacePool* pSurfacePool);
+
+    const void* GetDeviceInfo() override { return &m_info; }
+    int Open(void* pRecord) override;
+    void Close() override;
+    bool IsOpen() override;
+    void SetNotify(IQsDeviceNotify* pNotify) override;
+    int GetResolution(SQsVideoResolution& res) override;
+
+    int GetVersion(SQsDxVersionInfo& info) override;
+    int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs) override;
+    int GetQMatrix(double* pQ) override;
+    bool CheckOnline() override { return IsOpen(); }
+    int Reconnect() override { return IsOpen() ? 0 : -79988; }
+    int GetDetectROI(SQsDxROIRect& left, SQsDxROIRect& right) override;
+    int SetDetectROI(const SQsDxROIRect& left, const SQsDxROIRect& right) override;
+    int GetFrameRate(unsigned short& nRate) override;
+    int SetFrameRate(unsigned short nRate) override;
+    int SetExpose(EQsDxExposeMode eMode, unsigned int nValue) override;
+    int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) override;
+
+    int SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs) override;
+    int QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply) override;
+    bool IsDeviceDetecting() override;
+    int SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize) override;
+    void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) override;
+    int QueryFixedDisparity() override { return 0; }
+    /** Sensors 1 (left) and 2 (right). */
+    int SetCameraGain(unsigned int nSensor, unsigned short nGain) override;
+
+    int SetImageQuality(int nQuality) override;
+    int SwitchAccelerator(unsigned char byOn) override;
+    int SwitchDynamicROI(unsigned char byOn) override;
+    int EnableDenoise(unsigned char byOn) override;
+    int SetDebugCode(double dCode) override;
+    int SetLogType(int nType) override;
+    int EnablePicTransfer(unsigned char byOn) override;
+    int SetCounterDetectMode(int nMode) override;
+    int ConfigThres(unsigned int nFirst, unsigned int nSecond) override;
+    int GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond) override;
+    int EnableEyeROI(unsigned char byOn) override;
+    int IsEnableEyeROI(unsigned char& byOn) override;
+    int EnableEdgeImage(unsigned char byOn) override;
+    int IsEnableEdgeImage(unsigned char& byOn) override;
+    int SetExposeThres(unsigned int nFirst, unsigned int nSecond) override;
+    int GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond) override;
+    int EnableEnhancedDetection(unsigned char byOn) override;
+    unsigned char IsEnableEnhancedDetection(int* pnStatus) override;
+    int EnableDetectLowLevelLaser(unsigned char byOn) override;
+    unsigned char IsEnableDetectLowLevelLaser(int* pnStatus) override;
+    /** Refuses a matrix whose last row is not (0, 0, 0, 1). */
+    int SetRobotCalibParam(const double* pMatrix) override;
+    int GetRobotCalibParam(double* pMatrix) override;
+    int SetGangueTargetCount(unsigned int nCount) override;
+
+    bool IsAutoDetecting() override;
+    int BeginCapture() override;
+    int GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, unsigned int nWaitMs) override;
+    int EndCapture() override;
+    int BeginDetect(unsigned int nDetectType) override;
+    int GetDetectResult(IQsDetectResult** ppResult, unsigned int nWaitMs) override;
+    int EndDetect() override;
+    int Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult) override;
+
+private:
+    ~CQsSimBivaneDevice() override;
+    bool _MakeImage(int nColumn, IQsSurface** ppSurface);
+    /** Under the lock: a new image pair. */
+    int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);
+    /** Waits for the next frame of a run (the frame period, at most nWaitMs); false when the run ended. */
+    bool _WaitFrame(unsigned int nWaitMs, bool bCapture);
+
+    std::mutex m_mutex;
+    SQsDxBivaneDeviceInfoEx m_info;
+    IQsSurfacePool* m_pSurfacePool = nullptr;
+    IQsDeviceNotify* m_pNotify = nullptr;
+    IQsBivaneDeviceCallBack* m_pCallBack = nullptr;
+    bool m_bOpen = false;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    SQsDxROIRect m_leftROI = {};
+    SQsDxROIRect m_rightROI = {};
+    unsigned short m_nFrameRate = 30;
+    EQsDxExposeMode m_eExposeMode = static_cast<EQsDxExposeMode>(0);
+    unsigned int m_nExpose = 1000;
+    int m_nDetectMode = 0;
+    unsigned short m_arrGain[2] = {1, 1};
+    int m_nImageQuality = 0;
+    unsigned char m_byAccelerator = 0;
+    unsigned char m_byDynamicROI = 0;
+    unsigned char m_byDenoise = 0;
+    double m_dDebugCode = 0;
+    int m_nLogType = 0;
+    unsigned char m_byPicTransfer = 0;
+    int m_nCounterMode = 0;
+    unsigned int m_arrThres[2] = {20, 20};
+    unsigned int m_arrExposeThres[2] = {0, 255};
+    unsigned char m_byEyeROI = 0;
+    unsigned char m_byEdgeImage = 0;
+    unsigned char m_byEnhanced = 0;
+    unsigned char m_byLowLevel = 0;
+    double m_arrRobot[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    unsigned int m_nGangueCount = 0;
+    bool m_bCapturing = false;
+    bool m_bDetectRun = false;
+    unsigned int m_nRunType = 0;
+    int64_t m_nFrameIndex = 0;
+};
