@@ -25,11 +25,25 @@ int main(void)
         return 1;
     }
     status = QsDx_GetErrorInfo(QSDX_E_INVALID_HANDLE, text);
-    QsDx_Destroy();
     if (status != QSDX_OK || text[0] == '\0') {
         fprintf(stderr, "QsDx_GetErrorInfo failed: %d\n", status);
+        QsDx_Destroy();
         return 1;
     }
-    printf("QsDxSDK %s: %d is \"%s\"\n", QSDX_VERSION_TEXT, QSDX_E_INVALID_HANDLE, text);
+    /* The binocular device plug-in is found in the SDK's own plug-in folder: its
+     * simulated device answers the binocular search (mask 0x1). */
+    {
+        SQsDxBivaneInfo found[4];
+        int count = 4;
+        status = QsDx_ResearchDevice(0x1);
+        if (status == QSDX_OK) status = QsDx_GetBivaneDeviceInfo(found, &count);
+        if (status != QSDX_OK || count < 1) {
+            fprintf(stderr, "the binocular device plug-in was not loaded (status %d, %d found)\n", status, count);
+            QsDx_Destroy();
+            return 1;
+        }
+    }
+    QsDx_Destroy();
+    printf("QsDxSDK %s: %d is \"%s\"; plug-ins found\n", QSDX_VERSION_TEXT, QSDX_E_INVALID_HANDLE, text);
     return 0;
 }
