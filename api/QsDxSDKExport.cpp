@@ -207,6 +207,9 @@ QSDX_API int QsDx_GetBivaneDeviceInfo(SQsDxBivaneInfo* pInfo, int* pnCount)
         const int nCopy = std::min(*pnCount, nFound);
         if (pInfo != nullptr && nCopy > 0) {
             std::memcpy(pInfo, vecFound.data(), sizeof(SQsDxBivaneInfo) * static_cast<size_t>(nCopy));
+            // Each copy is a 492-byte record and says so: a record that claimed the size of the
+            // extended record it was cut from would make a later open read past the caller's copy.
+            for (int i = 0; i < nCopy; ++i) pInfo[i].nSize = QSDX_BIVANE_INFO_SIZE;
         }
         *pnCount = nFound;
         return 0;

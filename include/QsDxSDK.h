@@ -645,8 +645,8 @@ QSDX_API int QsDx_GetDeviceInfo(void* handle, int* record);
 QSDX_API int QsDx_SetOutputImageFormat(EQsDxImageType format);
 
 /**
- * Copies the records of the last search. Call with a null array to learn the
- * count, then with room for that many.
+ * Copies the records of the last search (492 bytes each, nSize 492). Call with
+ * a null array to learn the count, then with room for that many.
  * @param[out]   info   room for *count records, or null.
  * @param[inout] count  in: room of info; out: the number found. Null: nothing done, 0.
  * @return 0; -60000 not initialised. Thread-safe against everything but a running search.

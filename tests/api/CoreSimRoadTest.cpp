@@ -151,6 +151,7 @@ TEST(CoreSimSearchRoad, SearchCopyOpenByTheFoundRecordAndClose)
     ASSERT_EQ(QsDx_GetBivaneDeviceInfo(arrFound, &nCount), 0);
     EXPECT_EQ(nCount, 1);
     EXPECT_STREQ(arrFound[0].szDeviceName, "Core Road");
+    EXPECT_EQ(arrFound[0].nSize, QSDX_BIVANE_INFO_SIZE);             // a 492-byte copy says so
     EXPECT_EQ(arrFound[1].nSize, static_cast<int32_t>(0xEEEEEEEE)); // one found, one written
 
     // The 492-byte found record opens the device from the enumerator's full record.
@@ -163,6 +164,15 @@ TEST(CoreSimSearchRoad, SearchCopyOpenByTheFoundRecordAndClose)
     EXPECT_STREQ(record.szDeviceKey, arrFound[0].szDeviceKey);
     EXPECT_STREQ(record.szEthDeviceIP, sim.GetAddress().c_str());
     EXPECT_EQ(QsDx_CloseDevice(hDevice), 0);
+
+    // Once the sensor is gone from the found list, its 492-byte copy (held in exactly that
+    // much memory) opens nothing, and nothing past the copy is read.
+    sim.Stop();
+    EXPECT_EQ(QsDx_ResearchDevice(0x10), 0);
+    std::vector<SQsDxBivaneInfo> vecCopy(1, arrFound[0]);
+    nErr = 0;
+    EXPECT_EQ(QsDx_OpenDevice(vecCopy.data(), nullptr, &nErr), nullptr);
+    EXPECT_NE(nErr, 0);
     QsDx_Destroy();
 
     std::remove(strPath.c_str());
