@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sim/QsSimLaserAlgo.h"
 #include "sim/QsSimSensor.h"
 
 namespace {
@@ -153,6 +154,7 @@ void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const
 void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)
 {
     CQsSimRegisterMap& regs = sim.Registers();
+    QsSimLaserAlgo::Install(sim);
     _DefineSettingRegisters(regs, param);
     uint32_t nCapability = param.nCapability;
     if (param.bSwingScanMode1) nCapability |= 0x200u;
