@@ -39,6 +39,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79929, "Reply or data of the wrong size"},
     {-79931, "Null value pointer"},
     {-79939, "The found-device record is not valid"},
+    {-79944, "The answer does not fit the buffer"},
     {-79945, "Angle outside the swing motor's span"},
     {-79950, "No memory block"},
     {-79961, "The tool has no laser threshold"},
@@ -57,6 +58,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79996, "Device offline"},
     {-79997, "No reply within the time-out"},
     {-80000, "Not supported"},
+    {-80021, "No automatic register of that name"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
 };
