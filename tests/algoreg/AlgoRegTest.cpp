@@ -1,0 +1,393 @@
+// The laser-line algorithm registers of a laser sensor, through the exported
+// functions, against the simulated sensor over loopback.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/QsLogCapture.h"
+#include "common/QsSimDeviceRecord.h"
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimLaserAlgo.h"
+#include "sim/QsSimRegisterMap.h"
+#include "sim/QsSimSensor.h"
+
+#include "QsDxSDK.h"
+
+namespace {
+
+class CQsAlgoRegTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_profile.Install(m_sim);
+        ASSERT_TRUE(m_sim.StartOnLoopback());
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+    }
+    void TearDown() override
+    {
+        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
+        QsDx_Destroy();
+        m_sim.Stop();
+    }
+    void Open()
+    {
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-algo-key");
+        SQsDxOpenDeviceParam param;
+        param.nResolution = 1;
+        int nErr = 1;
+        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &param, &nErr);
+        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        m_sim.ClearRequests();
+    }
+    uint32_t Reg(uint32_t nAddress) { return m_sim.Registers().ReadU32(nAddress); }
+    /** Addresses of the register writes since the last ClearRequests, in order. */
+    std::vector<uint32_t> Writes() const
+    {
+        std::vector<uint32_t> vec;
+        for (const SQsSimRequest& r : m_sim.GetRequests(2)) vec.push_back(r.Word(0));
+        return vec;
+    }
+    static const SQsSimAlgoReg& Named(const char* pszName)
+    {
+        for (const SQsSimAlgoReg& reg : QsSimLaserAlgo::AutoRegisters())
+            if (std::strcmp(reg.pszName, pszName) == 0) return reg;
+        throw std::runtime_error(pszName);
+    }
+
+    CQsSimSensor m_sim;
+    CQsSimDeviceProfile m_profile;
+    void* m_hDevice = nullptr;
+};
+
+TEST_F(CQsAlgoRegTest, TheRegisterListIsTheSensorsOwn)
+{
+    Open();
+    const std::vector<SQsSimAlgoReg>& vecRegs = QsSimLaserAlgo::AutoRegisters();
+    int nStatus = 1;
+    ASSERT_EQ(QsDx_GetAutoRegCount(m_hDevice, &nStatus), static_cast<int>(vecRegs.size()));
+    EXPECT_EQ(nStatus, 0);
+    for (size_t i = 0; i < vecRegs.size(); ++i) {
+        const int nIndex = static_cast<int>(i);
+        char szName[64];
+        std::memset(szName, 'x', sizeof(szName));
+        ASSERT_EQ(QsDx_GetAutoRegName(m_hDevice, nIndex, szName), 0) << i;
+        EXPECT_STREQ(szName, vecRegs[i].pszName) << i;
+        nStatus = 1;
+        EXPECT_EQ(QsDx_GetAutoRegType(m_hDevice, nIndex, &nStatus), vecRegs[i].nType) << i;
+        EXPECT_EQ(nStatus, 0);
+        unsigned char arrWord[4] = {};
+        ASSERT_EQ(QsDx_GetAutoRegVal(m_hDevice, nIndex, arrWord), 0);
+        uint32_t nWord = 0;
+        std::memcpy(&nWord, arrWord, 4);
+        EXPECT_EQ(nWord, Reg(vecRegs[i].nAddress)) << vecRegs[i].pszName;
+    }
+    // A fixed row's name and type come without asking the sensor.
+    m_sim.ClearRequests();
+    char szName[64] = {};
+    EXPECT_EQ(QsDx_GetAutoRegName(m_hDevice, 6, szName), 0);
+    EXPECT_STREQ(szName, "PkInfoPixelBoundary");
+    EXPECT_EQ(QsDx_GetAutoRegType(m_hDevice, 5, &nStatus), 1);
+    EXPECT_EQ(m_sim.GetRequests(1).size(), 0u);
+    // Past the end and negative.
+    EXPECT_NE(QsDx_GetAutoRegName(m_hDevice, static_cast<int>(vecRegs.size()), szName), 0);
+    EXPECT_EQ(QsDx_GetAutoRegName(m_hDevice, -1, szName), -59998);
+}
+
+TEST_F(CQsAlgoRegTest, ASensorWithoutACountHasTheFixedRowsOnly)
+{
+    m_sim.SetRegisterHook(0x700064, nullptr);
+    m_sim.Registers().Remove(0x700064);
+    Open();
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_GetAutoRegCount(m_hDevice, &nStatus), 38);
+    EXPECT_EQ(nStatus, 0);
+    int nValue = -7;
+    EXPECT_EQ(QsDx_GetMLineMode(m_hDevice, &nValue), -80000);
+    EXPECT_EQ(QsDx_SetMLineMode(m_hDevice, 1), -80000);
+    EXPECT_EQ(nValue, -7);
+    // The fixed rows still answer by name.
+    EXPECT_EQ(QsDx_SetAlgoParam(m_hDevice, "{\"PlaneFlag\": 2}"), 0);
+    EXPECT_EQ(Reg(0x60013C), 2u);
+}
+
+TEST_F(CQsAlgoRegTest, IndexesReachTheirRegisters)
+{
+    Open();
+    struct SCase
+    {
+        int nIndex;
+        uint32_t nAddress;
+    };
+    // Row 23 lies before row 34 in the table although its register comes after.
+    for (const SCase& c : {SCase{37, 0x60013C}, SCase{38, 0x800000}, SCase{23, 0x600064}, SCase{34, 0x600060},
+                           SCase{69, 0x80007C}}) {
+        m_sim.ClearRequests();
+        const uint32_t nValue = 1;
+        ASSERT_EQ(QsDx_SetAutoRegVal(m_hDevice, c.nIndex, reinterpret_cast<const unsigned char*>(&nValue), 4), 0)
+            << c.nIndex;
+        EXPECT_EQ(Writes(), std::vector<uint32_t>{c.nAddress}) << c.nIndex;
+        EXPECT_EQ(Reg(c.nAddress), 1u);
+    }
+    const uint32_t nValue = 1;
+    EXPECT_EQ(QsDx_SetAutoRegVal(m_hDevice, 3, reinterpret_cast<const unsigned char*>(&nValue), 2), -59998);
+    EXPECT_EQ(QsDx_SetAutoRegVal(m_hDevice, -1, reinterpret_cast<const unsigned char*>(&nValue), 4), -59998);
+}
+
+TEST_F(CQsAlgoRegTest, TheSensorRefusesValuesOutsideTheRange)
+{
+    Open();
+    const SQsSimAlgoReg& reg = Named("MLineMode");
+    const uint32_t nBefore = Reg(reg.nAddress);
+    EXPECT_EQ(QsDx_SetMLineMode(m_hDevice, 9), QsSimLaserAlgo::s_nErrOutOfRange);
+    EXPECT_EQ(Reg(reg.nAddress), nBefore);
+    const float fNaN = std::nanf("");
+    const SQsSimAlgoReg& fl = Named("DataYLenRatioTh");
+    const int nIndex = static_cast<int>(&fl - QsSimLaserAlgo::AutoRegisters().data());
+    EXPECT_EQ(QsDx_SetAutoRegVal(m_hDevice, nIndex, reinterpret_cast<const unsigned char*>(&fNaN), 4),
+              QsSimLaserAlgo::s_nErrOutOfRange);
+}
+
+TEST_F(CQsAlgoRegTest, RegistersByTheStartOfTheirName)
+{
+    // The range check comes before anything else, even before the library runs.
+    QsDx_Destroy();
+    EXPECT_EQ(QsDx_SetScanDenoiseTh(nullptr, 256), -59998);
+    EXPECT_EQ(QsDx_SetScanDenoiseTh(nullptr, -1), -59998);
+    EXPECT_EQ(QsDx_SetScanDenoiseTh(nullptr, 255), -60000);
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    Open();
+
+    ASSERT_EQ(QsDx_SetScanDenoiseTh(m_hDevice, 40), 0);
+    EXPECT_EQ(Reg(Named("FltrRgnTh").nAddress), 40u);
+    int nValue = 0;
+    EXPECT_EQ(QsDx_GetScanDenoiseTh(m_hDevice, &nValue), 0);
+    EXPECT_EQ(nValue, 40);
+    ASSERT_EQ(QsDx_SetSmoothingTh(m_hDevice, 7), 0);
+    EXPECT_EQ(Reg(Named("YDirSmoothingTh").nAddress), 7u);
+
+    // Only the low byte of the switch counts.
+    for (int nArg : {7, 256, 1, 0}) {
+        ASSERT_EQ(QsDx_EnableGlobalDenoise(m_hDevice, nArg), 0);
+        EXPECT_EQ(Reg(Named("PickRgnEna").nAddress), (nArg & 0xFF) != 0 ? 1u : 0u) << nArg;
+        unsigned char by = 9;
+        EXPECT_EQ(QsDx_IsEnableGlobalDenoise(m_hDevice, &by), 0);
+        EXPECT_EQ(by, (nArg & 0xFF) != 0 ? 1 : 0);
+    }
+    unsigned char by = 9;
+    EXPECT_EQ(QsDx_IsEnableGlobalDenoise(nullptr, &by), -79995);
+    EXPECT_EQ(by, 0);
+}
+
+TEST_F(CQsAlgoRegTest, FixedParametersAndSwitches)
+{
+    Open();
+    m_sim.Registers().WriteU32(0x600004, 0x10);
+    ASSERT_EQ(QsDx_EnableSupportSS(m_hDevice, 1), 0);
+    ASSERT_EQ(QsDx_EnableSupportSingleReflect(m_hDevice, 1), 0);
+    EXPECT_EQ(Reg(0x600004), 0x13u); // the other bits are kept
+    ASSERT_EQ(QsDx_EnableSupportSS(m_hDevice, 0), 0);
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsEnableSupportSS(m_hDevice, &nStatus), 0);
+    EXPECT_EQ(QsDx_IsEnableSupportSingleReflect(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(nStatus, 0);
+
+    // The digital gain: with a smoothing window of 1 only a gain of 0 or 1 is taken.
+    ASSERT_EQ(QsDx_SetSmoothingLL(m_hDevice, 1), 0);
+    m_sim.ClearRequests();
+    CQsLogCapture log;
+    EXPECT_EQ(QsDx_SetSmoothingDigiGain(m_hDevice, 2), -79945);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(log.Contains("Invalid Param, LL Value Is 1", 1));
+    EXPECT_EQ(QsDx_SetSmoothingDigiGain(m_hDevice, 1), 0);
+    ASSERT_EQ(QsDx_SetSmoothingLL(m_hDevice, 3), 0);
+    EXPECT_EQ(QsDx_SetSmoothingDigiGain(m_hDevice, 4), 0);
+    EXPECT_EQ(QsDx_GetSmoothingDigiGain(m_hDevice, &nStatus), 4);
+
+    // The preset profile: -1 sends nothing, 4 is refused.
+    m_sim.ClearRequests();
+    EXPECT_EQ(QsDx_SetDetectObjectType(m_hDevice, -1), 0);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(QsDx_SetDetectObjectType(m_hDevice, 4), -59998);
+    ASSERT_EQ(QsDx_SetDetectObjectType(m_hDevice, 2), 0);
+    EXPECT_EQ(QsDx_GetDetectObjectType(m_hDevice, &nStatus), 2);
+    EXPECT_EQ(QsDx_GetDetectObjectType(nullptr, &nStatus), -1);
+    EXPECT_EQ(nStatus, -79995);
+
+    ASSERT_EQ(QsDx_EnableMultiMatch(m_hDevice, 1), 0);
+    EXPECT_EQ(Reg(0x600074), 1u);
+    EXPECT_EQ(QsDx_IsEnableMultiMatch(m_hDevice, &nStatus), 1);
+    ASSERT_EQ(QsDx_LaserEmitterOnCamera(m_hDevice, 5), 0);
+    EXPECT_EQ(Reg(0x600154), 1u);
+    EXPECT_TRUE(QsDx_HasLaserEmitterOnCamera(m_hDevice, &nStatus));
+    ASSERT_EQ(QsDx_UseStaticCalibParam(m_hDevice, 1), 0);
+    EXPECT_EQ(Reg(0x300404), 1u);
+    EXPECT_EQ(QsDx_IsUseStaticCalibParam(m_hDevice, &nStatus), 1);
+    EXPECT_FALSE(QsDx_IsSupportStaticCalibParam(m_hDevice, &nStatus)); // capability bit 25 not set
+    EXPECT_EQ(nStatus, 0);
+}
+
+TEST_F(CQsAlgoRegTest, SingleCameraAndSingleEyeParameters)
+{
+    Open();
+    ASSERT_EQ(QsDx_UseSingleCameraCalibParam(m_hDevice, 1), 0);
+    EXPECT_EQ(Reg(0x300100), 1u);
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsUseSingleCameraCalibParam(m_hDevice, &nStatus), 1);
+    EXPECT_EQ(nStatus, 0);
+    double arrPlane[5] = {0.5, -1.25, 3.0, 1e-3, 42.0};
+    ASSERT_EQ(QsDx_SetSingleCameraRefPlaneCalibParam(m_hDevice, arrPlane), 0);
+    double arrBack[5] = {};
+    ASSERT_EQ(QsDx_GetSingleCameraRefPlaneCalibParam(m_hDevice, arrBack), 0);
+    EXPECT_EQ(std::memcmp(arrPlane, arrBack, sizeof(arrPlane)), 0);
+    float arrSE[4] = {1.5f, 2.5f, -3.5f, 0.125f};
+    ASSERT_EQ(QsDx_SetCompute3DSEParam(m_hDevice, arrSE), 0);
+    float arrSEBack[4] = {};
+    ASSERT_EQ(QsDx_GetCompute3DSEParam(m_hDevice, arrSEBack), 0);
+    EXPECT_EQ(std::memcmp(arrSE, arrSEBack, sizeof(arrSE)), 0);
+    ASSERT_EQ(QsDx_EnableCompute3DSingleEye(m_hDevice, 256), 0);
+    EXPECT_EQ(QsDx_IsEnableCompute3DSingleEye(m_hDevice, &nStatus), 0);
+    EXPECT_EQ(QsDx_SetCompute3DSEParam(m_hDevice, nullptr), -79993);
+    EXPECT_EQ(QsDx_EnableCompute3DSingleEye(nullptr, 1), -79995);
+    EXPECT_EQ(QsDx_IsEnableCompute3DSingleEye(nullptr, &nStatus), 0);
+    EXPECT_EQ(nStatus, -79995);
+}
+
+// ---- JSON texts ----
+
+TEST_F(CQsAlgoRegTest, SetAlgoParamTakesNumbersInNameOrder)
+{
+    Open();
+    // "DistVarTh" sorts before "SmoothingWinSize": it is written first; 5.7 goes to the integer register as 5.
+    ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, "{\"SmoothingWinSize\": 5.7, \"DistVarTh\": 12}"), 0);
+    EXPECT_EQ(Writes(), (std::vector<uint32_t>{0x600064, 0x60012C}));
+    EXPECT_EQ(Reg(0x600064), 12u);
+    EXPECT_EQ(Reg(0x60012C), 5u);
+
+    // A float register takes the float's bits; an integer is converted.
+    ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, "{\"selfPlaneVarTh\": 2.75, \"SwnPlaneDistTh\": 3}"), 0);
+    float f = 0.0f;
+    uint32_t nWord = Reg(Named("selfPlaneVarTh").nAddress);
+    std::memcpy(&f, &nWord, 4);
+    EXPECT_EQ(f, 2.75f);
+    nWord = Reg(Named("SwnPlaneDistTh").nAddress);
+    std::memcpy(&f, &nWord, 4);
+    EXPECT_EQ(f, 3.0f);
+
+    ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, "{\"SupportSSPT\": 0, \"MultiMatch\": 1}"), 0);
+    EXPECT_EQ(Reg(0x600004) & 1u, 0u);
+    EXPECT_EQ(Reg(0x600074), 1u);
+}
+
+TEST_F(CQsAlgoRegTest, SetAlgoParamSkipsWhatItCannotUse)
+{
+    Open();
+    const uint32_t nPlane = Reg(0x60013C);
+    CQsLogCapture log;
+    EXPECT_EQ(QsDx_SetAlgoParam(m_hDevice,
+                                "{\"PlaneFlag\": \"two\", \"NoSuchRegister\": 3, \"Big\": 1e300, \"On\": true,"
+                                " \"LinePDMinGap\": 33}"),
+              0);
+    EXPECT_EQ(Reg(0x60013C), nPlane);
+    EXPECT_EQ(Reg(0x600010), 33u);
+    EXPECT_TRUE(log.Contains("\"PlaneFlag\""));
+    EXPECT_TRUE(log.Contains("\"NoSuchRegister\" names no register"));
+    EXPECT_TRUE(log.Contains("\"Big\""));
+
+    // Text that is no JSON object changes nothing.
+    m_sim.ClearRequests();
+    for (const char* psz : {"{\"LinePDMinGap\": 34", "[1, 2]", "12", "not json", ""})
+        EXPECT_EQ(QsDx_SetAlgoParam(m_hDevice, psz), -59998) << psz;
+    EXPECT_EQ(QsDx_SetAlgoParam(m_hDevice, nullptr), -59998);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Reg(0x600010), 33u);
+
+    // A write the sensor refuses stops the members after it; those before it stay written.
+    ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, "{\"CalibPtSnrTh\": 1, \"LinePDMinGap\": 99999, \"PlaneFlag\": 3}"),
+              QsSimLaserAlgo::s_nErrOutOfRange);
+    EXPECT_EQ(Reg(0x600048), 1u);
+    EXPECT_EQ(Reg(0x600010), 33u);
+    EXPECT_EQ(Reg(0x60013C), nPlane);
+    EXPECT_EQ(QsDx_SetAlgoParam(nullptr, "{}"), -79995);
+}
+
+TEST_F(CQsAlgoRegTest, GetAlgoParamAnswersIntoTheCallersBuffer)
+{
+    Open();
+    m_sim.Registers().WriteU32(0x600064, 12);
+    const std::string strRequest = "{\"DistVarTh\": 0, \"PkInfoMax3DWidth\": 0, \"RmvWkEndMultCoe\": 0, \"Nope\": 0}";
+    unsigned int nCapacity = 0;
+    ASSERT_EQ(QsDx_GetAlgoParam(m_hDevice, strRequest.c_str(), nullptr, &nCapacity), -79944);
+    // The size needed, with the terminator; a buffer one short of it is refused and left alone.
+    std::vector<char> vecAnswer(nCapacity + 8, '#');
+    unsigned int nShort = nCapacity - 1;
+    EXPECT_EQ(QsDx_GetAlgoParam(m_hDevice, strRequest.c_str(), vecAnswer.data(), &nShort), -79944);
+    EXPECT_EQ(nShort, nCapacity);
+    EXPECT_EQ(vecAnswer[0], '#');
+    unsigned int nFit = nCapacity;
+    ASSERT_EQ(QsDx_GetAlgoParam(m_hDevice, strRequest.c_str(), vecAnswer.data(), &nFit), 0);
+    EXPECT_EQ(nFit, nCapacity - 1);
+    const std::string strAnswer(vecAnswer.data());
+    EXPECT_EQ(strAnswer.size(), nFit);
+    // Styled text: members in name order, three-blank indent, the float widened.
+    EXPECT_EQ(strAnswer, "{\n   \"DistVarTh\" : 12,\n   \"PkInfoMax3DWidth\" : 40,\n   \"RmvWkEndMultCoe\" : 1.25\n}\n");
+
+    nCapacity = 64;
+    char szEmpty[64];
+    ASSERT_EQ(QsDx_GetAlgoParam(m_hDevice, "{\"Nope\": 1}", szEmpty, &nCapacity), 0);
+    EXPECT_STREQ(szEmpty, "null\n");
+    EXPECT_EQ(QsDx_GetAlgoParam(m_hDevice, "{bad", szEmpty, &nCapacity), -59998);
+    EXPECT_EQ(QsDx_GetAlgoParam(m_hDevice, "{}", szEmpty, nullptr), -59998);
+}
+
+/** A value inside the register's range that differs from its default. */
+double NonDefault(const SQsSimAlgoReg& reg)
+{
+    const double dStep = reg.nType == 2 ? 0.25 : 1.0;
+    return reg.dDefault + dStep <= reg.dMax ? reg.dDefault + dStep : reg.dMin;
+}
+
+uint32_t WordOf(const SQsSimAlgoReg& reg, double dValue)
+{
+    SQsSimAlgoReg copy = reg;
+    copy.dDefault = dValue;
+    return QsSimLaserAlgo::DefaultWord(copy);
+}
+
+// Every automatic register to a non-default value through the JSON text, the
+// sensor back to its defaults, the saved answer set again: every register
+// holds what was set. The list is the simulated sensor's own register list.
+TEST_F(CQsAlgoRegTest, TheJsonTextsRestoreEveryRegister)
+{
+    Open();
+    const std::vector<SQsSimAlgoReg>& vecRegs = QsSimLaserAlgo::AutoRegisters();
+    std::ostringstream osSet;
+    osSet.precision(9);
+    osSet << "{";
+    for (size_t i = 0; i < vecRegs.size(); ++i) {
+        ASSERT_NE(NonDefault(vecRegs[i]), vecRegs[i].dDefault) << vecRegs[i].pszName;
+        osSet << (i == 0 ? "" : ", ") << "\"" << vecRegs[i].pszName << "\": " << NonDefault(vecRegs[i]);
+    }
+    osSet << "}";
+    ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, osSet.str().c_str()), 0);
+
+    std::vector<char> vecSaved(16384);
+    unsigned int nCapacity = static_cast<unsigned int>(vecSaved.size());
+    ASSERT_EQ(QsDx_GetAlgoParam(m_hDevice, osSet.str().c_str(), vecSaved.data(), &nCapacity), 0);
+
+    QsSimLaserAlgo::ResetDefaults(m_sim);
+    for (const SQsSimAlgoReg& reg : vecRegs)
+        ASSERT_EQ(Reg(reg.nAddress), QsSimLaserAlgo::DefaultWord(reg)) << reg.pszName;
+
+    ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, vecSaved.data()), 0);
+    for (const SQsSimAlgoReg& reg : vecRegs)
+        EXPECT_EQ(Reg(reg.nAddress), WordOf(reg, NonDefault(reg))) << reg.pszName;
+}
+
+} // namespace
