@@ -35,4 +35,10 @@ public:
     virtual bool IsEnterDebugMode() { return false; }
     /** Message 200 {7, type}. */
     virtual int SetOutputLaserDataType(int nType) { (void)nType; return -80000; }
+    /** Message 200 {38}: the calibration parameter choice in force; the status to *pStatus. */
+    virtual int GetCurrentCalibParam(int* pStatus)
+    {
+        if (pStatus != nullptr) *pStatus = -80000;
+        return 0;
+    }
 };

@@ -140,6 +140,15 @@ public:
     /** By name (exact, case-sensitive, first match of the list built at open); -80021 for an unknown name. */
     virtual int GetAutoRegVal(const char* pszName, unsigned char* pWord) = 0;
     virtual int SetAutoRegVal(const char* pszName, const unsigned char* pData, unsigned int nSize) = 0;
+
+    /**
+     * The parameter text file: the 38 table rows, Tu/Tv/Tk, the calibration
+     * parameter choice and record, the single-eye switch and parameters, then
+     * one line per sensor-described register. Neither reports anything: a
+     * file that cannot be opened is skipped, a failed read leaves its line out.
+     */
+    virtual void SaveAlgoParam(const char* pszPath) = 0;
+    virtual void LoadAlgoParam(const char* pszPath) = 0;
 };
 
 /**

@@ -63,6 +63,10 @@ public:
     int SetAutoRegVal(int nIndex, const unsigned char* pData, unsigned int nSize) override;
     int GetAutoRegVal(const char* pszName, unsigned char* pWord) override;
     int SetAutoRegVal(const char* pszName, const unsigned char* pData, unsigned int nSize) override;
+    // ---- parameter text file (QsXilinxHardwareLaserAlgoParamFile.cpp) ----
+    void SaveAlgoParam(const char* pszPath) override;
+    void LoadAlgoParam(const char* pszPath) override;
+
     /** The register of an automatic register index (0 for a negative one). */
     static unsigned int AutoRegAddress(int nIndex);
     /** The display name of table row nRow (null outside 0-37). */
@@ -84,6 +88,10 @@ private:
     /** An indexed description read of sensor register j (0x700058 type, 0x700060 name). */
     int _ReadDescription(unsigned int nItem, int nDeviceIndex, std::vector<unsigned char>& vecReply);
     void _BuildAutoRegList();
+    /** The sensor's own register count (0 when it cannot be read), capped as GetAutoRegCount caps it. */
+    int _ReadDeviceRegCount(bool& bRead);
+    /** The calibration parameter choice saved with the parameter file. */
+    int _CurrentCalibParamChoice();
 
     CQsXilinxEyeCmdExecuter* m_pExecuter = nullptr;
     IQsOrdaneDevice* m_pDevice = nullptr; ///< not owned, no reference (the device owns this object)

@@ -108,18 +108,26 @@ int CQsXilinxHardwareLaserAlgo::_ReadDescription(unsigned int nItem, int nDevice
     return nRet;
 }
 
-int CQsXilinxHardwareLaserAlgo::GetAutoRegCount(int* pnStatus)
+int CQsXilinxHardwareLaserAlgo::_ReadDeviceRegCount(bool& bRead)
 {
     uint32_t nCount = 0;
-    if (m_pExecuter->GetRegister(QS_REG_AUTO_COUNT, reinterpret_cast<unsigned char*>(&nCount), 4) != 0) nCount = 0;
+    bRead = m_pExecuter->GetRegister(QS_REG_AUTO_COUNT, reinterpret_cast<unsigned char*>(&nCount), 4) == 0;
+    if (!bRead) return 0;
     if (nCount > static_cast<uint32_t>(s_nMaxDeviceRegs)) {
         // A count this large is no register list: taking it would mean millions of reads.
         QsLogUtils::PrintLog(QS_LOG_WARNING, "GetAutoRegCount: the sensor reports %u registers, %d taken",
                              static_cast<unsigned int>(nCount), s_nMaxDeviceRegs);
         nCount = static_cast<uint32_t>(s_nMaxDeviceRegs);
     }
+    return static_cast<int>(nCount);
+}
+
+int CQsXilinxHardwareLaserAlgo::GetAutoRegCount(int* pnStatus)
+{
+    bool bRead = false;
+    const int nCount = _ReadDeviceRegCount(bRead);
     if (pnStatus != nullptr) *pnStatus = 0;
-    return QS_ROWS + static_cast<int>(nCount);
+    return QS_ROWS + nCount;
 }
 
 int CQsXilinxHardwareLaserAlgo::GetAutoRegName(int nIndex, char* pszName)
