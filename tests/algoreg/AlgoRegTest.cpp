@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "algoreg/QsAlgoRegFixture.h"
+#include "api/QsDxConfigFamily.h"
 #include "common/QsLogCapture.h"
+#include "services/QsHardwareLaserAlgo.h"
 
 namespace {
 
@@ -322,6 +324,72 @@ TEST_F(CQsAlgoRegTest, TheJsonTextsRestoreEveryRegister)
     ASSERT_EQ(QsDx_SetAlgoParam(m_hDevice, vecSaved.data()), 0);
     for (const SQsSimAlgoReg& reg : vecRegs)
         EXPECT_EQ(Reg(reg.nAddress), WordOf(reg, NonDefault(reg))) << reg.pszName;
+}
+
+} // namespace
+
+namespace {
+
+// The tracking-scan settings carry the scan denoise threshold: applied on the
+// way in, the one in force before comes back on the way out.
+TEST_F(CQsAlgoRegTest, TrackingScanCarriesTheScanDenoiseThreshold)
+{
+    Open();
+    const SQsSimAlgoReg& reg = Named("FltrRgnTh");
+    m_sim.Registers().WriteU32(reg.nAddress, 10);
+    SQsTrackingScanPara para;
+    std::memset(&para, 0, sizeof(para));
+    para.sLeftROI = {0, 64, 0, 256};
+    para.sRightROI = {0, 64, 0, 256};
+    para.nFrameRate = 1200;
+    para.nOutputFrameRate = 600;
+    para.nFltrRgnTh = 33;
+    ASSERT_EQ(QsDx_SetTrackingScanPara(m_hDevice, &para, 0), 0);
+    SQsTrackingScanPara inForce;
+    ASSERT_EQ(QsDx_SetToTrackingScanMode(m_hDevice, &inForce), 0);
+    EXPECT_EQ(Reg(reg.nAddress), 33u);
+    SQsTrackingScanPara before;
+    ASSERT_EQ(QsDx_RestoreToNonTrackingScanMode(m_hDevice, &before), 0);
+    EXPECT_EQ(before.nFltrRgnTh, 10);
+    EXPECT_EQ(Reg(reg.nAddress), 10u);
+}
+
+// The service itself: names are looked up in the list read at open.
+TEST_F(CQsAlgoRegTest, TheServiceLooksNamesUpInItsList)
+{
+    Open();
+    IQsHardwareLaserAlgo* pAlgo = nullptr;
+    ASSERT_EQ(QsDxConfig::_QueryHardwareLaserAlgo(m_hDevice, &pAlgo), 0);
+    const uint32_t nValue = 3;
+    EXPECT_EQ(pAlgo->SetAutoRegVal("MLineMode", reinterpret_cast<const unsigned char*>(&nValue), 4), 0);
+    EXPECT_EQ(Reg(Named("MLineMode").nAddress), 3u);
+    uint32_t nBack = 0;
+    EXPECT_EQ(pAlgo->GetAutoRegVal("MLineMode", reinterpret_cast<unsigned char*>(&nBack)), 0);
+    EXPECT_EQ(nBack, 3u);
+    // Exact and case-sensitive: a prefix or another case is no name.
+    EXPECT_EQ(pAlgo->GetAutoRegVal("MLine", reinterpret_cast<unsigned char*>(&nBack)), -80021);
+    EXPECT_EQ(pAlgo->GetAutoRegVal("mlinemode", reinterpret_cast<unsigned char*>(&nBack)), -80021);
+    EXPECT_EQ(pAlgo->SetAutoRegVal("", reinterpret_cast<const unsigned char*>(&nValue), 4), -80021);
+    pAlgo->Release();
+}
+
+// A sensor that reports an absurd register count is not asked for billions of names.
+TEST_F(CQsAlgoRegTest, AHugeRegisterCountIsCut)
+{
+    m_sim.SetRegisterHook(0x700064, [](CQsSimSensor&, uint32_t, bool, const unsigned char*, uint32_t,
+                                       std::vector<unsigned char>& vecValue) {
+        const uint32_t nCount = 0xFFFFFFF0u;
+        vecValue.assign(reinterpret_cast<const unsigned char*>(&nCount),
+                        reinterpret_cast<const unsigned char*>(&nCount) + 4);
+        return 0;
+    });
+    CQsLogCapture log;
+    Open();
+    EXPECT_EQ(QsDx_GetAutoRegCount(m_hDevice, nullptr), 38 + 1024);
+    EXPECT_TRUE(log.Contains("registers, 1024 taken"));
+    // The names the sensor does have are still found.
+    ASSERT_EQ(QsDx_SetMLineMode(m_hDevice, 2), 0);
+    EXPECT_EQ(Reg(Named("MLineMode").nAddress), 2u);
 }
 
 } // namespace
