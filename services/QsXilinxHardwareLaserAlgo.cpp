@@ -143,30 +143,29 @@ bool CQsXilinxHardwareLaserAlgo::IsSupportStaticCalibParam()
     return ((m_nCapability >> QS_CAP_STATIC_CALIB_BIT) & 1u) != 0;
 }
 
+int CQsXilinxHardwareLaserAlgo::_BlockAccess(unsigned int nAddress, void* pData, unsigned int nSize, bool bWrite)
+{
+    if (pData == nullptr) return -79993;
+    unsigned char* pBytes = static_cast<unsigned char*>(pData);
+    return bWrite ? m_pExecuter->SetRegister(nAddress, pBytes, nSize) : m_pExecuter->GetRegister(nAddress, pBytes, nSize);
+}
+
 int CQsXilinxHardwareLaserAlgo::SetRefPlaneCalibParam(double* pPlane)
 {
-    if (pPlane == nullptr) return -79993;
-    return m_pExecuter->SetRegister(QS_REG_REF_PLANE_PARAM, reinterpret_cast<unsigned char*>(pPlane),
-                                    5 * sizeof(double));
+    return _BlockAccess(QS_REG_REF_PLANE_PARAM, pPlane, 5 * sizeof(double), true);
 }
 
 int CQsXilinxHardwareLaserAlgo::GetRefPlaneCalibParam(double* pPlane)
 {
-    if (pPlane == nullptr) return -79993;
-    return m_pExecuter->GetRegister(QS_REG_REF_PLANE_PARAM, reinterpret_cast<unsigned char*>(pPlane),
-                                    5 * sizeof(double));
+    return _BlockAccess(QS_REG_REF_PLANE_PARAM, pPlane, 5 * sizeof(double), false);
 }
 
 int CQsXilinxHardwareLaserAlgo::SetCompute3DSEParam(float* pParam)
 {
-    if (pParam == nullptr) return -79993;
-    return m_pExecuter->SetRegister(QS_REG_SINGLE_EYE_PARAM, reinterpret_cast<unsigned char*>(pParam),
-                                    4 * sizeof(float));
+    return _BlockAccess(QS_REG_SINGLE_EYE_PARAM, pParam, 4 * sizeof(float), true);
 }
 
 int CQsXilinxHardwareLaserAlgo::GetCompute3DSEParam(float* pParam)
 {
-    if (pParam == nullptr) return -79993;
-    return m_pExecuter->GetRegister(QS_REG_SINGLE_EYE_PARAM, reinterpret_cast<unsigned char*>(pParam),
-                                    4 * sizeof(float));
+    return _BlockAccess(QS_REG_SINGLE_EYE_PARAM, pParam, 4 * sizeof(float), false);
 }

@@ -83,6 +83,8 @@ private:
     int _SetU32(unsigned int nAddress, uint32_t nValue);
     /** The register's value, 0 when the read fails; the status to pnStatus. */
     int _GetU32(unsigned int nAddress, int* pnStatus);
+    /** A register of fixed length nSize read into or written from pData; -79993 when pData is null. */
+    int _BlockAccess(unsigned int nAddress, void* pData, unsigned int nSize, bool bWrite);
     /** Sets or clears one bit of the support word. */
     int _SetSupportBit(uint32_t nBit, unsigned char byOn);
     /** An indexed description read of sensor register j (0x700058 type, 0x700060 name). */
