@@ -393,3 +393,30 @@ TEST_F(CQsAlgoRegTest, AHugeRegisterCountIsCut)
 }
 
 } // namespace
+
+namespace {
+
+// What comes from the sensor or the caller is untrusted: a name reply without
+// a terminator and longer than the name buffer, and JSON nested past any sense.
+TEST_F(CQsAlgoRegTest, LongNamesAndDeepTextsStayInsideTheirBuffers)
+{
+    m_sim.SetRegisterHook(0x700060, [](CQsSimSensor&, uint32_t, bool, const unsigned char*, uint32_t,
+                                       std::vector<unsigned char>& vecValue) {
+        vecValue.assign(100, 'A');
+        return 0;
+    });
+    Open();
+    char arrName[80];
+    std::memset(arrName, '#', sizeof(arrName));
+    ASSERT_EQ(QsDx_GetAutoRegName(m_hDevice, 38, arrName), 0);
+    EXPECT_EQ(std::string(arrName), std::string(63, 'A'));
+    EXPECT_EQ(arrName[64], '#');
+
+    const std::string strDeep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(QsDx_SetAlgoParam(m_hDevice, strDeep.c_str()), -59998);
+    const std::string strDeepObject = "{\"a\":" + strDeep + "}";
+    unsigned int nCapacity = 0;
+    EXPECT_EQ(QsDx_GetAlgoParam(m_hDevice, strDeepObject.c_str(), nullptr, &nCapacity), -59998);
+}
+
+} // namespace
