@@ -2,6 +2,7 @@
 // reached by the start of their name, fixed parameters with their own service
 // operations, and the single-camera calibration and single-eye 3D switches.
 #include "api/QsDxLaserAlgoFamily.h"
+#include "services/QsDeviceDebugInterface.h"
 
 #include "QsDxSDK.h"
 
@@ -203,6 +204,16 @@ QSDX_API int QsDx_SetCompute3DSEParam(void* hDevice, float* pParam)
 QSDX_API int QsDx_GetCompute3DSEParam(void* hDevice, float* pParam)
 {
     return SensorAlgoStatus(__func__, hDevice, 0, [&](IQsHardwareLaserAlgo* p) { return p->GetCompute3DSEParam(pParam); });
+}
+
+QSDX_API int QsDx_SetTestPatten(void* hDevice, unsigned int nPattern)
+{
+    return QsDxGuard(__func__, [&]() -> int {
+        CQsAutoRelease<IQsDeviceDebugInterface> spDebug;
+        if (!QsSDKAppHelper::QueryDebugInterface(hDevice, spDebug.Receive()) || !spDebug)
+            return QS_CONFIG_NOT_SUPPORTED;
+        return spDebug->SetTestPatten(nPattern);
+    });
 }
 
 } // extern "C"

@@ -1432,6 +1432,13 @@ QSDX_API unsigned char QsDx_IsEnableCompute3DSingleEye(void* handle, int* status
 QSDX_API int QsDx_SetCompute3DSEParam(void* handle, float* param);
 QSDX_API int QsDx_GetCompute3DSEParam(void* handle, float* param);
 
+/**
+ * Switches the sensor's test pattern (0 is the live image; other values are
+ * the sensor's own patterns). @return the sensor's status; -80000 when the
+ * handle's device has no debug service (also for a null or unknown handle).
+ */
+QSDX_API int QsDx_SetTestPatten(void* handle, unsigned int pattern);
+
 /*
  * JSON parameters: an object whose member names are parameter names and whose
  * values are numbers, handled in ascending name order. "SupportSSPT" (0/1,

@@ -35,6 +35,11 @@ public:
     virtual bool IsEnterDebugMode() { return false; }
     /** Message 200 {7, type}. */
     virtual int SetOutputLaserDataType(int nType) { (void)nType; return -80000; }
+    /** Message 200 {18, pattern}: the sensor's test pattern; the status. */
+    virtual int SetTestPatten(unsigned int nPattern)
+    {
+        return WriteDebugData(18, reinterpret_cast<const unsigned char*>(&nPattern), 4);
+    }
     /** Message 200 {38}: the calibration parameter choice in force; the status to *pStatus. */
     virtual int GetCurrentCalibParam(int* pStatus)
     {

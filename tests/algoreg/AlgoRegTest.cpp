@@ -420,3 +420,19 @@ TEST_F(CQsAlgoRegTest, LongNamesAndDeepTextsStayInsideTheirBuffers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CQsAlgoRegTest, TheTestPatternGoesToTheDebugService)
+{
+    Open();
+    // The simulated sensor takes no test pattern: its refusal comes back unchanged.
+    EXPECT_EQ(QsDx_SetTestPatten(m_hDevice, 3), CQsSimSensor::s_nErrUnknownCommand);
+    const std::vector<SQsSimRequest> vecDebug = m_sim.GetRequests(200);
+    ASSERT_EQ(vecDebug.size(), 1u);
+    EXPECT_EQ(vecDebug[0].Word(0), 18u);
+    EXPECT_EQ(vecDebug[0].Word(4), 3u);
+    EXPECT_EQ(QsDx_SetTestPatten(nullptr, 1), -80000);
+}
+
+} // namespace
