@@ -12,6 +12,7 @@
 #include "api/QsDxConfigFamily.h"
 #include "common/QsLogCapture.h"
 #include "services/QsHardwareLaserAlgo.h"
+#include "sim/QsSimCommandHandlers.h"
 
 namespace {
 
@@ -433,6 +434,50 @@ TEST_F(CQsAlgoRegTest, TheTestPatternGoesToTheDebugService)
     EXPECT_EQ(vecDebug[0].Word(0), 18u);
     EXPECT_EQ(vecDebug[0].Word(4), 3u);
     EXPECT_EQ(QsDx_SetTestPatten(nullptr, 1), -80000);
+}
+
+} // namespace
+
+namespace {
+
+SQsSimRequest RegisterRequest(std::initializer_list<uint32_t> words)
+{
+    SQsSimRequest request;
+    for (uint32_t n : words) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(&n);
+        request.vecPayload.insert(request.vecPayload.end(), p, p + 4);
+    }
+    return request;
+}
+
+// The simulated sensor's own checks, straight at its register handlers.
+TEST(CQsSimLaserAlgoTest, TheListRegistersAreReadOnlyAndIndexedReadsStayInTheList)
+{
+    CQsSimSensor sim;
+    QsSimLaserAlgo::Install(sim);
+    const uint32_t nDevice = static_cast<uint32_t>(QsSimLaserAlgo::AutoRegisters().size() - 38);
+    std::vector<unsigned char> vecReply;
+    for (uint32_t nAddress : {0x700064u, 0x700060u, 0x700058u})
+        EXPECT_EQ(QsSimCommandHandlers::SetRegister(sim, RegisterRequest({nAddress, 5}), vecReply),
+                  QsSimLaserAlgo::s_nErrReadOnly)
+            << std::hex << nAddress;
+    EXPECT_EQ(sim.Registers().ReadU32(0x700064), nDevice);
+
+    ASSERT_EQ(QsSimCommandHandlers::GetRegister(sim, RegisterRequest({0x700060, nDevice - 1}), vecReply), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(vecReply.data()), QsSimLaserAlgo::AutoRegisters().back().pszName);
+    EXPECT_EQ(QsSimCommandHandlers::GetRegister(sim, RegisterRequest({0x700060, nDevice}), vecReply),
+              CQsSimSensor::s_nErrBadRequest);
+    EXPECT_EQ(QsSimCommandHandlers::GetRegister(sim, RegisterRequest({0x700058}), vecReply),
+              CQsSimSensor::s_nErrBadRequest);
+    // A value of the wrong width, and one outside the range, change nothing.
+    SQsSimRequest shortWrite = RegisterRequest({0x600010});
+    shortWrite.vecPayload.push_back(1);
+    EXPECT_EQ(QsSimCommandHandlers::SetRegister(sim, shortWrite, vecReply), CQsSimSensor::s_nErrBadLength);
+    EXPECT_EQ(QsSimCommandHandlers::SetRegister(sim, RegisterRequest({0x60012C, 16}), vecReply),
+              QsSimLaserAlgo::s_nErrOutOfRange);
+    EXPECT_EQ(sim.Registers().ReadU32(0x60012C), QsSimLaserAlgo::DefaultWord(QsSimLaserAlgo::AutoRegisters()[32]));
+    EXPECT_EQ(QsSimCommandHandlers::SetRegister(sim, RegisterRequest({0x60012C, 15}), vecReply), 0);
+    EXPECT_EQ(sim.Registers().ReadU32(0x60012C), 15u);
 }
 
 } // namespace
