@@ -7,6 +7,7 @@
 
 #include "QsLogUtils.h"
 #include "services/QsDeviceAppDataStore.h"
+#include "services/QsHardwareLaserAlgo.h"
 #include "services/QsHardwareStrobeLaser.h"
 #include "services/QsRGBCamera.h"
 #include "services/QsSwingMotorDevice.h"
@@ -18,6 +19,8 @@ constexpr uint32_t QS_TRACKING_ROI_HEIGHT = 256;
 constexpr uint32_t QS_TRACKING_MIN_FPS = 1000;
 constexpr int QS_TRACKING_ITEM = 55;
 constexpr unsigned int QS_TRACKING_STORED_SIZE = 60;
+/** The scan-denoise threshold register of the line algorithm, found by the start of its name. */
+constexpr const char* QS_FLTR_RGN_TH = "FltrRgnTh";
 
 void LogPara(const char* pszTitle, const SQsTrackingScanPara& p)
 {
@@ -163,6 +166,12 @@ void CQsXilinxTessilDevice::_GetCurTrackingScanPara(SQsTrackingScanPara& para)
     GetCameraGain(2, para.nRightCameraGain);
     para.nDynamicScanAngle = 0;
     para.nFltrRgnTh = 0;
+    int nIndex = 0;
+    if (m_pLaserAlgo != nullptr && QsFindAutoRegByPrefix(m_pLaserAlgo, QS_FLTR_RGN_TH, nIndex) == 0) {
+        uint32_t nWord = 0;
+        if (m_pLaserAlgo->GetAutoRegVal(nIndex, reinterpret_cast<unsigned char*>(&nWord)) == 0)
+            para.nFltrRgnTh = static_cast<uint16_t>(nWord & 0xFFFFu);
+    }
     GetDetectROI(para.sLeftROI, para.sRightROI);
     para.nFrameRate = m_nFrameRate;
     para.bIsSwingEnable = m_pSwing != nullptr && m_pSwing->IsEnable() != 0 ? 1 : 0;
@@ -181,6 +190,11 @@ void CQsXilinxTessilDevice::_ApplyTrackingScanPara(SQsTrackingScanPara& para, bo
     SetExpose(static_cast<EQsDxExposeMode>(para.eExposeMode), para.nExposeTime);
     SetCameraGain(1, para.nLeftCameraGain);
     SetCameraGain(2, para.nRightCameraGain);
+    int nIndex = 0;
+    if (m_pLaserAlgo != nullptr && QsFindAutoRegByPrefix(m_pLaserAlgo, QS_FLTR_RGN_TH, nIndex) == 0) {
+        const uint32_t nWord = para.nFltrRgnTh;
+        m_pLaserAlgo->SetAutoRegVal(nIndex, reinterpret_cast<const unsigned char*>(&nWord), 4);
+    }
     SetDetectROI(para.sLeftROI, para.sRightROI);
     if (m_pSwing != nullptr) m_pSwing->Enable(para.bIsSwingEnable, 1);
     if (m_pRGBCamera != nullptr) m_pRGBCamera->Enable(para.bIsRGBEnable);

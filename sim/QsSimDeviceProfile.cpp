@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/QsSimImages.h"
+#include "sim/QsSimLaserAlgo.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimSettingRegisters.h"
 
@@ -164,6 +165,7 @@ void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const
 void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)
 {
     CQsSimRegisterMap& regs = sim.Registers();
+    QsSimLaserAlgo::Install(sim);
     _DefineSettingRegisters(regs, param);
     uint32_t nCapability = param.nCapability;
     if (param.bSwingScanMode1) nCapability |= 0x200u;

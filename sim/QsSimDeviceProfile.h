@@ -14,6 +14,7 @@
 //     function flags (207), device information (12) and the lost-frame
 //     re-request (209): frames the sensor still has are pushed again before the
 //     reply, the others are listed as lost;
+//   - the laser-line algorithm registers (QsSimLaserAlgo);
 //   - a builder of laser result buffers (offset words, sub-header, points).
 #pragma once
 
