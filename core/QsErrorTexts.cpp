@@ -79,6 +79,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-89972, "File shorter than its size"},
     {-89975, "Source file cannot be opened"},
     {-89978, "Source file became shorter while it was read"},
+    {-89991, "The algorithm library cannot be loaded"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
     {-89997, "Damaged record, list or package"},

@@ -7,4 +7,7 @@
 
 class IQsEyeAlgo : public IQsUnknown
 {
+public:
+    /** The plug-in's own core object (no reference), or null for a wrapper without one. */
+    virtual void* QueryCoreAPI() { return nullptr; }
 };

@@ -1761,6 +1761,72 @@ QSDX_API unsigned char QsDx_IsSupportLinearActuatorCover(void* handle, int* stat
 /* ---- end swing motor, servo, dust cover and linear actuator ---- */
 
 
+/* ---- recording and diagnostics: library objects and switches ---- */
+#define QSDX_E_ALGO_LIB_NOT_LOADED (-89991) /* the algorithm library cannot be loaded */
+
+/** Width and height of an image, in pixels. */
+typedef struct SQsDxResolution
+{
+    int32_t nWidth;
+    int32_t nHeight;
+} SQsDxResolution;
+
+/**
+ * Hands out one of the library's own objects by id (C++ callers cast *out):
+ * 50000 the debug profile (IQsDebugProfile; owned by the library: neither
+ * release nor delete it), 50002 a new algorithm factory, 50004 a new device
+ * enumerator, 50006 a new TCP server, 50007 a new TCP client (each with one
+ * reference for the caller), 50003 a new device-information helper (the caller
+ * deletes it), 50005 the memory-block pool and 50008 the surface pool (a
+ * reference added). 50000 and 50004..50009 need QsDx_Init (-60000 otherwise).
+ * 0 with *out written; -59998 for a null out; -80000 for an unknown id (*out
+ * untouched) or when nothing could be made (50001, the integral meter, and
+ * 50009, the Ethernet configuration, are not part of this library).
+ */
+QSDX_API int QsDx_QueryInterface(int id, void** out);
+/** The handle's device object with a reference (the caller releases it); null before QsDx_Init or for a null or unknown handle. */
+QSDX_API void* QsDx_QueryHandle(void* handle);
+/** The device's core object without a reference; null when it has none (the laser sensor has none). */
+QSDX_API void* QsDx_QueryEyeHandle(void* handle);
+/** A new core-data reader of the device with one reference in *reader; 0, -60000, -79995, -59998 for a null out, -80000 when none is made. */
+QSDX_API int QsDx_QueryDeviceData(void* handle, void** reader);
+/**
+ * The named entry of the application's algorithm library for the device.
+ * -60000, -79995, -80000 for a device not found; otherwise -89991: no
+ * algorithm library can be loaded (*out set to null). text: 64 bytes or null.
+ */
+QSDX_API int QsDx_QueryAIObject(void* handle, const char* name, void** out);
+QSDX_API int QsDx_QueryAIObjectEx(void* handle, const char* name, void** out, char* text);
+/** The core object of the algorithm of the handle's tool of detectType, no reference; null without such a tool or algorithm. */
+QSDX_API void* QsDx_QueryAlgoCore(void* handle, unsigned int detectType);
+/** The working image size (pixels); 0, -60000, -79995, -59998 for a null out. */
+QSDX_API int QsDx_GetResolution(void* handle, SQsDxResolution* res);
+/** The sensor's full image size (pixels); 0, -60000, -79995, -59998 for a null out. */
+QSDX_API int QsDx_GetOriResolution(void* handle, SQsDxResolution* res);
+/** No device is reset: -60000, -79995, otherwise -80000. */
+QSDX_API int QsDx_ResetDevice(void* handle);
+/** The full record of a found device (by its key); -60000, -59998 for a null pointer, else the lookup's status (0 with detail untouched when no search has run). */
+QSDX_API int QsDx_QueryDeviceDetailDesc(const SQsDxBivaneInfo* info, SQsDxEyeDeviceInfoEx* detail);
+/** Resets a binocular device through its plug-in; -60000, else the plug-in's status. */
+QSDX_API int QsDx_ResetBivaneDevice(SQsDxBivaneDeviceInfoEx* info);
+/** Frees memory blocks the library no longer uses; 0 or -60000. */
+QSDX_API int QsDx_SysIdleProc(void);
+/** Bytes held by the library's memory-block pool; status (optional) 0, -60000 or -1. */
+QSDX_API unsigned long long QsDx_GetUsingMemorySize(int* status);
+/**
+ * Log lines up to level are written to standard error (1 error, 2 warning,
+ * 3 information, 4 detail; 0 writes none). flags is reserved. Nothing before
+ * QsDx_Init; QsDx_Init sets level 2.
+ */
+QSDX_API void QsDx_SetLogLevel(int level, int flags);
+/** The device search goes out on every network card (non-zero) or not; 0 or -60000. */
+QSDX_API int QsDx_EnableSDKEveryNetSearch(unsigned char enable);
+/** Kept switch of the automatic swing-ROI change; the library does not read it. */
+QSDX_API void QsDx_EnableAutoChangeSwingROI(unsigned char enable);
+/** Keeps the caller's pointer (replacing an earlier one); the library never calls it. */
+QSDX_API void QsDx_RegisterDumpCB(void* callback);
+/* ---- end recording and diagnostics: library objects and switches ---- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,6 @@
-// The test and diagnostics factory (data saver, debug profile).
-// Minimal until the diagnostics objects are built: it holds the caller's
-// test-data notify and hands it out; the device object reaches the factory
-// through the kernel's global settings.
+// The test and diagnostics factory: the debug profile, the test-data saver
+// and the caller's test-data notify. One per application; every user reaches
+// it through the kernel's global settings.
 #pragma once
 
 #include "core/QsInternal.h"
@@ -31,6 +30,9 @@ public:
         if (ppProfile != nullptr) *ppProfile = nullptr;
         return false;
     }
+
+    /** The caller's dump callback (QsDx_RegisterDumpCB); only kept, never called. */
+    static void* m_pCrashCBFunc;
 };
 
 class CQsTestFactory : public IQsTestFactory
@@ -39,6 +41,9 @@ public:
     static bool CreateInstance(IQsTestFactory** ppFactory);
     bool QueryNofity(IQsTestDataNotify** ppNotify) override;
     void SetNotify(IQsTestDataNotify* pNotify) override;
+    bool QueryDataSaver(IQsTestDataSaver** ppSaver) override;
+    /** The profile without a reference: the factory deletes it. */
+    bool QueryDebugProfile(IQsDebugProfile** ppProfile) override;
 
 protected:
     CQsTestFactory() = default;
@@ -47,6 +52,8 @@ protected:
 private:
     std::mutex m_mutex;
     IQsTestDataNotify* m_pNotify = nullptr;
+    IQsTestDataSaver* m_pDataSaver = nullptr;
+    IQsDebugProfile* m_pDebugProfile = nullptr;
 };
 
 /** Creates the test factory; true when *ppFactory holds it with one reference. */
