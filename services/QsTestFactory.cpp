@@ -12,6 +12,7 @@ bool CQsTestFactory::CreateInstance(IQsTestFactory** ppFactory)
 {
     if (ppFactory == nullptr) return false;
     auto* pFactory = new CQsTestFactory;
+    CQsTestDataSaver::CreateInstance(&pFactory->m_pDataSaver);
     // The profile reads the switch files of the working folder once, now.
     CQsDebugProfile::CreateInstance(&pFactory->m_pDebugProfile);
     *ppFactory = pFactory;
