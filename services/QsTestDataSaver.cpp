@@ -10,8 +10,10 @@
 #include "detect/QsDetectLaserResult.h"
 
 #include "QsDebugUtils.h"
+#include "QsImageUtils.h"
 #include "QsKernelThread.h"
 #include "QsLogUtils.h"
+#include "QsSurface.h"
 #include "QsUtils.h"
 
 namespace {
@@ -278,5 +280,28 @@ int CQsTestDataSaver::_SaveResultData(const char* pszPath, IQsDetectResult* pRes
                      pos.right.y);
     }
     CloseTestFile(p, pszPath);
+    _SaveImage(QsFilesUtils::GetPurePath(pszPath), 0, pResult);
     return 0;
+}
+
+void CQsTestDataSaver::_SaveImage(const std::string& strFolder, unsigned int nNumber, IQsDetectResult* pResult)
+{
+    if (pResult == nullptr) return;
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    pResult->GetSurface(&pLeft, &pRight);
+    const struct
+    {
+        IQsSurface* pSurface;
+        const char* pszFormat;
+    } arrImages[2] = {{pLeft, "%s/%u_LeftImage.png"}, {pRight, "%s/%u_RightImage.png"}};
+    for (const auto& image : arrImages) {
+        if (image.pSurface == nullptr) continue;
+        char szPath[s_nMaxPath + 1];
+        const int n = std::snprintf(szPath, sizeof(szPath), image.pszFormat, strFolder.c_str(), nNumber);
+        if (n <= 0 || static_cast<size_t>(n) > s_nMaxPath || QsImageUtils::SaveImage(szPath, image.pSurface) != 0)
+            QsLogUtils::PrintLog(QS_LOG_WARNING, "Test data image %s cannot be written", szPath);
+    }
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
 }

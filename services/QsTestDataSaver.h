@@ -51,6 +51,8 @@ public:
 
     /** Writes one single-result file and its images; 0, -79993, -80000 not a laser line, -89997 file not opened. */
     static int _SaveResultData(const char* pszPath, IQsDetectResult* pResult);
+    /** The result's images as "<folder>/<number>_LeftImage.png" and "..._RightImage.png"; failures are logged. */
+    static void _SaveImage(const std::string& strFolder, unsigned int nNumber, IQsDetectResult* pResult);
 
 private:
     struct _SQsSaveTestDataTask

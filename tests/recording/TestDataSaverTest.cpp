@@ -12,6 +12,8 @@
 
 #include "common/QsLogCapture.h"
 #include "services/QsTestDataSaver.h"
+#include "QsImageUtils.h"
+#include "QsSurface.h"
 #include "sink/QsSinkFakes.h"
 #include "tests/recording/RecordingTestUtil.h"
 
@@ -157,6 +159,81 @@ TEST_F(CQsTestDataSaverTest, LinkIsNotFollowed)
     const std::string strEmpty = "LineNum:0\nScanSpeed:1\nPointAdjust:1\nMaxTimeStamp:1_1\n";
     EXPECT_EQ(WaitForText(m_folder.File("LaserData.txt"), strEmpty), strEmpty);
     EXPECT_EQ(ReadText(outside.File("target.txt")), "keep");
+}
+
+} // namespace
+
+namespace {
+
+/** A 3 x 2 grey surface with the pixels 10, 20, 30 / 40, 50, 60. */
+IQsSurface* MakeGreySurface(IQsSurfacePool* pPool)
+{
+    SQsSurfaceDesc desc;
+    desc.nWidth = 3;
+    desc.nHeight = 2;
+    desc.nFormat = QS_SURFACE_GRAY8;
+    IQsSurface* pSurface = nullptr;
+    if (!pPool->QuerySurface(desc, &pSurface)) return nullptr;
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    if (pSurface->LockSurface(&pData, &nSize) && nSize >= 6) {
+        const unsigned char arr[6] = {10, 20, 30, 40, 50, 60};
+        std::memcpy(pData, arr, sizeof(arr));
+    }
+    pSurface->UnLockSurface();
+    return pSurface;
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& strPath)
+{
+    const std::string str = ReadText(strPath);
+    return std::vector<unsigned char>(str.begin(), str.end());
+}
+
+uint32_t BigEndian32(const std::vector<unsigned char>& vec, size_t n)
+{
+    return (uint32_t(vec[n]) << 24) | (uint32_t(vec[n + 1]) << 16) | (uint32_t(vec[n + 2]) << 8) | vec[n + 3];
+}
+
+TEST(QsTestDataImageTest, SingleResultImagesBesideItsFile)
+{
+    CQsAutoRelease<IQsSurfacePool> spPool;
+    ASSERT_TRUE(QsCreateSurfacePool(nullptr, spPool.Receive()));
+    CQsRecordingFolder folder;
+    CQsAutoRelease<CQsFakeLaserResult> sp(new CQsFakeLaserResult);
+    sp->m_left.Reset(MakeGreySurface(spPool.Get()));
+    sp->m_right.Reset(MakeGreySurface(spPool.Get()));
+    ASSERT_EQ(CQsTestDataSaver::_SaveResultData(folder.File("r.txt").c_str(), sp.Get()), 0);
+    for (const char* pszName : {"0_LeftImage.png", "0_RightImage.png"}) {
+        const auto vec = ReadBytes(folder.File(pszName));
+        ASSERT_GT(vec.size(), 33u) << pszName;
+        // PNG signature, then the IHDR chunk: width 3, height 2, depth 8, colour type 0 (grey).
+        const unsigned char arrSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        EXPECT_EQ(std::memcmp(vec.data(), arrSig, 8), 0);
+        EXPECT_EQ(std::string(vec.begin() + 12, vec.begin() + 16), "IHDR");
+        EXPECT_EQ(BigEndian32(vec, 16), 3u);
+        EXPECT_EQ(BigEndian32(vec, 20), 2u);
+        EXPECT_EQ(vec[24], 8);
+        EXPECT_EQ(vec[25], 0);
+    }
+}
+
+TEST(QsTestDataImageTest, BmpBottomUpWithPaddedRows)
+{
+    CQsAutoRelease<IQsSurfacePool> spPool;
+    ASSERT_TRUE(QsCreateSurfacePool(nullptr, spPool.Receive()));
+    CQsAutoRelease<IQsSurface> spSurface(MakeGreySurface(spPool.Get()));
+    CQsRecordingFolder folder;
+    ASSERT_EQ(QsImageUtils::SaveImage(folder.File("x.bmp").c_str(), spSurface.Get()), 0);
+    const auto vec = ReadBytes(folder.File("x.bmp"));
+    // 54 header bytes, two rows of 3 x 3 bytes padded to 12: the bottom row (40, 50, 60) first.
+    ASSERT_EQ(vec.size(), 54u + 24u);
+    EXPECT_EQ(vec[0], 'B');
+    EXPECT_EQ(vec[28], 24); // bits per pixel
+    const unsigned char arrPixels[24] = {40, 40, 40, 50, 50, 50, 60, 60, 60, 0, 0, 0,
+                                         10, 10, 10, 20, 20, 20, 30, 30, 30, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(vec.data() + 54, arrPixels, sizeof(arrPixels)), 0);
+    EXPECT_EQ(QsImageUtils::SaveImage(folder.File("x.jpg").c_str(), spSurface.Get()), -1);
 }
 
 } // namespace
