@@ -1827,6 +1827,62 @@ QSDX_API void QsDx_EnableAutoChangeSwingROI(unsigned char enable);
 QSDX_API void QsDx_RegisterDumpCB(void* callback);
 /* ---- end recording and diagnostics: library objects and switches ---- */
 
+/* ---- recording and diagnostics: laser data files ---- */
+#define QSDX_E_NULL_LASER_FILE (-89974) /* null laser file object */
+#define QSDX_E_NULL_LASER_DATA (-89973) /* null laser line to write */
+#define QSDX_E_LASER_FILE_WRITE (-89970) /* the laser file could not be written whole */
+
+/** Laser file types (the extension tells them apart). */
+#define QSDX_LASER_FILE_BINARY 1 /* ".qslf" */
+#define QSDX_LASER_FILE_TEXT 2   /* ".qslt" */
+
+/** One laser point: x, y, z in mm and a colour word (bytes R, G, B, A from bit 0). */
+typedef struct SQsDxLaserFilePoint { float x; float y; float z; uint32_t nColor; } SQsDxLaserFilePoint;
+
+/**
+ * One recorded laser line. Writing takes nPointCount points from pPoints;
+ * reading fills at most nCapacity points into the caller's pPoints and sets
+ * nPointCount to the line's own count.
+ */
+typedef struct SQsDxLaserFileLine
+{
+    uint64_t nTimeStamp;          /* in the sensor's time-stamp steps */
+    uint32_t nEncoder;            /* encoder count */
+    int32_t nPointCount;
+    SQsDxLaserFilePoint* pPoints;
+    int32_t nCapacity;            /* reading: points that pPoints holds */
+} SQsDxLaserFileLine;
+
+/** The laser file type of a path by its extension; 0 when it is not one. */
+QSDX_API int QsDx_IsSupportLaserType(const char* path);
+/** A new laser file object of type (QSDX_LASER_FILE_...), closed by QsDx_CloseLaserFile; null for another type. */
+QSDX_API void* QsDx_CreateLaserFile(int type);
+/**
+ * key 1 sets the scan speed (a double at value, size 8, mm/s) that the next
+ * file written holds; key 2 copies the speed of the file read into the double
+ * at value. 0; -89974 null file; -59998 another key or size, or null value.
+ */
+QSDX_API int QsDx_SetLaserFileParam(void* file, int key, void* value, int size);
+/**
+ * mode 0 reads, 1 writes (created or truncated; a symbolic link is not
+ * followed); flags reserved (0). 0; -89974 null file; -59998 bad mode or
+ * null path; -89981 the file cannot be opened; -89997 not a laser file of this type.
+ */
+QSDX_API int QsDx_OpenLaserFile(void* file, const char* path, int mode, int flags);
+/** Appends one line; 0; -89974 null file; -89973 null data; -59998 bad count; -89981 not open for writing; -89970 write failed. */
+QSDX_API int QsDx_WriteLaserFile(void* file, SQsDxLaserFileLine* data);
+/**
+ * Reads the next line: its number from 1; 0 at the end of the file, and for
+ * a null file or data; -59998 when the line has more points than nCapacity
+ * (nPointCount tells how many; the line is skipped); -89997 a cut or damaged
+ * line (the file is never read past its end; later reads answer the same);
+ * -89981 not open for reading.
+ */
+QSDX_API long long QsDx_ReadLaserFile(void* file, SQsDxLaserFileLine* data);
+/** Closes and frees the file object (do not use it afterwards); 0, -89974 null file, -89970 what was written did not reach the file whole. */
+QSDX_API int QsDx_CloseLaserFile(void* file);
+/* ---- end recording and diagnostics: laser data files ---- */
+
 #ifdef __cplusplus
 }
 #endif
