@@ -22,6 +22,7 @@ bool CQsTestFactory::CreateInstance(IQsTestFactory** ppFactory)
 CQsTestFactory::~CQsTestFactory()
 {
     QsCallLog::Record("~TestFactory");
+    QsSafeRelease(&m_pTestEye);
     QsSafeRelease(&m_pNotify);
     QsSafeRelease(&m_pDataSaver);
     delete m_pDebugProfile;
@@ -35,6 +36,16 @@ bool CQsTestFactory::QueryDataSaver(IQsTestDataSaver** ppSaver)
     QsSafeAddRef(m_pDataSaver);
     *ppSaver = m_pDataSaver;
     return m_pDataSaver != nullptr;
+}
+
+bool CQsTestFactory::QueryTestEye(IQsTestEye** ppEye)
+{
+    if (ppEye == nullptr) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pTestEye == nullptr) CQsTestEye::CreateInstance(&m_pTestEye);
+    QsSafeAddRef(m_pTestEye);
+    *ppEye = m_pTestEye;
+    return m_pTestEye != nullptr;
 }
 
 bool CQsTestFactory::QueryDebugProfile(IQsDebugProfile** ppProfile)

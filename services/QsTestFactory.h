@@ -8,6 +8,7 @@
 #include "services/QsDebugProfile.h"
 #include "services/QsTestDataNotify.h"
 #include "services/QsTestDataSaver.h"
+#include "services/QsTestEye.h"
 
 #include <mutex>
 
@@ -31,6 +32,13 @@ public:
         return false;
     }
 
+    /** The device self-test (made on the first call) with a reference; false (null) when there is none. */
+    virtual bool QueryTestEye(IQsTestEye** ppEye)
+    {
+        if (ppEye != nullptr) *ppEye = nullptr;
+        return false;
+    }
+
     /** The caller's dump callback (QsDx_RegisterDumpCB); only kept, never called. */
     static void* m_pCrashCBFunc;
 };
@@ -44,6 +52,7 @@ public:
     bool QueryDataSaver(IQsTestDataSaver** ppSaver) override;
     /** The profile without a reference: the factory deletes it. */
     bool QueryDebugProfile(IQsDebugProfile** ppProfile) override;
+    bool QueryTestEye(IQsTestEye** ppEye) override;
 
 protected:
     CQsTestFactory() = default;
@@ -51,6 +60,7 @@ protected:
 
 private:
     std::mutex m_mutex;
+    IQsTestEye* m_pTestEye = nullptr;
     IQsTestDataNotify* m_pNotify = nullptr;
     IQsTestDataSaver* m_pDataSaver = nullptr;
     IQsDebugProfile* m_pDebugProfile = nullptr;
