@@ -4,12 +4,10 @@
 
 #include <cstring>
 
-#include "common/QsSimDeviceRecord.h"
 #include "core/QsDeviceInterface.h"
 #include "services/QsTessilInfoInterface.h"
 #include "services/QsTestFactory.h"
-#include "sim/QsSimDeviceProfile.h"
-#include "sim/QsSimSensor.h"
+#include "tests/recording/RecordingSimFixture.h"
 
 #include "QsCallLog.h"
 #include "QsDxSDK.h"
@@ -53,32 +51,7 @@ TEST(QsObjectExportTest, BeforeInit)
     QsDx_EnableAutoChangeSwingROI(0);
 }
 
-class CQsObjectExportSimTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_profile.Install(m_sim, m_param);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "objects-key");
-        int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), nullptr, &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
-    }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_sim.Stop();
-    }
-
-    SQsSimDeviceProfileParam m_param;
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    void* m_hDevice = nullptr;
-};
+using CQsObjectExportSimTest = CQsRecordingSimTest;
 
 TEST_F(CQsObjectExportSimTest, ObjectsById)
 {

@@ -2,12 +2,10 @@
 // one that corrupts a chunk on its way back, one that refuses a transfer.
 #include <gtest/gtest.h>
 
-#include "common/QsSimDeviceRecord.h"
 #include "core/QsDeviceInterface.h"
 #include "services/QsTestFactory.h"
 #include "sim/QsSimDataCorrupter.h"
-#include "sim/QsSimDeviceProfile.h"
-#include "sim/QsSimSensor.h"
+#include "tests/recording/RecordingSimFixture.h"
 
 #include "QsDxSDK.h"
 #include "QsGlobalSetting.h"
@@ -18,19 +16,13 @@ constexpr uint32_t s_nArea1 = 0x400A9C00u;
 constexpr uint32_t s_nArea3 = 0x48001000u;
 constexpr uint32_t s_nCmdWriteData = 13;
 
-class CQsTestEyeTest : public ::testing::Test
+class CQsTestEyeTest : public CQsRecordingSimTest
 {
 protected:
     void SetUp() override
     {
-        m_profile.Install(m_sim, m_param);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "selftest-key");
-        int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), nullptr, &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        CQsRecordingSimTest::SetUp();
+        ASSERT_NE(m_hDevice, nullptr);
         auto* pFactory = static_cast<IQsTestFactory*>(QsGlobalSetting::GetSetting()->pTestFactory);
         ASSERT_NE(pFactory, nullptr);
         ASSERT_TRUE(pFactory->QueryTestEye(m_spEye.Receive()));
@@ -46,15 +38,9 @@ protected:
     void TearDown() override
     {
         m_spEye.Reset();
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_sim.Stop();
+        CQsRecordingSimTest::TearDown();
     }
 
-    SQsSimDeviceProfileParam m_param;
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    void* m_hDevice = nullptr;
     CQsAutoRelease<IQsTestEye> m_spEye;
 };
 
