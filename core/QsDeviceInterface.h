@@ -172,6 +172,8 @@ public:
         (void)ppLeft; (void)ppRight; (void)nTimeoutMs;
         return -80000;
     }
+    /** The device's core object (no reference), or null for a device without one. */
+    virtual void* GetCoreEye() { return nullptr; }
     /** The 4 x 4 reprojection matrix (16 doubles). */
     virtual int GetQMatrix(double* pQ) { (void)pQ; return -80000; }
     /** One heartbeat step; true while the device counts as online. */

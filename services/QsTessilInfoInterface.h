@@ -40,6 +40,8 @@ public:
      * after a -1.
      */
     virtual int DeserializeFeature(const unsigned char* pIn, int nLength, FeatureData& data) = 0;
+    /** The caller deletes the helper through this interface. */
+    virtual ~IQsTessilInfoInterface() = default;
 };
 
 class CQsTessilInfoInterface final : public IQsTessilInfoInterface

@@ -1,20 +1,85 @@
-// Saver of laser results for tests and diagnostics.
-// Minimal until the diagnostics objects are built.
+// Saver of laser results for tests and diagnostics: callers queue work, one
+// worker of the saver writes the test-data files in the background.
 #pragma once
 
 #include "core/QsInternal.h"
 #include "core/QsObjectModel.h"
 
+#include <list>
+#include <mutex>
+#include <string>
+
+#include "QsDxSDK.h"
+
+class IQsDetectResult;
 class IQsDetectLaserResult;
-struct SQsDxROIRect;
+class IQsThread;
+class IQsEvent;
 
 class IQsTestDataSaver : public IQsUnknown
 {
 public:
-    /** Opens a run into pszFolder. */
+    /** Keeps the folder text (at most 255 characters); nothing reads it. */
+    virtual void SetDataSavePath(const char* pszFolder) = 0;
+    /** Queues one result (referenced) to be written to pszPath; 0, -79993 for a null argument. */
+    virtual int SaveResultData(const char* pszPath, IQsDetectResult* pResult) = 0;
+    /** Opens a recording into pszFolder (an existing folder); 0, also when one is open already (then nothing changes). */
     virtual int BeginSaveLaserData(const char* pszFolder, double dSpeed, double* pQMatrix, const SQsDxROIRect& left,
                                    const SQsDxROIRect& right, unsigned int nMaxTimeStamp, double dTimePerTimeStamp) = 0;
-    /** Queues one laser result for saving. */
+    /** Adds the result (it drops its source data; referenced) to the open recording; always 0. */
     virtual int SaveLaserData(IQsDetectLaserResult* pResult) = 0;
+    /** Closes the recording and queues its files; the worker writes them. */
     virtual int EndSaveLaserData() = 0;
+};
+
+/**
+ * One recording is used by one detector at a time (Begin, Save and End must
+ * not overlap); queuing is thread-safe. A folder that does not exist, or a
+ * file that cannot be written, is logged and skipped; callers see no error.
+ */
+class CQsTestDataSaver final : public IQsTestDataSaver
+{
+public:
+    static bool CreateInstance(IQsTestDataSaver** ppSaver);
+
+    void SetDataSavePath(const char* pszFolder) override;
+    int SaveResultData(const char* pszPath, IQsDetectResult* pResult) override;
+    int BeginSaveLaserData(const char* pszFolder, double dSpeed, double* pQMatrix, const SQsDxROIRect& left,
+                           const SQsDxROIRect& right, unsigned int nMaxTimeStamp, double dTimePerTimeStamp) override;
+    int SaveLaserData(IQsDetectLaserResult* pResult) override;
+    int EndSaveLaserData() override;
+
+    /** Writes one single-result file and its images; 0, -79993, -80000 not a laser line, -89997 file not opened. */
+    static int _SaveResultData(const char* pszPath, IQsDetectResult* pResult);
+    /** The result's images as "<folder>/<number>_LeftImage.png" and "..._RightImage.png"; failures are logged. */
+    static void _SaveImage(const std::string& strFolder, unsigned int nNumber, IQsDetectResult* pResult);
+
+private:
+    struct _SQsSaveTestDataTask
+    {
+        std::string strPath;
+        bool bLaser = false;
+        double dScanSpeed = 0.0;
+        SQsDxROIRect left{};
+        SQsDxROIRect right{};
+        double arrQ[16] = {};
+        unsigned int nMaxTimeStamp = 0;
+        double dTimePerTimeStamp = 0.0;
+        std::list<IQsDetectResult*> lstResults; ///< one reference each
+    };
+
+    CQsTestDataSaver() = default;
+    ~CQsTestDataSaver() override;
+    void _CreateWorkThread();
+    unsigned int _OnSaveDataThread(IQsEvent* pStop);
+    static void _SaveTestData(const _SQsSaveTestDataTask& task);
+    static void _ReleaseResults(_SQsSaveTestDataTask& task);
+
+    std::string m_strSaveFolder;
+    bool m_bRecording = false;
+    _SQsSaveTestDataTask m_task;
+    IQsThread* m_pWorker = nullptr;
+    std::mutex m_mutexQueue;
+    std::list<_SQsSaveTestDataTask> m_lstPending;
+    std::list<_SQsSaveTestDataTask> m_lstWorking;
 };

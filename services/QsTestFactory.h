@@ -1,7 +1,6 @@
-// The test and diagnostics factory (data saver, debug profile).
-// Minimal until the diagnostics objects are built: it holds the caller's
-// test-data notify and hands it out; the device object reaches the factory
-// through the kernel's global settings.
+// The test and diagnostics factory: the debug profile, the test-data saver
+// and the caller's test-data notify. One per application; every user reaches
+// it through the kernel's global settings.
 #pragma once
 
 #include "core/QsInternal.h"
@@ -9,6 +8,7 @@
 #include "services/QsDebugProfile.h"
 #include "services/QsTestDataNotify.h"
 #include "services/QsTestDataSaver.h"
+#include "services/QsTestEye.h"
 
 #include <mutex>
 
@@ -31,6 +31,16 @@ public:
         if (ppProfile != nullptr) *ppProfile = nullptr;
         return false;
     }
+
+    /** The device self-test (made on the first call) with a reference; false (null) when there is none. */
+    virtual bool QueryTestEye(IQsTestEye** ppEye)
+    {
+        if (ppEye != nullptr) *ppEye = nullptr;
+        return false;
+    }
+
+    /** The caller's dump callback (QsDx_RegisterDumpCB); only kept, never called. */
+    static void* m_pCrashCBFunc;
 };
 
 class CQsTestFactory : public IQsTestFactory
@@ -39,6 +49,10 @@ public:
     static bool CreateInstance(IQsTestFactory** ppFactory);
     bool QueryNofity(IQsTestDataNotify** ppNotify) override;
     void SetNotify(IQsTestDataNotify* pNotify) override;
+    bool QueryDataSaver(IQsTestDataSaver** ppSaver) override;
+    /** The profile without a reference: the factory deletes it. */
+    bool QueryDebugProfile(IQsDebugProfile** ppProfile) override;
+    bool QueryTestEye(IQsTestEye** ppEye) override;
 
 protected:
     CQsTestFactory() = default;
@@ -46,7 +60,10 @@ protected:
 
 private:
     std::mutex m_mutex;
+    IQsTestEye* m_pTestEye = nullptr;
     IQsTestDataNotify* m_pNotify = nullptr;
+    IQsTestDataSaver* m_pDataSaver = nullptr;
+    IQsDebugProfile* m_pDebugProfile = nullptr;
 };
 
 /** Creates the test factory; true when *ppFactory holds it with one reference. */

@@ -476,9 +476,9 @@ public:
 class CTestDebugProfile : public IQsDebugProfile
 {
 public:
-    bool IsEnableSaveLaserData() override { return m_bSaveLaser; }
-    bool IsCheckLaserDataEmpty() override { return m_bCheckEmpty; }
-    bool IsEnableTransPic() override { return m_bTransPic; }
+    unsigned char IsEnableSaveLaserData() override { return m_bSaveLaser; }
+    unsigned char IsCheckLaserDataEmpty() override { return m_bCheckEmpty; }
+    unsigned char IsEnableTransPic() override { return m_bTransPic; }
     bool m_bSaveLaser = false;
     bool m_bCheckEmpty = false;
     bool m_bTransPic = false;

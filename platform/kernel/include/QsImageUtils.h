@@ -91,4 +91,12 @@ bool ISPBeautify(SQsDxImageData& image, const SQsISPBeautifyParam& param);
 /** The fixed correction of side-capture images: white balance with the given gains when byAWB is set. */
 bool ImageCorrection(SQsDxImageData& image, unsigned char byAWB, float fGains[3]);
 
+/**
+ * Writes the surface to pszPath as PNG (".png") or BMP (".bmp", 24-bit
+ * bottom-up), by the extension; 8-bit grey, RGB24, BGR24 and RGBA32 surfaces.
+ * The file is created without following a symbolic link. 0, or -1 (an
+ * unknown extension or format, a file that cannot be written).
+ */
+int SaveImage(const char* pszPath, IQsSurface* pSurface);
+
 } // namespace QsImageUtils

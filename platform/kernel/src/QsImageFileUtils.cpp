@@ -1,0 +1,144 @@
+// Image files: surfaces written as PNG (through libpng) or BMP.
+#include "QsImageUtils.h"
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "QsDebugUtils.h"
+#include "QsSurface.h"
+
+namespace {
+
+bool HasExtension(const char* pszPath, const char* pszExt)
+{
+    const size_t nPath = std::strlen(pszPath);
+    const size_t nExt = std::strlen(pszExt);
+    return nPath > nExt && strcasecmp(pszPath + nPath - nExt, pszExt) == 0;
+}
+
+/** The surface's rows as 8-bit grey, RGB or RGBA rows; false for another format. */
+struct SQsRows
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    int nChannels = 0; ///< 1 grey, 3 RGB, 4 RGBA
+    std::vector<unsigned char> vecPixels; ///< top-down, nWidth * nChannels bytes per row
+};
+
+bool ReadRows(IQsSurface* pSurface, SQsRows& rows)
+{
+    const SQsSurfaceDesc desc = pSurface->GetDesc();
+    const int nBpp = QsSurfaceBytesPerPixel(desc.nFormat);
+    if (desc.nWidth <= 0 || desc.nHeight <= 0) return false;
+    switch (desc.nFormat) {
+    case QS_SURFACE_GRAY8: rows.nChannels = 1; break;
+    case QS_SURFACE_RGB24:
+    case QS_SURFACE_BGR24: rows.nChannels = 3; break;
+    case QS_SURFACE_RGBA32: rows.nChannels = 4; break;
+    default: return false;
+    }
+    const size_t nPitch = desc.nPitch > 0 ? static_cast<size_t>(desc.nPitch) : static_cast<size_t>(desc.nWidth) * nBpp;
+    const size_t nRow = static_cast<size_t>(desc.nWidth) * rows.nChannels;
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    if (!pSurface->LockSurface(&pData, &nSize) || pData == nullptr) return false;
+    // The pixels must lie inside the surface's block.
+    const bool bFits = nPitch >= nRow && nPitch * (desc.nHeight - 1) + nRow <= nSize;
+    if (bFits) {
+        rows.nWidth = desc.nWidth;
+        rows.nHeight = desc.nHeight;
+        rows.vecPixels.resize(nRow * desc.nHeight);
+        for (int y = 0; y < desc.nHeight; ++y) std::memcpy(&rows.vecPixels[nRow * y], pData + nPitch * y, nRow);
+    }
+    pSurface->UnLockSurface();
+    if (bFits && desc.nFormat == QS_SURFACE_BGR24) {
+        for (size_t n = 0; n + 2 < rows.vecPixels.size(); n += 3) std::swap(rows.vecPixels[n], rows.vecPixels[n + 2]);
+    }
+    return bFits;
+}
+
+int WritePng(std::FILE* pFile, const SQsRows& rows)
+{
+    png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (pPng == nullptr) return -1;
+    png_infop pInfo = png_create_info_struct(pPng);
+    if (pInfo == nullptr || setjmp(png_jmpbuf(pPng))) {
+        png_destroy_write_struct(&pPng, &pInfo);
+        return -1;
+    }
+    png_init_io(pPng, pFile);
+    const int nType = rows.nChannels == 1 ? PNG_COLOR_TYPE_GRAY
+                      : rows.nChannels == 3 ? PNG_COLOR_TYPE_RGB
+                                            : PNG_COLOR_TYPE_RGBA;
+    png_set_IHDR(pPng, pInfo, static_cast<png_uint_32>(rows.nWidth), static_cast<png_uint_32>(rows.nHeight), 8, nType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(pPng, pInfo);
+    const size_t nRow = static_cast<size_t>(rows.nWidth) * rows.nChannels;
+    for (int y = 0; y < rows.nHeight; ++y)
+        png_write_row(pPng, const_cast<png_bytep>(&rows.vecPixels[nRow * y]));
+    png_write_end(pPng, nullptr);
+    png_destroy_write_struct(&pPng, &pInfo);
+    return 0;
+}
+
+void PutLE(std::vector<unsigned char>& vec, uint32_t nValue, int nBytes)
+{
+    for (int n = 0; n < nBytes; ++n) vec.push_back(static_cast<unsigned char>(nValue >> (8 * n)));
+}
+
+int WriteBmp(std::FILE* pFile, const SQsRows& rows)
+{
+    const uint32_t nRowBytes = (static_cast<uint32_t>(rows.nWidth) * 3 + 3) & ~3u;
+    const uint32_t nImage = nRowBytes * static_cast<uint32_t>(rows.nHeight);
+    std::vector<unsigned char> vecHead;
+    vecHead.push_back('B');
+    vecHead.push_back('M');
+    PutLE(vecHead, 54 + nImage, 4);
+    PutLE(vecHead, 0, 4);
+    PutLE(vecHead, 54, 4);
+    PutLE(vecHead, 40, 4);
+    PutLE(vecHead, static_cast<uint32_t>(rows.nWidth), 4);
+    PutLE(vecHead, static_cast<uint32_t>(rows.nHeight), 4);
+    PutLE(vecHead, 1, 2);
+    PutLE(vecHead, 24, 2);
+    PutLE(vecHead, 0, 4);
+    PutLE(vecHead, nImage, 4);
+    for (int n = 0; n < 4; ++n) PutLE(vecHead, 0, 4);
+    std::fwrite(vecHead.data(), 1, vecHead.size(), pFile);
+    std::vector<unsigned char> vecRow(nRowBytes, 0);
+    for (int y = rows.nHeight - 1; y >= 0; --y) {
+        const unsigned char* pSrc = &rows.vecPixels[static_cast<size_t>(rows.nWidth) * rows.nChannels * y];
+        for (int x = 0; x < rows.nWidth; ++x) {
+            const unsigned char* p = pSrc + static_cast<size_t>(x) * rows.nChannels;
+            const bool bGrey = rows.nChannels == 1;
+            vecRow[x * 3] = bGrey ? p[0] : p[2];
+            vecRow[x * 3 + 1] = bGrey ? p[0] : p[1];
+            vecRow[x * 3 + 2] = p[0];
+        }
+        std::fwrite(vecRow.data(), 1, vecRow.size(), pFile);
+    }
+    return std::ferror(pFile) == 0 ? 0 : -1;
+}
+
+} // namespace
+
+namespace QsImageUtils {
+
+int SaveImage(const char* pszPath, IQsSurface* pSurface)
+{
+    if (pszPath == nullptr || pSurface == nullptr) return -1;
+    const bool bPng = HasExtension(pszPath, ".png");
+    if (!bPng && !HasExtension(pszPath, ".bmp")) return -1;
+    SQsRows rows;
+    if (!ReadRows(pSurface, rows)) return -1;
+    std::FILE* pFile = QsDebugUtils::OpenNoFollow(pszPath);
+    if (pFile == nullptr) return -1;
+    const int nStatus = bPng ? WritePng(pFile, rows) : WriteBmp(pFile, rows);
+    return std::fclose(pFile) == 0 ? nStatus : -1;
+}
+
+} // namespace QsImageUtils
