@@ -1,8 +1,9 @@
 // Maintenance forwarders of the laser sensor: raw custom data and the user-data
 // window, the coal special command, the embedded processing channels, trigger
 // checks, output switches, sensor and stream status, binning, the chip readings,
-// project type, image data mode and the automatic return of the swing motor. Each resolves the handle to one device interface, calls
-// one operation and releases the device before it returns.
+// project type, image data mode and the automatic return of the swing motor.
+// Each resolves the handle to one device interface, calls one operation and
+// releases the device before it returns.
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
 
