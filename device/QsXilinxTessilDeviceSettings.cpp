@@ -12,20 +12,9 @@
 #include "services/QsDeviceAppDataStore.h"
 #include "services/QsHardwareStrobeLaser.h"
 #include "services/QsSwingMotorDevice.h"
+#include "services/QsTessilInfoInterface.h"
 
 namespace {
-
-/**
- * The 14-byte camera-feature record the sensor keeps: 0xAA55, length 6,
- * version 1, flags, pupil distance, CRC-16 of the three words, 0x55AA.
- */
-void SerializeFeatureRecord(uint16_t nFlags, uint16_t nPupil, unsigned char* pOut)
-{
-    uint16_t arrWords[7] = {0xAA55u, 6u, 1u, nFlags, nPupil, 0u, 0x55AAu};
-    std::memcpy(pOut, arrWords, sizeof(arrWords));
-    arrWords[5] = QsVerifyUtils::CalcCRC16(pOut + 4, 6, 0xFFFF);
-    std::memcpy(pOut, arrWords, sizeof(arrWords));
-}
 
 /** App-data items of the camera image settings. */
 constexpr int QS_APP_WORK_RANGE = 41;
@@ -179,7 +168,12 @@ int CQsXilinxTessilDevice::SetCamFeatureData(SQsFeatureData data)
 {
     unsigned char arrFeature[QS_CAMERA_FEATURE_SIZE];
     std::memset(arrFeature, 0, sizeof(arrFeature));
-    SerializeFeatureRecord(data.nFlags, data.nPupilDistance, arrFeature);
+    // The 14-byte record at the start of the area: version 1, the flags and the pupil distance.
+    IQsTessilInfoInterface::FeatureData record;
+    record.kind = 1;
+    record.flags = static_cast<uint16_t>(data.nFlags);
+    record.pupilDistance = static_cast<uint16_t>(data.nPupilDistance);
+    CQsTessilInfoInterface().SerializeFeature(record, arrFeature);
     const int nRet = _WriteBytes(QS_REG_CAMERA_FEATURE, arrFeature, sizeof(arrFeature));
     if (nRet != 0) return nRet;
     m_sFeatureData = data;

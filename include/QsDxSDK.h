@@ -1427,6 +1427,95 @@ QSDX_API int QsDx_ActivePetaLinux(void* handle, int enable);
 QSDX_API int QsDx_SendCustomDataToPS(void* handle, const unsigned char* data, unsigned int length);
 /** Switches the processing-system channel on (non-zero) or off; codes as QsDx_SendDataToPeta. */
 QSDX_API int QsDx_ActivePSChannel(void* handle, int enable);
+/**
+ * Writes length bytes at offset (bytes) of the sensor's user-data window of
+ * 131,072 bytes (0x20000).
+ * @return 0; -60000; -79995 null handle or not a laser sensor; -79945 offset +
+ *         length beyond the window (nothing sent); -59998 null data with a
+ *         length; a channel or sensor code.
+ */
+QSDX_API int QsDx_WriteUserData(void* handle, unsigned int offset, const unsigned char* data, unsigned int length);
+/** Reads length bytes at offset (bytes) of the user-data window into buffer; codes as QsDx_WriteUserData. */
+QSDX_API int QsDx_ReadUserData(void* handle, unsigned int offset, unsigned char* buffer, unsigned int length);
+/**
+ * Sends a coal-function sub-command with length bytes of data: custom message
+ * 100 carrying the sub-command as 4 bytes in host byte order, then the data.
+ * @return 0; -60000; -79995 null handle or not a laser sensor; -59998 negative
+ *         length; -79993 null data with a length; a channel or sensor code.
+ */
+QSDX_API int QsDx_SendCoalSpecialCommand(void* handle, int sub_command, const unsigned char* data, int length);
+/**
+ * Reads the answer of a coal-function sub-command into reply (reply_length
+ * bytes of room). A longer answer is dropped and reply left as it was.
+ * @return 0; -60000; -79995; -79993 null reply or no room; a channel or sensor code.
+ */
+QSDX_API int QsDx_GetCoalSpecialCommand(void* handle, int sub_command, unsigned char* reply, int reply_length);
+/**
+ * One chip reading (an EQsDevChipInfo, 1 to 4) of the sensor's status service: three values, in the units
+ * the sensor defines for the reading.
+ * @return 0; -60000; -79995; -79993 a null out pointer; -80000 no status service;
+ *         the service's code.
+ */
+QSDX_API int QsDx_QueryChipInfo(void* handle, int32_t kind, float* a, float* b, float* c);
+/**
+ * Writes the trigger-count pair of a laser-eye device as given.
+ * @return 0; -60000; -79995; -80000 not a laser-eye device or the sensor has no
+ *         such setting; a sensor code.
+ */
+QSDX_API int QsDx_SetDeviceTriggerN(void* handle, int first, int second);
+/**
+ * Switches the check of the trigger status on (non-zero) or off. Needs no
+ * QsDx_Init test: -79995 for a handle that is not a laser-eye device.
+ * @return 0; -79995; -80000 the sensor has no such check; a sensor code.
+ */
+QSDX_API int QsDx_EnableCheckTriggerStatus(void* handle, int enable);
+/**
+ * Switches the host listener of a stopped stream on (non-zero) or off; value
+ * is handed to the device as it is. Needs no QsDx_Init test: -79995 for a
+ * handle that is not a laser sensor.
+ * @return 0; -79995; -80000 the device has no listener; the device's code.
+ */
+QSDX_API int QsDx_EnableStreamListener(void* handle, int enable, unsigned int value);
+/**
+ * Whether the sensor sends only results (no profile points).
+ * @param[out] status  optional: 0, -60000, -79995, or the code of the failed read.
+ * @return 1 only results, else 0.
+ */
+QSDX_API unsigned char QsDx_IsOnlyResult(void* handle, int* status);
+/** Only raw images in image mode (a host switch). @return 0; -60000; -79995 null handle or not a laser sensor. */
+QSDX_API int QsDx_OnlyTransOriImage(void* handle, int enable);
+/**
+ * The three sensor-status bytes (left, right, colour sensor; 1 healthy) into
+ * three_bytes, as the device found them at open (no request to the sensor).
+ * @return 0; -60000; -79995; -79993 null out; the device's code (the bytes are then not set).
+ */
+QSDX_API int QsDx_GetSensorStatus(void* handle, unsigned char* three_bytes);
+/** Whether the sensor outputs the laser line. @return 0; -60000; -79995; a sensor code. */
+QSDX_API int QsDx_EnableOutputLaserLine(void* handle, int enable);
+/**
+ * The switch of QsDx_EnableOutputLaserLine: 1 on, 0 off or not read (0 before
+ * QsDx_Init, for a null handle or not a laser sensor, status then untouched).
+ * @param[out] status  optional: the read's status (0 or a channel or sensor code).
+ */
+QSDX_API unsigned char QsDx_IsEnableOutputLaserLine(void* handle, int* status);
+/** Whether the sensor outputs its coal data. @return 0; -60000; -79995; a sensor code. */
+QSDX_API int QsDx_EnableOutputCoalData(void* handle, int enable);
+/** The switch of QsDx_EnableOutputCoalData; as QsDx_IsEnableOutputLaserLine. */
+QSDX_API unsigned char QsDx_IsEnableOutputCoalData(void* handle, int* status);
+/** 1 when the sensor streams; 0 when it does not, it cannot be read, before QsDx_Init or not a laser sensor. */
+QSDX_API unsigned char QsDx_QueryStreamStatus(void* handle);
+/** 1 when the sensor supports binning; 0 otherwise (also before QsDx_Init or not a laser sensor). */
+QSDX_API unsigned char QsDx_IsSupportBin(void* handle);
+/**
+ * The host binning switch: 1 on, else 0 (also before QsDx_Init or not a laser sensor, status untouched).
+ * @param[out] status  optional: 0; -80002 the sensor has no binning.
+ */
+QSDX_API unsigned char QsDx_IsEnableBinMode(void* handle, int* status);
+/**
+ * Writes a debug register: the two words register, value (32-bit each) in that order.
+ * @return 0; -60000; -79995 null handle or not a laser sensor; a channel or sensor code.
+ */
+QSDX_API int QsDx_WriteDebugRegister(void* handle, unsigned int reg, unsigned int value);
 
 /**
  * Debug functions. Without the sensor's debug service (before QsDx_Init, null

@@ -169,6 +169,171 @@ TEST_F(CQsMaintenanceExportTest, MaintenanceForwarders)
     EXPECT_EQ(QsDx_WriteCustomData(nullptr, byBuffer, 8), -79995);
 }
 
+TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
+{
+    Open();
+    struct SQsWriteCase
+    {
+        const char* pszWhat;
+        std::function<int()> fnCall;
+        uint32_t nAddress;
+        std::vector<uint32_t> vecWords; // the words of the register write, after the address
+    };
+    const std::vector<SQsWriteCase> vecWrites{
+        {"laser-line output on", [&] { return QsDx_EnableOutputLaserLine(m_hDevice, 0x101); }, 0x1000AC, {1}},
+        {"coal output on", [&] { return QsDx_EnableOutputCoalData(m_hDevice, 1); }, 0x1000B0, {1}},
+        {"debug register pair", [&] { return QsDx_WriteDebugRegister(m_hDevice, 0x55, 0xA0A0); }, 0x120004,
+         {0x55, 0xA0A0}},
+    };
+    for (const SQsWriteCase& c : vecWrites) {
+        m_sim.ClearRequests();
+        EXPECT_EQ(c.fnCall(), 0) << c.pszWhat;
+        const auto vec = m_sim.GetRequests(2);
+        ASSERT_FALSE(vec.empty()) << c.pszWhat;
+        EXPECT_EQ(vec.back().Word(0), c.nAddress) << c.pszWhat;
+        std::vector<uint32_t> vecWords;
+        for (size_t n = 4; n + 4 <= vec.back().vecPayload.size(); n += 4) vecWords.push_back(vec.back().Word(n));
+        EXPECT_EQ(vecWords, c.vecWords) << c.pszWhat;
+    }
+
+    struct SQsReadCase
+    {
+        const char* pszWhat;
+        uint32_t nAddress;
+        uint32_t nValue;
+        std::function<unsigned char(int*)> fnRead;
+        unsigned char byExpected;
+    };
+    const std::vector<SQsReadCase> vecReads{
+        {"laser-line output: non-zero", 0x1000AC, 7, [&](int* p) { return QsDx_IsEnableOutputLaserLine(m_hDevice, p); },
+         1},
+        {"coal output off", 0x1000B0, 0, [&](int* p) { return QsDx_IsEnableOutputCoalData(m_hDevice, p); }, 0},
+        {"only results", 0x220040, 4, [&](int* p) { return QsDx_IsOnlyResult(m_hDevice, p); }, 1},
+        {"streaming", 0x200018, 1, [&](int* p) { *p = 0; return QsDx_QueryStreamStatus(m_hDevice); }, 1},
+    };
+    for (const SQsReadCase& c : vecReads) {
+        m_sim.Registers().WriteU32(c.nAddress, c.nValue);
+        int nStatus = 99;
+        EXPECT_EQ(c.fnRead(&nStatus), c.byExpected) << c.pszWhat;
+        EXPECT_EQ(nStatus, 0) << c.pszWhat;
+    }
+
+    // A refused read is no success: its code reaches the caller.
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+    fault.nCommand = 1;
+    fault.nParam = 17;
+    m_sim.AddFault(fault);
+    int nStatus = 99;
+    EXPECT_EQ(QsDx_IsOnlyResult(m_hDevice, &nStatus), 0);
+    EXPECT_NE(nStatus, 0);
+    m_sim.ClearFaults();
+
+    unsigned char arrSensor[3] = {9, 9, 9};
+    EXPECT_EQ(QsDx_GetSensorStatus(m_hDevice, arrSensor), 0);
+    EXPECT_LE(arrSensor[0], 1);
+    EXPECT_EQ(QsDx_GetSensorStatus(m_hDevice, nullptr), -79993);
+
+    const float arrChip[3] = {1.5f, -2.25f, 40.0f};
+    m_sim.Registers().Write(0x220020, reinterpret_cast<const unsigned char*>(arrChip), 12);
+    float fA = 0.0f;
+    float fB = 0.0f;
+    float fC = 0.0f;
+    ASSERT_EQ(QsDx_QueryChipInfo(m_hDevice, 3, &fA, &fB, &fC), 0);
+    EXPECT_EQ(fA, 1.5f);
+    EXPECT_EQ(fB, -2.25f);
+    EXPECT_EQ(fC, 40.0f);
+    EXPECT_EQ(QsDx_QueryChipInfo(m_hDevice, 5, &fA, &fB, &fC), -80000);
+    EXPECT_EQ(QsDx_QueryChipInfo(m_hDevice, 3, &fA, nullptr, &fC), -79993);
+}
+
+TEST_F(CQsMaintenanceExportTest, CoalSpecialCommandCarriesItsSubCommandFirst)
+{
+    Open();
+    std::vector<unsigned char> vecReply{0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6};
+    m_sim.SetCommandHandler(100, [&](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vec) {
+        vec = vecReply;
+        return 0;
+    });
+    const std::vector<unsigned char> vecData = QsPattern(10, 3);
+    ASSERT_EQ(QsDx_SendCoalSpecialCommand(m_hDevice, 7, vecData.data(), 10), 0);
+    auto vecRequests = m_sim.GetRequests(100);
+    ASSERT_EQ(vecRequests.size(), 1u);
+    std::vector<unsigned char> vecExpected{7, 0, 0, 0};
+    vecExpected.insert(vecExpected.end(), vecData.begin(), vecData.end());
+    EXPECT_EQ(vecRequests[0].vecPayload, vecExpected);
+
+    unsigned char arrReply[6] = {};
+    ASSERT_EQ(QsDx_GetCoalSpecialCommand(m_hDevice, 0x0102, arrReply, 6), 0);
+    vecRequests = m_sim.GetRequests(100);
+    ASSERT_EQ(vecRequests.size(), 2u);
+    EXPECT_EQ(vecRequests[1].vecPayload, (std::vector<unsigned char>{2, 1, 0, 0}));
+    EXPECT_EQ(std::vector<unsigned char>(arrReply, arrReply + 6), vecReply);
+
+    EXPECT_EQ(QsDx_SendCoalSpecialCommand(m_hDevice, 7, nullptr, 4), -79993);
+    EXPECT_EQ(QsDx_SendCoalSpecialCommand(m_hDevice, 7, vecData.data(), -1), -59998);
+    EXPECT_EQ(QsDx_GetCoalSpecialCommand(m_hDevice, 7, nullptr, 6), -79993);
+    EXPECT_EQ(m_sim.GetRequests(100).size(), 2u); // refused before anything was sent
+    EXPECT_EQ(QsDx_SendCoalSpecialCommand(m_hDevice, 7, nullptr, 0), 0); // the sub-command alone
+}
+
+TEST_F(CQsMaintenanceExportTest, UserDataWindowThroughTheExports)
+{
+    Open();
+    const std::vector<unsigned char> vecData = QsPattern(32, 9);
+    ASSERT_EQ(QsDx_WriteUserData(m_hDevice, 0x1FFE0, vecData.data(), 32), 0);
+    std::vector<unsigned char> vecRead(32);
+    ASSERT_EQ(QsDx_ReadUserData(m_hDevice, 0x1FFE0, vecRead.data(), 32), 0);
+    EXPECT_EQ(vecRead, vecData);
+    m_sim.ClearRequests();
+    EXPECT_EQ(QsDx_WriteUserData(m_hDevice, 0x1FFE1, vecData.data(), 32), -79945);
+    EXPECT_EQ(QsDx_ReadUserData(m_hDevice, 0xFFFFFFF0u, vecRead.data(), 32), -79945);
+    EXPECT_EQ(m_sim.GetRequestCount(), 0u);
+}
+
+TEST_F(CQsMaintenanceExportTest, FramesOfTheForwarders)
+{
+    Open();
+    // The trigger-count pair, the trigger check and the stream listener are not
+    // operations this sensor's device object has: its own code comes back.
+    EXPECT_EQ(QsDx_SetDeviceTriggerN(m_hDevice, 2, 3), -80000);
+    EXPECT_EQ(QsDx_EnableCheckTriggerStatus(m_hDevice, 1), -80000);
+    EXPECT_EQ(QsDx_EnableStreamListener(m_hDevice, 0, 0), -80000);
+    EXPECT_EQ(QsDx_OnlyTransOriImage(m_hDevice, 1), 0);
+    int nStatus = 99;
+    EXPECT_EQ(QsDx_IsEnableBinMode(m_hDevice, &nStatus), 0);
+    EXPECT_EQ(QsDx_IsSupportBin(m_hDevice), 0);
+
+    struct SQsFrameCase
+    {
+        const char* pszWhat;
+        std::function<int(void*)> fnCall;
+        int nNullHandle; // the answer for a null handle after QsDx_Init
+        int nNotInit;    // the answer for a null handle before it
+    };
+    unsigned char arrBuffer[4] = {};
+    float f = 0.0f;
+    const std::vector<SQsFrameCase> vecCases{
+        {"user data", [&](void* h) { return QsDx_WriteUserData(h, 0, arrBuffer, 4); }, -79995, -60000},
+        {"coal command", [&](void* h) { return QsDx_SendCoalSpecialCommand(h, 1, arrBuffer, 4); }, -79995, -60000},
+        {"chip info", [&](void* h) { return QsDx_QueryChipInfo(h, 1, &f, &f, &f); }, -79995, -60000},
+        {"trigger pair", [&](void* h) { return QsDx_SetDeviceTriggerN(h, 1, 1); }, -79995, -60000},
+        {"debug register", [&](void* h) { return QsDx_WriteDebugRegister(h, 1, 1); }, -79995, -60000},
+        {"trigger check: no init test", [&](void* h) { return QsDx_EnableCheckTriggerStatus(h, 1); }, -79995, -79995},
+        {"stream listener: no init test", [&](void* h) { return QsDx_EnableStreamListener(h, 1, 0); }, -79995,
+         -79995},
+        {"laser-line flag", [&](void* h) { return int(QsDx_IsEnableOutputLaserLine(h, nullptr)); }, 0, 0},
+        {"stream status", [&](void* h) { return int(QsDx_QueryStreamStatus(h)); }, 0, 0},
+    };
+    for (const SQsFrameCase& c : vecCases)
+        EXPECT_EQ(c.fnCall(nullptr), c.nNullHandle) << c.pszWhat;
+    QsDx_CloseDevice(m_hDevice);
+    m_hDevice = nullptr;
+    QsDx_Destroy();
+    for (const SQsFrameCase& c : vecCases)
+        EXPECT_EQ(c.fnCall(nullptr), c.nNotInit) << c.pszWhat;
+}
+
 TEST_F(CQsMaintenanceExportTest, DumpWritesItsFolderAndReportsProgress)
 {
     Open();

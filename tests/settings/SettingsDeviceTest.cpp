@@ -531,6 +531,7 @@ TEST_F(CQsSettingsDeviceTest, CameraFeatureRecord)
     EXPECT_EQ(arrWords[3], 0x18u);
     EXPECT_EQ(arrWords[4], 130u);
     EXPECT_EQ(arrWords[6], 0x55AAu);
+    EXPECT_EQ(arrWords[5], 0xCA67u); // CRC-16/MODBUS of 01 00 18 00 82 00: start 0xFFFF, reflected 0xA001
     EXPECT_EQ(vecFeature[14], 0);
     // Flag 0x10: exposure 100 and both gains 1.
     EXPECT_EQ(m_sim.Registers().ReadU32(0x400018), 100u);
