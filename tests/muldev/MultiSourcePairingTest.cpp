@@ -56,7 +56,7 @@ public:
     }
     ~CSetDevice() override { QsSafeRelease(&m_pEndSignal); }
     IQsSignal* m_pEndSignal = nullptr;
-    int m_nBegins = 0;
+    std::atomic<int> m_nBegins{0}; ///< read by the test while the set's task worker begins the next sensor
     int EndGetAutoDetect() override
     {
         m_bOn = false;
@@ -88,7 +88,7 @@ public:
     }
     std::vector<unsigned char> m_vecBlock;
     IQsEyeDeviceDataCallBack* m_pCallBack = nullptr;
-    bool m_bOn = false;
+    std::atomic<bool> m_bOn{false};
     unsigned int m_nTrigger = 0;
 };
 
