@@ -110,6 +110,17 @@ QSDX_API int QsDx_GetRTCStatus(void* hDevice, int* pnStatus)
     });
 }
 
+QSDX_API int QsDx_EnableSwingDebugMode(void* hDevice, int nEnable)
+{
+    return QsDxGuard(__func__, [&]() -> int {
+        CQsAutoRelease<IQsOrdaneDevice> spSensor;
+        const int nRet = ConvertLaserSensor(hDevice, spSensor);
+        if (nRet != 0) return nRet;
+        spSensor->EnableSwingDebugMode(LowByte(nEnable));
+        return 0;
+    });
+}
+
 QSDX_API int QsDx_EnterDebugMode(void* hDevice, int nEnter)
 {
     return WithDebugUnchecked(__func__, hDevice, [&](IQsDeviceDebugInterface* p) {

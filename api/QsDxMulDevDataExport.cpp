@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QsDxSDK.h"
+#include "QsMatrixUtils.h"
 #include "core/QsSDKAppHelper.h"
 #include "detect/QsDetectLaser.h"
 #include "detect/QsDetectLaserResult.h"
@@ -171,6 +172,29 @@ QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path)
             return QS_NO_RESULT;
         }
         if (auto* pDebug = dynamic_cast<IQsDetectResultDebug*>(spResult.Get())) pDebug->SaveData(path, 500.0, nullptr);
+        return 0;
+    });
+}
+
+QSDX_API int QsDx_QueryInverseRT(void* handle, double* matrix)
+{
+    return QsDxGuard(__func__, [&]() -> int {
+        if (QsSDKAppHelper::GetApp() == nullptr) return QS_NOT_INIT;
+        if (handle == nullptr) return QS_INVALID_HANDLE;
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (!QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(handle, spDevice.Receive()) || !spDevice) {
+            return QS_INVALID_HANDLE;
+        }
+        auto* pCalib = dynamic_cast<IQsDeviceCalibInterface*>(spDevice.Get());
+        if (pCalib == nullptr) return QS_INVALID_HANDLE;
+        if (matrix == nullptr) return -79993;
+        double arrCalib[4][4] = {};
+        double arrInverse[16];
+        // A matrix that cannot be read, or that has no inverse, gives the identity: no transform.
+        if (pCalib->GetCalibMatrix(arrCalib) != 0 || !QsMatrixUtils::GetInverseRT(&arrCalib[0][0], arrInverse)) {
+            QsMatrixUtils::GetPositiveMatrix(arrInverse);
+        }
+        std::memcpy(matrix, arrInverse, sizeof(arrInverse));
         return 0;
     });
 }

@@ -341,6 +341,13 @@ QSDX_API int QSDX_UpdateSwing(void* hDevice, const char* pszPath)
                          [&](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) { return p->Update(pszPath); });
 }
 
+QSDX_API int QsDx_GetSwingDevLog(void* hDevice, unsigned char* pbyLog, unsigned int* pnLength)
+{
+    return SwingDebugRun(__func__, hDevice, [&](IQsSwingMotorDebugInterface* p, IQsSwingMotorDevice*) {
+        return p->ReadSwingDevLog(pbyLog, pnLength);
+    });
+}
+
 QSDX_API int QsDx_RebootSwing(void* hDevice)
 {
     return SwingDebugRun(__func__, hDevice, [](IQsSwingMotorDebugInterface* pDebug, IQsSwingMotorDevice* pSwing) {

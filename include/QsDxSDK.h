@@ -1547,6 +1547,22 @@ QSDX_API int QsDx_GetPSSwingLog(void* handle, int index, char* text);
  * @return the status word; 0 without the debug service.
  */
 QSDX_API int QsDx_GetRTCStatus(void* handle, int* status);
+/**
+ * The motor board's log: copies at most *length bytes into log and sets
+ * *length to the log's length in bytes as the board holds it (larger than the
+ * buffer when the log was cut; 0 for an empty log). log may be NULL to learn
+ * the length.
+ * @param[in,out] length  in: the capacity of log in bytes; out: the log's length.
+ * @return 0; -60000; -79995; -80000 no swing motor, a board below version 30 or
+ *         no debug service; -79931 null length; a motor-board or sensor code.
+ */
+QSDX_API int QsDx_GetSwingDevLog(void* handle, unsigned char* log, unsigned int* length);
+/**
+ * The swing debug switch of the laser sensor (non-zero on), read when a capture
+ * starts and by the receive path; no request is sent.
+ * @return 0; -80000 before QsDx_Init, for a null handle or a device that is not a laser sensor.
+ */
+QSDX_API int QsDx_EnableSwingDebugMode(void* handle, int enable);
 /** Sets the host's debug-mode switch of the sensor (no request). @return 0; -80000. */
 QSDX_API int QsDx_EnterDebugMode(void* handle, int enter);
 /** The debug-mode switch (1 on). @param[out] status  optional: 0 or -80000. */
@@ -2725,6 +2741,15 @@ QSDX_API int QsDx_SetLaserFilterExceptYRange(void* handle, double lower, double 
 QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path);
 /** Debug save of the laser-line tool's current result into path; 0 whatever the save reports, -79989 without one. */
 QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path);
+/**
+ * The inverse of the sensor's calibration matrix (the transform from the
+ * calibrated frame back to the sensor's own), 4 x 4 doubles row-major into
+ * matrix[16], translations in mm. When the sensor's matrix cannot be read or
+ * has no inverse, the identity is written.
+ * @return 0; -60000; -79995 null handle, a device that is not a laser sensor
+ *         or one without calibration; -79993 null matrix.
+ */
+QSDX_API int QsDx_QueryInverseRT(void* handle, double* matrix);
 /** The sensor's reference 3D point (mm); -80000 when the device is not a laser sensor; -79993 for null. */
 QSDX_API int QsDx_Read3DRef(void* handle, SQsDx3DPoint* point);
 QSDX_API int QsDx_Write3DRef(void* handle, const SQsDx3DPoint* point);

@@ -231,6 +231,24 @@ public:
     virtual int MotorSelfCheck() = 0;
     /** 0 when the board answers the link check with "QS", else -79916 (or the exchange's error). */
     virtual int CheckSPIComm() = 0;
+    /**
+     * Transfer self test: sends nLength bytes of pData (not owned, read only) to
+     * the board as a firmware transfer does, but never commits them, then reads
+     * them back through the sensor's debug service and compares. 0 when every
+     * byte came back; -60000 a chunk refused; -1 a read-back that failed,
+     * differed or carried no data; -80000 without the debug service; -79931 a
+     * null pData with a length.
+     */
+    virtual int TestSelf(const char* pData, unsigned int nLength) = 0;
+    /**
+     * The board's log. *pnLength: in, the capacity of pBuffer in bytes; out, the
+     * log's length in bytes as the board reports it (at most what its block
+     * holds; 0 for an empty log). At most the capacity is copied; pBuffer may be
+     * null to learn the length. 0; -79931 null pnLength; -80000 boards below
+     * version 30 or without the debug service; the exchange's or the debug
+     * service's code.
+     */
+    virtual int ReadSwingDevLog(unsigned char* pBuffer, unsigned int* pnLength) = 0;
 };
 
 /**

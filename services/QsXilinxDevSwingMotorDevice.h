@@ -12,6 +12,7 @@
 #include "services/QsDeviceAppDataStore.h"
 
 class CQsXilinxEyeCmdExecuter;
+class IQsDeviceDebugInterface;
 
 class CQsXilinxDevSwingMotorDevice : public IQsSwingMotorDevice,
                                      public IQsSwingMotorDebugInterface,
@@ -119,6 +120,15 @@ public:
     int FindMotorZero() override;
     int MotorSelfCheck() override;
     int CheckSPIComm() override;
+    // the board's read-back buffer (QsXilinxDevSwingMotorDeviceReadBack.cpp)
+    int TestSelf(const char* pData, unsigned int nLength) override;
+    int ReadSwingDevLog(unsigned char* pBuffer, unsigned int* pnLength) override;
+    /** The debug-service register block that holds the board's read-back buffer: {count, data}. */
+    static constexpr unsigned int s_nReadBackReg = 0x4C;
+    static constexpr unsigned int s_nReadBackWords = 17;
+    /** Boards below this version keep no log. */
+    static constexpr int s_nFirstLogVersion = 30;
+    static constexpr int s_nErrReadBack = -1;
 
     // ---- IQsSwingMotorCoverInterface (QsXilinxDevSwingMotorDeviceCover.cpp, CloseCover here) ----
     int EnableCover(bool bOn) override;
@@ -219,6 +229,14 @@ public:
 
     // The message layer; public so the device services built on it can share it.
     int _SendCommand(EQsSwingMotorCommand eCommand, unsigned int nValue);
+    /** The begin with nLength, then the 32-byte chunks; 0 when every chunk was accepted (no end is sent). */
+    int _SendTransfer(const unsigned char* pData, unsigned int nLength);
+    /**
+     * Fetches the board's read-back buffer through pDebug into vecData (the data
+     * bytes after the count, at most the count). The debug service's code on failure.
+     */
+    static int _FetchReadBack(IQsDeviceDebugInterface* pDebug, std::vector<unsigned char>& vecData,
+                              uint32_t& nCount);
     unsigned int _RequestCommand(EQsSwingMotorCommand eCommand, unsigned int nValue, int* pnStatus);
     unsigned int _RequestCommand(EQsSwingMotorCommand eCommand, unsigned char* pData, unsigned int nLength,
                                  int* pnStatus);

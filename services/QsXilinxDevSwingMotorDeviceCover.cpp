@@ -139,20 +139,26 @@ int CQsXilinxDevSwingMotorDevice::Update(const char* pszPath)
         return QS_SWING_ERR_FILE;
     }
     const uint16_t nCrc = CalcCRC16(vecFile.data(), vecFile.size());
-    int nRet = _SendCommand(keSwingMotorCommand_UpdateBegin, static_cast<unsigned int>(vecFile.size()));
+    const int nRet = _SendTransfer(vecFile.data(), static_cast<unsigned int>(vecFile.size()));
+    if (nRet != 0) return nRet;
+    return _SendCommand(keSwingMotorCommand_UpdateEnd, nCrc);
+}
+
+int CQsXilinxDevSwingMotorDevice::_SendTransfer(const unsigned char* pData, unsigned int nLength)
+{
+    int nRet = _SendCommand(keSwingMotorCommand_UpdateBegin, nLength);
     if (nRet != 0) return nRet;
     // Chunks go out back to back, each waiting only for its own reply; the device lock is
     // taken per chunk, so other device operations interleave with the transfer.
-    for (std::vector<unsigned char>& vecChunk :
-         BuildUpdateChunks(vecFile.data(), static_cast<unsigned int>(vecFile.size()))) {
+    for (std::vector<unsigned char>& vecChunk : BuildUpdateChunks(pData, nLength)) {
         const unsigned int nReply = _Exchange(vecChunk, true, &nRet);
         if (nRet != 0) return nRet;
         if (nReply != s_nChunkAccepted) {
-            QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxDevSwingMotorDevice::Update: chunk refused (0x%x)", nReply);
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxDevSwingMotorDevice: transfer chunk refused (0x%x)", nReply);
             return s_nErrChunkRefused;
         }
     }
-    return _SendCommand(keSwingMotorCommand_UpdateEnd, nCrc);
+    return 0;
 }
 
 // ---- the dust cover ----

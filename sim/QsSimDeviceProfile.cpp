@@ -265,9 +265,13 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
         vecReply = BuildLaserFrame(0, 1000);
         return 0;
     });
-    sim.SetCommandHandler(200, [](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
+    sim.SetCommandHandler(200, [this](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
         // Sub-command 7 (output type) is taken and 31 answers the reference point (x, y, z: the origin);
-        // the swing ROIs are not served.
+        // 27 reads the motor board's read-back buffer; the swing ROIs are not served.
+        if (request.Word(0) == 27 && request.vecPayload.size() == 12 &&
+            m_swingMotor.ReadRegisters(request.Word(4), request.Word(8), vecReply)) {
+            return 0;
+        }
         if (request.Word(0) == 31) {
             vecReply.assign(12, 0);
             return 0;

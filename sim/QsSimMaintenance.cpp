@@ -1,4 +1,5 @@
 #include "sim/QsSimMaintenance.h"
+#include "sim/QsSimSwingMotor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,8 +99,13 @@ void CQsSimMaintenance::Install(CQsSimSensor& sim)
                                                    std::vector<unsigned char>& vecReply) {
         return _OnFileSystem(request.vecPayload, vecReply);
     });
-    sim.SetCommandHandler(s_nMsgDebug, [this](CQsSimSensor& s, const SQsSimRequest& request,
-                                              std::vector<unsigned char>& vecReply) {
+    // The motor board's read-back buffer stays with the handler before (the device profile's).
+    const PQsSimCommandHandler fnDebugBefore = sim.GetCommandHandler(s_nMsgDebug);
+    sim.SetCommandHandler(s_nMsgDebug, [this, fnDebugBefore](CQsSimSensor& s, const SQsSimRequest& request,
+                                                             std::vector<unsigned char>& vecReply) {
+        if (fnDebugBefore && request.Word(0) == 27 && request.Word(4) == CQsSimSwingMotor::s_nReadBackReg) {
+            return fnDebugBefore(s, request, vecReply);
+        }
         return _OnDebug(s, request.vecPayload, vecReply);
     });
     sim.SetCommandHandler(s_nMsgPeta, [this](CQsSimSensor&, const SQsSimRequest& request, std::vector<unsigned char>&) {

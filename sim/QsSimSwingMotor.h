@@ -92,6 +92,13 @@ struct SQsSimSwingState
     uint32_t nChunks = 0;         ///< chunks received since the begin
     bool bUpdateCommitted = false; ///< the end arrived with the file's CRC and length
     uint32_t nUpdateEnds = 0;
+    // read-back buffer (sim/QsSimSwingMotorReadBack.cpp)
+    bool bTransferOpen = false;   ///< a begin arrived and no end since
+    std::vector<unsigned char> vecDevLog{'b', 'o', 'a', 'r', 'd', ' ', 'o', 'k'}; ///< the board's log
+    std::vector<unsigned char> vecReadBack; ///< the buffer's data since the last read-back
+    uint32_t nReadBackCount = 0xFFFFFFFFu;  ///< a count word to report instead of the buffer's own
+    uint32_t nCorruptReadBack = 0xFFFFFFFFu; ///< this transfer byte reads back inverted
+    bool bReadBackEmpty = false;  ///< the buffer of a transfer read-back stays empty
 };
 
 class CQsSimSwingMotor
@@ -119,6 +126,16 @@ public:
     /** The next nTimes messages with byCode are answered with device error nError. */
     void FailCode(uint8_t byCode, int nError, uint32_t nTimes);
 
+    /** The debug-service register block that holds the read-back buffer: {count, up to 64 data bytes}. */
+    static constexpr uint32_t s_nReadBackReg = 0x4C;
+    static constexpr uint32_t s_nReadBackData = 64;
+    /**
+     * The board's registers as the sensor's debug service reads them: nWords
+     * words from nFirst into vecReply. False for registers the board does not
+     * serve that way (only the read-back buffer).
+     */
+    bool ReadRegisters(uint32_t nFirst, uint32_t nWords, std::vector<unsigned char>& vecReply);
+
     /** The position reply of a board of nVersion at nTenths. */
     static uint32_t EncodePosition(uint32_t nVersion, int32_t nTenths);
 
@@ -129,6 +146,8 @@ private:
     void _StartTurn(int32_t nTarget);
     /** The maintenance and cover codes (sim/QsSimSwingMotorBoard.cpp); false for a code it does not know. */
     bool _HandleBoard(const SQsSimSwingMessage& msg, uint32_t& nReply);
+    /** Fills the read-back buffer from nOffset: the open transfer's data, or else the board's log. */
+    void _ReadBack(uint32_t nOffset);
 
     mutable std::mutex m_mutex;
     SQsSimSwingState m_state;

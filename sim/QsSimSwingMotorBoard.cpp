@@ -29,6 +29,7 @@ bool CQsSimSwingMotor::_HandleBoard(const SQsSimSwingMessage& msg, uint32_t& nRe
         s.vecUpdate.clear();
         s.nChunks = 0;
         s.bUpdateCommitted = false;
+        s.bTransferOpen = true;
         break;
     case 0x31: {
         // {CRC-16, length, data} after the 10 header bytes, zero-padded to 4.
@@ -48,11 +49,13 @@ bool CQsSimSwingMotor::_HandleBoard(const SQsSimSwingMessage& msg, uint32_t& nRe
     }
     case 0x32:
         ++s.nUpdateEnds;
+        s.bTransferOpen = false;
         s.bUpdateCommitted = s.vecUpdate.size() == s.nUpdateLength &&
                              QsVerifyUtils::CalcCRC16(s.vecUpdate.data(), s.vecUpdate.size(), 0xFFFF) ==
                                  (msg.nValue & 0xFFFFu);
         break;
     case 0x33: ++s.nResets; break;
+    case 0x34: _ReadBack(msg.nValue); break;
     case 0x35: s.nSpeedFactor = static_cast<int32_t>(msg.nValue); break;
     case 0x36: ++s.nZeroSearches; break;
     case 0x37: ++s.nSelfChecks; break;

@@ -3,10 +3,13 @@
 // simulated sensor with a servo and a motor board with a linear actuator.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "QsDxSDK.h"
 #include "common/QsSimDeviceRecord.h"
 #include "core/QsSDKAppHelper.h"
 #include "core/QsTimeouts.h"
+#include "device/QsXilinxTessilDevice.h"
 #include "services/QsDeviceAppDataStore.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
@@ -144,6 +147,32 @@ TEST_F(CQsCoverExportTest, SwingFunctionsReachTheMotorBoard)
     EXPECT_FLOAT_EQ(QsDx_GetRoateAngleThres(m_hDevice, &nStatus), 3.5f);
     EXPECT_EQ(QsDx_GetSwingEncode(m_hDevice, &nStatus), CQsSimServo::s_nSwingEncode);
     EXPECT_EQ(nStatus, 0);
+}
+
+TEST_F(CQsCoverExportTest, TheBoardLogAndTheSwingDebugSwitch)
+{
+    unsigned char arrLog[4] = {};
+    unsigned int nLength = sizeof(arrLog);
+    EXPECT_EQ(QsDx_GetSwingDevLog(m_hDevice, arrLog, &nLength), -60000);
+    EXPECT_EQ(QsDx_EnableSwingDebugMode(nullptr, 1), -80000);
+    InitAndOpen();
+    EXPECT_EQ(QsDx_GetSwingDevLog(nullptr, arrLog, &nLength), -79995);
+    EXPECT_EQ(QsDx_EnableSwingDebugMode(nullptr, 1), -80000);
+
+    Board().Modify([](SQsSimSwingState& s) { s.vecDevLog = {'o', 'v', 'e', 'r', 'h', 'e', 'a', 't'}; });
+    ASSERT_EQ(QsDx_GetSwingDevLog(m_hDevice, arrLog, &nLength), 0);
+    EXPECT_EQ(nLength, 8u); // cut to the 4 bytes given
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(arrLog), 4), "over");
+    EXPECT_EQ(QsDx_GetSwingDevLog(m_hDevice, arrLog, nullptr), -79931);
+
+    CQsAutoRelease<IQsDevice> spDevice;
+    ASSERT_TRUE(QsSDKAppHelper::QueryDevice(m_hDevice, spDevice.Receive()));
+    auto* pDevice = dynamic_cast<CQsXilinxTessilDevice*>(spDevice.Get());
+    ASSERT_NE(pDevice, nullptr);
+    EXPECT_EQ(QsDx_EnableSwingDebugMode(m_hDevice, 0x100), 0); // the low byte: off
+    EXPECT_EQ(pDevice->IsEnableSwingDebugMode(), 0);
+    EXPECT_EQ(QsDx_EnableSwingDebugMode(m_hDevice, 1), 0);
+    EXPECT_EQ(pDevice->IsEnableSwingDebugMode(), 1);
 }
 
 TEST_F(CQsCoverExportTest, TheWorkingRangeMustLieInTheSensorsMaximumRange)

@@ -96,15 +96,16 @@ TEST_F(CQsDebugInterfaceTest, ReplyRequestsDeliverTheSensorsValues)
     ASSERT_EQ(m_spDebug->GetTestSwingTime(arrTimes), 0);
     EXPECT_DOUBLE_EQ(arrTimes[9], 4.5);
     CQsAutoRelease<IQsMemBlock> spBlock;
-    ASSERT_EQ(m_spDebug->ReadSwingRegVal(0x4C, 17, spBlock.Receive()), 0);
+    // 0x4C is the motor board's read-back buffer (tests/cover); any other register reads as its address.
+    ASSERT_EQ(m_spDebug->ReadSwingRegVal(0x40, 17, spBlock.Receive()), 0);
     IQsMemBlock::SQsLockMemory mem;
     ASSERT_TRUE(spBlock && spBlock->LockMemory(mem));
     ASSERT_EQ(mem.nSize, 17u * 4u);
     uint32_t nLast = 0;
     std::memcpy(&nLast, mem.pData + 16 * 4, 4);
-    EXPECT_EQ(nLast, 0x4Cu + 16u);
+    EXPECT_EQ(nLast, 0x40u + 16u);
     spBlock->UnLockMemory();
-    EXPECT_EQ(DebugWords(), (std::vector<std::vector<uint32_t>>{{30}, {31}, {32, 5}, {38}, {39}, {27, 0x4C, 17}}));
+    EXPECT_EQ(DebugWords(), (std::vector<std::vector<uint32_t>>{{30}, {31}, {32, 5}, {38}, {39}, {27, 0x40, 17}}));
 
     // Swing log: count, lines by index, and the log printed newest first.
     m_maint.SetSwingLog({"first", std::string(400, 'w')});
