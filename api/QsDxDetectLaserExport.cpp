@@ -213,13 +213,13 @@ QSDX_API int QsDx_GetAutoDetectResultSurface(void* hDevice, SQsDxImageData** ppI
         }
         IQsSurface* pSurface = nullptr;
         if (spDevice->GetLaserResultSurface(&pSurface) == 0 || pSurface == nullptr) return QS_FAMILY_NO_RESULT;
-        // The colour camera's size, else the sensor's.
+        // The colour camera's size, else the rectified size of the calibration map.
         SQsVideoResolution resTarget{};
         CQsAutoRelease<IQsRGBCamera> spCamera;
         if (spDevice->QueryRGBCamera(spCamera.Receive()) && spCamera) {
             spCamera->GetResolution(resTarget);
         } else {
-            spDevice->GetResolution(resTarget);
+            spDevice->GetCalibResolution(resTarget);
         }
         SQsDxImageData* pImage = nullptr;
         QsDxFamily::HandOutSurface(pSurface, resTarget, &pImage);

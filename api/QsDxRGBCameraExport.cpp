@@ -459,6 +459,19 @@ QSDX_API int QsDx_GetRGBOutputChannel(void* hDevice, int* pnStatus)
                           [](IQsOrdaneDevice* p, int& n) { return p->GetRGBOutputChannel(n); });
 }
 
+QSDX_API int QsDx_SetLRRGBExpose(void* hDevice, unsigned int nExpose)
+{
+    return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->SetLRRGBExpose(nExpose); });
+}
+
+QSDX_API unsigned int QsDx_GetLRRGBExpose(void* hDevice, int* pnStatus)
+{
+    return LaserValue<unsigned int>(
+        __func__, hDevice, pnStatus, 0u, QS_CONFIG_INVALID_HANDLE,
+        [](IQsOrdaneDevice* p, unsigned int& n) { return p->GetLRRGBExpose(n); }, true);
+}
+
 QSDX_API int QsDx_SaveLRBayerImage(void* hDevice, const char* pszLeft, const char* pszRight)
 {
     return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,

@@ -754,6 +754,24 @@ public:
         (void)pszLeft; (void)pszRight;
         return -80000;
     }
+    /** Colour-image coordinates of later result points (the colour camera's calibration); see the device. */
+    virtual int EnableCalcRGB2DPoint(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The colour-image pixel of a point in mm, (-1, -1) outside the colour image. */
+    virtual int CalcColor2DFrom3D(const SQsDx3DPoint& point, SQsDx2DPoint& pixel)
+    {
+        (void)point; (void)pixel;
+        return -80000;
+    }
+    /** The colour camera matrix (9 floats), the projection (16 floats), the map size and a map copy. */
+    virtual int GetRGBCalibParam(float* pK, float* pRT, SQsVideoResolution* pSize, SQsDx2DPointShortU** ppMap)
+    {
+        (void)pK; (void)pRT; (void)pSize; (void)ppMap;
+        return -80000;
+    }
+    /** Frees a map of GetRGBCalibParam and clears the pointer. */
+    virtual void ReleaseRGBMapData(SQsDx2DPointShortU** ppMap) { (void)ppMap; }
+    /** The rectified image size of the built calibration map, 0 x 0 without a map. */
+    virtual void GetCalibResolution(SQsVideoResolution& res) { res = SQsVideoResolution{0, 0}; }
     // ---- end images and colour images ----
 };
 

@@ -199,10 +199,10 @@ public:
      * side-capture device or without a colour camera, -79918 for calibration
      * values that are not finite, -1 when the convertor cannot be made.
      */
-    int EnableCalcRGB2DPoint(unsigned char byOn);
+    int EnableCalcRGB2DPoint(unsigned char byOn) override;
     bool IsEnableCalcRGB2DPoint() const { return m_bCalcRGB2D != 0; }
     /** The colour-image pixel of a point in mm, (-1, -1) outside; -80000 without a point convertor. */
-    int CalcColor2DFrom3D(const SQsDx3DPoint& point, SQsDx2DPoint& pixel);
+    int CalcColor2DFrom3D(const SQsDx3DPoint& point, SQsDx2DPoint& pixel) override;
     /** The left-image pixel of a point with the Q matrix and the fixed disparity; -80000 without frame parameters. */
     int Calc2DFrom3D(const SQsDx3DPoint& point, SQsDx2DPoint& pixel);
     /**
@@ -211,8 +211,8 @@ public:
      * map that the caller returns with ReleaseRGBMapData. -80000 without a
      * point convertor.
      */
-    int GetRGBCalibParam(float* pK, float* pRT, SQsVideoResolution* pSize, SQsDx2DPointShortU** ppMap);
-    void ReleaseRGBMapData(SQsDx2DPointShortU** ppMap);
+    int GetRGBCalibParam(float* pK, float* pRT, SQsVideoResolution* pSize, SQsDx2DPointShortU** ppMap) override;
+    void ReleaseRGBMapData(SQsDx2DPointShortU** ppMap) override;
 
     // ---- calibration map and its cache (QsXilinxTessilDeviceCalibMap.cpp) ----
     /** The calibration map with a reference, built when missing; false (and null) when it cannot be built. */
@@ -238,7 +238,7 @@ public:
 
     // ---- calibrated ROI and resolutions (QsXilinxTessilDeviceROI.cpp) ----
     /** The rectified image size (built map), 0 x 0 without a map. */
-    void GetCalibResolution(SQsVideoResolution& res);
+    void GetCalibResolution(SQsVideoResolution& res) override;
     /** Sensor size / scaled output size per axis (1.0 when the sensor does not scale). */
     void QueryResolutionScale(float& fX, float& fY) const
     {

@@ -442,7 +442,8 @@ int CQsXilinxTessilDevice::GetRGBCalibParam(float* pK, float* pRT, SQsVideoResol
 
 void CQsXilinxTessilDevice::ReleaseRGBMapData(SQsDx2DPointShortU** ppMap)
 {
-    if (m_pPointConvertor != nullptr) CQsXilinxPointConvertor::ReleaseRGBMapData(ppMap);
+    // The copy is the caller's: it is freed even after the convertor was dropped.
+    CQsXilinxPointConvertor::ReleaseRGBMapData(ppMap);
 }
 
 // ---- laser reference plane ----

@@ -359,8 +359,8 @@ void CQsXilinxTessilDevice::_RGBHDRProcessParaInit(SQsDxRGBHDRProcessPara* pPara
     _ReleaseRGBHDRProcessPara(pPara);
     if (!bOn) return;
     pPara->nEnabled = 1;
-    uint32_t nLowExp = 0;
-    if (_ReadU32(0x400328, nLowExp) == 0) pPara->nLowExpNum = nLowExp;
+    unsigned int nLowExp = 0;
+    if (GetLowExpNum(nLowExp) == 0) pPara->nLowExpNum = nLowExp;
     pPara->nImageMode = m_pRGBCamera->GetRGBHDRImageMode(nullptr);
     m_pRGBCamera->GetConfigMoltenPoolROI(&pPara->sMoltenPoolROI);
 }

@@ -359,6 +359,8 @@ int CQsXilinxTessilDevice::_OpenSteps(const SQsDeviceInstallParam* pParam)
     _GetCommonFunctionFlag(m_nCommonFunctionFlags);
     if (m_sCapability.Has(24)) EnableCalcRGB2DPoint(1);
     if (pSetting->bRebuildCalibMap != 0) _UpdateCalibMap(m_bCalibROI);
+    // A colour left sensor's images are rectified with the map, so it is built now.
+    if (m_nLeftImageType.load() != QSDX_IMAGE_GRAY8) _CreateCalibMap();
     _LoadZCompensate();
     m_pExecuter->SetRegister(0x100220, nullptr, 0);
     uint32_t nExpose = 0;

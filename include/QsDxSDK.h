@@ -2534,6 +2534,14 @@ QSDX_API int QsDx_GetRGBAutoAdjustTimeOut(void* handle, unsigned int* timeout);
 /** Colour output channel of the sensor (its codes). */
 QSDX_API int QsDx_SetRGBOutputChannel(void* handle, int channel);
 QSDX_API int QsDx_GetRGBOutputChannel(void* handle, int* status);
+/**
+ * Exposure (microseconds) of a colour left/right sensor for its full-frame colour image,
+ * kept on the sensor. Setter: 0; -60000; -79995 null handle or not a laser sensor; the
+ * sensor's code (the host keeps the value even then). Getter: the exposure, 0 with the
+ * status -60000 or -79995 when it cannot be read.
+ */
+QSDX_API int QsDx_SetLRRGBExpose(void* handle, unsigned int exposure);
+QSDX_API unsigned int QsDx_GetLRRGBExpose(void* handle, int* status);
 /** Writes the raw bytes of the last left and right sensor images to the two files (replaced). */
 QSDX_API int QsDx_SaveLRBayerImage(void* handle, const char* leftPath, const char* rightPath);
 /**
@@ -2571,6 +2579,75 @@ QSDX_API int QsDx_GetRGBASyncParamData(void* handle, float* value, float* first,
 QSDX_API const void* QsDx_CalcRGBUV(void* handle, const SQsDx3DPointF* points, int count);
 QSDX_API int QsDx_SetCenterSensorImageType(void* handle, int type);
 QSDX_API unsigned char QsDx_GetCenterSensorImageType(void* handle, int* status);
+
+/*
+ * Colour calibration of a laser sensor's colour camera, kept in the sensor's calibration
+ * store. Camera parameters: 4 floats fu, cu, fv, cv (colour-image pixels). Projection:
+ * 12 floats, a 3 x 4 matrix in row order from laser-sensor millimetres to the colour
+ * camera (translation in mm). Codes: 0; -60000 not initialised; -79995 null or unknown
+ * handle; -80000 not a laser sensor or no calibration store; -59998 null array; the
+ * sensor's code.
+ */
+QSDX_API int QsDx_SetRGBCalibCamInfo(void* handle, float* values);
+QSDX_API int QsDx_GetRGBCalibCamInfo(void* handle, float* values);
+QSDX_API int QsDx_SetRGBCalibRTMatrixData(void* handle, float* values);
+QSDX_API int QsDx_GetRGBCalibRTMatrixData(void* handle, float* values);
+/**
+ * The first length bytes of the sensor's colour calibration block.
+ * @return the codes above; -79993 null buffer with a length; -1 a block that is not
+ *         valid or shorter than length.
+ */
+QSDX_API int QsDx_ReadColorCalibInfo(void* handle, unsigned char* buffer, unsigned int length);
+/** Whether the stereo calibration maps are on the sensor; false with -80000 without a calibration store. */
+QSDX_API bool QsDx_IsDownloadMap(void* handle, int* status);
+
+/*
+ * Colour/depth pairing of a laser sensor (device kind 4): the frames the colour image
+ * may follow its depth line by, and the fine tune of the pairing (the sensor's unit).
+ * Setters: 0; -60000; -79995 null or unknown handle; -80000 not a laser sensor; the
+ * sensor's code. Getters give the value and the status through the optional pointer.
+ */
+QSDX_API int QsDx_SetRGBDPostFrameNum(void* handle, unsigned int count);
+/** The frame count; 0xFFFFFFFF when it cannot be read. */
+QSDX_API unsigned int QsDx_GetRGBDPostFrameNum(void* handle, int* status);
+QSDX_API int QsDx_SetRGBDFineTune(void* handle, float value);
+/** The fine tune; 0.0 when it cannot be read. */
+QSDX_API float QsDx_GetRGBDFineTune(void* handle, int* status);
+/** Whether the laser sensor pairs colour asynchronously; false on any failure. */
+QSDX_API bool QsDx_IsSupportAsyncRGB(void* handle);
+
+/**
+ * On (non-zero) the laser sensor gives every later result point its colour-image pixel,
+ * from the colour camera's calibration.
+ * @return 0, also for a handle that is null or not a laser sensor; -80000 no colour
+ *         camera; -79918 a colour calibration that is not finite; -1 the coordinates could
+ *         not be set up; the sensor's code.
+ */
+QSDX_API int QsDx_EnableOutputColor2D(void* handle, int on);
+/**
+ * The colour-image pixel (column, row) of the point (x, y, z) in mm of the laser sensor;
+ * (-1, -1) when it falls outside the colour image.
+ * @return 0, also for a handle that is not a laser sensor (pixel untouched); -79995 null
+ *         handle or pixel; -80000 colour coordinates were never switched on
+ *         (QsDx_EnableOutputColor2D, or the sensor's own set-up at open).
+ */
+QSDX_API int QsDx_CalcColor2DFrom3D(void* handle, SQsDx2DPoint* pixel, double x, double y, double z);
+/**
+ * The colour camera's calibration as used for colour coordinates.
+ * @param[out] k     9 floats: the camera matrix {fu, 0, cu, 0, fv, cv, 0, 0, 1} (pixels).
+ * @param[out] rt    16 floats: the 3 x 4 projection (translation in mm) and 0, 0, 0, 1.
+ * @param[out] size  the colour map's size (pixels).
+ * @param[out] map   a copy of the colour map, width x height entries column by column
+ *                   (entry x * height + y); the caller owns it and frees it with
+ *                   QSDX_ReleaseRGBMapData.
+ * @return 0, also for a handle that is not a laser sensor; -79995 null handle, size or
+ *         map; -79993 null k or rt; -80000 colour coordinates were never switched on; -79919 no colour
+ *         map; -79992 no memory.
+ */
+QSDX_API int QSDX_GetRGBCalibParam(void* handle, float* k, float* rt, SQsDxVideoResolution* size,
+                                   SQsDx2DPointShortU** map);
+/** Frees a map of QSDX_GetRGBCalibParam and sets *map to null. @return 0; -79995 null handle or map. */
+QSDX_API int QSDX_ReleaseRGBMapData(void* handle, SQsDx2DPointShortU** map);
 
 /* ---- end colour camera and images ---- */
 

@@ -220,6 +220,24 @@ TEST_F(CQsDeviceCalibTest, MapsOfTheWrongSizeFromTheSensorGiveNoMap)
     EXPECT_EQ(res.nHeight, 0);
 }
 
+TEST_F(CQsDeviceCalibTest, AColourLeftSensorReadsItsMapsAtOpen)
+{
+    // A monochrome left sensor reads the maps when they are first needed (above), a colour one at open.
+    Start();
+    m_sim.Registers().DefineU32(0x400218, 1);
+    ASSERT_EQ(OpenDevice(), 0);
+    EXPECT_EQ(MapMessages(), 2u);
+    SQsVideoResolution res{0, 0};
+    m_pDevice->GetCalibResolution(res);
+    EXPECT_GT(res.nWidth, 0);
+    EXPECT_GT(res.nHeight, 0);
+    m_sim.ClearRequests();
+    IQsMapData* pMap = nullptr;
+    ASSERT_TRUE(m_pDevice->QueryMapData(&pMap));
+    QsSafeRelease(&pMap);
+    EXPECT_EQ(MapMessages(), 0u) << "already built";
+}
+
 // ---- the calibrated detect ROI ----
 
 class CQsDeviceCalibROITest : public CQsDeviceCalibTest
