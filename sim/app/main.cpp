@@ -11,6 +11,7 @@
 
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimDiscovery.h"
+#include "sim/QsSimEthConfig.h"
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimMaintenance.h"
 #include "sim/QsSimProfiles.h"
@@ -205,6 +206,21 @@ int main(int argc, char** argv)
             sim.Stop();
             return 1;
         }
+    }
+    // Its network settings can be changed over the command channel and by datagram; after an
+    // address change it listens on the new address (kept on loopback unless allowed otherwise).
+    CQsSimEthConfig ethConfig;
+    if (strProfile == "laser") {
+        SQsSimNetSettings net;
+        std::memcpy(net.byIP, identity.byIP, sizeof(net.byIP));
+        std::memcpy(net.byMAC, identity.byMAC, sizeof(net.byMAC));
+        ethConfig.SetMoveCard([bAllowNonLoopback](const unsigned char*, const unsigned char* pNew, const unsigned char*) {
+            if (bAllowNonLoopback || pNew[0] == 127) return true;
+            std::fprintf(stderr, "qsdx-sim: not moving to %u.%u.%u.%u, outside loopback\n", pNew[0], pNew[1], pNew[2],
+                         pNew[3]);
+            return false;
+        });
+        ethConfig.Install(&sim, &discovery, net);
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
