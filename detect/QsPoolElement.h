@@ -67,9 +67,12 @@ public:
 
 inline unsigned int IQsPoolElement::Release()
 {
+    // The parent is read before the decrement: once the count has fallen, another
+    // holder may drop the last reference and free the element at any moment.
+    IQsPoolUnknown* pParent = GetParent();
     const unsigned int nOld = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
     if (nOld == 2) {
-        if (IQsPoolUnknown* pParent = GetParent()) pParent->RecoveryResource(this);
+        if (pParent != nullptr) pParent->RecoveryResource(this);
     } else if (nOld == 1) {
         delete this;
         return 0;
