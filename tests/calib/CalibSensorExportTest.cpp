@@ -205,6 +205,14 @@ TEST_F(CQsCalibSensorExportTest, RefusalsAndTheirCodes)
     EXPECT_EQ(QsDx_GetLRSensorType(nullptr, nullptr), QSDX_LR_SENSOR_GRAY);
 }
 
+TEST_F(CQsCalibSensorExportTest, TheSensorsRefusalOfALensTypeIsPassedOn)
+{
+    // A sensor that refuses the value (its own code 260): the caller learns the lens type was not stored.
+    m_sim.SetRegisterHook(s_nRegLenType, [](CQsSimSensor&, uint32_t, bool bWrite, const unsigned char*, uint32_t,
+                                            std::vector<unsigned char>&) { return bWrite ? 260 : 0; });
+    EXPECT_EQ(QsDx_SetSensorLenType(m_hDevice, QS_SENSOR_LEN_TYPE_2), 260);
+}
+
 TEST_F(CQsCalibSensorExportTest, BeforeInitialisation)
 {
     QsDx_CloseDevice(m_hDevice);
