@@ -6,6 +6,8 @@
 #include "api/QsDxGuard.h"
 
 #include "services/QsDeviceCalibDataOpera.h"
+#include "services/QsDeviceSensorInterface.h"
+#include "services/QsOrdaneProductInterface.h"
 
 #include "QsDxSDK.h"
 
@@ -74,6 +76,20 @@ template <class TCall> int FilterTable(const char* pszFunc, void* hDevice, const
         if (pTable == nullptr) return QS_CONFIG_INVALID_PARAM;
         return fnCall(spStore.Get());
     });
+}
+
+/**
+ * The image-sensor service of the handle's laser sensor, then fnCall(service);
+ * -80000 when there is none (also for a null or unknown handle or before the
+ * library runs: this family checks nothing else first).
+ */
+template <class TCall> int WithSensorService(void* hDevice, TCall&& fnCall)
+{
+    CQsAutoRelease<IQsOrdaneDevice> spDevice;
+    if (QueryLaser(hDevice, spDevice, QS_CONFIG_NOT_SUPPORTED) != 0) return QS_CONFIG_NOT_SUPPORTED;
+    CQsAutoRelease<IQsDeviceSensorInterface> spSensor;
+    if (!spDevice->QuerySensorInterface(spSensor.Receive()) || !spSensor) return QS_CONFIG_NOT_SUPPORTED;
+    return fnCall(spSensor.Get());
 }
 
 } // namespace
@@ -176,5 +192,99 @@ QS_CALIB_FILTER(QsDx_SetLaserFilterYData, SetLaserFilterYData)
 QS_CALIB_FILTER(QsDx_GetLaserFilterYData, GetLaserFilterYData)
 QS_CALIB_FILTER(QsDx_SetLaserFilterZData, SetLaserFilterZData)
 QS_CALIB_FILTER(QsDx_GetLaserFilterZData, GetLaserFilterZData)
+
+QS_CALIB_ARRAY(QsDx_GetLaserContrastRatio, unsigned int, GetLaserContrastRatio, QS_CONFIG_INVALID_HANDLE)
+QS_CALIB_ARRAY(QsDx_GetCamFeatureData, SQsFeatureData, GetCamFeatureData, QS_CONFIG_INVALID_HANDLE)
+
+// The lens type reports the sensor's status for the write, so a refused
+// write is not mistaken for a stored lens type.
+QSDX_API int QsDx_SetSensorLenType(void* hDevice, EQsSensorLenType eType)
+{
+    return QsDxGuard(__func__, [&]() -> int {
+        return WithSensorService(hDevice, [&](IQsDeviceSensorInterface* p) { return p->SetSensorLenType(eType); });
+    });
+}
+
+QSDX_API EQsSensorLenType QsDx_GetSensorLenType(void* hDevice, int* pnStatus)
+{
+    return GetValue<EQsSensorLenType>(
+        __func__, hDevice, pnStatus, QS_SENSOR_LEN_TYPE_0,
+        [&](EQsSensorLenType& eType) -> int {
+            return WithSensorService(hDevice,
+                                     [&](IQsDeviceSensorInterface* p) { return p->GetSensorLenType(eType); });
+        },
+        false);
+}
+
+QSDX_API bool QsDx_HasCalibToolCap(void* hDevice)
+{
+    return GetValue<bool>(
+        __func__, hDevice, nullptr, false,
+        [&](bool& bCap) -> int {
+            CQsAutoRelease<IQsOrdaneDevice> spDevice;
+            if (QueryLaser(hDevice, spDevice, QS_CONFIG_NOT_SUPPORTED) != 0) return QS_CONFIG_NOT_SUPPORTED;
+            CQsAutoRelease<IQsOrdaneProductInterface> spProduct;
+            if (!spDevice->QueryProductInterface(spProduct.Receive()) || !spProduct) return QS_CONFIG_NOT_SUPPORTED;
+            unsigned int nCapability = 0;
+            const int nRet = spProduct->QueryFSBLCapability(nCapability);
+            if (nRet == 0) bCap = (nCapability & 1u) != 0;
+            return nRet;
+        },
+        false);
+}
+
+QSDX_API int QsDx_EnableSaveOriData(void* hDevice, unsigned char byOn)
+{
+    return DeviceSet(__func__, hDevice, QS_CONFIG_NO_LASER_TOOL,
+                     [&](IQsOrdaneDevice* p) { return p->EnableSaveOriData(byOn); });
+}
+
+QSDX_API bool QsDx_IsEnableSaveOriData(void* hDevice, int* pnStatus)
+{
+    return LaserValue<bool>(__func__, hDevice, pnStatus, false, QS_CONFIG_NO_LASER_TOOL,
+                            [](IQsOrdaneDevice* p, bool& bOn) {
+                                bOn = p->IsEnableSaveOriData();
+                                return 0;
+                            });
+}
+
+QSDX_API int QsDx_SetLRSensorImageType(void* hDevice, EQsDxImageType eLeft, EQsDxImageType eRight)
+{
+    return DeviceSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->SetLRSensorImageType(eLeft, eRight); });
+}
+
+QSDX_API int QsDx_SetLRSensorType(void* hDevice, EQsLRSensorType eType)
+{
+    return DeviceSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->SetLRSensorType(static_cast<int>(eType)); });
+}
+
+QSDX_API EQsLRSensorType QsDx_GetLRSensorType(void* hDevice, int* pnStatus)
+{
+    return LaserValue<EQsLRSensorType>(
+        __func__, hDevice, pnStatus, QSDX_LR_SENSOR_GRAY, QS_CONFIG_INVALID_HANDLE,
+        [](IQsOrdaneDevice* p, EQsLRSensorType& eType) {
+            int nType = 0;
+            const int nRet = p->GetLRSensorType(nType);
+            if (nRet == 0) eType = static_cast<EQsLRSensorType>(nType);
+            return nRet;
+        },
+        true);
+}
+
+QSDX_API unsigned char QsDx_IsSupportCamFeatureData(void* hDevice, int* pnStatus)
+{
+    return LaserValue<unsigned char>(__func__, hDevice, pnStatus, 0, QS_CONFIG_INVALID_HANDLE,
+                                     [](IQsOrdaneDevice* p, unsigned char& byOn) {
+                                         return p->IsSupportCamFeatureData(byOn);
+                                     });
+}
+
+QSDX_API int QsDx_SetCamFeatureData(void* hDevice, SQsFeatureData data)
+{
+    return DeviceSet(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->SetCamFeatureData(data); });
+}
 
 } // extern "C"

@@ -2357,6 +2357,93 @@ QSDX_API int QsDx_SetSensorColorMapData(void* handle, unsigned char* data);
 /** Reads the sensor colour map into 4096 bytes; -79995 also when the device is not a laser sensor. */
 QSDX_API int QsDx_GetSensorColorMapData(void* handle, unsigned char* data);
 
+/** Lens types of the image sensors; the sensor defines what each one means. */
+typedef enum EQsSensorLenType
+{
+    QS_SENSOR_LEN_TYPE_0 = 0,
+    QS_SENSOR_LEN_TYPE_1 = 1,
+    QS_SENSOR_LEN_TYPE_2 = 2
+} EQsSensorLenType;
+
+/** Which image sensors of a laser sensor are colour sensors. */
+typedef enum EQsLRSensorType
+{
+    QSDX_LR_SENSOR_GRAY = 0,      /* both sensors monochrome */
+    QSDX_LR_SENSOR_COLOR_LEFT = 1 /* a colour (mosaic) sensor on the left */
+} EQsLRSensorType;
+
+/**
+ * Writes the lens type of the image sensors into the sensor.
+ * @return 0; -80000 when the handle is not an open laser sensor (null,
+ *         unknown, or the library not initialised) or it has no image-sensor
+ *         service; else the sensor's status for the write.
+ */
+QSDX_API int QsDx_SetSensorLenType(void* handle, EQsSensorLenType type);
+/**
+ * The lens type the sensor holds; QS_SENSOR_LEN_TYPE_0 and the code in
+ * *status (may be null) after a failure; codes as QsDx_SetSensorLenType.
+ */
+QSDX_API EQsSensorLenType QsDx_GetSensorLenType(void* handle, int* status);
+/**
+ * Whether the sensor's boot loader supports the calibration tool (bit 0 of
+ * its capability word). false also when the word cannot be read, the library
+ * is not initialised, or the handle is not an open laser sensor.
+ */
+QSDX_API bool QsDx_HasCalibToolCap(void* handle);
+/**
+ * Keeps the unprocessed sensor data of each frame as well (enable non-zero),
+ * a host switch of the device object. @return 0; -89995 when the device is
+ * not a laser sensor.
+ */
+QSDX_API int QsDx_EnableSaveOriData(void* handle, unsigned char enable);
+/** The switch of QsDx_EnableSaveOriData; false and the code in *status (may be null) after a failure. */
+QSDX_API bool QsDx_IsEnableSaveOriData(void* handle, int* status);
+/**
+ * The laser contrast ratio as the sensor measures it: two unsigned 32-bit
+ * words into ratio (ratio[0], ratio[1]; no unit).
+ * @return 0; -79995 also when the device is not a laser sensor; -59998 for
+ *         a null ratio; the sensor's status for the read.
+ */
+QSDX_API int QsDx_GetLaserContrastRatio(void* handle, unsigned int* ratio);
+/**
+ * The pixel formats the library decodes the left and right sensor images
+ * with (a host setting, nothing is sent). @return 0; -79995 also when the
+ * device is not a laser sensor.
+ */
+QSDX_API int QsDx_SetLRSensorImageType(void* handle, EQsDxImageType left, EQsDxImageType right);
+/**
+ * Writes which image sensors are colour sensors; the image formats of later
+ * images follow it. @return 0; -79995 also when the device is not a laser
+ * sensor; the sensor's status for the write.
+ */
+QSDX_API int QsDx_SetLRSensorType(void* handle, EQsLRSensorType type);
+/**
+ * The sensor type the sensor holds; QSDX_LR_SENSOR_GRAY and the code in
+ * *status (may be null) after a failure: -79995 for a null handle (even
+ * before QsDx_Init), -60000, -79995 when the device is not a laser sensor,
+ * or the sensor's status.
+ */
+QSDX_API EQsLRSensorType QsDx_GetLRSensorType(void* handle, int* status);
+/**
+ * Whether the sensor holds a camera-feature record (found at open): 1 or 0;
+ * 0 and the code in *status (may be null) after a failure, -79995 also when
+ * the device is not a laser sensor.
+ */
+QSDX_API unsigned char QsDx_IsSupportCamFeatureData(void* handle, int* status);
+/**
+ * Writes the camera-feature record (flags, pupil distance in mm) into the
+ * sensor; with flag 0x10 (short exposure) the exposure goes to manual, 100 microseconds,
+ * and both gains to 1. @return 0; -79995 also when the device is not a laser
+ * sensor; the sensor's status for the write (the device's copy is kept then).
+ */
+QSDX_API int QsDx_SetCamFeatureData(void* handle, SQsFeatureData data);
+/**
+ * The camera-feature record read at open or written since.
+ * @return 0; -79995 also when the device is not a laser sensor; -59998 for a
+ *         null data.
+ */
+QSDX_API int QsDx_GetCamFeatureData(void* handle, SQsFeatureData* data);
+
 /* ---- end calibration and sensor data ---- */
 
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "QsDxSDK.h" // EQsSensorLenType
+
 /** A range of two unsigned words (first, last), as the sensor defines them. */
 struct SQsDxRangeU
 {
@@ -12,13 +14,6 @@ struct SQsDxRangeU
     uint32_t nLast = 0;
 };
 
-/** Lens types of the image sensors; the sensor defines the values. */
-enum EQsSensorLenType
-{
-    QS_SENSOR_LEN_TYPE_0 = 0,
-    QS_SENSOR_LEN_TYPE_1 = 1,
-    QS_SENSOR_LEN_TYPE_2 = 2,
-};
 
 /**
  * Reference counted. Every operation blocks on the caller's thread; status
