@@ -7,8 +7,6 @@
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +15,7 @@
 
 #include "QsDebugUtils.h"
 #include "QsKernel.h"
+#include "core/QsDebugSaveProgress.h"
 #include "core/QsTextUtils.h"
 #include "services/QsDeviceCalibDataOpera.h"
 #include "services/QsHardwareLaserAlgo.h"
@@ -31,26 +30,12 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 /** Progress state of one dump, passed through the writers. */
-struct SQsDumpProgress
-{
-    IQsDebugSaveProgress* pProgress = nullptr;
-    uint32_t nDone = 0;
-    uint32_t nTotal = 0;
-    double dIntervalMs = 0.0;
-    Clock::time_point tLastReport;
-};
+using SQsDumpProgress = SQsDebugSaveProgressState;
 
 /** True to go on, false when the caller asked to stop. */
 bool _UpdateDebugProgress(SQsDumpProgress& state, bool bForce)
 {
-    if (state.pProgress == nullptr) return true;
-    const Clock::time_point tNow = Clock::now();
-    const double dElapsedMs = std::chrono::duration<double, std::milli>(tNow - state.tLastReport).count();
-    if (state.dIntervalMs > dElapsedMs && !bForce) return true;
-    if (!state.pProgress->IsContinue()) return false;
-    state.pProgress->OnProgress(state.nDone, state.nTotal);
-    state.tLastReport = tNow;
-    return true;
+    return QsUpdateDebugProgress(state, bForce);
 }
 
 /**
@@ -158,13 +143,6 @@ int ResolveSensor(void* hDevice, CQsAutoRelease<IQsOrdaneDevice>& spDevice)
     return ConvertLaserSensor(hDevice, spDevice);
 }
 
-/** True when the path exists as a symbolic link (never followed by the dump). */
-bool IsSymbolicLink(const std::string& strPath)
-{
-    struct stat st;
-    return ::lstat(strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 /** The dump's steps; bFinalReport is cleared when the caller's folder is missing (no final report then). */
 int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& state, bool& bFinalReport)
 {
@@ -184,7 +162,7 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
     const std::string strFolder =
         JoinPath(strCaller, SafeFolderName(pInfo != nullptr ? pInfo->szDeviceID : "", sizeof(pInfo->szDeviceID)).c_str());
     // A link in the device folder's place could lead the dump anywhere on the host.
-    if (IsSymbolicLink(strFolder)) return -59998;
+    if (QsIsSymbolicLink(strFolder)) return -59998;
     if (QsFilesUtils::DoesDirExist(strFolder.c_str()) != 0) {
         nRet = QsFilesUtils::CreateDir(strFolder.c_str());
         if (nRet != 0) return nRet;

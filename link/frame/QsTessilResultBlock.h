@@ -46,7 +46,15 @@ public:
     /** Parses into the caller's arrays, each of QueryResultCapacity() records; returns 0. */
     virtual int GetResult(EQsResultDataType eType, void* p3D, void* p2D, int& nCount) = 0;
     virtual bool IsValidFrameIndex() = 0;
+    /** The bytes a SaveData counts its progress against. */
     virtual unsigned int QuerySaveDataTotleSize() = 0;
+    /**
+     * Writes the block's debug dump: files "<folder>/<name>_..." of pszPath,
+     * with progress reports at most every dIntervalMs ms (pProgress borrowed,
+     * may be null; its IsContinue answering false ends the save early). Files
+     * that cannot be created are skipped. 0; -59998 for a null or empty path or
+     * a folder that is a symbolic link (never followed).
+     */
     virtual int SaveData(const char* pszPath, double dIntervalMs, IQsDebugSaveProgress* pProgress) = 0;
     virtual uint32_t GetOriPointCount() = 0;
     virtual void GetVolume(SQsCoalBlockData* pVolume, float* pExtra) = 0;

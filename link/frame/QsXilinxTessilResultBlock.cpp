@@ -321,17 +321,6 @@ int CQsXilinxTessilResultBlock::GetResult(EQsResultDataType eType, void* p3D, vo
     return 0;
 }
 
-unsigned int CQsXilinxTessilResultBlock::QuerySaveDataTotleSize()
-{
-    return 0;
-}
-
-int CQsXilinxTessilResultBlock::SaveData(const char* /*pszPath*/, double /*dIntervalMs*/,
-                                         IQsDebugSaveProgress* /*pProgress*/)
-{
-    return -80000; // the debug dump is not part of this build yet
-}
-
 void CQsXilinxTessilResultBlock::GetVolume(SQsCoalBlockData* pVolume, float* /*pExtra*/)
 {
     if (pVolume != nullptr) std::memcpy(pVolume, &m_volume, sizeof(m_volume));

@@ -4,6 +4,7 @@
 #include "core/QsObjectModel.h"
 
 #include <cstdint>
+#include <string>
 
 #include "QsMemBlock.h"
 #include "QsSurface.h"
@@ -12,6 +13,8 @@
 
 class CQsXilinxPointConvertor;
 class CQsXilinxDeviceFrameParamData;
+struct SQsDebugSaveProgressState;
+struct SQsDumpHeader;
 
 /**
  * Holds one frame cheaply (images, a view over the point payload, the frame's
@@ -106,6 +109,18 @@ private:
     /** The common parse step; pOwn3D/pOwn2D null: into the own arrays. */
     void _Parse(EQsResultDataType eType, void* p3D, void* p2D, uint32_t nCallerCapacity);
     bool _LayOutOwnBuffer(EQsResultDataType eType, uint32_t nRecords);
+
+    // Debug dump (QsXilinxTessilResultBlockSave.cpp).
+    /** The frame's laser fields as the dump reads them; false without a header that holds them. */
+    bool _ReadDumpHeader(SQsDumpHeader& header) const;
+    /** Point records of the point block that lie wholly inside it, at most the header's point count. */
+    uint32_t _DumpPointCount(uint32_t nHeaderCount) const;
+    /** Hex text files of the images and the parameter file; nothing unless both eye images are present. */
+    void _SaveParamFile(const std::string& strFolder, const std::string& strName, IQsSurface* pLeft,
+                        IQsSurface* pRight, IQsSurface* pColor, uint32_t nOriEncoder, uint32_t nOriFrameIndex,
+                        SQsDebugSaveProgressState& state);
+    /** One progress step of a dump; false once the caller asked to stop. */
+    static bool _UpdateDebugProgress(SQsDebugSaveProgressState& state, bool bForce);
 
     IQsMemBlock* m_pPointBlock = nullptr;
     uint8_t m_bNeedParse = 1;

@@ -225,6 +225,8 @@ struct SQsBlockOptions
     unsigned int nHeaderLen = 0xFFFFFFFF; ///< default: the whole buffer
     IQsSurface* pColorSample = nullptr;
     IQsSurface* pColor = nullptr;
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
     CQsXilinxPointConvertor* pConvertor = nullptr;
     SQsTessilZCompensateData* pZComp = nullptr;
     uint32_t nZRows = 0;
@@ -243,7 +245,7 @@ inline CQsXilinxTessilResultBlock* MakeBlock(SQsTestFrame& f, uint32_t nFrameCou
     }
     IQsDataBlock* pOut = nullptr;
     CQsXilinxTessilResultBlock::CreateInstance(
-        nullptr, nullptr, opt.pColor, pPoints, opt.bBinMode, opt.bCMode, opt.bNoColorCamera, 0xABCDEF, 7, 0x1234, 1000,
+        opt.pLeft, opt.pRight, opt.pColor, pPoints, opt.bBinMode, opt.bCMode, opt.bNoColorCamera, 0xABCDEF, 7, 0x1234, 1000,
         77, 5000, false, 0.0f, 0, opt.bSingleEye, opt.nPointCount == 0xFFFFFFFF ? nFrameCount : opt.nPointCount,
         f.vecBuf.data(), opt.nHeaderLen == 0xFFFFFFFF ? unsigned(f.vecBuf.size()) : opt.nHeaderLen,
         opt.bTear ? f.vecBuf.data() + f.nTearAt : nullptr, nullptr, pPool, opt.nCapacity,

@@ -1,0 +1,60 @@
+// Helpers of the debug dumps: the progress state shared by a dump's writer
+// threads, its report step, and the symbolic-link check of dump folders.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "QsDxSDK.h"
+
+/**
+ * One save's progress: the caller's receiver (borrowed, may be null), the byte
+ * count done (atomic: writer threads add to it), the total it counts against,
+ * the report interval in milliseconds and the time of the last report. Reports
+ * from several writers are serialised by the state's own lock, so the receiver
+ * is never called by two threads at once.
+ */
+struct SQsDebugSaveProgressState
+{
+    IQsDebugSaveProgress* pProgress = nullptr;
+    std::atomic<uint32_t> nDone{0};
+    uint32_t nTotal = 0;
+    double dIntervalMs = 0.0;
+    std::chrono::system_clock::time_point tLastReport = std::chrono::system_clock::now();
+    std::mutex mtxReport;
+    /** Set once the receiver answered false: the writers stop at their next step. */
+    std::atomic<bool> bCancelled{false};
+};
+
+/**
+ * Reports done and total when the interval has passed since the last report
+ * (or bForce). Asks IsContinue first: false answers false, reports nothing and
+ * keeps the last report time. True to go on (also without a receiver).
+ */
+inline bool QsUpdateDebugProgress(SQsDebugSaveProgressState& state, bool bForce)
+{
+    if (state.pProgress == nullptr) return true;
+    std::lock_guard<std::mutex> lock(state.mtxReport);
+    const auto tNow = std::chrono::system_clock::now();
+    const double dElapsedMs = std::chrono::duration<double, std::milli>(tNow - state.tLastReport).count();
+    if (state.dIntervalMs > dElapsedMs && !bForce) return true;
+    if (!state.pProgress->IsContinue()) {
+        state.bCancelled = true;
+        return false;
+    }
+    state.pProgress->OnProgress(state.nDone.load(), state.nTotal);
+    state.tLastReport = tNow;
+    return true;
+}
+
+/** True when the path exists as a symbolic link (a dump never follows one). */
+inline bool QsIsSymbolicLink(const std::string& strPath)
+{
+    struct stat st;
+    return ::lstat(strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
