@@ -6,6 +6,7 @@
 #include "core/QsDeviceEnum.h"
 #include "detect/QsEyeAlgo.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "link/QsEthernetEyeConfig.h"
 #include "link/QsEyeDeviceEnumrator.h"
 #include "link/QsTCPClient.h"
 #include "link/QsTCPServer.h"
@@ -91,8 +92,13 @@ void* QueryAppObject(CQsApplication* pApp, int nId)
         if (!pApp->QuerySurfacePool(&pPool)) QsSafeRelease(&pPool);
         return pPool;
     }
+    case keId_EthernetEyeConfig: {
+        // Made on first use and kept by the application; the caller gets a reference.
+        IQsEthernetEyeConfig* pConfig = nullptr;
+        if (!pApp->QueryEthernetEyeConfig(&pConfig)) QsSafeRelease(&pConfig);
+        return pConfig;
+    }
     default:
-        // keId_EthernetEyeConfig: the application keeps no Ethernet configuration object.
         return nullptr;
     }
 }

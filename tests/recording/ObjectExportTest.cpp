@@ -76,8 +76,15 @@ TEST_F(CQsObjectExportSimTest, ObjectsById)
     void* pSurface = nullptr;
     ASSERT_EQ(QsDx_QueryInterface(50008, &pSurface), 0);
     static_cast<IQsUnknown*>(pSurface)->Release();
+    // The application's Ethernet configuration object: made on first use, the same one after.
+    void* pConfigA = nullptr;
+    void* pConfigB = nullptr;
+    ASSERT_EQ(QsDx_QueryInterface(50009, &pConfigA), 0);
+    ASSERT_EQ(QsDx_QueryInterface(50009, &pConfigB), 0);
+    EXPECT_EQ(pConfigA, pConfigB);
+    static_cast<IQsUnknown*>(pConfigA)->Release();
+    static_cast<IQsUnknown*>(pConfigB)->Release();
     void* pOut = nullptr;
-    EXPECT_EQ(QsDx_QueryInterface(50009, &pOut), -80000);
     EXPECT_EQ(QsDx_QueryInterface(50001, &pOut), -80000);
     EXPECT_EQ(pOut, nullptr);
 }
