@@ -284,7 +284,6 @@ public:
     virtual int SetImageQuality(int nQuality) { (void)nQuality; return -80000; }
     virtual int SwitchAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
     virtual int SwitchDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
 
     // Maintenance operations; the plug-in fixes the meaning of every argument.
     virtual int SetDebugCode(double dCode) { (void)dCode; return -80000; }
@@ -331,7 +330,6 @@ public:
         (void)p1; (void)p2; (void)p3; (void)p4;
         return -80000;
     }
-    virtual int RenameDeviceName(const char* pszName32) { (void)pszName32; return -80000; }
     virtual int EnableEnhancedDetection(unsigned char byOn) { (void)byOn; return -80000; }
     virtual unsigned char IsEnableEnhancedDetection(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
     virtual int EnableDetectLowLevelLaser(unsigned char byOn) { (void)byOn; return -80000; }
@@ -341,8 +339,6 @@ public:
     virtual int SetRobotCalibParam(const double* pMatrix) { (void)pMatrix; return -80000; }
     virtual int GetRobotCalibParam(double* pMatrix) { (void)pMatrix; return -80000; }
     virtual int SetGangueTargetCount(unsigned int nCount) { (void)nCount; return -80000; }
-    /** Writes the device id text. */
-    virtual int WriteDeviceID(const char* pszID) { (void)pszID; return -80000; }
     virtual int GetCameraGain(unsigned int nSensor, unsigned short& nGain)
     {
         (void)nSensor; (void)nGain;

@@ -579,7 +579,7 @@ public:
     int GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs) override;
     int GetRGBImage(IQsSurface** ppImage) override;
     /** This device has no core eye object. */
-    void* GetCoreEye() { return nullptr; }
+    void* GetCoreEye() override { return nullptr; }
     int GetLaserResultSurface(IQsSurface** ppSurface) override;
     int IsRgbImageRotate180(unsigned char& byOn) override;
     int SetRgbImageRotate180(unsigned char byOn) override;
