@@ -2065,6 +2065,44 @@ QSDX_API int QsDx_GetMaxWorkRange(void* handle, double* min, double* max);
 QSDX_API int QsDx_Enable485Signal(void* handle, unsigned char on);
 /** The RS-485 switch; a null handle is reported (-79995) before the initialisation. */
 QSDX_API unsigned char QsDx_IsEnable485Signal(void* handle, int* status);
+/**
+ * Bit depth of the sensor images the host converts, 8 or 16 bits per pixel
+ * (kept on the host; any value other than 16 converts as 8): 0; -79995 not a
+ * laser sensor.
+ */
+QSDX_API int QsDx_SetImageBitDepth(void* handle, unsigned int bits);
+/** Code first; the bit depth in bits per pixel (8 when not read). */
+QSDX_API unsigned int QsDx_GetImageBitDepth(void* handle, int* status);
+/**
+ * The bit (0 to 15; larger values act as 15) where the kept byte of a 16-bit
+ * pixel starts when it is converted to 8 bits (kept on the host): 0; -79995
+ * not a laser sensor.
+ */
+QSDX_API int QsDx_SetImageConvertAlignPos(void* handle, unsigned int bit);
+/** Code first; the alignment bit (0 when not read). */
+QSDX_API unsigned int QsDx_GetImageConvertAlignPos(void* handle, int* status);
+
+/* The sensor's stored system programs and its embedded operating system. */
+/** One stored program as the sensor lists it (64 bytes; its name and version texts lie within). */
+typedef struct SQsDxSystemProjectInfo { unsigned char byData[64]; } SQsDxSystemProjectInfo;
+/**
+ * The sensor's list of stored programs, read afresh; *count receives the
+ * number of records. The list belongs to the device: it stays valid until the
+ * next call for the same handle or until the device is closed (do not free
+ * it; one thread at a time per handle). Null with *count 0 after a failed
+ * read, for an empty list, without device or program management; null when
+ * count is null.
+ */
+QSDX_API const SQsDxSystemProjectInfo* QsDx_GetSystemPrjArray(void* handle, int32_t* count);
+/** Selects the stored program to run (the sensor's program number): the sensor's status; -80000 without device or program management. */
+QSDX_API int QsDx_SwitchSystemPrj(void* handle, int32_t program);
+/**
+ * The running program's number; -1 when the sensor does not answer; -80000
+ * without device or program management.
+ */
+QSDX_API int QsDx_GetCurrentSystemPrj(void* handle);
+/** Switches the embedded operating system on (non-zero) or off: the same as QsDx_ActivePetaLinux. */
+QSDX_API int QsDx_EnablePetaLinux(void* handle, int32_t enable);
 
 /* Multi-rate HDR: -79995 when not a laser sensor. Rates and cycles are counted in frames. */
 /** 1 when the sensor has multi-rate HDR (known at open). */

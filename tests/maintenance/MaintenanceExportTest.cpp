@@ -169,6 +169,45 @@ TEST_F(CQsMaintenanceExportTest, MaintenanceForwarders)
     EXPECT_EQ(QsDx_WriteCustomData(nullptr, byBuffer, 8), -79995);
 }
 
+TEST_F(CQsMaintenanceExportTest, SystemProgramsThroughTheExports)
+{
+    Open();
+    m_maint.SetPrograms({{"main", "1.0"}, {"spare", "2.1"}}, 0);
+    int32_t nCount = -1;
+    const SQsDxSystemProjectInfo* pList = QsDx_GetSystemPrjArray(m_hDevice, &nCount);
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(nCount, 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pList[1].byData), "spare");
+    EXPECT_STREQ(reinterpret_cast<const char*>(pList[1].byData + 32), "2.1");
+    EXPECT_EQ(QsDx_GetSystemPrjArray(m_hDevice, nullptr), nullptr);
+
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(m_hDevice), 0);
+    EXPECT_EQ(QsDx_SwitchSystemPrj(m_hDevice, 1), 0);
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(m_hDevice), 1);
+    EXPECT_EQ(QsDx_SwitchSystemPrj(m_hDevice, 9), CQsSimMaintenance::s_nErrNoProgram); // the sensor's code
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(m_hDevice), 1);
+
+    // An empty list is a null pointer with count 0.
+    m_maint.SetPrograms({}, 0);
+    nCount = -1;
+    EXPECT_EQ(QsDx_GetSystemPrjArray(m_hDevice, &nCount), nullptr);
+    EXPECT_EQ(nCount, 0);
+
+    // The embedded-system switch is the same request as QsDx_ActivePetaLinux.
+    EXPECT_EQ(QsDx_EnablePetaLinux(m_hDevice, 1), 0);
+    EXPECT_EQ(m_maint.PetaActive(), 1u);
+    EXPECT_EQ(QsDx_EnablePetaLinux(m_hDevice, 0), 0);
+    EXPECT_EQ(m_maint.PetaActive(), 0u);
+
+    // Without a device behind the handle.
+    nCount = -1;
+    EXPECT_EQ(QsDx_GetSystemPrjArray(nullptr, &nCount), nullptr);
+    EXPECT_EQ(nCount, 0);
+    EXPECT_EQ(QsDx_SwitchSystemPrj(nullptr, 0), -80000);
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(nullptr), -80000);
+    EXPECT_EQ(QsDx_EnablePetaLinux(nullptr, 1), -79995);
+}
+
 TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
 {
     Open();
