@@ -120,6 +120,34 @@ QSDX_API int QsDx_QueryCurDataMode(void* hDevice)
                                              [](IQsTessilDevice* p) { return p->GetImageDataMode(); });
 }
 
+QSDX_API int QsDx_SwitchTessilImageDataMode(void* hDevice, EQsDxEyeDataWorkMode eMode)
+{
+    return Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+                                    [&](IQsTessilDevice* p) { return p->SwitchImageDataMode(eMode); });
+}
+
+QSDX_API int QsDx_EnableAutoSwitchMode(void* hDevice, int nEnable, EQsDxEyeDataWorkMode eMode)
+{
+    return ForwardUnchecked<IQsTessilDevice>(__func__, hDevice, [&](IQsTessilDevice* p) {
+        return p->EnableAutoSwitchMode(hDevice, LowByte(nEnable), eMode);
+    });
+}
+
+QSDX_API void QsDx_EnableTessilSwitchModeWhenDetect(void* hDevice, int nEnable)
+{
+    Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED, [&](IQsTessilDevice* p) {
+        p->EnableSwitchModeWhenDetect(LowByte(nEnable));
+        return 0;
+    });
+}
+
+QSDX_API unsigned char QsDx_IsEnableTessilSwitchModeWhenDetect(void* hDevice, int* pnStatus)
+{
+    return ForwardValue<unsigned char, IQsTessilDevice>(
+        __func__, hDevice, pnStatus, QS_CONFIG_NOT_SUPPORTED,
+        [](IQsTessilDevice* p) { return p->IsEnableSwitchModeWhenDetect(); });
+}
+
 QSDX_API int QsDx_EnableAutoRotateSwingToStopAngle(void* hDevice, int nEnable)
 {
     return Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED, [&](IQsTessilDevice* p) {

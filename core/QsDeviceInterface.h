@@ -216,6 +216,20 @@ public:
     virtual bool IsAutoDetecting() { return false; }
     /** The image-data mode in force (1 and 2 carry images). */
     virtual int GetImageDataMode() { return 0; }
+    /** Writes the sensor's image-data mode (an EQsDxEyeDataWorkMode) without changing the mode in force. */
+    virtual int SwitchImageDataMode(int32_t nMode) { (void)nMode; return -80000; }
+    /**
+     * Keeps the automatic mode switch to nMode (an EQsDxEyeDataWorkMode);
+     * pContext is the caller's handle, passed through.
+     */
+    virtual int EnableAutoSwitchMode(void* pContext, unsigned char byOn, int32_t nMode)
+    {
+        (void)pContext; (void)byOn; (void)nMode;
+        return -80000;
+    }
+    /** Switching the mode during a detection (devices without it ignore the call). */
+    virtual void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
+    virtual unsigned char IsEnableSwitchModeWhenDetect() { return 0; }
     /** Reports a work status through the notify object (nothing without one). */
     virtual void OnNotify(EQsDeviceWorkStatus eStatus) { (void)eStatus; }
     /** The colour-camera service with a reference; false when the device has none. */

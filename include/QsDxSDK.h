@@ -1378,6 +1378,14 @@ QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
 #define QSDX_E_NULL_DATA (-79931)       /* null or empty path, or null data with a length */
 #define QSDX_E_DAMAGED (-89997)         /* damaged record, list or package */
 
+/** What a laser-eye sensor sends: laser-line data or images. */
+typedef enum EQsDxEyeDataWorkMode
+{
+    QS_EYE_WORK_LASER = 0,      /* laser-line data */
+    QS_EYE_WORK_IMAGE = 1,      /* images */
+    QS_EYE_WORK_IMAGE_WIDE = 2, /* images of the wide field */
+} EQsDxEyeDataWorkMode;
+
 /**
  * Writes length bytes to the device's custom-data area 4.
  * @return 0; -60000; -79995 null handle; -79993 null data with a length; -80000
@@ -1398,6 +1406,33 @@ QSDX_API int QsDx_ReadCustomData(void* handle, unsigned char* buffer, unsigned i
 QSDX_API int QsDx_GetTessilImageDataMode(void* handle, int* status);
 /** The image-data mode in force; 0 before QsDx_Init, for a null handle or another device. */
 QSDX_API int QsDx_QueryCurDataMode(void* handle);
+/**
+ * Writes the sensor's image-data mode register for mode; the mode the host
+ * keeps in force (QsDx_GetTessilImageDataMode) is not changed.
+ * @return 0; -60000; -79995 null handle; -80000 not a laser-eye device;
+ *         -59998 mode is none of EQsDxEyeDataWorkMode (nothing sent); a
+ *         channel or sensor code.
+ */
+QSDX_API int QsDx_SwitchTessilImageDataMode(void* handle, EQsDxEyeDataWorkMode mode);
+/**
+ * The automatic mode switch: when enable is set the sensor switches to mode at
+ * once and again at the end of every automatic detection; when clear, nothing
+ * is sent. No initialisation test.
+ * @return 0; -79995 before QsDx_Init, null handle or not a laser-eye device;
+ *         -59998 unknown mode (nothing kept, nothing sent); the status of the switch.
+ */
+QSDX_API int QsDx_EnableAutoSwitchMode(void* handle, int enable, EQsDxEyeDataWorkMode mode);
+/**
+ * Switching the mode during a detection. A laser sensor has no such switch:
+ * the call has no effect. Nothing happens before QsDx_Init, for a null handle
+ * or another device.
+ */
+QSDX_API void QsDx_EnableTessilSwitchModeWhenDetect(void* handle, int enable);
+/**
+ * The switch of QsDx_EnableTessilSwitchModeWhenDetect (0 on a laser sensor).
+ * @param[out] status  optional: 0, -60000, -79995, -80000 (no laser-eye device).
+ */
+QSDX_API unsigned char QsDx_IsEnableTessilSwitchModeWhenDetect(void* handle, int* status);
 /**
  * Whether the swing motor turns back to its stop angle by itself at the end of a
  * scan (a host switch, on at open).

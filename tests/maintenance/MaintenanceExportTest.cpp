@@ -208,6 +208,56 @@ TEST_F(CQsMaintenanceExportTest, SystemProgramsThroughTheExports)
     EXPECT_EQ(QsDx_EnablePetaLinux(nullptr, 1), -79995);
 }
 
+TEST_F(CQsMaintenanceExportTest, ImageDataModeSwitches)
+{
+    Open();
+    // The register write leaves the mode the host keeps in force.
+    ASSERT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_IMAGE), 0);
+    EXPECT_EQ(QsDx_QueryCurDataMode(m_hDevice), QS_EYE_WORK_LASER);
+    // The automatic switch makes its mode the one in force.
+    ASSERT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, QS_EYE_WORK_IMAGE), 0);
+    EXPECT_EQ(QsDx_QueryCurDataMode(m_hDevice), QS_EYE_WORK_IMAGE);
+    m_sim.ClearRequests();
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 0, QS_EYE_WORK_LASER), 0);
+    EXPECT_TRUE(m_sim.GetRequests(2).empty()); // switching it off sends nothing
+    // A mode outside the type is refused before anything is sent.
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, static_cast<EQsDxEyeDataWorkMode>(7)), -59998);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, static_cast<EQsDxEyeDataWorkMode>(-1)), -59998);
+    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    // The sensor's refusal comes back.
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+    fault.nTimes = 0;
+    fault.nParam = 0x66;
+    fault.fnMatch = [](const SQsSimRequest& r) { return r.vecPayload.size() >= 4 && r.Word(0) == 0x10002Cu; };
+    m_sim.AddFault(fault);
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_LASER), 0x66);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, QS_EYE_WORK_LASER), 0x66);
+    m_sim.ClearFaults();
+
+    // A laser sensor has no switch during a detection.
+    QsDx_EnableTessilSwitchModeWhenDetect(m_hDevice, 1);
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsEnableTessilSwitchModeWhenDetect(m_hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, 0);
+
+    // Frames: the automatic switch has no initialisation test of its own.
+    QsDx_EnableTessilSwitchModeWhenDetect(nullptr, 1); // no effect, no crash
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(nullptr, QS_EYE_WORK_LASER), -79995);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(nullptr, 1, QS_EYE_WORK_LASER), -79995);
+    EXPECT_EQ(QsDx_IsEnableTessilSwitchModeWhenDetect(nullptr, &nStatus), 0);
+    EXPECT_EQ(nStatus, -79995);
+    void* hDevice = m_hDevice;
+    QsDx_CloseDevice(m_hDevice);
+    m_hDevice = nullptr;
+    QsDx_Destroy();
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(hDevice, QS_EYE_WORK_LASER), -60000);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(hDevice, 1, QS_EYE_WORK_LASER), -79995);
+    EXPECT_EQ(QsDx_IsEnableTessilSwitchModeWhenDetect(hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, -60000);
+    QsDx_EnableTessilSwitchModeWhenDetect(hDevice, 1);
+}
+
 TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
 {
     Open();
@@ -223,6 +273,15 @@ TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
         {"coal output on", [&] { return QsDx_EnableOutputCoalData(m_hDevice, 1); }, 0x1000B0, {1}},
         {"debug register pair", [&] { return QsDx_WriteDebugRegister(m_hDevice, 0x55, 0xA0A0); }, 0x120004,
          {0x55, 0xA0A0}},
+        // Image-data modes carry bit 0x10 too: the debug service's original-picture switch is on at open.
+        {"image-data mode: laser", [&] { return QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_LASER); },
+         0x10002C, {0x11}},
+        {"image-data mode: images", [&] { return QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_IMAGE); },
+         0x10002C, {0x15}},
+        {"image-data mode: wide images",
+         [&] { return QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_IMAGE_WIDE); }, 0x10002C, {0x12}},
+        {"automatic switch on: switches at once",
+         [&] { return QsDx_EnableAutoSwitchMode(m_hDevice, 1, QS_EYE_WORK_IMAGE); }, 0x10002C, {0x15}},
     };
     for (const SQsWriteCase& c : vecWrites) {
         m_sim.ClearRequests();
