@@ -227,6 +227,29 @@ public:
         (void)pContext; (void)byOn; (void)nMode;
         return -80000;
     }
+    /** A custom command (two 16-bit words and a value); the laser sensor has none. */
+    virtual int SetCustomCommand(unsigned short nFirst, unsigned short nSecond, unsigned int nValue)
+    {
+        (void)nFirst; (void)nSecond; (void)nValue;
+        return -80000;
+    }
+    virtual int ReadCustomCommand(unsigned short nFirst, unsigned short nSecond, unsigned int& nValue)
+    {
+        (void)nFirst; (void)nSecond; (void)nValue;
+        return -80000;
+    }
+    /** The heartbeat of the link (two flags, two values); the laser sensor has none. */
+    virtual int EnableHeartBeat(unsigned char byFirst, unsigned char bySecond, unsigned int nFirst, unsigned int nSecond)
+    {
+        (void)byFirst; (void)bySecond; (void)nFirst; (void)nSecond;
+        return -80000;
+    }
+    /** Custom bytes for the sensor's SPI bus; the laser sensor has none. */
+    virtual int WriteSPICustomData(const unsigned char* pData, unsigned int nLength)
+    {
+        (void)pData; (void)nLength;
+        return -80000;
+    }
     /** Switching the mode during a detection (devices without it ignore the call). */
     virtual void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
     virtual unsigned char IsEnableSwitchModeWhenDetect() { return 0; }
@@ -708,10 +731,6 @@ public:
         (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
         return -80000;
     }
-    virtual int SetCustomCommand() { return -80000; }
-    virtual int ReadCustomCommand() { return -80000; }
-    virtual int EnableHeartBeat() { return -80000; }
-    virtual int WriteSPICustomData() { return -80000; }
     virtual int UpdateInfo() { return -80000; }
     // ---- calibration data of the sensor (app-data items and registers) ----
     /** Stores the ROI offset angles (degrees) as app-data item 19; -1 without the app-data store. */

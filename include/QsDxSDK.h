@@ -1406,6 +1406,31 @@ QSDX_API int QsDx_ReadCustomData(void* handle, unsigned char* buffer, unsigned i
 QSDX_API int QsDx_GetTessilImageDataMode(void* handle, int* status);
 /** The image-data mode in force; 0 before QsDx_Init, for a null handle or another device. */
 QSDX_API int QsDx_QueryCurDataMode(void* handle);
+/*
+ * Custom commands, the link heartbeat and SPI custom data: a laser sensor has
+ * none of them and answers -80000 without sending anything.
+ */
+/**
+ * A custom command of two 16-bit words (the low 16 bits of first and second)
+ * and a value.
+ * @return -60000; -79995 null handle; -80000 not a laser-eye device or no
+ *         custom commands; else the device's status.
+ */
+QSDX_API int QsDx_SetCustomCommand(void* handle, int first, int second, unsigned int value);
+/** Reads the value of a custom command into *value; codes as QsDx_SetCustomCommand; -79993 null value. */
+QSDX_API int QsDx_GetCustomCommand(void* handle, int first, int second, unsigned int* value);
+/**
+ * The link heartbeat: two flags (low byte used) and two values, passed to the
+ * device unchanged. No initialisation test.
+ * @return -79995 before QsDx_Init, null handle or not a laser-eye device;
+ *         -80000 no heartbeat; else the device's status.
+ */
+QSDX_API int QsDx_EnableHeartBeat(void* handle, int flag1, int flag2, unsigned int value1, unsigned int value2);
+/**
+ * length bytes of custom data for the sensor's SPI bus. No initialisation test.
+ * @return codes as QsDx_EnableHeartBeat; -79993 null data with a length.
+ */
+QSDX_API int QsDx_SetSPICustomData(void* handle, const unsigned char* data, unsigned int length);
 /**
  * Writes the sensor's image-data mode register for mode; the mode the host
  * keeps in force (QsDx_GetTessilImageDataMode) is not changed.

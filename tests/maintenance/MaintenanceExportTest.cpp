@@ -258,6 +258,47 @@ TEST_F(CQsMaintenanceExportTest, ImageDataModeSwitches)
     QsDx_EnableTessilSwitchModeWhenDetect(hDevice, 1);
 }
 
+TEST_F(CQsMaintenanceExportTest, CustomCommandsHeartbeatAndSPIAreNotOnALaserSensor)
+{
+    Open();
+    unsigned int nValue = 77;
+    const unsigned char arrData[3] = {1, 2, 3};
+    struct SQsAbsentCase
+    {
+        const char* pszWhat;
+        std::function<int(void*)> fnCall;
+        int nOpen;     // on the open laser sensor: nothing is sent
+        int nNull;     // null handle
+        int nNotInit;  // before QsDx_Init
+    };
+    const std::vector<SQsAbsentCase> vecCases{
+        {"set custom command", [&](void* h) { return QsDx_SetCustomCommand(h, 0x10001, 2, 5); }, -80000, -79995,
+         -60000},
+        {"get custom command", [&](void* h) { return QsDx_GetCustomCommand(h, 1, 2, &nValue); }, -80000, -79995,
+         -60000},
+        {"get custom command, null value", [&](void* h) { return QsDx_GetCustomCommand(h, 1, 2, nullptr); }, -79993,
+         -79995, -60000},
+        {"heartbeat: no initialisation test", [&](void* h) { return QsDx_EnableHeartBeat(h, 1, 0, 1000, 3); }, -80000,
+         -79995, -79995},
+        {"SPI data", [&](void* h) { return QsDx_SetSPICustomData(h, arrData, 3); }, -80000, -79995, -79995},
+        {"SPI data, null with a length", [&](void* h) { return QsDx_SetSPICustomData(h, nullptr, 3); }, -79993, -79995,
+         -79995},
+    };
+    for (const SQsAbsentCase& c : vecCases) {
+        EXPECT_EQ(c.fnCall(m_hDevice), c.nOpen) << c.pszWhat;
+        EXPECT_EQ(c.fnCall(nullptr), c.nNull) << c.pszWhat;
+    }
+    EXPECT_EQ(nValue, 77u);
+    EXPECT_TRUE(m_sim.GetRequests(1).empty());
+    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    void* hDevice = m_hDevice;
+    QsDx_CloseDevice(m_hDevice);
+    m_hDevice = nullptr;
+    QsDx_Destroy();
+    for (const SQsAbsentCase& c : vecCases)
+        EXPECT_EQ(c.fnCall(hDevice), c.nNotInit) << c.pszWhat;
+}
+
 TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
 {
     Open();
