@@ -157,16 +157,16 @@ QSDX_API int QsDx_SetSPICustomData(void* hDevice, const unsigned char* pData, un
     });
 }
 
-QSDX_API int QsDx_SwitchTessilImageDataMode(void* hDevice, EQsDxEyeDataWorkMode eMode)
+QSDX_API int QsDx_SwitchTessilImageDataMode(void* hDevice, int32_t nMode)
 {
     return Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
-                                    [&](IQsTessilDevice* p) { return p->SwitchImageDataMode(eMode); });
+                                    [&](IQsTessilDevice* p) { return p->SwitchImageDataMode(nMode); });
 }
 
-QSDX_API int QsDx_EnableAutoSwitchMode(void* hDevice, int nEnable, EQsDxEyeDataWorkMode eMode)
+QSDX_API int QsDx_EnableAutoSwitchMode(void* hDevice, int nEnable, int32_t nMode)
 {
     return ForwardUnchecked<IQsTessilDevice>(__func__, hDevice, [&](IQsTessilDevice* p) {
-        return p->EnableAutoSwitchMode(hDevice, LowByte(nEnable), eMode);
+        return p->EnableAutoSwitchMode(hDevice, LowByte(nEnable), nMode);
     });
 }
 

@@ -1432,21 +1432,23 @@ QSDX_API int QsDx_EnableHeartBeat(void* handle, int flag1, int flag2, unsigned i
  */
 QSDX_API int QsDx_SetSPICustomData(void* handle, const unsigned char* data, unsigned int length);
 /**
- * Writes the sensor's image-data mode register for mode; the mode the host
+ * Writes the sensor's image-data mode register for mode (an
+ * EQsDxEyeDataWorkMode, passed as a 32-bit value); the mode the host
  * keeps in force (QsDx_GetTessilImageDataMode) is not changed.
  * @return 0; -60000; -79995 null handle; -80000 not a laser-eye device;
  *         -59998 mode is none of EQsDxEyeDataWorkMode (nothing sent); a
  *         channel or sensor code.
  */
-QSDX_API int QsDx_SwitchTessilImageDataMode(void* handle, EQsDxEyeDataWorkMode mode);
+QSDX_API int QsDx_SwitchTessilImageDataMode(void* handle, int32_t mode);
 /**
- * The automatic mode switch: when enable is set the sensor switches to mode at
+ * The automatic mode switch (mode an EQsDxEyeDataWorkMode, passed as a 32-bit
+ * value): when enable is set the sensor switches to mode at
  * once and again at the end of every automatic detection; when clear, nothing
  * is sent. No initialisation test.
  * @return 0; -79995 before QsDx_Init, null handle or not a laser-eye device;
  *         -59998 unknown mode (nothing kept, nothing sent); the status of the switch.
  */
-QSDX_API int QsDx_EnableAutoSwitchMode(void* handle, int enable, EQsDxEyeDataWorkMode mode);
+QSDX_API int QsDx_EnableAutoSwitchMode(void* handle, int enable, int32_t mode);
 /**
  * Switching the mode during a detection. A laser sensor has no such switch:
  * the call has no effect. Nothing happens before QsDx_Init, for a null handle

@@ -221,8 +221,8 @@ TEST_F(CQsMaintenanceExportTest, ImageDataModeSwitches)
     EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 0, QS_EYE_WORK_LASER), 0);
     EXPECT_TRUE(m_sim.GetRequests(2).empty()); // switching it off sends nothing
     // A mode outside the type is refused before anything is sent.
-    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, static_cast<EQsDxEyeDataWorkMode>(7)), -59998);
-    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, static_cast<EQsDxEyeDataWorkMode>(-1)), -59998);
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, 7), -59998);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, -1), -59998);
     EXPECT_TRUE(m_sim.GetRequests(2).empty());
     // The sensor's refusal comes back.
     SQsSimFault fault;
