@@ -88,6 +88,12 @@ template <class TDevice, class TCall> unsigned char ForwardFlag(const char* pszF
                                                [&](TDevice* p) { return fnCall(p) ? 1 : 0; });
 }
 
+/** Only the low 16 bits of a custom-command word are passed on. */
+unsigned short LowWord(int nWord)
+{
+    return static_cast<unsigned short>(static_cast<unsigned int>(nWord) & 0xFFFFu);
+}
+
 } // namespace
 
 extern "C" {
@@ -118,6 +124,65 @@ QSDX_API int QsDx_QueryCurDataMode(void* hDevice)
 {
     return ForwardZero<int, IQsTessilDevice>(__func__, hDevice,
                                              [](IQsTessilDevice* p) { return p->GetImageDataMode(); });
+}
+
+QSDX_API int QsDx_SetCustomCommand(void* hDevice, int nFirst, int nSecond, unsigned int nValue)
+{
+    return Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED, [&](IQsTessilDevice* p) {
+        return p->SetCustomCommand(LowWord(nFirst), LowWord(nSecond), nValue);
+    });
+}
+
+QSDX_API int QsDx_GetCustomCommand(void* hDevice, int nFirst, int nSecond, unsigned int* pnValue)
+{
+    return Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED, [&](IQsTessilDevice* p) {
+        if (pnValue == nullptr) return QS_CONFIG_NULL_OUT;
+        return p->ReadCustomCommand(LowWord(nFirst), LowWord(nSecond), *pnValue);
+    });
+}
+
+QSDX_API int QsDx_EnableHeartBeat(void* hDevice, int nFirstFlag, int nSecondFlag, unsigned int nFirst,
+                                  unsigned int nSecond)
+{
+    return ForwardUnchecked<IQsTessilDevice>(__func__, hDevice, [&](IQsTessilDevice* p) {
+        return p->EnableHeartBeat(LowByte(nFirstFlag), LowByte(nSecondFlag), nFirst, nSecond);
+    });
+}
+
+QSDX_API int QsDx_SetSPICustomData(void* hDevice, const unsigned char* pData, unsigned int nLength)
+{
+    return ForwardUnchecked<IQsTessilDevice>(__func__, hDevice, [&](IQsTessilDevice* p) {
+        if (pData == nullptr && nLength != 0) return QS_CONFIG_NULL_OUT;
+        return p->WriteSPICustomData(pData, nLength);
+    });
+}
+
+QSDX_API int QsDx_SwitchTessilImageDataMode(void* hDevice, int32_t nMode)
+{
+    return Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+                                    [&](IQsTessilDevice* p) { return p->SwitchImageDataMode(nMode); });
+}
+
+QSDX_API int QsDx_EnableAutoSwitchMode(void* hDevice, int nEnable, int32_t nMode)
+{
+    return ForwardUnchecked<IQsTessilDevice>(__func__, hDevice, [&](IQsTessilDevice* p) {
+        return p->EnableAutoSwitchMode(hDevice, LowByte(nEnable), nMode);
+    });
+}
+
+QSDX_API void QsDx_EnableTessilSwitchModeWhenDetect(void* hDevice, int nEnable)
+{
+    Forward<IQsTessilDevice>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED, [&](IQsTessilDevice* p) {
+        p->EnableSwitchModeWhenDetect(LowByte(nEnable));
+        return 0;
+    });
+}
+
+QSDX_API unsigned char QsDx_IsEnableTessilSwitchModeWhenDetect(void* hDevice, int* pnStatus)
+{
+    return ForwardValue<unsigned char, IQsTessilDevice>(
+        __func__, hDevice, pnStatus, QS_CONFIG_NOT_SUPPORTED,
+        [](IQsTessilDevice* p) { return p->IsEnableSwitchModeWhenDetect(); });
 }
 
 QSDX_API int QsDx_EnableAutoRotateSwingToStopAngle(void* hDevice, int nEnable)

@@ -114,6 +114,16 @@ unsigned char LaserLightSupport(const char* pszFunc, void* hDevice, int* pnStatu
         });
 }
 
+/** fnCall(update interface) of the handle's device; tMissing without device or update interface. */
+template <class TValue, class TCall> TValue WithUpdate(const char* pszFunc, void* hDevice, TValue tMissing, TCall&& fnCall)
+{
+    return QsDxGuardRet<TValue>(pszFunc, tMissing, [&]() -> TValue {
+        CQsAutoRelease<IQsDevice> spDevice;
+        auto* pUpdate = QuerySideInterface<IQsDeviceUpdateInterface>(hDevice, spDevice);
+        return pUpdate != nullptr ? fnCall(pUpdate) : tMissing;
+    });
+}
+
 } // namespace
 
 // Rows of the frames: Name, argument or value type, device operation, code for a device that is not a laser sensor.
@@ -485,6 +495,46 @@ QSDX_API int QsDx_GetMaxWorkRange(void* hDevice, double* pdMin, double* pdMax)
         p->GetMaxWorkRange(*pdMin, *pdMax);
         return 0;
     });
+}
+
+QS_LASER_SET(QsDx_SetImageBitDepth, unsigned int, SetImageBitDepth, QS_CONFIG_INVALID_HANDLE)
+QS_LASER_GET_FIRST(QsDx_GetImageBitDepth, unsigned int, GetImageBitDepth, 8, QS_CONFIG_INVALID_HANDLE)
+QS_LASER_SET(QsDx_SetImageConvertAlignPos, unsigned int, SetImageConvertAlignPos, QS_CONFIG_INVALID_HANDLE)
+QS_LASER_GET_FIRST(QsDx_GetImageConvertAlignPos, unsigned int, GetImageConvertAlignPos, 0, QS_CONFIG_INVALID_HANDLE)
+
+// ---- system programs and the embedded system ----
+
+static_assert(sizeof(SQsDxSystemProjectInfo) == sizeof(IQsDeviceUpdateInterface::SQsSystemProjectInfo),
+              "the exported program record is the sensor's record");
+
+QSDX_API const SQsDxSystemProjectInfo* QsDx_GetSystemPrjArray(void* hDevice, int32_t* pnCount)
+{
+    if (pnCount == nullptr) return nullptr;
+    *pnCount = 0;
+    return WithUpdate<const SQsDxSystemProjectInfo*>(
+        __func__, hDevice, nullptr, [&](IQsDeviceUpdateInterface* p) -> const SQsDxSystemProjectInfo* {
+            int nCount = 0;
+            const auto* pList = p->QueryPgmList(nCount);
+            *pnCount = pList != nullptr ? nCount : 0;
+            return reinterpret_cast<const SQsDxSystemProjectInfo*>(pList);
+        });
+}
+
+QSDX_API int QsDx_SwitchSystemPrj(void* hDevice, int32_t nProgram)
+{
+    return WithUpdate<int>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+                           [&](IQsDeviceUpdateInterface* p) { return p->SetCurPgm(nProgram); });
+}
+
+QSDX_API int QsDx_GetCurrentSystemPrj(void* hDevice)
+{
+    return WithUpdate<int>(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+                           [](IQsDeviceUpdateInterface* p) { return p->GetCurPgm(); });
+}
+
+QSDX_API int QsDx_EnablePetaLinux(void* hDevice, int32_t nEnable)
+{
+    return QsDx_ActivePetaLinux(hDevice, nEnable);
 }
 
 // ---- multi-rate HDR ----

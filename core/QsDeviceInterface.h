@@ -216,6 +216,43 @@ public:
     virtual bool IsAutoDetecting() { return false; }
     /** The image-data mode in force (1 and 2 carry images). */
     virtual int GetImageDataMode() { return 0; }
+    /** Writes the sensor's image-data mode (an EQsDxEyeDataWorkMode) without changing the mode in force. */
+    virtual int SwitchImageDataMode(int32_t nMode) { (void)nMode; return -80000; }
+    /**
+     * Keeps the automatic mode switch to nMode (an EQsDxEyeDataWorkMode);
+     * pContext is the caller's handle, passed through.
+     */
+    virtual int EnableAutoSwitchMode(void* pContext, unsigned char byOn, int32_t nMode)
+    {
+        (void)pContext; (void)byOn; (void)nMode;
+        return -80000;
+    }
+    /** A custom command (two 16-bit words and a value); the laser sensor has none. */
+    virtual int SetCustomCommand(unsigned short nFirst, unsigned short nSecond, unsigned int nValue)
+    {
+        (void)nFirst; (void)nSecond; (void)nValue;
+        return -80000;
+    }
+    virtual int ReadCustomCommand(unsigned short nFirst, unsigned short nSecond, unsigned int& nValue)
+    {
+        (void)nFirst; (void)nSecond; (void)nValue;
+        return -80000;
+    }
+    /** The heartbeat of the link (two flags, two values); the laser sensor has none. */
+    virtual int EnableHeartBeat(unsigned char byFirst, unsigned char bySecond, unsigned int nFirst, unsigned int nSecond)
+    {
+        (void)byFirst; (void)bySecond; (void)nFirst; (void)nSecond;
+        return -80000;
+    }
+    /** Custom bytes for the sensor's SPI bus; the laser sensor has none. */
+    virtual int WriteSPICustomData(const unsigned char* pData, unsigned int nLength)
+    {
+        (void)pData; (void)nLength;
+        return -80000;
+    }
+    /** Switching the mode during a detection (devices without it ignore the call). */
+    virtual void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
+    virtual unsigned char IsEnableSwitchModeWhenDetect() { return 0; }
     /** Reports a work status through the notify object (nothing without one). */
     virtual void OnNotify(EQsDeviceWorkStatus eStatus) { (void)eStatus; }
     /** The colour-camera service with a reference; false when the device has none. */
@@ -690,10 +727,6 @@ public:
         (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
         return -80000;
     }
-    virtual int SetCustomCommand() { return -80000; }
-    virtual int ReadCustomCommand() { return -80000; }
-    virtual int EnableHeartBeat() { return -80000; }
-    virtual int WriteSPICustomData() { return -80000; }
     virtual int UpdateInfo() { return -80000; }
     // ---- calibration data of the sensor (app-data items and registers) ----
     /** Stores the ROI offset angles (degrees) as app-data item 19; -1 without the app-data store. */

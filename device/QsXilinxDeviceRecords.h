@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/QsObjectModel.h"
+#include "QsDxSDK.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
 #include <cstdint>
@@ -28,14 +29,6 @@ enum EQsXilinxDevStatus
 {
     QS_XILINX_DEV_IDLE = 1,
     QS_XILINX_DEV_BUSY = 2,
-};
-
-/** Laser-data work modes of the sensor. */
-enum EQsDxEyeDataWorkMode
-{
-    QS_EYE_WORK_LASER = 0,
-    QS_EYE_WORK_IMAGE = 1,
-    QS_EYE_WORK_IMAGE_WIDE = 2,
 };
 
 /** Image rectangle of the sensor: left, right, top, bottom (right and bottom exclusive). */

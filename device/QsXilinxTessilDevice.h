@@ -504,13 +504,18 @@ public:
     int ReadUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
     int SendEyeCmd(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength) override;
 
-    /** Writes the sensor's image-data mode register for eMode; the mode in force is not changed here. */
-    int SwitchImageDataMode(EQsDxEyeDataWorkMode eMode) { return _SwitchImageDataMode(eMode); }
     /**
-     * Keeps the automatic mode switch; when on, switches to eMode at once
-     * (and again at the end of every automatic detection). pContext is unused.
+     * Writes the sensor's image-data mode register for nMode; the mode in
+     * force is not changed here. -59998 for a mode that is not one of
+     * EQsDxEyeDataWorkMode (nothing sent).
      */
-    int EnableAutoSwitchMode(void* pContext, unsigned char byOn, EQsDxEyeDataWorkMode eMode);
+    int SwitchImageDataMode(int32_t nMode) override;
+    /**
+     * Keeps the automatic mode switch; when on, switches to nMode at once
+     * (and again at the end of every automatic detection). pContext is
+     * unused. -59998 for an unknown mode (nothing kept).
+     */
+    int EnableAutoSwitchMode(void* pContext, unsigned char byOn, int32_t nMode) override;
     /** The image types of the left and right sensor (host values, no traffic). */
     int SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight) override
     {
@@ -519,8 +524,8 @@ public:
         return 0;
     }
     /** No effect on this sensor. */
-    void EnableSwitchModeWhenDetect(unsigned char byOn) { (void)byOn; }
-    unsigned char IsEnableSwitchModeWhenDetect() { return 0; }
+    void EnableSwitchModeWhenDetect(unsigned char byOn) override { (void)byOn; }
+    unsigned char IsEnableSwitchModeWhenDetect() override { return 0; }
 
     /** Encodings, gates and value maps of the setting table. */
     enum EQsSettingKind

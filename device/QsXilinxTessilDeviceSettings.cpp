@@ -112,9 +112,26 @@ bool CQsXilinxTessilDevice::IsEnableBinMode(int* pnStatus)
     return m_bBinMode != 0;
 }
 
-int CQsXilinxTessilDevice::EnableAutoSwitchMode(void* pContext, unsigned char byOn, EQsDxEyeDataWorkMode eMode)
+namespace {
+
+bool IsKnownWorkMode(int32_t nMode)
+{
+    return nMode == QS_EYE_WORK_LASER || nMode == QS_EYE_WORK_IMAGE || nMode == QS_EYE_WORK_IMAGE_WIDE;
+}
+
+} // namespace
+
+int CQsXilinxTessilDevice::SwitchImageDataMode(int32_t nMode)
+{
+    if (!IsKnownWorkMode(nMode)) return -59998;
+    return _SwitchImageDataMode(static_cast<EQsDxEyeDataWorkMode>(nMode));
+}
+
+int CQsXilinxTessilDevice::EnableAutoSwitchMode(void* pContext, unsigned char byOn, int32_t nMode)
 {
     (void)pContext;
+    if (!IsKnownWorkMode(nMode)) return -59998;
+    const auto eMode = static_cast<EQsDxEyeDataWorkMode>(nMode);
     m_bAutoSwitchMode = byOn;
     m_eRestoreWorkMode = eMode;
     return byOn != 0 ? _SwitchDebugMode(eMode) : 0;

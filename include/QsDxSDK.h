@@ -1378,6 +1378,14 @@ QSDX_API int QsDx_StopAutoDetectForTracking(void* handle);
 #define QSDX_E_NULL_DATA (-79931)       /* null or empty path, or null data with a length */
 #define QSDX_E_DAMAGED (-89997)         /* damaged record, list or package */
 
+/** What a laser-eye sensor sends: laser-line data or images. */
+typedef enum EQsDxEyeDataWorkMode
+{
+    QS_EYE_WORK_LASER = 0,      /* laser-line data */
+    QS_EYE_WORK_IMAGE = 1,      /* images */
+    QS_EYE_WORK_IMAGE_WIDE = 2, /* images of the wide field */
+} EQsDxEyeDataWorkMode;
+
 /**
  * Writes length bytes to the device's custom-data area 4.
  * @return 0; -60000; -79995 null handle; -79993 null data with a length; -80000
@@ -1398,6 +1406,60 @@ QSDX_API int QsDx_ReadCustomData(void* handle, unsigned char* buffer, unsigned i
 QSDX_API int QsDx_GetTessilImageDataMode(void* handle, int* status);
 /** The image-data mode in force; 0 before QsDx_Init, for a null handle or another device. */
 QSDX_API int QsDx_QueryCurDataMode(void* handle);
+/*
+ * Custom commands, the link heartbeat and SPI custom data: a laser sensor has
+ * none of them and answers -80000 without sending anything.
+ */
+/**
+ * A custom command of two 16-bit words (the low 16 bits of first and second)
+ * and a value.
+ * @return -60000; -79995 null handle; -80000 not a laser-eye device or no
+ *         custom commands; else the device's status.
+ */
+QSDX_API int QsDx_SetCustomCommand(void* handle, int first, int second, unsigned int value);
+/** Reads the value of a custom command into *value; codes as QsDx_SetCustomCommand; -79993 null value. */
+QSDX_API int QsDx_GetCustomCommand(void* handle, int first, int second, unsigned int* value);
+/**
+ * The link heartbeat: two flags (low byte used) and two values, passed to the
+ * device unchanged. No initialisation test.
+ * @return -79995 before QsDx_Init, null handle or not a laser-eye device;
+ *         -80000 no heartbeat; else the device's status.
+ */
+QSDX_API int QsDx_EnableHeartBeat(void* handle, int flag1, int flag2, unsigned int value1, unsigned int value2);
+/**
+ * length bytes of custom data for the sensor's SPI bus. No initialisation test.
+ * @return codes as QsDx_EnableHeartBeat; -79993 null data with a length.
+ */
+QSDX_API int QsDx_SetSPICustomData(void* handle, const unsigned char* data, unsigned int length);
+/**
+ * Writes the sensor's image-data mode register for mode (an
+ * EQsDxEyeDataWorkMode, passed as a 32-bit value); the mode the host
+ * keeps in force (QsDx_GetTessilImageDataMode) is not changed.
+ * @return 0; -60000; -79995 null handle; -80000 not a laser-eye device;
+ *         -59998 mode is none of EQsDxEyeDataWorkMode (nothing sent); a
+ *         channel or sensor code.
+ */
+QSDX_API int QsDx_SwitchTessilImageDataMode(void* handle, int32_t mode);
+/**
+ * The automatic mode switch (mode an EQsDxEyeDataWorkMode, passed as a 32-bit
+ * value): when enable is set the sensor switches to mode at
+ * once and again at the end of every automatic detection; when clear, nothing
+ * is sent. No initialisation test.
+ * @return 0; -79995 before QsDx_Init, null handle or not a laser-eye device;
+ *         -59998 unknown mode (nothing kept, nothing sent); the status of the switch.
+ */
+QSDX_API int QsDx_EnableAutoSwitchMode(void* handle, int enable, int32_t mode);
+/**
+ * Switching the mode during a detection. A laser sensor has no such switch:
+ * the call has no effect. Nothing happens before QsDx_Init, for a null handle
+ * or another device.
+ */
+QSDX_API void QsDx_EnableTessilSwitchModeWhenDetect(void* handle, int enable);
+/**
+ * The switch of QsDx_EnableTessilSwitchModeWhenDetect (0 on a laser sensor).
+ * @param[out] status  optional: 0, -60000, -79995, -80000 (no laser-eye device).
+ */
+QSDX_API unsigned char QsDx_IsEnableTessilSwitchModeWhenDetect(void* handle, int* status);
 /**
  * Whether the swing motor turns back to its stop angle by itself at the end of a
  * scan (a host switch, on at open).
@@ -2065,6 +2127,44 @@ QSDX_API int QsDx_GetMaxWorkRange(void* handle, double* min, double* max);
 QSDX_API int QsDx_Enable485Signal(void* handle, unsigned char on);
 /** The RS-485 switch; a null handle is reported (-79995) before the initialisation. */
 QSDX_API unsigned char QsDx_IsEnable485Signal(void* handle, int* status);
+/**
+ * Bit depth of the sensor images the host converts, 8 or 16 bits per pixel
+ * (kept on the host; any value other than 16 converts as 8): 0; -79995 not a
+ * laser sensor.
+ */
+QSDX_API int QsDx_SetImageBitDepth(void* handle, unsigned int bits);
+/** Code first; the bit depth in bits per pixel (8 when not read). */
+QSDX_API unsigned int QsDx_GetImageBitDepth(void* handle, int* status);
+/**
+ * The bit (0 to 15; larger values act as 15) where the kept byte of a 16-bit
+ * pixel starts when it is converted to 8 bits (kept on the host): 0; -79995
+ * not a laser sensor.
+ */
+QSDX_API int QsDx_SetImageConvertAlignPos(void* handle, unsigned int bit);
+/** Code first; the alignment bit (0 when not read). */
+QSDX_API unsigned int QsDx_GetImageConvertAlignPos(void* handle, int* status);
+
+/* The sensor's stored system programs and its embedded operating system. */
+/** One stored program as the sensor lists it (64 bytes; its name and version texts lie within). */
+typedef struct SQsDxSystemProjectInfo { unsigned char byData[64]; } SQsDxSystemProjectInfo;
+/**
+ * The sensor's list of stored programs, read afresh; *count receives the
+ * number of records. The list belongs to the device: it stays valid until the
+ * next call for the same handle or until the device is closed (do not free
+ * it; one thread at a time per handle). Null with *count 0 after a failed
+ * read, for an empty list, without device or program management; null when
+ * count is null.
+ */
+QSDX_API const SQsDxSystemProjectInfo* QsDx_GetSystemPrjArray(void* handle, int32_t* count);
+/** Selects the stored program to run (the sensor's program number): the sensor's status; -80000 without device or program management. */
+QSDX_API int QsDx_SwitchSystemPrj(void* handle, int32_t program);
+/**
+ * The running program's number; -1 when the sensor does not answer; -80000
+ * without device or program management.
+ */
+QSDX_API int QsDx_GetCurrentSystemPrj(void* handle);
+/** Switches the embedded operating system on (non-zero) or off: the same as QsDx_ActivePetaLinux. */
+QSDX_API int QsDx_EnablePetaLinux(void* handle, int32_t enable);
 
 /* Multi-rate HDR: -79995 when not a laser sensor. Rates and cycles are counted in frames. */
 /** 1 when the sensor has multi-rate HDR (known at open). */

@@ -169,6 +169,136 @@ TEST_F(CQsMaintenanceExportTest, MaintenanceForwarders)
     EXPECT_EQ(QsDx_WriteCustomData(nullptr, byBuffer, 8), -79995);
 }
 
+TEST_F(CQsMaintenanceExportTest, SystemProgramsThroughTheExports)
+{
+    Open();
+    m_maint.SetPrograms({{"main", "1.0"}, {"spare", "2.1"}}, 0);
+    int32_t nCount = -1;
+    const SQsDxSystemProjectInfo* pList = QsDx_GetSystemPrjArray(m_hDevice, &nCount);
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(nCount, 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pList[1].byData), "spare");
+    EXPECT_STREQ(reinterpret_cast<const char*>(pList[1].byData + 32), "2.1");
+    EXPECT_EQ(QsDx_GetSystemPrjArray(m_hDevice, nullptr), nullptr);
+
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(m_hDevice), 0);
+    EXPECT_EQ(QsDx_SwitchSystemPrj(m_hDevice, 1), 0);
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(m_hDevice), 1);
+    EXPECT_EQ(QsDx_SwitchSystemPrj(m_hDevice, 9), CQsSimMaintenance::s_nErrNoProgram); // the sensor's code
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(m_hDevice), 1);
+
+    // An empty list is a null pointer with count 0.
+    m_maint.SetPrograms({}, 0);
+    nCount = -1;
+    EXPECT_EQ(QsDx_GetSystemPrjArray(m_hDevice, &nCount), nullptr);
+    EXPECT_EQ(nCount, 0);
+
+    // The embedded-system switch is the same request as QsDx_ActivePetaLinux.
+    EXPECT_EQ(QsDx_EnablePetaLinux(m_hDevice, 1), 0);
+    EXPECT_EQ(m_maint.PetaActive(), 1u);
+    EXPECT_EQ(QsDx_EnablePetaLinux(m_hDevice, 0), 0);
+    EXPECT_EQ(m_maint.PetaActive(), 0u);
+
+    // Without a device behind the handle.
+    nCount = -1;
+    EXPECT_EQ(QsDx_GetSystemPrjArray(nullptr, &nCount), nullptr);
+    EXPECT_EQ(nCount, 0);
+    EXPECT_EQ(QsDx_SwitchSystemPrj(nullptr, 0), -80000);
+    EXPECT_EQ(QsDx_GetCurrentSystemPrj(nullptr), -80000);
+    EXPECT_EQ(QsDx_EnablePetaLinux(nullptr, 1), -79995);
+}
+
+TEST_F(CQsMaintenanceExportTest, ImageDataModeSwitches)
+{
+    Open();
+    // The register write leaves the mode the host keeps in force.
+    ASSERT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_IMAGE), 0);
+    EXPECT_EQ(QsDx_QueryCurDataMode(m_hDevice), QS_EYE_WORK_LASER);
+    // The automatic switch makes its mode the one in force.
+    ASSERT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, QS_EYE_WORK_IMAGE), 0);
+    EXPECT_EQ(QsDx_QueryCurDataMode(m_hDevice), QS_EYE_WORK_IMAGE);
+    m_sim.ClearRequests();
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 0, QS_EYE_WORK_LASER), 0);
+    EXPECT_TRUE(m_sim.GetRequests(2).empty()); // switching it off sends nothing
+    // A mode outside the type is refused before anything is sent.
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, 7), -59998);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, -1), -59998);
+    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    // The sensor's refusal comes back.
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+    fault.nTimes = 0;
+    fault.nParam = 0x66;
+    fault.fnMatch = [](const SQsSimRequest& r) { return r.vecPayload.size() >= 4 && r.Word(0) == 0x10002Cu; };
+    m_sim.AddFault(fault);
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_LASER), 0x66);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(m_hDevice, 1, QS_EYE_WORK_LASER), 0x66);
+    m_sim.ClearFaults();
+
+    // A laser sensor has no switch during a detection.
+    QsDx_EnableTessilSwitchModeWhenDetect(m_hDevice, 1);
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_IsEnableTessilSwitchModeWhenDetect(m_hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, 0);
+
+    // Frames: the automatic switch has no initialisation test of its own.
+    QsDx_EnableTessilSwitchModeWhenDetect(nullptr, 1); // no effect, no crash
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(nullptr, QS_EYE_WORK_LASER), -79995);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(nullptr, 1, QS_EYE_WORK_LASER), -79995);
+    EXPECT_EQ(QsDx_IsEnableTessilSwitchModeWhenDetect(nullptr, &nStatus), 0);
+    EXPECT_EQ(nStatus, -79995);
+    void* hDevice = m_hDevice;
+    QsDx_CloseDevice(m_hDevice);
+    m_hDevice = nullptr;
+    QsDx_Destroy();
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(hDevice, QS_EYE_WORK_LASER), -60000);
+    EXPECT_EQ(QsDx_EnableAutoSwitchMode(hDevice, 1, QS_EYE_WORK_LASER), -79995);
+    EXPECT_EQ(QsDx_IsEnableTessilSwitchModeWhenDetect(hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, -60000);
+    QsDx_EnableTessilSwitchModeWhenDetect(hDevice, 1);
+}
+
+TEST_F(CQsMaintenanceExportTest, CustomCommandsHeartbeatAndSPIAreNotOnALaserSensor)
+{
+    Open();
+    unsigned int nValue = 77;
+    const unsigned char arrData[3] = {1, 2, 3};
+    struct SQsAbsentCase
+    {
+        const char* pszWhat;
+        std::function<int(void*)> fnCall;
+        int nOpen;     // on the open laser sensor: nothing is sent
+        int nNull;     // null handle
+        int nNotInit;  // before QsDx_Init
+    };
+    const std::vector<SQsAbsentCase> vecCases{
+        {"set custom command", [&](void* h) { return QsDx_SetCustomCommand(h, 0x10001, 2, 5); }, -80000, -79995,
+         -60000},
+        {"get custom command", [&](void* h) { return QsDx_GetCustomCommand(h, 1, 2, &nValue); }, -80000, -79995,
+         -60000},
+        {"get custom command, null value", [&](void* h) { return QsDx_GetCustomCommand(h, 1, 2, nullptr); }, -79993,
+         -79995, -60000},
+        {"heartbeat: no initialisation test", [&](void* h) { return QsDx_EnableHeartBeat(h, 1, 0, 1000, 3); }, -80000,
+         -79995, -79995},
+        {"SPI data", [&](void* h) { return QsDx_SetSPICustomData(h, arrData, 3); }, -80000, -79995, -79995},
+        {"SPI data, null with a length", [&](void* h) { return QsDx_SetSPICustomData(h, nullptr, 3); }, -79993, -79995,
+         -79995},
+    };
+    for (const SQsAbsentCase& c : vecCases) {
+        EXPECT_EQ(c.fnCall(m_hDevice), c.nOpen) << c.pszWhat;
+        EXPECT_EQ(c.fnCall(nullptr), c.nNull) << c.pszWhat;
+    }
+    EXPECT_EQ(nValue, 77u);
+    EXPECT_TRUE(m_sim.GetRequests(1).empty());
+    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    void* hDevice = m_hDevice;
+    QsDx_CloseDevice(m_hDevice);
+    m_hDevice = nullptr;
+    QsDx_Destroy();
+    for (const SQsAbsentCase& c : vecCases)
+        EXPECT_EQ(c.fnCall(hDevice), c.nNotInit) << c.pszWhat;
+}
+
 TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
 {
     Open();
@@ -184,6 +314,15 @@ TEST_F(CQsMaintenanceExportTest, SwitchesAndReadingsReachTheirRegisters)
         {"coal output on", [&] { return QsDx_EnableOutputCoalData(m_hDevice, 1); }, 0x1000B0, {1}},
         {"debug register pair", [&] { return QsDx_WriteDebugRegister(m_hDevice, 0x55, 0xA0A0); }, 0x120004,
          {0x55, 0xA0A0}},
+        // Image-data modes carry bit 0x10 too: the debug service's original-picture switch is on at open.
+        {"image-data mode: laser", [&] { return QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_LASER); },
+         0x10002C, {0x11}},
+        {"image-data mode: images", [&] { return QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_IMAGE); },
+         0x10002C, {0x15}},
+        {"image-data mode: wide images",
+         [&] { return QsDx_SwitchTessilImageDataMode(m_hDevice, QS_EYE_WORK_IMAGE_WIDE); }, 0x10002C, {0x12}},
+        {"automatic switch on: switches at once",
+         [&] { return QsDx_EnableAutoSwitchMode(m_hDevice, 1, QS_EYE_WORK_IMAGE); }, 0x10002C, {0x15}},
     };
     for (const SQsWriteCase& c : vecWrites) {
         m_sim.ClearRequests();

@@ -163,6 +163,38 @@ TEST_F(CQsSettingsExportTest, GettersReadTheirRegister)
     }
 }
 
+TEST_F(CQsSettingsExportTest, ImageConversionSettingsAreKeptOnTheHost)
+{
+    int nStatus = 1;
+    EXPECT_EQ(QsDx_GetImageBitDepth(m_hDevice, &nStatus), 8u); // the default
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_EQ(QsDx_GetImageConvertAlignPos(m_hDevice, &nStatus), 0u);
+    m_sim.ClearRequests();
+    EXPECT_EQ(QsDx_SetImageBitDepth(m_hDevice, 16), 0);
+    EXPECT_EQ(QsDx_SetImageConvertAlignPos(m_hDevice, 4), 0);
+    EXPECT_TRUE(m_sim.GetRequests(1).empty()); // nothing reaches the sensor
+    EXPECT_TRUE(m_sim.GetRequests(2).empty());
+    nStatus = 1;
+    EXPECT_EQ(QsDx_GetImageBitDepth(m_hDevice, &nStatus), 16u);
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_EQ(QsDx_GetImageConvertAlignPos(m_hDevice, &nStatus), 4u);
+
+    // Code first: a null handle is the result itself, the status untouched.
+    nStatus = 7;
+    EXPECT_EQ(QsDx_GetImageBitDepth(nullptr, &nStatus), static_cast<unsigned int>(-79995));
+    EXPECT_EQ(nStatus, 7);
+    EXPECT_EQ(QsDx_SetImageBitDepth(nullptr, 16), -79995);
+    // A closed handle gives the default with its status.
+    void* hDevice = m_hDevice;
+    QsDx_CloseDevice(m_hDevice);
+    m_hDevice = nullptr;
+    EXPECT_EQ(QsDx_GetImageBitDepth(hDevice, &nStatus), 8u);
+    EXPECT_EQ(nStatus, -79995);
+    EXPECT_EQ(QsDx_GetImageConvertAlignPos(hDevice, &nStatus), 0u);
+    EXPECT_EQ(nStatus, -79995);
+    EXPECT_EQ(QsDx_SetImageConvertAlignPos(hDevice, 2), -79995);
+}
+
 TEST_F(CQsSettingsExportTest, PairAndRecordSettings)
 {
     unsigned char byA = 9;
