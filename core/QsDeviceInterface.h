@@ -648,6 +648,8 @@ public:
     /** The host binning switch; -80002 through pnStatus without binning. */
     virtual bool IsEnableBinMode(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return false; }
     virtual int SetGap(unsigned short nGap) { (void)nGap; return -80000; }
+    /** The image bit mode of the eye (the mode's values are the sensor's); not offered by the laser sensor. */
+    virtual int ConfigImgBitMode(int nMode) { (void)nMode; return -80000; }
     /** The image types of the left and right sensor (host values, no device traffic). */
     virtual int SetLRSensorImageType(EQsDxImageType eLeft, EQsDxImageType eRight)
     {
