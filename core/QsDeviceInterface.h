@@ -316,66 +316,6 @@ public:
     virtual unsigned char IsEnableAutoRoateAngle() { return 0; }
     /** Gain of image sensor 1 (left) or 2 (right); -80000 for another sensor. */
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }
-
-    // Image pipeline switches of the device.
-    virtual int SetImageQuality(int nQuality) { (void)nQuality; return -80000; }
-    virtual int SwitchAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual int SwitchDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
-
-    // Maintenance operations; the plug-in fixes the meaning of every argument.
-    virtual int SetDebugCode(double dCode) { (void)dCode; return -80000; }
-    virtual int SetLogType(int nType) { (void)nType; return -80000; }
-    virtual int EnablePicTransfer(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual int SetCounterDetectMode(int nMode) { (void)nMode; return -80000; }
-    virtual int ConfigThres(unsigned int nFirst, unsigned int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
-    virtual int GetDetectThres(unsigned int* pnFirst, unsigned int* pnSecond) { (void)pnFirst; (void)pnSecond; return -80000; }
-    virtual int EnableEyeROI(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual int IsEnableEyeROI(unsigned char& byOn) { (void)byOn; return -80000; }
-    virtual int EnableEdgeImage(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual int IsEnableEdgeImage(unsigned char& byOn) { (void)byOn; return -80000; }
-    virtual int SetExposeThres(unsigned int nFirst, unsigned int nSecond) { (void)nFirst; (void)nSecond; return -80000; }
-    virtual int GetExposeThres(unsigned int* pnFirst, unsigned int* pnSecond) { (void)pnFirst; (void)pnSecond; return -80000; }
-    virtual int ConfigEyeNetWork(const char* pszIP, const char* pszMask, const char* pszGateway)
-    {
-        (void)pszIP; (void)pszMask; (void)pszGateway;
-        return -80000;
-    }
-    virtual int GetConfigEyeNetWork(char* pszIP, char* pszMask, char* pszGateway)
-    {
-        (void)pszIP; (void)pszMask; (void)pszGateway;
-        return -80000;
-    }
-    virtual int ConfigNetWorkAdapterIP(unsigned int nAdapter, const char* pszIP) { (void)nAdapter; (void)pszIP; return -80000; }
-    virtual int GetNetWorkAdapterIP(unsigned int nAdapter, char* pszIP) { (void)nAdapter; (void)pszIP; return -80000; }
-    virtual int ConfigThridNetWorkInfo(const char* pszInfo, unsigned int nValue, bool bOn)
-    {
-        (void)pszInfo; (void)nValue; (void)bOn;
-        return -80000;
-    }
-    virtual int GetConfigThridNetWorkInfo(char* pszInfo, unsigned int* pnValue, bool& bOn)
-    {
-        (void)pszInfo; (void)pnValue; (void)bOn;
-        return -80000;
-    }
-    virtual int ConfigWifiInfo(const char* p1, const char* p2, const char* p3, const char* p4)
-    {
-        (void)p1; (void)p2; (void)p3; (void)p4;
-        return -80000;
-    }
-    virtual int GetConfigWifiInfo(char* p1, char* p2, char* p3, char* p4)
-    {
-        (void)p1; (void)p2; (void)p3; (void)p4;
-        return -80000;
-    }
-    virtual int EnableEnhancedDetection(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual unsigned char IsEnableEnhancedDetection(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
-    virtual int EnableDetectLowLevelLaser(unsigned char byOn) { (void)byOn; return -80000; }
-    virtual unsigned char IsEnableDetectLowLevelLaser(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
-    virtual int SetDeviceGap(unsigned short nGap) { (void)nGap; return -80000; }
-    /** The robot calibration matrix: 16 doubles, 4 x 4 row by row. */
-    virtual int SetRobotCalibParam(const double* pMatrix) { (void)pMatrix; return -80000; }
-    virtual int GetRobotCalibParam(double* pMatrix) { (void)pMatrix; return -80000; }
-    virtual int SetGangueTargetCount(unsigned int nCount) { (void)nCount; return -80000; }
     virtual int GetCameraGain(unsigned int nSensor, unsigned short& nGain)
     {
         (void)nSensor; (void)nGain;
