@@ -81,17 +81,8 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
         regs.DefineU32(nAddress, nFitted);
 
-    // The frame-rate register takes {rate, flag} and reads back the rate alone.
+    // The frame-rate register (its {rate, flag} write is a setting register's check).
     regs.DefineU32(0x400014, param.nFrameRate);
-    sim.SetRegisterHook(0x400014, [](CQsSimSensor& s, uint32_t, bool bWrite, const unsigned char* pData,
-                                     uint32_t nLength, std::vector<unsigned char>& vecValue) {
-        if (!bWrite) return s.Registers().Read(0x400014, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
-        if (nLength != 8) return CQsSimSensor::s_nErrBadLength;
-        uint32_t nRate = 0;
-        std::memcpy(&nRate, pData, 4);
-        s.Registers().WriteU32(0x400014, nRate);
-        return 0;
-    });
     // The ROI the sensor applies, read back as four ROI records.
     sim.SetRegisterHook(0x40006C, [](CQsSimSensor& s, uint32_t, bool bWrite, const unsigned char*, uint32_t,
                                      std::vector<unsigned char>& vecValue) {

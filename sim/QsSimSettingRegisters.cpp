@@ -52,6 +52,7 @@ constexpr uint32_t s_arrAccounts[] = {0x740010, 0x740018};
 constexpr uint32_t s_nGaussRegister = 0x100054;
 constexpr uint32_t s_nCh3FreqRegister = 0x521060;
 constexpr uint32_t s_nNameRegister = 0x1000B4;
+constexpr uint32_t s_nFrameRateRegister = 0x400014;
 constexpr uint32_t s_nNameWidth = 32;
 
 void DefineRow(CQsSimSensor& sim, const SQsSimSettingRow& row)
@@ -125,6 +126,15 @@ void CQsSimSettingRegisters::Install(CQsSimSensor& sim)
                             if (nFreq < 10 || nFreq > 50000) return s_nErrOutOfRange;
                             return WriteMap(s, nAddress, pData, 4);
                         });
+    // The frame-rate register takes {rate, flag} and reads back the rate alone.
+    if (!sim.Registers().Has(s_nFrameRateRegister)) sim.Registers().DefineU32(s_nFrameRateRegister, 100);
+    sim.SetRegisterHook(s_nFrameRateRegister, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite,
+                                                 const unsigned char* pData, uint32_t nLength,
+                                                 std::vector<unsigned char>& vecValue) {
+        if (!bWrite) return ReadMap(s, nAddress, vecValue);
+        if (nLength != 8) return CQsSimSensor::s_nErrBadLength;
+        return WriteMap(s, nAddress, pData, 4);
+    });
     // The device name: up to 32 bytes with its terminator, read back as 32 bytes.
     if (!sim.Registers().Has(s_nNameRegister)) sim.Registers().Define(s_nNameRegister, s_nNameWidth);
     sim.SetRegisterHook(s_nNameRegister, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite, const unsigned char* pData,
