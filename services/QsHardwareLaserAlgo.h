@@ -4,6 +4,8 @@
 
 #include "core/QsDeviceInterface.h"
 
+#include "QsCalibrationUtils.h"
+
 #include <cstring>
 
 /** The sensor's preset object profile; -1 leaves the profile as it is. */
@@ -149,6 +151,21 @@ public:
      */
     virtual void SaveAlgoParam(const char* pszPath) = 0;
     virtual void LoadAlgoParam(const char* pszPath) = 0;
+
+    // ---- swing-panel calibration table (register 0x300400) ----
+    /**
+     * Packs the nCount entries and fValue (QsCalibrationUtils) and writes them
+     * in one register write; that write's status, or -59998 for null entries
+     * with a count.
+     */
+    virtual int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue) = 0;
+    /**
+     * Reads the table back: its entries (owned by this object, valid until the
+     * next read or the object's release; null when nothing was read), their
+     * count and the table's value. The status goes to pnStatus when it is set:
+     * the read's, or -79929 for a reply too short for the entries it announces.
+     */
+    virtual SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue) = 0;
 };
 
 /**

@@ -38,6 +38,7 @@ bool CQsXilinxHardwareLaserAlgo::CreateInstance(CQsXilinxEyeCmdExecuter* pExecut
 CQsXilinxHardwareLaserAlgo::~CQsXilinxHardwareLaserAlgo()
 {
     m_vecAutoRegs.clear();
+    QsSafeRelease(&m_pSwingPanelBlock);
     QsSafeRelease(&m_pExecuter);
 }
 

@@ -1,6 +1,7 @@
 // The laser-line algorithm service of a laser sensor.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "device/QsXilinxDeviceRecords.h"
@@ -66,6 +67,9 @@ public:
     // ---- parameter text file (QsXilinxHardwareLaserAlgoParamFile.cpp) ----
     void SaveAlgoParam(const char* pszPath) override;
     void LoadAlgoParam(const char* pszPath) override;
+    // ---- swing-panel calibration table (QsXilinxHardwareLaserAlgoPanel.cpp) ----
+    int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue) override;
+    SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue) override;
 
     /** The register of an automatic register index (0 for a negative one). */
     static unsigned int AutoRegAddress(int nIndex);
@@ -99,4 +103,8 @@ private:
     IQsOrdaneDevice* m_pDevice = nullptr; ///< not owned, no reference (the device owns this object)
     uint32_t m_nCapability = 0;
     std::vector<AutoRegInfo> m_vecAutoRegs;
+    /** The last swing-panel reply (one reference) and the table parsed from it; guarded by m_mtxSwingPanel. */
+    std::mutex m_mtxSwingPanel;
+    IQsMemBlock* m_pSwingPanelBlock = nullptr;
+    std::vector<SQsPanelCalibData> m_vecSwingPanel;
 };

@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t QS_REG_AUTO_COUNT = 0x700064;
 constexpr uint32_t QS_REG_AUTO_NAME = 0x700060;
 constexpr uint32_t QS_REG_AUTO_TYPE = 0x700058;
+constexpr uint32_t QS_REG_SWING_PANEL = 0x300400;
 constexpr uint32_t QS_AUTO_BASE = 0x800000;
 
 std::vector<SQsSimAlgoReg> BuildAutoRegisters()
@@ -213,6 +214,15 @@ void Install(CQsSimSensor& sim)
     sim.SetRegisterHook(QS_REG_AUTO_NAME, DescriptionHook([](const SQsSimAlgoReg& reg, std::vector<unsigned char>& v) {
         v.assign(reg.pszName, reg.pszName + std::strlen(reg.pszName) + 1);
     }));
+    // The swing-panel calibration table: a register of the length last written
+    // (an empty table, count and value 0, on a fresh sensor).
+    sim.Registers().Define(QS_REG_SWING_PANEL, 8);
+    sim.SetRegisterHook(QS_REG_SWING_PANEL, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite, const unsigned char* pData,
+                                               uint32_t nLength, std::vector<unsigned char>& vecValue) {
+        if (!bWrite) return s.Registers().Read(nAddress, vecValue) ? 0 : CQsSimSensor::s_nErrNoRegister;
+        s.Registers().Define(nAddress, nLength, pData);
+        return 0;
+    });
     sim.SetRegisterHook(QS_REG_AUTO_TYPE, DescriptionHook([](const SQsSimAlgoReg& reg, std::vector<unsigned char>& v) {
         const int32_t nType = reg.nType;
         v.resize(4);
