@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -424,4 +425,35 @@ TEST_F(CQsProfileStoreTest, FilesAreNeverWrittenThroughALinkNorReadFromAFifo)
     EXPECT_EQ(QsDx_SaveUserSettingToFile(Handle(), "bare.profile"), 0);
     EXPECT_EQ(QsDx_RestoreUserSettingFromFile(Handle(), "bare.profile"), 0);
     ASSERT_EQ(::chdir(szCwd), 0);
+}
+
+// ---- the flash map ----
+
+TEST(CQsProfileFlashMap, TheProfileAreasFollowEachOtherWithoutOverlapAroundTheAppParameterStore)
+{
+    struct SArea
+    {
+        std::string strName;
+        uint32_t nBegin;
+    };
+    using P = CQsUserProfile;
+    std::vector<SArea> vecAreas;
+    for (uint32_t i = 0; i < 10; ++i) {
+        vecAreas.push_back({"raw profile " + std::to_string(i), P::s_nRawProfileBase + i * P::s_nSlotStride});
+        vecAreas.push_back({"settings record " + std::to_string(i), P::s_nRecordBase + i * P::s_nSlotStride});
+    }
+    vecAreas.push_back({"head block", P::s_nHeadBlockAddress});
+    vecAreas.push_back({"name list", P::s_nNameListAddress});
+    vecAreas.push_back({"default setting", P::s_nDefaultSettingAddress});
+    vecAreas.push_back({"default data", P::s_nDefaultDataAddress});
+    vecAreas.push_back({"app-parameter store", 0x1000200});
+    vecAreas.push_back({"runtime data", P::s_nRuntimeDataAddress});
+    std::sort(vecAreas.begin(), vecAreas.end(), [](const SArea& a, const SArea& b) { return a.nBegin < b.nBegin; });
+    EXPECT_EQ(vecAreas.front().nBegin, 0x400200u);
+    for (size_t i = 1; i < vecAreas.size(); ++i) {
+        EXPECT_EQ(vecAreas[i].nBegin, vecAreas[i - 1].nBegin + P::s_nAreaSize)
+            << vecAreas[i - 1].strName << " and " << vecAreas[i].strName << " must touch, not overlap";
+    }
+    // The configuration store's default record lies above the runtime data.
+    EXPECT_LE(vecAreas.back().nBegin + P::s_nAreaSize, 0x2000000u);
 }
