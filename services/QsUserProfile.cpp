@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "core/QsObjectModel.h"
@@ -22,12 +21,14 @@ const char s_szListGuid[] = "{A4D2B962-C048-4DB8-A609-C958FEECB4DE}";
 constexpr uint32_t s_nGuidLength = 38;
 constexpr uint32_t s_nListEntrySize = 4 + CQsUserProfile::s_nNameSize;
 
-/** A name as the list stores it: at most 63 characters, so that the field keeps its terminator. */
-std::string StoredName(const char* pszName, size_t nMax = CQsUserProfile::s_nNameSize)
+/**
+ * A name as the list stores it: at most 63 characters, so that the field
+ * keeps its terminator (a stored field without one is read no further).
+ */
+std::string StoredName(const char* pszName)
 {
     size_t nLength = 0;
-    while (nLength < nMax && pszName[nLength] != '\0') ++nLength;
-    if (nLength > CQsUserProfile::s_nNameSize - 1) nLength = CQsUserProfile::s_nNameSize - 1;
+    while (nLength < CQsUserProfile::s_nNameSize - 1 && pszName[nLength] != '\0') ++nLength;
     return std::string(pszName, nLength);
 }
 
@@ -190,7 +191,7 @@ int CQsUserProfile::RestoreUserSetting(unsigned int nSlot)
 int CQsUserProfile::RestoreUserSetting(const char* pszName)
 {
     if (pszName == nullptr) return QS_PROFILE_NAME_NOT_LISTED;
-    const auto it = m_mapProfile.find(StoredName(pszName, ~static_cast<size_t>(0)));
+    const auto it = m_mapProfile.find(StoredName(pszName));
     if (it == m_mapProfile.end()) return QS_PROFILE_NAME_NOT_LISTED;
     return RestoreUserSetting(it->second);
 }
