@@ -779,6 +779,19 @@ TEST_F(CQsFullDumpTest, CancelInTheCModeMapAndAFailedSyncRead)
     EXPECT_TRUE(Exists(second.File("SN1234/Other.txt")));
 }
 
+TEST_F(CQsFullDumpTest, AMapStepOfZeroGivesEmptyForwardMaps)
+{
+    m_sim.Registers().WriteU32(0x710030, 0);
+    Open();
+    ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, m_folder.Path().c_str(), nullptr, 0.0), 0);
+    const std::string strDevice = m_folder.File("SN1234") + "/";
+    ASSERT_TRUE(Exists(strDevice + "ForwardMapDataLeft.txt"));
+    EXPECT_EQ(LineCount(strDevice + "ForwardMapDataLeft.txt"), 0u);
+    EXPECT_EQ(LineCount(strDevice + "ForwardMapDataRight.txt"), 0u);
+    EXPECT_EQ(LineCount(strDevice + "ForwardCModeMapDataLeft.txt"), 64u); // not scaled
+    EXPECT_TRUE(Exists(strDevice + "Other.txt"));
+}
+
 TEST_F(CQsFullDumpTest, ALinkInTheAlgorithmFilesPlaceIsNotFollowed)
 {
     Open();
