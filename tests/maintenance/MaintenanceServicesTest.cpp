@@ -219,6 +219,17 @@ TEST(CQsCoreDataReaderTest, BinocularDeviceAnswersThroughItsOwnInterface)
     unsigned char arrBuffer[16] = {};
     EXPECT_EQ(pReader->QueryKernelData(arrBuffer, sizeof(arrBuffer), nullptr), -80000);
     pReader->Release();
+
+    // The laser-sensor maintenance functions on a binocular handle answer with their frames' codes.
+    EXPECT_EQ(QsDx_GetProjectType(hDevice), 0);
+    EXPECT_EQ(QsDx_QueryCurDataMode(hDevice), 0);
+    EXPECT_EQ(QsDx_OnlyTransOriImage(hDevice, 1), -79995);
+    EXPECT_EQ(QsDx_WriteDebugRegister(hDevice, 0x100, 1), -79995);
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(hDevice, 1), -80000);
+    EXPECT_EQ(QsDx_EnableSwingDebugMode(hDevice, 1), -80000);
+    int nStatus = 0;
+    EXPECT_EQ(QsDx_GetRTCStatus(hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, -80000);
     QsDx_CloseDevice(hDevice);
     QsDx_Destroy();
 }
