@@ -284,7 +284,7 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
     SQsVideoResolution res;
     spDevice->GetOriResolution(res);
     CQsAutoRelease<IQsDeviceCalibDataOpera> spCalib;
-    if (!spDevice->QueryCalibDataOpera(spCalib.Receive())) spCalib.Detach();
+    spDevice->QueryCalibDataOpera(spCalib.Receive()); // null without a calibration store
     int nResult = 0;
     CQsAutoRelease<IQsRGBCamera> spCamera;
     if (spDevice->QueryRGBCamera(spCamera.Receive()) && spCamera) {
