@@ -88,18 +88,113 @@ bool _SaveMapData(const std::string& strPath, const std::vector<unsigned char>& 
 
 /**
  * The colour map (W x H entries of two unsigned 16-bit values) into the
- * caller's folder. The calibration-data store of this sensor offers no
- * colour-map read, so the file stays empty as after a failed read.
+ * caller's folder, one entry a line, rows outer. A failed read leaves the
+ * file empty and the dump goes on. False when the caller cancelled.
  */
 bool _SaveRGBMapData(IQsDeviceCalibDataOpera* pCalib, const SQsVideoResolution& res, const std::string& strFolder,
                      SQsDumpProgress& state)
 {
-    (void)pCalib;
-    (void)res;
-    (void)state;
     std::FILE* pFile = QsDebugUtils::OpenNoFollow(JoinPath(strFolder, "ForwardMapDataCenter.txt").c_str());
+    const uint32_t nW = static_cast<uint32_t>(res.nWidth);
+    const uint32_t nH = static_cast<uint32_t>(res.nHeight);
+    std::vector<unsigned char> vecMap(static_cast<size_t>(nW) * nH * 4, 0);
+    if (pCalib == nullptr || pCalib->ReadRGBMap(vecMap.data(), static_cast<unsigned int>(vecMap.size())) != 0) {
+        if (pFile != nullptr) std::fclose(pFile);
+        return true;
+    }
+    bool bGoOn = true;
+    for (uint32_t y = 0; y < nH && bGoOn; ++y) {
+        for (uint32_t x = 0; x < nW && pFile != nullptr; ++x) {
+            uint16_t arrEntry[2];
+            std::memcpy(arrEntry, vecMap.data() + (static_cast<size_t>(y) * nW + x) * 4, 4);
+            std::fprintf(pFile, "%u, %u\n", static_cast<unsigned int>(arrEntry[0]),
+                         static_cast<unsigned int>(arrEntry[1]));
+        }
+        state.nDone += nW * 4;
+        bGoOn = _UpdateDebugProgress(state, false);
+    }
     if (pFile != nullptr) std::fclose(pFile);
+    return bGoOn;
+}
+
+/**
+ * A pair of sparse (fitting) maps, left and right, 16 floats a line. A failed
+ * read of either map skips the pair (no files, true). False when cancelled.
+ */
+bool _SaveSparseData(bool bInterpolated, bool bCMode, IQsDeviceCalibDataOpera* pCalib, const SQsVideoResolution& res,
+                     const std::string& strFolder, SQsDumpProgress& state)
+{
+    const uint32_t nH = static_cast<uint32_t>(res.nHeight);
+    const uint32_t nLines = bInterpolated ? nH / 4 + 1 : nH;
+    const char* pszLeft =
+        bInterpolated ? "fittingMapL_Intp.txt" : (bCMode ? "fittingCModeMapL.txt" : "fittingMapL.txt");
+    const char* pszRight =
+        bInterpolated ? "fittingMapR_Intp.txt" : (bCMode ? "fittingCModeMapR.txt" : "fittingMapR.txt");
+    constexpr uint32_t nLineBytes = 16 * sizeof(float);
+    std::vector<unsigned char> vecLeft(static_cast<size_t>(nLines) * nLineBytes, 0);
+    std::vector<unsigned char> vecRight(vecLeft.size(), 0);
+    const auto nSize = static_cast<unsigned int>(vecLeft.size());
+    const unsigned char byCMode = bCMode ? 1 : 0;
+    int nRet = bInterpolated ? pCalib->GetSparseMapReg(1, vecLeft.data(), nSize)
+                             : pCalib->ReadSparseMapData(byCMode, 1, vecLeft.data(), nSize);
+    if (nRet == 0) {
+        nRet = bInterpolated ? pCalib->GetSparseMapReg(0, vecRight.data(), nSize)
+                             : pCalib->ReadSparseMapData(byCMode, 0, vecRight.data(), nSize);
+    }
+    if (nRet != 0) return true;
+
+    std::FILE* pLeft = QsDebugUtils::OpenNoFollow(JoinPath(strFolder, pszLeft).c_str());
+    std::FILE* pRight = QsDebugUtils::OpenNoFollow(JoinPath(strFolder, pszRight).c_str());
+    const auto fnLine = [](std::FILE* pFile, const unsigned char* pLine) {
+        if (pFile == nullptr) return;
+        float arrValues[16];
+        std::memcpy(arrValues, pLine, sizeof(arrValues));
+        for (float f : arrValues)
+            std::fprintf(pFile, "%g ", static_cast<double>(f));
+        std::fputc('\n', pFile);
+    };
+    bool bGoOn = true;
+    for (uint32_t n = 0; n < nLines && bGoOn; ++n) {
+        fnLine(pLeft, vecLeft.data() + static_cast<size_t>(n) * nLineBytes);
+        fnLine(pRight, vecRight.data() + static_cast<size_t>(n) * nLineBytes);
+        state.nDone += 2 * nLineBytes;
+        bGoOn = _UpdateDebugProgress(state, false);
+    }
+    if (pLeft != nullptr) std::fclose(pLeft);
+    if (pRight != nullptr) std::fclose(pRight);
+    return bGoOn;
+}
+
+/**
+ * The C-mode reprojection matrix and the two C-mode maps at half the full
+ * width. False without a calibration interface or when cancelled.
+ */
+bool _SaveCModeData(IQsOrdaneDevice* pDevice, IQsDeviceCalibDataOpera* pCalib, const std::string& strFolder,
+                    SQsDumpProgress& state)
+{
+    auto* pCalibInterface = dynamic_cast<IQsDeviceCalibInterface*>(pDevice);
+    if (pCalibInterface == nullptr) return false;
+    double arrQ[16] = {};
+    pCalibInterface->GetCModeQMatrix(arrQ);
+    QsMatrixUtils::SaveQMatrix(JoinPath(strFolder, "ForeCModeQMatrix.xml").c_str(), arrQ);
+    SQsVideoResolution res;
+    pDevice->GetOriResolution(res);
+    const uint32_t nW = static_cast<uint32_t>(res.nWidth) / 2;
+    const uint32_t nH = static_cast<uint32_t>(res.nHeight);
+    for (const auto& side : {std::make_pair<unsigned char, const char*>(1, "ForwardCModeMapDataLeft.txt"),
+                             std::make_pair<unsigned char, const char*>(0, "ForwardCModeMapDataRight.txt")}) {
+        std::vector<unsigned char> vecMap(static_cast<size_t>(nW) * nH * 8, 0);
+        if (pCalib != nullptr) pCalib->ReadCMap(side.first, vecMap.data(), static_cast<unsigned int>(vecMap.size()));
+        if (!_SaveMapData(JoinPath(strFolder, side.second), vecMap, nW, nH, state)) return false;
+    }
     return true;
+}
+
+/** Whether the device's calibration interface offers C-mode calibration. */
+bool SupportsCMode(IQsOrdaneDevice* pDevice)
+{
+    auto* pCalibInterface = dynamic_cast<IQsDeviceCalibInterface*>(pDevice);
+    return pCalibInterface != nullptr && pCalibInterface->IsSupportCModeCalib();
 }
 
 /** Value getters of the laser-line family, called on the handle for the scan settings (results ignored). */
@@ -130,8 +225,14 @@ uint32_t TotalSize(IQsOrdaneDevice* pDevice)
     CQsAutoRelease<IQsRGBCamera> spCamera;
     if (pDevice->QueryRGBCamera(spCamera.Receive()) && spCamera) nTotal += nW * nH * 4;
     nTotal += nW * nH * 8 * 2;
-    // This sensor's calibration store reports neither C-mode calibration nor sparse maps,
-    // so their terms (W x H x 8; H x 64 and (H / 4 + 1) x 64) are not counted.
+    CQsAutoRelease<IQsDeviceCalibDataOpera> spCalib;
+    if (pDevice->QueryCalibDataOpera(spCalib.Receive()) && spCalib) {
+        if (SupportsCMode(pDevice)) nTotal += nW * nH * 8;
+        if (spCalib->IsSupportSparseMapData()) {
+            nTotal += nH * 64;
+            nTotal += (nH / 4 + 1) * 64;
+        }
+    }
     return nTotal;
 }
 
@@ -174,34 +275,61 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
     state.nDone += 128;
     if (!_UpdateDebugProgress(state, false)) return 0;
 
-    // AlgoParamFile.txt: the laser-algorithm service of this sensor offers no parameter-file writer yet.
+    CQsAutoRelease<IQsHardwareLaserAlgo> spAlgo;
+    if (spDevice->QueryHardwareLaserAlgo(spAlgo.Receive()) && spAlgo) {
+        // The service writes through an ordinary stream: a link in the file's place is not followed.
+        const std::string strPath = JoinPath(strFolder, "AlgoParamFile.txt");
+        if (!QsIsSymbolicLink(strPath)) spAlgo->SaveAlgoParam(strPath.c_str());
+    }
     SQsVideoResolution res;
     spDevice->GetOriResolution(res);
     CQsAutoRelease<IQsDeviceCalibDataOpera> spCalib;
-    spDevice->QueryCalibDataOpera(spCalib.Receive());
+    spDevice->QueryCalibDataOpera(spCalib.Receive()); // null without a calibration store
+    int nResult = 0;
     CQsAutoRelease<IQsRGBCamera> spCamera;
     if (spDevice->QueryRGBCamera(spCamera.Receive()) && spCamera) {
         if (!_SaveRGBMapData(spCalib.Get(), res, strCaller, state)) return 0;
-        // RGBCalibParam.txt and RGBASyncParam.txt need the colour calibration and colour-sync reads,
-        // which this sensor's services do not offer: both files are skipped as after a failed read.
+        float arrCam[4] = {};
+        float arrRT[12] = {};
+        if (spCalib && spCalib->GetRGBCalibCamInfo(arrCam) == 0 && spCalib->GetRGBCalibRTMatrixData(arrRT) == 0)
+            QsDebugUtils::SaveRGBCalibParam(JoinPath(strFolder, "RGBCalibParam.txt").c_str(), arrCam, arrRT);
+        float fValue = 0.0f;
+        float arrFirst[2] = {};
+        float arrSecond[2] = {};
+        unsigned int nWord = 0;
+        nResult = spCamera->GetRGBASyncParamData(fValue, arrFirst, arrSecond, nWord);
+        if (nResult == 0) {
+            QsDebugUtils::SaveRGBASyncParam(JoinPath(strFolder, "RGBASyncParam.txt").c_str(), fValue, arrFirst,
+                                            arrSecond, nWord);
+        }
     }
 
-    // Forward maps at the scaled resolution. Without a scale-factor read the maps are unscaled, and
-    // without a forward-map read they are written zero-filled, as after a failed read.
-    const uint32_t nScaleX = 1;
-    const uint32_t nScaleY = 1;
-    const uint32_t nW = static_cast<uint32_t>(res.nWidth) / nScaleX;
-    const uint32_t nH = static_cast<uint32_t>(res.nHeight) / nScaleY;
-    for (const char* pszName : {"ForwardMapDataLeft.txt", "ForwardMapDataRight.txt"}) {
-        const std::vector<unsigned char> vecMap(static_cast<size_t>(nW) * nH * 8, 0);
-        if (!_SaveMapData(JoinPath(strFolder, pszName), vecMap, nW, nH, state)) return 0;
+    // Forward maps at the map-step resolution; a failed read writes the zero-filled buffer.
+    int nScaleX = 0;
+    int nScaleY = 0;
+    spDevice->GetScaleXY(nScaleX, nScaleY);
+    const uint32_t nW = nScaleX > 0 ? static_cast<uint32_t>(res.nWidth) / static_cast<uint32_t>(nScaleX) : 0;
+    const uint32_t nH = nScaleY > 0 ? static_cast<uint32_t>(res.nHeight) / static_cast<uint32_t>(nScaleY) : 0;
+    for (const auto& side : {std::make_pair<unsigned char, const char*>(1, "ForwardMapDataLeft.txt"),
+                             std::make_pair<unsigned char, const char*>(0, "ForwardMapDataRight.txt")}) {
+        std::vector<unsigned char> vecMap(static_cast<size_t>(nW) * nH * 8, 0);
+        if (spCalib) spCalib->FastGetMapData(side.first, vecMap.data(), static_cast<unsigned int>(vecMap.size()));
+        if (!_SaveMapData(JoinPath(strFolder, side.second), vecMap, nW, nH, state)) return nResult;
     }
-    // C-mode maps, sparse maps and the swing-panel table: not reported as supported by this sensor's
-    // calibration and algorithm services, so their files are not written.
+
+    if (SupportsCMode(spDevice.Get()) && !_SaveCModeData(spDevice.Get(), spCalib.Get(), strFolder, state))
+        return nResult;
+    if (spCalib && spCalib->IsSupportSparseMapData()) {
+        if (!_SaveSparseData(true, false, spCalib.Get(), res, strFolder, state)) return nResult;
+        if (!_SaveSparseData(false, false, spCalib.Get(), res, strFolder, state)) return nResult;
+        if (!_SaveSparseData(false, true, spCalib.Get(), res, strFolder, state)) return nResult;
+    }
+    // AlgoSwingPlaneTable.txt needs the swing-panel table read of the laser-algorithm service, which
+    // this sensor's service does not offer yet: the file is skipped as after a failed read.
 
     QsDebugUtils::SaveOtherParam(JoinPath(strFolder, "Other.txt").c_str(), res.nWidth, res.nHeight,
                                  ReadScanSettings(hDevice));
-    return 0;
+    return nResult;
 }
 
 } // namespace

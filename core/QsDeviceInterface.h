@@ -345,6 +345,12 @@ public:
 
     /** The sensor's full resolution (the working one may be scaled). */
     virtual void GetOriResolution(SQsVideoResolution& res) { (void)res; }
+    /** The map down-scaling steps per axis (a sensor without scaled maps: 1 and 1). */
+    virtual void GetScaleXY(int& nX, int& nY) const
+    {
+        nX = 1;
+        nY = 1;
+    }
     virtual bool IsOnline() { return false; }
     /** Periodic check work, called by the application's system worker every cycle. */
     virtual void OnCheckTask() {}

@@ -246,7 +246,7 @@ public:
         fY = m_fResolutionScaleY;
     }
     /** The map steps (registers 0x710030 and 0x710034). */
-    void GetScaleXY(int& nX, int& nY) const
+    void GetScaleXY(int& nX, int& nY) const override
     {
         nX = static_cast<int>(m_nMapStepX);
         nY = static_cast<int>(m_nMapStepY);

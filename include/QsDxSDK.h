@@ -1652,29 +1652,41 @@ typedef struct IQsDebugSaveProgress IQsDebugSaveProgress;
 /**
  * The byte total of QsDx_SaveDeviceDebugInfo for this sensor, its progress
  * total: 128, plus W x H x 4 with a colour camera, plus two forward maps of
- * W x H x 8 (W x H the full resolution in pixels).
+ * W x H x 8, plus W x H x 8 with C-mode calibration, plus H x 64 and
+ * (H / 4 + 1) x 64 with sparse maps (W x H the full resolution in pixels).
  * @return the total in bytes; 0 before QsDx_Init, for a null handle or another device.
  */
 QSDX_API unsigned int QsDx_QueryDeviceDebugDataTotleSize(void* handle);
 /**
  * Writes what the sensor needs to be reproduced off-line into the sub-folder
  * of folder named after the device id (made when missing, reused and
- * overwritten when present): ForeQMatrix.xml, ForwardMapDataLeft.txt,
- * ForwardMapDataRight.txt (one line per pixel: two values in pixels, "-1" for
- * none), Other.txt (resolution and scan settings), and with a colour camera
- * ForwardMapDataCenter.txt in folder itself. The device id is used as one
- * folder name: separators and control characters become "_", an empty id or
- * "." or ".." becomes "device"; a device folder that is a symbolic link is
- * refused, and no file is written through a symbolic link.
+ * overwritten when present), in this order: ForeQMatrix.xml,
+ * AlgoParamFile.txt (the laser-algorithm parameters); with a colour camera
+ * ForwardMapDataCenter.txt in folder itself (one colour-map entry a line, two
+ * pixel coordinates; empty when the map cannot be read), RGBCalibParam.txt
+ * (fu, cu, fv, cv in pixels and the 3 x 4 projection, translation in mm) and
+ * RGBASyncParam.txt; ForwardMapDataLeft.txt and ForwardMapDataRight.txt at
+ * the map-step resolution (one line per entry: two values in pixels, "-1" for
+ * none); with C-mode calibration ForeCModeQMatrix.xml,
+ * ForwardCModeMapDataLeft.txt and ForwardCModeMapDataRight.txt (W / 2 x H
+ * entries); with sparse maps fittingMapL_Intp.txt, fittingMapR_Intp.txt,
+ * fittingMapL.txt, fittingMapR.txt, fittingCModeMapL.txt and
+ * fittingCModeMapR.txt (16 values a line; a pair that cannot be read is
+ * skipped); Other.txt (resolution and scan settings). A file whose data cannot
+ * be read is skipped; a map that cannot be read is written as zeros. The device
+ * id is used as one folder name: separators and control characters become "_",
+ * an empty id or "." or ".." becomes "device"; a device folder that is a
+ * symbolic link is refused, and no file is written through a symbolic link.
  * @param folder       an existing folder (path up to 255 characters in all).
  * @param progress     optional; asked IsContinue and told OnProgress at most once
- *                     per interval_ms between map rows, and once more at the end
- *                     (done = total) unless folder does not exist.
+ *                     per interval_ms between map rows and lines, and once more at
+ *                     the end (done = total) unless folder does not exist.
  * @param interval_ms  least time between two reports, in milliseconds (0: every row).
- * @return 0 (also after a cancel: the file in hand keeps what was written and no
- *         further file is written); -60000; -79995; -80000 not a laser sensor;
- *         -79931 null or empty folder; -59998 the device folder is a symbolic link;
- *         -1 folder does not exist or the device folder cannot be made.
+ * @return 0, or the sensor's status when the colour-sync block cannot be read
+ *         (the dump goes on); after a cancel the same (the file in hand keeps what
+ *         was written and no further file is written); -60000; -79995; -80000 not
+ *         a laser sensor; -79931 null or empty folder; -59998 the device folder is
+ *         a symbolic link; -1 folder does not exist or the device folder cannot be made.
  * Thread: the caller's; blocks for the whole dump.
  */
 QSDX_API int QsDx_SaveDeviceDebugInfo(void* handle, const char* folder, IQsDebugSaveProgress* progress,

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/QsCorvaneEyeDevice.h"
+
 bool CQsDeviceCoreDataReader::CreateInstance(IQsDevice* pDevice, IQsDeviceCoreDataReader** ppReader)
 {
     if (ppReader == nullptr) return false;
@@ -27,14 +29,24 @@ int CQsDeviceCoreDataReader::QueryQMatrix(double* pQ)
 {
     if (pQ == nullptr) return -79993;
     if (m_pDevice == nullptr) return -80000;
-    const int nType = m_pDevice->GetDeviceType();
-    // The laser-eye families answer through their own interface; the plug-in families
-    // (binocular, colour camera) are not part of this library and have none here.
-    if (nType == QS_DEVICE_TESSIL || nType == QS_DEVICE_ORDANE) {
+    // Each family answers through its own interface; a device whose cast fails anyway has no matrix here.
+    switch (m_pDevice->GetDeviceType()) {
+    case QS_DEVICE_TESSIL:
+    case QS_DEVICE_ORDANE: {
         auto* pTessil = dynamic_cast<IQsTessilDevice*>(m_pDevice);
         return pTessil != nullptr ? pTessil->GetQMatrix(pQ) : -80000;
     }
-    return -80000;
+    case QS_DEVICE_CAMERA: {
+        auto* pCamera = dynamic_cast<IQsCorvaneEyeDevice*>(m_pDevice);
+        return pCamera != nullptr ? pCamera->GetQMatrix(pQ) : -80000;
+    }
+    case QS_DEVICE_BIVANE: {
+        auto* pBivane = dynamic_cast<IQsBivaneDevice*>(m_pDevice);
+        return pBivane != nullptr ? pBivane->GetQMatrix(pQ) : -80000;
+    }
+    default:
+        return -80000;
+    }
 }
 
 int CQsDeviceCoreDataReader::QueryKernelData(unsigned char* pBuffer, unsigned int nLength, unsigned int* pnReadLength)

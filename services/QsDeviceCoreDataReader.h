@@ -8,7 +8,11 @@
 class IQsDeviceCoreDataReader : public IQsUnknown
 {
 public:
-    /** 16 doubles, row after row: the device's current Q matrix; -80000 for a family without one. */
+    /**
+     * 16 doubles, row after row: the device's current Q matrix, asked through
+     * the interface of its family (laser sensor, colour camera, binocular
+     * device); the device's status, or -80000 for any other family.
+     */
     virtual int QueryQMatrix(double* pQ) = 0;
     /**
      * nLength bytes from the start of the kernel-data area (262,144 bytes) of a

@@ -133,7 +133,7 @@ bool FinishPackage(std::FILE* pFile, bool bOk, const char* pszPath)
 }
 
 /** The value of a key line: after the first "=", from the first non-blank up to the next blank. */
-std::string QueryKeyData(const char* pszLine)
+std::string _QueryKeyData(const char* pszLine)
 {
     const char* p = std::strchr(pszLine, '=');
     if (p == nullptr) return std::string();
@@ -183,7 +183,7 @@ bool CQsUpdatePackageSuite::ReadPackageInfo(const char* pszInfoFile, SQsPackageI
             continue;
         }
         if (!bGlobal) continue;
-        const std::string strValue = QueryKeyData(szLine);
+        const std::string strValue = _QueryKeyData(szLine);
         if (std::strstr(szLine, "Project") != nullptr) {
             if (strValue.size() < sizeof(info.szProject)) std::memcpy(info.szProject, strValue.c_str(), strValue.size() + 1);
         } else if (std::strstr(szLine, "Version") != nullptr) {

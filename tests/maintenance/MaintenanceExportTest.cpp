@@ -7,6 +7,7 @@
 #include "QsDebugUtils.h"
 #include "api/QsDxDebugDump.h"
 #include "core/QsSDKAppHelper.h"
+#include "sim/QsSimCalibration.h"
 
 namespace {
 
@@ -555,26 +556,285 @@ TEST_F(CQsMaintenanceExportTest, DumpNeverLeavesTheCallersFolder)
     EXPECT_EQ(std::string(vecVictim.begin(), vecVictim.end()), "keep me");
 }
 
-/** The same sensor with a colour camera. */
-class CQsColorDumpTest : public CQsMaintenanceExportTest
+/**
+ * The same sensor with a colour camera, calibration records (map steps 4 x 4,
+ * stereo and colour maps), C-mode calibration (capability bit 16) and sparse
+ * maps (bit 23), each filled with known values.
+ */
+class CQsFullDumpTest : public CQsMaintenanceExportTest
 {
 protected:
     void SetUp() override
     {
         m_param.bColorCamera = true;
+        m_param.nCapability = (1u << 16) | (1u << 23);
         CQsMaintenanceExportTest::SetUp();
+        if (HasFatalFailure()) return;
+        QsSimCalibration::Install(m_sim, s_nWidth, s_nHeight);
+        CQsSimRegisterMap& regs = m_sim.Registers();
+        regs.WriteU32(0x600004, 7); // the first automatic register of the algorithm parameters
+        double arrCModeQ[16];
+        for (int i = 0; i < 16; ++i)
+            arrCModeQ[i] = 0.5 * i - 2.0;
+        regs.Write(0x300200, reinterpret_cast<const unsigned char*>(arrCModeQ), sizeof(arrCModeQ));
+        const float arrSync[5] = {0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
+        unsigned char arrBlock[24];
+        std::memcpy(arrBlock, arrSync, 20);
+        const uint32_t nWord = 10;
+        std::memcpy(arrBlock + 20, &nWord, 4);
+        regs.Write(0x10011C, arrBlock, sizeof(arrBlock));
+        // Sparse maps: 16 floats a line; the interpolated ones ((8 / 4 + 1) lines) in registers,
+        // the plain and C-mode ones (8 lines) in data areas.
+        regs.Define(0x700050, 3 * 64, Floats(3, 0.0f).data());
+        regs.Define(0x700054, 3 * 64, Floats(3, 1000.0f).data());
+        m_sim.Store().SetArea(0x11000000, Bytes(Floats(8, 100.0f)));
+        m_sim.Store().SetArea(0x11100000, Bytes(Floats(8, 200.0f)));
+        m_sim.Store().SetArea(0x16000000, Bytes(Floats(8, 300.0f)));
+        m_sim.Store().SetArea(0x16100000, Bytes(Floats(8, 400.0f)));
+        // C-mode maps at half width (8 x 8 pixels): pixel p of the left map holds (1024 p, -1), of the right
+        // map (-1, 512 p).
+        std::vector<int32_t> vecLeft;
+        std::vector<int32_t> vecRight;
+        for (int32_t p = 0; p < 64; ++p) {
+            vecLeft.insert(vecLeft.end(), {1024 * p, -1});
+            vecRight.insert(vecRight.end(), {-1, 512 * p});
+        }
+        m_sim.Store().SetArea(0x0E000000, Bytes(vecLeft));
+        m_sim.Store().SetArea(0x0F000000, Bytes(vecRight));
+    }
+    /** nLines lines of 16 floats: line n, entry k holds fBase + 16 n + k. */
+    static std::vector<float> Floats(uint32_t nLines, float fBase)
+    {
+        std::vector<float> vec;
+        for (uint32_t i = 0; i < nLines * 16; ++i)
+            vec.push_back(fBase + static_cast<float>(i));
+        return vec;
+    }
+    template <class T> static std::vector<unsigned char> Bytes(const std::vector<T>& vec)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(vec.data());
+        return std::vector<unsigned char>(p, p + vec.size() * sizeof(T));
+    }
+    /** The text lines of a file. */
+    static std::vector<std::string> Lines(const std::string& strPath)
+    {
+        const std::vector<unsigned char> vec = QsReadHostFile(strPath);
+        std::vector<std::string> vecLines;
+        std::string strLine;
+        for (unsigned char c : vec) {
+            if (c != '\n') {
+                strLine += static_cast<char>(c);
+                continue;
+            }
+            vecLines.push_back(strLine);
+            strLine.clear();
+        }
+        return vecLines;
+    }
+    /** The line of 16 sparse values fFirst, fFirst + 1, ..., each followed by a blank. */
+    static std::string SparseLine(int nFirst)
+    {
+        std::string str;
+        for (int k = 0; k < 16; ++k)
+            str += std::to_string(nFirst + k) + " ";
+        return str;
     }
 };
 
-TEST_F(CQsColorDumpTest, ColourCameraAddsItsMapToTheCallersFolder)
+TEST_F(CQsFullDumpTest, EverySectionHoldsTheSensorsValues)
 {
     Open();
-    EXPECT_EQ(QsDx_QueryDeviceDebugDataTotleSize(m_hDevice), 128u + s_nWidth * s_nHeight * (4u + 16u));
+    // 128 + colour map 16 x 8 x 4 + two forward maps and the C-mode term of 16 x 8 x 8 each
+    // + sparse maps 8 x 64 and (8 / 4 + 1) x 64 = 128 + 512 + 3072 + 512 + 192.
+    const unsigned int nTotal = 4416;
+    EXPECT_EQ(QsDx_QueryDeviceDebugDataTotleSize(m_hDevice), nTotal);
+    // Six significant digits: the last interpolated left value 1234567.0 reads "1.23457e+06", 0.1 "0.1".
+    std::vector<float> vecIntp = Floats(3, 0.0f);
+    vecIntp[46] = 0.1f;
+    vecIntp[47] = 1234567.0f;
+    m_sim.Registers().Write(0x700050, Bytes(vecIntp).data(), 3 * 64);
+    CQsDumpProgress progress;
+    ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, m_folder.Path().c_str(), &progress, 0.0), 0);
+    const std::string strDevice = m_folder.File("SN1234") + "/";
+
+    const std::vector<std::string> vecAlgo = Lines(strDevice + "AlgoParamFile.txt");
+    ASSERT_FALSE(vecAlgo.empty());
+    EXPECT_EQ(vecAlgo[0], "keXilinxReg_Algo_SupportSS : 7");
+
+    // The colour map of the 64 x 48 colour camera is stored column by column, entry u x 48 + v holding
+    // (u + 1, v); the dump reads its first 16 x 8 entries and writes one a line, in the order read.
+    const std::vector<std::string> vecCenter = Lines(m_folder.File("ForwardMapDataCenter.txt"));
+    ASSERT_EQ(vecCenter.size(), 128u);
+    EXPECT_EQ(vecCenter[0], "1, 0");
+    EXPECT_EQ(vecCenter[47], "1, 47");
+    EXPECT_EQ(vecCenter[48], "2, 0");
+    EXPECT_EQ(vecCenter[127], "3, 31");
+
+    float arrCam[4] = {};
+    float arrRT[12] = {};
+    ASSERT_EQ(QsDebugUtils::LoadRGBCalibParam((strDevice + "RGBCalibParam.txt").c_str(), arrCam, arrRT), 0);
+    const float arrCamWant[4] = {100.0f, 32.0f, 100.0f, 24.0f};
+    const float arrRTWant[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(std::memcmp(arrCam, arrCamWant, sizeof(arrCam)), 0);
+    EXPECT_EQ(std::memcmp(arrRT, arrRTWant, sizeof(arrRT)), 0);
+    float fValue = 0.0f;
+    float arrFirst[2] = {};
+    float arrSecond[2] = {};
+    unsigned int nWord = 0;
+    ASSERT_EQ(
+        QsDebugUtils::LoadRGBASyncParam((strDevice + "RGBASyncParam.txt").c_str(), fValue, arrFirst, arrSecond, nWord),
+        0);
+    EXPECT_EQ(fValue, 0.5f);
+    EXPECT_EQ(arrFirst[0], 1.0f);
+    EXPECT_EQ(arrFirst[1], 2.0f);
+    EXPECT_EQ(arrSecond[0], 3.0f);
+    EXPECT_EQ(arrSecond[1], 4.0f);
+    EXPECT_EQ(nWord, 10u);
+
+    // Forward maps at 16 / 4 x 8 / 4 entries, column by column as stored: entry (i, j) is the rectified
+    // pixel (4 i, 4 j); the left map sends it to (4 i + 16, 4 j + 8), the right one to (2 i + 100, 4 j + 8).
+    const std::vector<std::string> vecLeft = Lines(strDevice + "ForwardMapDataLeft.txt");
+    const std::vector<std::string> vecRight = Lines(strDevice + "ForwardMapDataRight.txt");
+    const std::vector<std::string> vecLeftWant = {
+        "16.000000, 8.000000", "16.000000, 12.000000", "20.000000, 8.000000", "20.000000, 12.000000",
+        "24.000000, 8.000000", "24.000000, 12.000000", "28.000000, 8.000000", "28.000000, 12.000000"};
+    const std::vector<std::string> vecRightWant = {
+        "100.000000, 8.000000", "100.000000, 12.000000", "102.000000, 8.000000", "102.000000, 12.000000",
+        "104.000000, 8.000000", "104.000000, 12.000000", "106.000000, 8.000000", "106.000000, 12.000000"};
+    EXPECT_EQ(vecLeft, vecLeftWant);
+    EXPECT_EQ(vecRight, vecRightWant);
+
+    double arrQ[16] = {};
+    ASSERT_EQ(QsMatrixUtils::LoadQMatrix((strDevice + "ForeCModeQMatrix.xml").c_str(), arrQ), 0);
+    EXPECT_EQ(arrQ[0], -2.0);
+    EXPECT_EQ(arrQ[5], 0.5);
+    EXPECT_EQ(arrQ[15], 5.5);
+    const std::vector<std::string> vecCLeft = Lines(strDevice + "ForwardCModeMapDataLeft.txt");
+    const std::vector<std::string> vecCRight = Lines(strDevice + "ForwardCModeMapDataRight.txt");
+    ASSERT_EQ(vecCLeft.size(), 64u);
+    ASSERT_EQ(vecCRight.size(), 64u);
+    EXPECT_EQ(vecCLeft[0], "0.000000, -1");
+    EXPECT_EQ(vecCLeft[63], "63.000000, -1");
+    EXPECT_EQ(vecCRight[3], "-1, 1.500000");
+
+    // Sparse maps, 16 values a line in six significant digits.
+    struct SQsSparseCase
+    {
+        const char* pszName;
+        size_t nLines;
+        int arrFirst[3]; ///< the first values of line 0, line 1 and the last line
+    };
+    const SQsSparseCase arrSparse[] = {
+        {"fittingMapL_Intp.txt", 3, {0, 16, 32}},     {"fittingMapR_Intp.txt", 3, {1000, 1016, 1032}},
+        {"fittingMapL.txt", 8, {100, 116, 212}},      {"fittingMapR.txt", 8, {200, 216, 312}},
+        {"fittingCModeMapL.txt", 8, {300, 316, 412}}, {"fittingCModeMapR.txt", 8, {400, 416, 512}}};
+    for (const SQsSparseCase& c : arrSparse) {
+        const std::vector<std::string> vec = Lines(strDevice + c.pszName);
+        ASSERT_EQ(vec.size(), c.nLines) << c.pszName;
+        EXPECT_EQ(vec[0], SparseLine(c.arrFirst[0])) << c.pszName;
+        EXPECT_EQ(vec[1], SparseLine(c.arrFirst[1])) << c.pszName;
+        const bool bEdited = std::strcmp(c.pszName, "fittingMapL_Intp.txt") == 0;
+        EXPECT_EQ(vec.back(),
+                  bEdited ? "32 33 34 35 36 37 38 39 40 41 42 43 44 45 0.1 1.23457e+06 " : SparseLine(c.arrFirst[2]))
+            << c.pszName;
+    }
+    EXPECT_FALSE(Exists(strDevice + "AlgoSwingPlaneTable.txt"));
+    EXPECT_TRUE(Exists(strDevice + "Other.txt"));
+
+    // Interval 0: the matrix, 8 colour-map rows (64 bytes each), 2 + 2 forward-map rows (32), 8 + 8
+    // C-mode rows (64), 3 + 8 + 8 sparse lines (128), then the forced report with done = total.
+    ASSERT_EQ(progress.vecReports.size(), 1u + 8u + 4u + 16u + 19u + 1u);
+    EXPECT_EQ(progress.vecReports[0].first, 128u);
+    EXPECT_EQ(progress.vecReports[8].first, 128u + 8u * 64u);
+    EXPECT_EQ(progress.vecReports[12].first, 640u + 4u * 32u);
+    EXPECT_EQ(progress.vecReports[28].first, 768u + 16u * 64u);
+    EXPECT_EQ(progress.vecReports[47].first, 1792u + 19u * 128u);
+    EXPECT_EQ(progress.vecReports.back(), std::make_pair(nTotal, nTotal));
+}
+
+TEST_F(CQsFullDumpTest, CancelInTheCModeMapAndAFailedSyncRead)
+{
+    Open();
+    // Without the colour-sync block the dump goes on and ends with the sensor's status.
+    m_sim.Registers().Remove(0x10011C);
+    CQsDumpProgress progress;
+    progress.nCancelAfter = 1 + 8 + 4 + 2; // the matrix, the colour map, the forward maps, two C-mode rows
+    EXPECT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, m_folder.Path().c_str(), &progress, 0.0),
+              CQsSimSensor::s_nErrNoRegister);
+    const std::string strDevice = m_folder.File("SN1234") + "/";
+    EXPECT_FALSE(Exists(strDevice + "RGBASyncParam.txt"));
+    EXPECT_TRUE(Exists(strDevice + "RGBCalibParam.txt"));
+    EXPECT_EQ(LineCount(strDevice + "ForwardCModeMapDataLeft.txt"), 3u * 8u);
+    EXPECT_FALSE(Exists(strDevice + "ForwardCModeMapDataRight.txt"));
+    EXPECT_FALSE(Exists(strDevice + "fittingMapL_Intp.txt"));
+    EXPECT_FALSE(Exists(strDevice + "Other.txt"));
+
+    // A sparse map that cannot be read skips its pair and nothing else.
+    m_sim.Registers().Remove(0x700054);
+    CQsTempFolder second;
+    ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, second.Path().c_str(), nullptr, 0.0), CQsSimSensor::s_nErrNoRegister);
+    EXPECT_FALSE(Exists(second.File("SN1234/fittingMapL_Intp.txt")));
+    EXPECT_FALSE(Exists(second.File("SN1234/fittingMapR_Intp.txt")));
+    EXPECT_EQ(LineCount(second.File("SN1234/fittingMapL.txt")), 8u);
+    EXPECT_TRUE(Exists(second.File("SN1234/Other.txt")));
+}
+
+TEST_F(CQsFullDumpTest, AMapStepOfZeroGivesEmptyForwardMaps)
+{
+    m_sim.Registers().WriteU32(0x710030, 0);
+    Open();
     ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, m_folder.Path().c_str(), nullptr, 0.0), 0);
-    // The colour map is not readable from this sensor's calibration store: the file stays empty.
-    EXPECT_TRUE(Exists(m_folder.File("ForwardMapDataCenter.txt")));
-    EXPECT_EQ(LineCount(m_folder.File("ForwardMapDataCenter.txt")), 0u);
-    EXPECT_FALSE(Exists(m_folder.File("SN1234/ForwardMapDataCenter.txt")));
+    const std::string strDevice = m_folder.File("SN1234") + "/";
+    ASSERT_TRUE(Exists(strDevice + "ForwardMapDataLeft.txt"));
+    EXPECT_EQ(LineCount(strDevice + "ForwardMapDataLeft.txt"), 0u);
+    EXPECT_EQ(LineCount(strDevice + "ForwardMapDataRight.txt"), 0u);
+    EXPECT_EQ(LineCount(strDevice + "ForwardCModeMapDataLeft.txt"), 64u); // not scaled
+    EXPECT_TRUE(Exists(strDevice + "Other.txt"));
+}
+
+TEST_F(CQsFullDumpTest, ALinkInTheAlgorithmFilesPlaceIsNotFollowed)
+{
+    Open();
+    CQsTempFolder outside;
+    const std::string strVictim = outside.WriteText("victim.txt", "keep me");
+    ASSERT_EQ(::mkdir(m_folder.File("SN1234").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(strVictim.c_str(), m_folder.File("SN1234/AlgoParamFile.txt").c_str()), 0);
+    ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, m_folder.Path().c_str(), nullptr, 0.0), 0);
+    const std::vector<unsigned char> vecVictim = QsReadHostFile(strVictim);
+    EXPECT_EQ(std::string(vecVictim.begin(), vecVictim.end()), "keep me");
+}
+
+TEST(CQsDebugDumpTextTest, ColourFilesThatDoNotHoldTheirValuesAreRefused)
+{
+    CQsTempFolder folder;
+    struct SQsCase
+    {
+        const char* pszText;
+        bool bCalib; ///< a colour calibration file (else a colour-sync file)
+    };
+    const SQsCase arrCases[] = {
+        {"CamInfo=1 2 3\nRTMatrix=1 0 0 0 0 1 0 0 0 0 1 0\n", true}, // three values for four
+        {"CamInfo=1 2 3 4 5\nRTMatrix=1 0 0 0 0 1 0 0 0 0 1 0\n", true},
+        {"CamInfo=1 2 3 4\n", true},
+        {"CamInfo=1 2 x 4\nRTMatrix=1 0 0 0 0 1 0 0 0 0 1 0\n", true},
+        {"Value=0.5\nFirst=1 2\nSecond=3 4\n", false},
+        {"Value=0.5\nFirst=1 2\nSecond=3 4\nWord=-\n", false},
+        {"Value=0.5\nFirst=1\nSecond=3 4\nWord=1\n", false},
+        {"", false},
+    };
+    for (const SQsCase& c : arrCases) {
+        const std::string strPath = folder.WriteText("file.txt", c.pszText);
+        float arrA[12] = {9, 9, 9, 9};
+        float arrB[12] = {9, 9};
+        float fValue = 9.0f;
+        unsigned int nWord = 9;
+        const int nRet = c.bCalib ? QsDebugUtils::LoadRGBCalibParam(strPath.c_str(), arrA, arrB)
+                                  : QsDebugUtils::LoadRGBASyncParam(strPath.c_str(), fValue, arrA, arrB, nWord);
+        EXPECT_EQ(nRet, -1) << c.pszText;
+        EXPECT_EQ(arrA[0], 9.0f) << c.pszText; // outputs untouched
+        EXPECT_EQ(nWord, 9u) << c.pszText;
+    }
+    EXPECT_EQ(QsDebugUtils::LoadRGBCalibParam(folder.File("missing").c_str(), nullptr, nullptr), -1);
 }
 
 TEST(CQsDebugDumpTextTest, MapLinesInPixels)

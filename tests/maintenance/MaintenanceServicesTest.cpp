@@ -2,6 +2,10 @@
 // the core-data reader.
 #include "tests/maintenance/MaintenanceSimFixture.h"
 
+#include "bivane/BivaneTestUtil.h"
+#include "core/QsCorvaneEyeDevice.h"
+#include "core/QsSDKAppHelper.h"
+
 #include "services/QsDeviceCoreDataReader.h"
 #include "services/QsDeviceSensorInterface.h"
 #include "services/QsOrdaneProductInterface.h"
@@ -163,6 +167,71 @@ TEST_F(CQsMaintenanceServicesTest, CoreDataReader)
     EXPECT_EQ(pNull->QueryKernelData(vecRead.data(), 16, nullptr), -80000);
     QsSafeRelease(&pNull);
     pOther->Release();
+
+    // A colour camera of the colour-camera plug-in answers through its own interface.
+    class CQsColourCamera : public IQsCorvaneEyeDevice
+    {
+    public:
+        int GetQMatrix(double* pQ) override
+        {
+            for (int i = 0; i < 16; ++i)
+                pQ[i] = i + 0.25;
+            return 0;
+        }
+    };
+    CQsColourCamera* pCamera = new CQsColourCamera();
+    ASSERT_TRUE(QsCreateDeviceCoreDataReader(pCamera, &pNull));
+    ASSERT_EQ(pNull->QueryQMatrix(arrQ), 0);
+    EXPECT_EQ(arrQ[0], 0.25);
+    EXPECT_EQ(arrQ[15], 15.25);
+    EXPECT_EQ(pNull->QueryKernelData(vecRead.data(), 16, nullptr), -80000);
+    QsSafeRelease(&pNull);
+    pCamera->Release();
+}
+
+/** The reader that QsDx_QueryDeviceData hands out for the binocular device of the device plug-in. */
+TEST(CQsCoreDataReaderTest, BinocularDeviceAnswersThroughItsOwnInterface)
+{
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    void* hDevice = nullptr;
+    OpenSimulatedBivane(&hDevice);
+    if (hDevice == nullptr) {
+        QsDx_Destroy();
+        return;
+    }
+    SQsVideoResolution res{};
+    {
+        CQsAutoRelease<IQsDevice> spDevice;
+        ASSERT_TRUE(QsSDKAppHelper::QueryDevice(hDevice, spDevice.Receive()));
+        ASSERT_EQ(spDevice->GetResolution(res), 0);
+    }
+    void* pOut = nullptr;
+    ASSERT_EQ(QsDx_QueryDeviceData(hDevice, &pOut), 0);
+    auto* pReader = static_cast<IQsDeviceCoreDataReader*>(pOut);
+    // The simulated pair: f = 1000 px, b = 100 mm, principal point in the image centre,
+    // Q = [1 0 0 -w/2; 0 1 0 -h/2; 0 0 0 1000; 0 0 1/100 0].
+    double arrQ[16] = {};
+    ASSERT_EQ(pReader->QueryQMatrix(arrQ), 0);
+    const double arrWant[16] = {1, 0, 0, -res.nWidth / 2.0, 0, 1, 0, -res.nHeight / 2.0, 0, 0, 0, 1000, 0, 0, 0.01, 0};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_DOUBLE_EQ(arrQ[i], arrWant[i]) << i;
+    unsigned char arrBuffer[16] = {};
+    EXPECT_EQ(pReader->QueryKernelData(arrBuffer, sizeof(arrBuffer), nullptr), -80000);
+    pReader->Release();
+
+    // The laser-sensor maintenance functions on a binocular handle answer with their frames' codes.
+    EXPECT_EQ(QsDx_GetProjectType(hDevice), 0);
+    EXPECT_EQ(QsDx_QueryCurDataMode(hDevice), 0);
+    EXPECT_EQ(QsDx_OnlyTransOriImage(hDevice, 1), -79995);
+    EXPECT_EQ(QsDx_WriteDebugRegister(hDevice, 0x100, 1), -79995);
+    EXPECT_EQ(QsDx_SwitchTessilImageDataMode(hDevice, 1), -80000);
+    EXPECT_EQ(QsDx_EnableSwingDebugMode(hDevice, 1), -80000);
+    int nStatus = 0;
+    EXPECT_EQ(QsDx_GetRTCStatus(hDevice, &nStatus), 0);
+    EXPECT_EQ(nStatus, -80000);
+    QsDx_CloseDevice(hDevice);
+    QsDx_Destroy();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Debug-file writers and readers of dump and emulation folders: the 4 x 4
-// reprojection matrix and the scan-settings record.
+// reprojection matrix, the scan-settings record, the colour camera's
+// calibration and its asynchronous colour-sync block.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,20 @@ struct OtherParam
 int SaveOtherParam(const char* pszPath, int nWidth, int nHeight, const OtherParam& param);
 /** Reads what SaveOtherParam wrote; 0, or -1 (outputs untouched) when a key is missing. */
 int LoadOtherParam(const char* pszPath, int& nWidth, int& nHeight, OtherParam& param);
+
+/**
+ * Writes the colour camera's calibration: fu, cu, fv, cv (4 floats, pixels)
+ * and its 3 x 4 projection (12 floats, row after row, translation in mm) as
+ * key=value lines; 0, or -1 for a null array or a file that cannot be written.
+ */
+int SaveRGBCalibParam(const char* pszPath, const float* pCamInfo, const float* pRT);
+/** Reads what SaveRGBCalibParam wrote; 0, or -1 (outputs untouched) for a missing or malformed file. */
+int LoadRGBCalibParam(const char* pszPath, float* pCamInfo, float* pRT);
+
+/** Writes the asynchronous colour-sync block (a value, two pairs, a word); 0 or -1. */
+int SaveRGBASyncParam(const char* pszPath, float fValue, const float* pFirst, const float* pSecond, unsigned int nWord);
+/** Reads what SaveRGBASyncParam wrote; 0, or -1 (outputs untouched) for a missing or malformed file. */
+int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord);
 
 /**
  * Opens pszPath for writing (created or truncated) without following a

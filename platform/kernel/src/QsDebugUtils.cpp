@@ -39,7 +39,95 @@ bool ReadKeys(const char* pszPath, std::map<std::string, std::string>& mapKeys)
     return true;
 }
 
+/** "key=v0 v1 ..." with each float in a form that reads back exactly. */
+void PutFloats(std::FILE* pFile, const char* pszKey, const float* pValues, int nCount)
+{
+    std::fprintf(pFile, "%s=", pszKey);
+    for (int i = 0; i < nCount; ++i)
+        std::fprintf(pFile, i == 0 ? "%.9g" : " %.9g", static_cast<double>(pValues[i]));
+    std::fprintf(pFile, "\n");
+}
+
+/** Exactly nCount floats of a key's text; false for fewer, more or a text that is not a number. */
+bool GetFloats(const std::map<std::string, std::string>& mapKeys, const char* pszKey, float* pValues, int nCount)
+{
+    const auto it = mapKeys.find(pszKey);
+    if (it == mapKeys.end()) return false;
+    const char* p = it->second.c_str();
+    for (int i = 0; i < nCount; ++i) {
+        char* pEnd = nullptr;
+        pValues[i] = std::strtof(p, &pEnd);
+        if (pEnd == p) return false;
+        p = pEnd;
+    }
+    while (*p == ' ')
+        ++p;
+    return *p == '\0';
+}
+
+int CloseWritten(std::FILE* pFile)
+{
+    const bool bOk = std::ferror(pFile) == 0;
+    return std::fclose(pFile) == 0 && bOk ? 0 : -1;
+}
+
 } // namespace
+
+int SaveRGBCalibParam(const char* pszPath, const float* pCamInfo, const float* pRT)
+{
+    if (pCamInfo == nullptr || pRT == nullptr) return -1;
+    std::FILE* pFile = OpenNoFollow(pszPath);
+    if (pFile == nullptr) return -1;
+    PutFloats(pFile, "CamInfo", pCamInfo, 4);
+    PutFloats(pFile, "RTMatrix", pRT, 12);
+    return CloseWritten(pFile);
+}
+
+int LoadRGBCalibParam(const char* pszPath, float* pCamInfo, float* pRT)
+{
+    std::map<std::string, std::string> mapKeys;
+    if (pCamInfo == nullptr || pRT == nullptr || !ReadKeys(pszPath, mapKeys)) return -1;
+    float arrCam[4];
+    float arrRT[12];
+    if (!GetFloats(mapKeys, "CamInfo", arrCam, 4) || !GetFloats(mapKeys, "RTMatrix", arrRT, 12)) return -1;
+    std::memcpy(pCamInfo, arrCam, sizeof(arrCam));
+    std::memcpy(pRT, arrRT, sizeof(arrRT));
+    return 0;
+}
+
+int SaveRGBASyncParam(const char* pszPath, float fValue, const float* pFirst, const float* pSecond, unsigned int nWord)
+{
+    if (pFirst == nullptr || pSecond == nullptr) return -1;
+    std::FILE* pFile = OpenNoFollow(pszPath);
+    if (pFile == nullptr) return -1;
+    PutFloats(pFile, "Value", &fValue, 1);
+    PutFloats(pFile, "First", pFirst, 2);
+    PutFloats(pFile, "Second", pSecond, 2);
+    std::fprintf(pFile, "Word=%u\n", nWord);
+    return CloseWritten(pFile);
+}
+
+int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord)
+{
+    std::map<std::string, std::string> mapKeys;
+    if (pFirst == nullptr || pSecond == nullptr || !ReadKeys(pszPath, mapKeys)) return -1;
+    float fRead = 0.0f;
+    float arrFirst[2];
+    float arrSecond[2];
+    if (!GetFloats(mapKeys, "Value", &fRead, 1) || !GetFloats(mapKeys, "First", arrFirst, 2) ||
+        !GetFloats(mapKeys, "Second", arrSecond, 2) || mapKeys.count("Word") == 0) {
+        return -1;
+    }
+    const std::string& strWord = mapKeys["Word"];
+    char* pEnd = nullptr;
+    const unsigned long nRead = std::strtoul(strWord.c_str(), &pEnd, 10);
+    if (strWord.empty() || *pEnd != '\0' || nRead > 0xFFFFFFFFul) return -1;
+    fValue = fRead;
+    std::memcpy(pFirst, arrFirst, sizeof(arrFirst));
+    std::memcpy(pSecond, arrSecond, sizeof(arrSecond));
+    nWord = static_cast<unsigned int>(nRead);
+    return 0;
+}
 
 int SaveOtherParam(const char* pszPath, int nWidth, int nHeight, const OtherParam& param)
 {
