@@ -133,14 +133,18 @@ std::string Describe(const SQsConfigEntryInfo& entry)
     return std::to_string(entry.nTag) + " (" + entry.pszName + ")";
 }
 
+/** The registers of a sensor with every option that differ from the profile's. */
+void DefineFullRegisters(CQsSimSensor& sim)
+{
+    sim.Registers().DefineU32(0x40030C, 640); // side-capture exposure, which the colour profile leaves out
+}
+
 class CQsConfigRoundTripTest : public CQsConfigTest
 {
 protected:
     void OpenFull()
     {
-        Open(FullProfile(), true, true, [this] {
-            m_sim.Registers().DefineU32(0x40030C, 640); // side-capture exposure, which this profile leaves out
-        });
+        Open(FullProfile(), true, true, [this] { DefineFullRegisters(m_sim); });
         m_sim.Registers().WriteU32(0x521060, 1000); // a channel-3 frequency the sensor takes back
     }
     /**
@@ -266,4 +270,49 @@ TEST_F(CQsConfigRoundTripTest, EverySettingComesBackFromNamedDefaultAndFile)
     const std::string strAgain = File("again.cfg");
     ASSERT_EQ(QsDx_SaveUserConfigToFile(m_hDevice, strAgain.c_str(), vecExt.data(), static_cast<int>(vecExt.size())), 0);
     EXPECT_EQ(QsReadFileBytes(strAgain), QsReadFileBytes(strFile));
+}
+
+TEST_F(CQsConfigRoundTripTest, ARecordOfOneSensorLoadsIntoASpareAndIntoOneWithFewerOptions)
+{
+    OpenFull();
+    ChangeEverySetting(QsRecordValues(Snapshot()));
+    const auto mapChanged = QsRecordValues(Snapshot());
+    const std::string strFile = File("carried.cfg");
+    ASSERT_EQ(QsDx_SaveUserConfigToFile(m_hDevice, strFile.c_str(), nullptr, 0), 0);
+    const auto mapRegsChanged = Registers();
+
+    // A spare of the same kind, fresh from the factory, with a laser-line tool begun.
+    CQsSimSensor spare;
+    CQsSimDeviceProfile spareProfile;
+    CQsSimLaserScene spareScene;
+    spareProfile.Install(spare, FullProfile());
+    spareScene.Install(spare);
+    DefineFullRegisters(spare);
+    ASSERT_TRUE(spare.StartOnLoopback());
+    spare.Registers().WriteU32(0x521060, 1000);
+    void* hSpare = OpenHandle(spare, "sim-config-spare");
+    ASSERT_NE(hSpare, nullptr);
+    ASSERT_EQ(QsDx_BeginDetectLaser(hSpare), 0);
+    EXPECT_EQ(QsDx_RestoreUserConfigFromFile(hSpare, strFile.c_str(), nullptr, nullptr), 0);
+    ExpectSameSettings(mapChanged, QsRecordValues(Snapshot(nullptr, 0, hSpare)), "spare sensor");
+    EXPECT_EQ(spare.Registers().Snapshot(), mapRegsChanged);
+    QsDx_CloseDevice(hSpare);
+
+    // A sensor without swing motor, colour camera or laser-line tool: what it has is still applied,
+    // after the swing and camera sections that it passes over.
+    CQsSimSensor plain;
+    CQsSimDeviceProfile plainProfile;
+    plainProfile.Install(plain);
+    ASSERT_TRUE(plain.StartOnLoopback());
+    void* hPlain = OpenHandle(plain, "sim-config-plain");
+    ASSERT_NE(hPlain, nullptr);
+    EXPECT_EQ(QsDx_RestoreUserConfigFromFile(hPlain, strFile.c_str(), nullptr, nullptr), 0);
+    const auto mapPlain = QsRecordValues(Snapshot(nullptr, 0, hPlain));
+    EXPECT_EQ(mapPlain.count(18), 0u); // no laser-line tool: its entries are neither written nor applied
+    EXPECT_EQ(mapPlain.at(2002), std::vector<unsigned char>{0});
+    for (uint32_t nTag : {2u, 13u, 1005u, 1015u, 6004u, 6040u, 7006u, 7007u}) {
+        ASSERT_EQ(mapPlain.count(nTag), 1u) << nTag;
+        EXPECT_EQ(mapPlain.at(nTag), mapChanged.at(nTag)) << "entry " << nTag;
+    }
+    QsDx_CloseDevice(hPlain);
 }

@@ -138,22 +138,28 @@ protected:
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-config-key");
-        SQsDxOpenDeviceParam open;
-        open.nResolution = 1;
-        int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &open, &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        m_hDevice = OpenHandle(m_sim, "sim-config-key");
+        ASSERT_NE(m_hDevice, nullptr);
         if (bLaserTool) {
             ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
         }
     }
+    static void* OpenHandle(CQsSimSensor& sim, const char* pszKey)
+    {
+        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(sim.GetAddress(), pszKey);
+        SQsDxOpenDeviceParam open;
+        open.nResolution = 1;
+        int nErr = 1;
+        void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &open, &nErr);
+        EXPECT_NE(hDevice, nullptr) << nErr;
+        return hDevice;
+    }
     std::string File(const char* pszName) const { return m_strDir + "/" + pszName; }
     /** The record of the sensor's current settings (through the file export). */
-    std::vector<unsigned char> Snapshot(const void* pExt = nullptr, int nExt = 0)
+    std::vector<unsigned char> Snapshot(const void* pExt = nullptr, int nExt = 0, void* hDevice = nullptr)
     {
         const std::string strPath = File("snapshot.cfg");
-        EXPECT_EQ(QsDx_SaveUserConfigToFile(m_hDevice, strPath.c_str(), pExt, nExt), 0);
+        EXPECT_EQ(QsDx_SaveUserConfigToFile(hDevice != nullptr ? hDevice : m_hDevice, strPath.c_str(), pExt, nExt), 0);
         return QsReadFileBytes(strPath);
     }
     /** Applies a record through the file import. */
