@@ -142,8 +142,10 @@ int CQsParameterConfig::RestoreUserSetting(const char* pszName, void** ppExtData
 {
     if (m_pIDevice == nullptr) return s_nErrNotLaser;
     if (pszName == nullptr) return s_nErrInvalidParam;
-    auto it = m_mapConfig.find(std::string(pszName, ::strnlen(pszName, s_nNameSize)));
-    if (it == m_mapConfig.end() || ::strnlen(pszName, s_nNameSize) >= s_nNameSize) return s_nErrNotListed;
+    // A listed name has at most 63 characters: a longer one is never read past its 64th byte.
+    if (::strnlen(pszName, s_nNameSize) >= s_nNameSize) return s_nErrNotListed;
+    auto it = m_mapConfig.find(pszName);
+    if (it == m_mapConfig.end()) return s_nErrNotListed;
     return RestoreUserSetting(it->second.nSlot, ppExtData, pnExtSize);
 }
 
