@@ -166,15 +166,8 @@ protected:
         }
         // The supports go first in their group, as the record writes them.
         for (uint32_t nSupport : {4002u, 4004u, 4023u, 4044u, 4065u, 4086u}) vecEntries.push_back({nSupport, {1}});
-        // Every section keeps its markers: a reader ends on the first tag past its section and consumes it.
-        for (uint32_t nMarker : {1u, 1000u, 1001u, 2000u, 2001u, 3000u, 3001u, 4000u, 4001u, 5000u, 5001u, 6000u,
-                                 6001u, 7000u, 7001u, 8000u, 8001u, 9000u})
-            vecEntries.push_back({nMarker, {}});
         for (const auto& item : mapWanted) vecEntries.push_back({item.first, item.second});
-        // Sorted by tag, every entry lies inside its section.
-        std::stable_sort(vecEntries.begin(), vecEntries.end(),
-                  [](const SQsRecordEntry& a, const SQsRecordEntry& b) { return a.nTag < b.nTag; });
-        EXPECT_EQ(Apply(QsBuildRecord(vecEntries)), 0);
+        EXPECT_EQ(Apply(QsBuildRecord(QsWithSectionMarkers(vecEntries))), 0);
         return mapWanted;
     }
     /** Every applied entry of the list has the same value in both records; failures name the entry. */

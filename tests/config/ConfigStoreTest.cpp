@@ -439,3 +439,50 @@ TEST_F(CQsConfigStoreTest, ExportedFunctionsCheckTheLibraryAndTheHandle)
     EXPECT_EQ(QsDx_SaveDefaultConfig(&nUnknown, nullptr, 0), -79995);
     EXPECT_EQ(QsDx_ReadConfigNameList(m_hDevice, vecInfos.data(), nullptr), 0);
 }
+
+TEST_F(CQsConfigStoreTest, LightSettingsNeedSupportOnBothSidesAndRegisterEntriesTheirFourBytes)
+{
+    Open(SQsSimDeviceProfileParam(), false);
+    auto fnU32 = [](uint32_t n) {
+        std::vector<unsigned char> vec(4);
+        std::memcpy(vec.data(), &n, 4);
+        return vec;
+    };
+    auto fnStrobeRecord = [&](unsigned char bySupport) {
+        return QsBuildRecord(QsWithSectionMarkers({{4022, {}}, {4023, {bySupport}}, {4026, fnU32(77)}, {4042, {}}}));
+    };
+    auto fnStrobeTimeWrites = [this] {
+        size_t n = 0;
+        for (const SQsSimRequest& r : m_sim.GetRequests(2)) n += r.Word(0) == 0x521014u ? 1 : 0;
+        return n;
+    };
+    // The sensor has no strobe output: a strobe time the record supports is not applied.
+    m_sim.Registers().WriteU32(0x521008, 0);
+    m_sim.ClearRequests();
+    EXPECT_EQ(Apply(fnStrobeRecord(1)), 0);
+    EXPECT_EQ(fnStrobeTimeWrites(), 0u);
+    // Nor where the record says the saving sensor had none.
+    m_sim.Registers().WriteU32(0x521008, 1);
+    EXPECT_EQ(Apply(fnStrobeRecord(0)), 0);
+    EXPECT_EQ(fnStrobeTimeWrites(), 0u);
+    EXPECT_EQ(Apply(fnStrobeRecord(1)), 0);
+    EXPECT_EQ(fnStrobeTimeWrites(), 1u);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x521014), 77u);
+
+    // A register entry of another length than 4 is passed over; the closing marker does not end the section.
+    const auto mapBefore = QsRecordValues(Snapshot());
+    std::vector<unsigned char> vecWinSize = mapBefore.at(6004);
+    std::vector<unsigned char> vecGapOld = mapBefore.at(6006);
+    std::vector<unsigned char> vecGapNew = vecGapOld;
+    vecGapNew[0] ^= 1;
+    // Markers of the sections before, then the register section by hand: the closing marker comes early.
+    std::vector<SQsRecordEntry> vecRecord = QsWithSectionMarkers({});
+    vecRecord.resize(12); // up to 6000
+    for (const SQsRecordEntry& e : std::vector<SQsRecordEntry>{
+             {6001, {}}, {6004, {9, 0}}, {7000, {}}, {6006, vecGapNew}, {7001, {}}, {8000, {}}})
+        vecRecord.push_back(e);
+    EXPECT_EQ(Apply(QsBuildRecord(vecRecord)), 0);
+    const auto mapAfter = QsRecordValues(Snapshot());
+    EXPECT_EQ(mapAfter.at(6004), vecWinSize);
+    EXPECT_EQ(mapAfter.at(6006), vecGapNew);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -89,6 +90,24 @@ inline std::vector<unsigned char> QsBuildRecord(const std::vector<SQsRecordEntry
     vec.insert(vec.end(), s_szGuid, s_szGuid + 38);
     vec.resize(vec.size() - vec.size() % 512 + 512, 0);
     return vec;
+}
+
+/**
+ * The entries with every section's opening and closing marker, in tag order
+ * (each entry inside its section), as the library writes a record: a reader
+ * ends on the first tag past its section and consumes that entry.
+ */
+inline std::vector<SQsRecordEntry> QsWithSectionMarkers(std::vector<SQsRecordEntry> vecEntries)
+{
+    for (uint32_t nMarker : {1u, 1000u, 1001u, 2000u, 2001u, 3000u, 3001u, 4000u, 4001u, 5000u, 5001u, 6000u, 6001u,
+                             7000u, 7001u, 8000u, 8001u, 9000u}) {
+        bool bThere = false;
+        for (const SQsRecordEntry& e : vecEntries) bThere = bThere || (e.nTag == nMarker && e.vecValue.empty());
+        if (!bThere) vecEntries.push_back({nMarker, {}});
+    }
+    std::stable_sort(vecEntries.begin(), vecEntries.end(),
+                     [](const SQsRecordEntry& a, const SQsRecordEntry& b) { return a.nTag < b.nTag; });
+    return vecEntries;
 }
 
 inline std::vector<unsigned char> QsReadFileBytes(const std::string& strPath)
