@@ -56,3 +56,9 @@ uint32_t CQsSimRegisterMap::ReadU32(uint32_t nAddress) const
     if (it != m_mapRegisters.end()) std::memcpy(&nValue, it->second.data(), std::min<size_t>(4, it->second.size()));
     return nValue;
 }
+
+std::map<uint32_t, std::vector<unsigned char>> CQsSimRegisterMap::Snapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapRegisters;
+}

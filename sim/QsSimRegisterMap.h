@@ -30,6 +30,9 @@ public:
     /** Stores the value; false when not defined or nLength differs from the width. */
     bool Write(uint32_t nAddress, const unsigned char* pData, uint32_t nLength);
 
+    /** Every register with its value (for comparing two states of the sensor). */
+    std::map<uint32_t, std::vector<unsigned char>> Snapshot() const;
+
     /** Convenience for 4-byte registers (the low bytes of a wider one). */
     uint32_t ReadU32(uint32_t nAddress) const;
     bool WriteU32(uint32_t nAddress, uint32_t nValue)
