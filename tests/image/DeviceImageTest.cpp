@@ -11,6 +11,7 @@
 #include "services/QsRGBCamera.h"
 #include "sim/QsSimCalibration.h"
 #include "sim/QsSimImages.h"
+#include "sim/QsSimStreamSource.h"
 
 #include "QsImageConvertUtils.h"
 
@@ -702,6 +703,61 @@ TEST_F(CQsDeviceImageMapTest, TheKeptColourImageOfAGrabIsRectified)
     EXPECT_EQ(kept.desc.nHeight, 32);
     EXPECT_EQ(kept.desc.nFormat, QS_SURFACE_BGR24);
     EXPECT_EQ(kept.bytes, vecExpected);
+}
+
+// ---- the colour image with the 3D data, in the sensor's stream ----
+
+class CQsDeviceImageStreamTest : public CQsDeviceImageTest
+{
+protected:
+    /** A colour camera (64 x 48) in capture mode 2 and a stream of frames with 8 x 4 image pairs. */
+    void StartStreaming(bool bTrans3DColor)
+    {
+        SQsSimDeviceProfileParam param;
+        param.bColorCamera = true;
+        param.nCaptureMode = 2;
+        StartSensor(param);
+        SQsSimStreamParam stream;
+        stream.nPoints = 4;
+        stream.nFrameRate = 200;
+        stream.nImageWidth = 8;
+        stream.nImageHeight = 4;
+        m_stream.Install(m_sim, stream);
+        RecordImages();
+        ASSERT_EQ(OpenDevice(), 0);
+        ASSERT_EQ(m_pDevice->EnableTrans3DRGBImage(bTrans3DColor ? 1 : 0), 0);
+        m_pDevice->SetNotify(m_pNotify);
+        ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+        ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 5; }));
+        m_pDevice->EndGetAutoDetect();
+    }
+
+    CQsSimStreamSource m_stream; ///< outlives the fixture's tear-down, which stops the stream
+};
+
+TEST_F(CQsDeviceImageStreamTest, SwitchedOnEveryFrameCarriesItsColourImage)
+{
+    StartStreaming(true);
+    std::lock_guard<std::mutex> lock(m_mutexSeen);
+    ASSERT_GE(m_vecLeft.size(), 5u);
+    // The first frame may have gone out before its colour image was queued; every later one has its own.
+    for (size_t i = 1; i < m_vecLeft.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_vecLeft[i].bytes, SensorPattern(0, false, 8, 4)); // the source's images are built once
+        EXPECT_EQ(m_vecRight[i].bytes, SensorPattern(0, true, 8, 4));
+        EXPECT_EQ(m_vecColor[i].desc.nWidth, 64);
+        EXPECT_EQ(m_vecColor[i].desc.nHeight, 48);
+        EXPECT_EQ(m_vecColor[i].bytes, ColorPattern(1, 64, 48)); // the camera's mosaic as it sent it
+    }
+}
+
+TEST_F(CQsDeviceImageStreamTest, SwitchedOffNoColourImageComes)
+{
+    StartStreaming(false);
+    std::lock_guard<std::mutex> lock(m_mutexSeen);
+    ASSERT_GE(m_vecLeft.size(), 5u);
+    for (const SSeenImage& color : m_vecColor) EXPECT_EQ(color.nFrame, -1);
+    EXPECT_EQ(m_vecLeft.back().bytes, SensorPattern(0, false, 8, 4));
 }
 
 } // namespace
