@@ -196,6 +196,39 @@ TEST(ImageConvert, MosaicPackedAndDeepSourcesIntoOutputFormats)
     pDeep->Release();
 }
 
+TEST(ImageConvert, ConversionAtAnotherSizeTakesTheNearestSourcePixel)
+{
+    // A 4 x 2 RG/GB mosaic of two cells: R 10, G (20 + 50) / 2 = 35, B 60 and R 30, G (40 + 70) / 2 = 55, B 80.
+    IQsSurface* pBayer = MakeSurface(4, 2, QS_SURFACE_BAYER_RG8, {10, 20, 30, 40, 50, 60, 70, 80});
+    IQsSurface* pOut = nullptr;
+    // 2 x 4: columns 0 and 1 from source columns 0 and 2 (x 4 / 2), rows from 0, 0, 1, 1.
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_BGR24, nullptr, pBayer, 2, 4, &pOut));
+    std::vector<unsigned char> expected;
+    for (int y = 0; y < 4; ++y) expected.insert(expected.end(), {60, 35, 10, 80, 55, 30});
+    EXPECT_EQ(Bytes(pOut), expected);
+    pOut->Release();
+    // The same width, three rows (0, 0, 1): whole rows.
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_BGR24, nullptr, pBayer, 4, 3, &pOut));
+    expected.clear();
+    for (int y = 0; y < 3; ++y) expected.insert(expected.end(), {60, 35, 10, 60, 35, 10, 80, 55, 30, 80, 55, 30});
+    EXPECT_EQ(Bytes(pOut), expected);
+    pOut->Release();
+    pBayer->Release();
+
+    // Grey 3 x 2 (1 2 3 / 4 5 6) into RGB at 5 x 2: columns from x 3 / 5 = 0, 0, 1, 1, 2.
+    IQsSurface* pGrey = MakeSurface(3, 2, QS_SURFACE_GRAY8, {1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_RGB24, nullptr, pGrey, 5, 2, &pOut));
+    expected.clear();
+    for (unsigned char v : {1, 1, 2, 2, 3, 4, 4, 5, 5, 6}) expected.insert(expected.end(), {v, v, v});
+    EXPECT_EQ(Bytes(pOut), expected);
+    pOut->Release();
+    // Grey at 2 x 1: source columns 0 and 1 of row 0.
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_GRAY8, nullptr, pGrey, 2, 1, &pOut));
+    EXPECT_EQ(Bytes(pOut), (std::vector<unsigned char>{1, 2}));
+    pOut->Release();
+    pGrey->Release();
+}
+
 TEST(ImageColour, GreyCardWhiteBalance)
 {
     // A grey card under a blue cast: R 100, G 120, B 150. Grey world: gains 1.2, 1, 0.8.
