@@ -945,11 +945,15 @@ private:
     void _TransformSensorImages(bool bRotate, bool bMapROI, IQsSurface* arrSurface[2]);
     /**
      * A sensor image filled out to nWidth x nHeight at its own position and rectified
-     * through the calibration map (index 1 left, 0 right) onto the calibrated rectangle
+     * through the calibration map pMap (index 1 left, 0 right) onto the calibrated rectangle
      * target; true with the new surface in *ppOut (one reference).
      */
-    bool _MapSensorImage(int nMapIndex, IQsSurface* pImage, int nWidth, int nHeight, const SQsXilROIRect& target,
-                         IQsSurface** ppOut);
+    bool _MapSensorImage(IQsMapData* pMap, int nMapIndex, IQsSurface* pImage, int nWidth, int nHeight,
+                         const SQsXilROIRect& target, IQsSurface** ppOut);
+    /** Replaces the calibration map (the old one released); callers hold m_mutexDevice. */
+    void _SwapMapData(IQsMapData* pMap);
+    /** The calibration map with a reference (null when none), for users outside the device lock. */
+    IQsMapData* _QueryMapDataRef();
     /** Replaces *ppSurface by pNew (when made), releasing the old one. */
     static void _TakeSurface(IQsSurface** ppSurface, IQsSurface* pNew);
 
@@ -1077,7 +1081,8 @@ private:
     uint32_t m_nMapStepX = 1;
     uint32_t m_nMapStepY = 1;
     // calibration map, colour points and resolutions
-    IQsMapData* m_pIMapData = nullptr;
+    IQsMapData* m_pIMapData = nullptr; ///< replaced under m_mutexDevice and m_mutexMapData
+    std::mutex m_mutexMapData;         ///< the map pointer against the process worker's reference
     unsigned char m_bLocalMapLoad = 0;
     unsigned char m_bCalcRGB2D = 0;
     CQsXilinxPointConvertor* m_pPointConvertor = nullptr;

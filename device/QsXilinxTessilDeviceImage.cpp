@@ -81,7 +81,7 @@ int CQsXilinxTessilDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, i
                 if (m_bCalibROI == 0) {
                     SQsVideoResolution res;
                     GetOriResolution(res);
-                    if (_MapSensorImage(1, pKept, res.nWidth, res.nHeight, m_arrCalibROI[0], &pMapped)) {
+                    if (_MapSensorImage(m_pIMapData, 1, pKept, res.nWidth, res.nHeight, m_arrCalibROI[0], &pMapped)) {
                         _TakeSurface(&pKept, pMapped);
                     }
                 }
@@ -374,7 +374,8 @@ void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, bool bMapROI, I
         }
     }
     if (arrSurface[0] == nullptr || arrSurface[1] == nullptr) return;
-    if (m_bSaveRawData == 0 && bMapROI && m_pIMapData != nullptr) {
+    IQsMapData* pMap = m_bSaveRawData == 0 && bMapROI ? _QueryMapDataRef() : nullptr;
+    if (pMap != nullptr) {
         const bool bSwing = _IsEnableSwingMotor();
         for (int i = 0; i < 2; ++i) {
             const int nMapIndex = i == 0 ? 1 : 0;
@@ -384,14 +385,15 @@ void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, bool bMapROI, I
                 const SQsSurfaceDesc desc = arrSurface[i]->GetDesc();
                 const SQsMapRect own{desc.nX, desc.nX + desc.nWidth, desc.nY, desc.nY + desc.nHeight};
                 SQsMapRect converted{0, 0, 0, 0};
-                if (!m_pIMapData->ConvertROI(nMapIndex, own, converted)) continue;
+                if (!pMap->ConvertROI(nMapIndex, own, converted)) continue;
                 target = {converted.nLeft, converted.nRight, converted.nTop, converted.nBottom};
             }
-            if (_MapSensorImage(nMapIndex, arrSurface[i], m_sWorkResolution.nWidth, m_sWorkResolution.nHeight, target,
-                                &pNew)) {
+            if (_MapSensorImage(pMap, nMapIndex, arrSurface[i], m_sWorkResolution.nWidth, m_sWorkResolution.nHeight,
+                                target, &pNew)) {
                 _TakeSurface(&arrSurface[i], pNew);
             }
         }
+        QsSafeRelease(&pMap);
         return;
     }
     // A scaled sensor gets its images at the scaled resolution.
@@ -404,17 +406,17 @@ void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, bool bMapROI, I
     }
 }
 
-bool CQsXilinxTessilDevice::_MapSensorImage(int nMapIndex, IQsSurface* pImage, int nWidth, int nHeight,
-                                            const SQsXilROIRect& target, IQsSurface** ppOut)
+bool CQsXilinxTessilDevice::_MapSensorImage(IQsMapData* pMap, int nMapIndex, IQsSurface* pImage, int nWidth,
+                                            int nHeight, const SQsXilROIRect& target, IQsSurface** ppOut)
 {
     *ppOut = nullptr;
-    if (pImage == nullptr || m_pIMapData == nullptr) return false;
+    if (pMap == nullptr || pImage == nullptr) return false;
     const SQsSurfaceDesc desc = pImage->GetDesc();
     const SQsMapRect source{desc.nX, desc.nX + desc.nWidth, desc.nY, desc.nY + desc.nHeight};
     IQsSurface* pFull = nullptr;
     if (!QsImageUtils::FillImage(pImage, nWidth, nHeight, m_pSurfacePool, &pFull)) return false;
     const SQsMapRect rect{target.nLeft, target.nRight, target.nTop, target.nBottom};
-    const bool bMapped = QsMatrixUtils::MapImageRoi(nMapIndex, pFull, source, rect, m_pIMapData, m_pSurfacePool, ppOut);
+    const bool bMapped = QsMatrixUtils::MapImageRoi(nMapIndex, pFull, source, rect, pMap, m_pSurfacePool, ppOut);
     QsSafeRelease(&pFull);
     return bMapped && *ppOut != nullptr;
 }
