@@ -23,6 +23,21 @@ constexpr uint32_t QsFrameIndexAt()
     return QsXilinxEyeInnerUtils::s_nPayloadOffset + CQsSimDeviceProfile::s_nSubHeaderPos;
 }
 
+/** A whole push frame on the wire (head to tail) of command nCommand around vecPayload. */
+std::vector<unsigned char> QsPushFrame(uint32_t nCommand, const std::vector<unsigned char>& vecPayload)
+{
+    SQsEthernetProtocolData data;
+    data.nOperaType = QS_ETH_OPERA_PUSH;
+    data.nCommand = nCommand;
+    data.pPayload = vecPayload.data();
+    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
+    unsigned int nLength = 0;
+    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
+    std::vector<unsigned char> vecFrame(nLength, 0);
+    QsXilinxEyeInnerUtils::PackageCommand(data, vecFrame.data(), &nLength);
+    return vecFrame;
+}
+
 } // namespace
 
 CQsSimStreamSource::~CQsSimStreamSource()
@@ -43,15 +58,7 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
     const std::vector<unsigned char> vecPayload = param.nImageWidth != 0 && param.nImageHeight != 0
                                                       ? QsSimImages::BuildImageFrame(0, 0, images)
                                                       : CQsSimLaserScene::BuildSceneFrame(scene, 0, 0);
-    SQsEthernetProtocolData data;
-    data.nOperaType = QS_ETH_OPERA_PUSH;
-    data.nCommand = QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK;
-    data.pPayload = vecPayload.data();
-    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
-    unsigned int nLength = 0;
-    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
-    m_vecFrame.assign(nLength, 0);
-    QsXilinxEyeInnerUtils::PackageCommand(data, m_vecFrame.data(), &nLength);
+    m_vecFrame = QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK, vecPayload);
     m_nTicksPerFrame = param.nFrameRate != 0
                            ? static_cast<uint32_t>(1.0 / (double(param.nFrameRate) * QS_STREAM_TICK_SECONDS))
                            : QS_STREAM_UNLIMITED_TICKS;
@@ -137,16 +144,7 @@ std::vector<unsigned char> CQsSimStreamSource::_BuildColorFrame(CQsSimSensor& si
     if (nWidth == 0 || nHeight == 0 || nWidth > 0xFFFFu || nHeight > 0xFFFFu) return {};
     const std::vector<unsigned char> vecBlock = QsSimImages::BuildColorBlock(
         10, 1, 0, static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nHeight));
-    SQsEthernetProtocolData data;
-    data.nOperaType = QS_ETH_OPERA_PUSH;
-    data.nCommand = QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH;
-    data.pPayload = vecBlock.data();
-    data.nPayloadLen = static_cast<uint32_t>(vecBlock.size());
-    unsigned int nLength = 0;
-    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
-    std::vector<unsigned char> vecFrame(nLength, 0);
-    QsXilinxEyeInnerUtils::PackageCommand(data, vecFrame.data(), &nLength);
-    return vecFrame;
+    return QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH, vecBlock);
 }
 
 void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)

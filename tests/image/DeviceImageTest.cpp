@@ -594,15 +594,8 @@ protected:
     {
         SQsSimDeviceProfileParam param;
         param.bCalibratedROI = true;
-        m_profile.Install(m_sim, param);
-        QsSimCalibration::Install(m_sim);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "device-key");
-        IQsEyeDevice* pEye = nullptr;
-        ASSERT_TRUE(QsCreateXilinxTessilDevice(info, m_pSurfacePool, m_pBlockPool, &pEye));
-        m_pDevice = dynamic_cast<CQsXilinxTessilDevice*>(pEye);
-        ASSERT_NE(m_pDevice, nullptr);
-        m_callback.m_pDevice = m_pDevice;
+        StartSensor(param);
+        QsSimCalibration::Install(m_sim); // before the device connects
         ASSERT_EQ(OpenDevice(), 0);
         m_pDevice->EnableCalibROI(1);
         ASSERT_TRUE(m_pDevice->IsEnableCalibROI());

@@ -71,6 +71,22 @@ int OnColor(SQsDxImageData* pImage, const SQsOutputFrameProps* pProps, void* pUs
 class CQsRGBExportTest : public ::testing::Test
 {
 protected:
+    /** The first smallest-x and the first largest-x point of the laser-line tool's last line. */
+    void LineEnds(SQsDx3DPoint& minPoint, SQsDx3DPoint& maxPoint)
+    {
+        int nCount = 0;
+        ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, nullptr, &nCount), 0);
+        ASSERT_GT(nCount, 0);
+        std::vector<SQsDx3DPosition> vecPoints(static_cast<size_t>(nCount));
+        ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, vecPoints.data(), &nCount), 0);
+        minPoint = vecPoints[0].point;
+        maxPoint = vecPoints[0].point;
+        for (const SQsDx3DPosition& p : vecPoints) {
+            if (p.point.x < minPoint.x) minPoint = p.point;
+            if (p.point.x > maxPoint.x) maxPoint = p.point;
+        }
+    }
+
     void Start(bool bColorLeft = false)
     {
         SQsSimDeviceProfileParam param;
@@ -282,17 +298,9 @@ TEST_F(CQsRGBExportTest, ColourRectanglesAndViewWidthOfTheLaserLine)
     // View width: |max dx| of the smallest-x point (forward) plus that of the largest-x point
     // (reverse); the simulated sensor's max dx is x + z / 2.
     ASSERT_EQ(QsDx_GetRGBViewXSize(m_hDevice, &nWidth), 0);
-    int nCount = 0;
-    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, nullptr, &nCount), 0);
-    ASSERT_GT(nCount, 0);
-    std::vector<SQsDx3DPosition> vecPoints(static_cast<size_t>(nCount));
-    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, vecPoints.data(), &nCount), 0);
-    SQsDx3DPoint minPoint = vecPoints[0].point;
-    SQsDx3DPoint maxPoint = vecPoints[0].point;
-    for (const SQsDx3DPosition& p : vecPoints) {
-        if (p.point.x < minPoint.x) minPoint = p.point;
-        if (p.point.x > maxPoint.x) maxPoint = p.point;
-    }
+    SQsDx3DPoint minPoint{};
+    SQsDx3DPoint maxPoint{};
+    ASSERT_NO_FATAL_FAILURE(LineEnds(minPoint, maxPoint));
     const double dNear = std::fabs(float(minPoint.x) + float(minPoint.z) / 2.0f);
     const double dFar = std::fabs(float(maxPoint.x) + float(maxPoint.z) / 2.0f);
     EXPECT_EQ(nWidth, static_cast<unsigned int>(static_cast<unsigned int>(dNear) + dFar));
@@ -336,17 +344,9 @@ TEST_F(CQsRGBExportTest, AutomaticAsynchronousColourParametersFromOneLine)
 
     ASSERT_EQ(QsDx_AutoCalcRGBAsyncParam(m_hDevice), 0);
     // The line just detected: its first smallest-x and first largest-x points.
-    int nCount = 0;
-    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, nullptr, &nCount), 0);
-    ASSERT_GT(nCount, 0);
-    std::vector<SQsDx3DPosition> vecPoints(static_cast<size_t>(nCount));
-    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, vecPoints.data(), &nCount), 0);
-    SQsDx3DPoint minPoint = vecPoints[0].point;
-    SQsDx3DPoint maxPoint = vecPoints[0].point;
-    for (const SQsDx3DPosition& p : vecPoints) {
-        if (p.point.x < minPoint.x) minPoint = p.point;
-        if (p.point.x > maxPoint.x) maxPoint = p.point;
-    }
+    SQsDx3DPoint minPoint{};
+    SQsDx3DPoint maxPoint{};
+    ASSERT_NO_FATAL_FAILURE(LineEnds(minPoint, maxPoint));
     // The simulated camera's offset of a point is x + z / 2: dx0 of the smallest-x end, dx1 of
     // the largest; the block is {d, {(dx0 + d) / 2, (dx1 + d) / 2}, {dx0, dx1}, 10}.
     const float fDx0 = std::fabs(float(minPoint.x) + float(minPoint.z) / 2.0f);
