@@ -411,8 +411,10 @@ bool CQsXilinxTessilDevice::_MapSensorImage(IQsMapData* pMap, int nMapIndex, IQs
 {
     *ppOut = nullptr;
     if (pMap == nullptr || pImage == nullptr) return false;
+    // The part of the full image that holds the sensor's pixels (what lies beyond it is cut).
     const SQsSurfaceDesc desc = pImage->GetDesc();
-    const SQsMapRect source{desc.nX, desc.nX + desc.nWidth, desc.nY, desc.nY + desc.nHeight};
+    const SQsMapRect source{std::max(desc.nX, 0), std::min(desc.nX + desc.nWidth, nWidth), std::max(desc.nY, 0),
+                            std::min(desc.nY + desc.nHeight, nHeight)};
     IQsSurface* pFull = nullptr;
     if (!QsImageUtils::FillImage(pImage, nWidth, nHeight, m_pSurfacePool, &pFull)) return false;
     const SQsMapRect rect{target.nLeft, target.nRight, target.nTop, target.nBottom};
