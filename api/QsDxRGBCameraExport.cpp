@@ -88,6 +88,24 @@ int QuerySensorAndTool(void* hDevice, CQsAutoRelease<IQsOrdaneDevice>& spDevice,
     return 0;
 }
 
+/**
+ * One laser line measured for the colour offsets: the laser sensor and its
+ * laser-line tool (else -89995), the tool at laser interval 1 (it stays so),
+ * one detection (its non-zero code is returned), then the line's two ends
+ * (FindExtremePoints: -1 without a result or points).
+ */
+int MeasureLineEnds(void* hDevice, CQsAutoRelease<IQsOrdaneDevice>& spDevice, SQsDx3DPointF& minPoint,
+                    SQsDx3DPointF& maxPoint)
+{
+    CQsAutoRelease<IQsDetectLaser> spTool;
+    int nRet = QuerySensorAndTool(hDevice, spDevice, spTool);
+    if (nRet != 0) return nRet;
+    spTool->SetLaserInterval(1);
+    nRet = spTool->Detect();
+    if (nRet != 0) return nRet;
+    return FindExtremePoints(spTool.Get(), minPoint, maxPoint);
+}
+
 // The colour capture stream: one stream at a time for the whole library.
 QsDxRGBImageCallBack s_pRGBImageCB = nullptr;
 void* s_pRGBImageCBPara = nullptr;
@@ -526,15 +544,10 @@ QSDX_API int QsDx_GetRGBViewXSize(void* hDevice, unsigned int* pnWidth)
     return RunStatus(__func__, hDevice, [&]() -> int {
         if (pnWidth == nullptr) return QS_CONFIG_INVALID_PARAM;
         CQsAutoRelease<IQsOrdaneDevice> spDevice;
-        CQsAutoRelease<IQsDetectLaser> spTool;
-        int nRet = QuerySensorAndTool(hDevice, spDevice, spTool);
-        if (nRet != 0) return nRet;
-        spTool->SetLaserInterval(1);
-        nRet = spTool->Detect();
-        if (nRet != 0) return nRet;
         SQsDx3DPointF minPoint{};
         SQsDx3DPointF maxPoint{};
-        if (FindExtremePoints(spTool.Get(), minPoint, maxPoint) != 0) return -1;
+        int nRet = MeasureLineEnds(hDevice, spDevice, minPoint, maxPoint);
+        if (nRet != 0) return nRet;
         CQsAutoRelease<IQsRGBCamera> spCamera;
         nRet = _GetRGBCamera(hDevice, spCamera.Receive());
         if (nRet != 0) return nRet;
@@ -546,7 +559,71 @@ QSDX_API int QsDx_GetRGBViewXSize(void* hDevice, unsigned int* pnWidth)
     });
 }
 
+QSDX_API int QsDx_SetRGBOffsetDistance(void* hDevice, float fDistance)
+{
+    return WithLaser(__func__, hDevice, QS_CONFIG_NOT_SUPPORTED,
+                     [&](IQsOrdaneDevice* p) { return p->SetRGBDOffsetDistance(fDistance); });
+}
+
+QSDX_API float QsDx_GetRGBOffsetDistance(void* hDevice, int* pnStatus)
+{
+    // Without the library or a handle the status is left as it is.
+    return QsDxGuardRet<float>(__func__, 0.0f, [&]() -> float {
+        if (CheckHandle(hDevice) != 0) return 0.0f;
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        float fValue = 0.0f;
+        const int nRet = ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_NOT_SUPPORTED) != 0
+                             ? QS_CONFIG_NOT_SUPPORTED
+                             : spDevice->GetRGBDOffsetDistance(fValue);
+        if (pnStatus != nullptr) *pnStatus = nRet;
+        return nRet == 0 ? fValue : 0.0f;
+    });
+}
+
+QSDX_API int QsDx_EnableTrans3DRGBImage(void* hDevice, int nEnable)
+{
+    return WithLaser(__func__, hDevice, QS_CONFIG_INVALID_HANDLE,
+                     [&](IQsOrdaneDevice* p) { return p->EnableTrans3DRGBImage(LowByte(nEnable)); });
+}
+
+QSDX_API bool QsDx_IsEnableTrans3DRGBImage(void* hDevice, int* pnStatus)
+{
+    // Without the library, a handle or a laser sensor the status is left as it is.
+    return QsDxGuardRet<bool>(__func__, false, [&]() -> bool {
+        if (CheckHandle(hDevice) != 0) return false;
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        if (ConvertDevice<IQsOrdaneDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return false;
+        return spDevice->IsEnableTrans3DRGBImage(pnStatus);
+    });
+}
+
 // ---- asynchronous colour and the centre sensor's image type ----
+
+QSDX_API int QsDx_AutoCalcRGBAsyncParam(void* hDevice)
+{
+    return RunStatus(__func__, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        SQsDx3DPointF arrEnds[2] = {};
+        int nRet = MeasureLineEnds(hDevice, spDevice, arrEnds[0], arrEnds[1]);
+        if (nRet != 0) return nRet;
+        CQsAutoRelease<IQsRGBCamera> spCamera;
+        nRet = _QueryRGBCamera(hDevice, spCamera.Receive());
+        if (nRet != 0) return nRet;
+        float fDistance = 0.0f;
+        nRet = spDevice->GetRGBDOffsetDistance(fDistance);
+        if (nRet != 0) return nRet;
+        // The line ends stay with the sensor for QsDx_GetRGBAsyncRect; a failed write is not reported.
+        CQsAutoRelease<IQsDeviceAppDataStore> spStore;
+        if (spDevice->QueryAppDataStore(spStore.Receive()) == 0 && spStore) {
+            spStore->WriteAppParam(keDeviceAppData_RGBAsyncPoints, reinterpret_cast<const unsigned char*>(arrEnds),
+                                   sizeof(arrEnds));
+        }
+        const float arrDx[2] = {std::fabs(spCamera->CalcMaxDx(arrEnds[0], keObjRunDirect_Forward, 1.0f)),
+                                std::fabs(spCamera->CalcMaxDx(arrEnds[1], keObjRunDirect_Reverse, 1.0f))};
+        const float arrHalf[2] = {(arrDx[0] + fDistance) / 2.0f, (arrDx[1] + fDistance) / 2.0f};
+        return spCamera->SetRGBASyncParamData(fDistance, arrHalf, arrDx, 10);
+    });
+}
 
 QSDX_API int QsDx_SetRGBASyncParamData(void* hDevice, float value, const float* first, const float* second,
                                        unsigned int word)

@@ -13,7 +13,16 @@
 // the run; "Lose Laser Block" lines are counted with the log hook.
 //
 //   bench_stream [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]
-//                [--raw] [--no-plain] [--sensors N] [--sim PATH]
+//                [--raw] [--no-plain] [--sensors N] [--images] [--image-format F] [--sim PATH]
+//
+// --images turns the image path on: every frame carries a 1280 x 1024 left and right
+// sensor image, and the sensor's colour camera (1280 x 1024, capture mode 2) sends its
+// colour image with each frame (QsDx_EnableTrans3DRGBImage), so each line reaches the
+// callback with its three images converted to the output format (--image-format: 1 RGB24,
+// 2 BGR24, 7 GRAY8; the library's default otherwise). It adds an image line
+// (frames with all three images, CPU per frame) below the table. Pair it with --fps: a
+// sender faster than the host fills the device's push queue with 1000 frames of about
+// 4 MB each.
 //
 // --sensors N (2 or more) runs N simulated sensors instead, each its own child,
 // fused by the multi-device laser tool; it prints its own table row.
@@ -51,6 +60,7 @@
 #include "core/QsSDKAppHelper.h"
 #include "device/QsXilinxTessilDevice.h"
 #include "link/QsXilinxEyeInnerUtils.h"
+#include "sim/QsSimImages.h"
 
 #include "QsDxSDK.h"
 #include "QsLogUtils.h"
@@ -73,8 +83,13 @@ struct SBenchOptions
     bool bPlain = true;
     bool bVerbose = false;
     unsigned int nSensors = 1; ///< 2 or more: the multi-device phase instead of the single sensor's
+    bool bImages = false;      ///< sensor image pairs and the colour image in every frame
+    int nImageFormat = -1;     ///< output image format (EQsDxImageType); -1: the library's default
     std::string strSim;
 };
+
+constexpr uint16_t s_nImageWidth = 1280;
+constexpr uint16_t s_nImageHeight = 1024;
 
 double Seconds(Clock::time_point tFrom, Clock::time_point tTo)
 {
@@ -304,6 +319,10 @@ struct SSdkRun
     Clock::time_point tFirst;
     Clock::time_point tLast;
     unsigned int nExpectPoints = 0;
+    bool bImages = false;
+    uint64_t nWithImages = 0; ///< lines that came with a left, a right and a colour image
+    uint64_t nImageBytes = 0; ///< bytes of those images as delivered
+    uint64_t nPixelSum = 0;   ///< one pixel per image row read, so that the consumer touches them
 
     // other threads
     std::atomic<uint64_t> nProfilesNow{0};
@@ -344,6 +363,21 @@ struct SSdkRun
             p->vecPoints.assign(pPoints, pPoints + nCount);
             p->dChecksum += p->vecPoints[nCount / 2].z;
             p->nPointsSeen += nCount;
+        }
+        if (p->bImages) {
+            const SQsLaserLineImageExt& ext = reinterpret_cast<SQsLaserLineDataEx*>(pLine)->ext.image;
+            const SQsDxImageData* arrImages[3] = {ext.pLeftImage, ext.pRightImage, ext.pColorImage};
+            bool bAll = true;
+            for (const SQsDxImageData* pImage : arrImages) {
+                if (pImage == nullptr || pImage->pData == nullptr || pImage->nHeight == 0) {
+                    bAll = false;
+                    continue;
+                }
+                p->nImageBytes += pImage->nSize;
+                const uint32_t nRow = pImage->nSize / pImage->nHeight;
+                for (uint32_t y = 0; y < pImage->nHeight; ++y) p->nPixelSum += pImage->pData[size_t(y) * nRow];
+            }
+            if (bAll) ++p->nWithImages;
         }
         if (static_cast<unsigned int>(pLine->nPointCount) != p->nExpectPoints) {
             ++p->nWrongCount;
@@ -443,6 +477,12 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
     }
     if (hDevice != nullptr) {
         QsDx_SetDeviceStatusNotify(hDevice, &SSdkRun::OnStatus, &run);
+        // The sensor sends its colour image with every frame of the stream.
+        if (opt.bImages) Check("QsDx_EnableTrans3DRGBImage", QsDx_EnableTrans3DRGBImage(hDevice, 1), result);
+        if (opt.nImageFormat >= 0) {
+            Check("QsDx_SetOutputImageFormat",
+                  QsDx_SetOutputImageFormat(static_cast<EQsDxImageType>(opt.nImageFormat)), result);
+        }
         bool bTool = false;
         if (!opt.bRaw) {
             const int nBegin = QsDx_BeginDetectLaser(hDevice);
@@ -678,6 +718,8 @@ void PrintUsage(const char* pszName)
                 "  --no-plain      skip the plain TCP reader\n"
                 "  --verbose       print what the simulated sensor printed\n"
                 "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
+                "  --images        1280 x 1024 image pairs and colour images in every frame (use --fps)\n"
+                "  --image-format F  output image format of --images (1 RGB24, 2 BGR24, 7 GRAY8)\n"
                 "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
                 "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n",
                 pszName);
@@ -720,6 +762,12 @@ int main(int argc, char** argv)
             opt.bPlain = false;
         } else if (std::strcmp(pszArg, "--sensors") == 0 && bHasValue) {
             bOk = ParseUnsigned(argv[++i], 16, opt.nSensors) && opt.nSensors != 0;
+        } else if (std::strcmp(pszArg, "--images") == 0) {
+            opt.bImages = true;
+        } else if (std::strcmp(pszArg, "--image-format") == 0 && bHasValue) {
+            unsigned int nFormat = 0;
+            bOk = ParseUnsigned(argv[++i], 10, nFormat);
+            opt.nImageFormat = static_cast<int>(nFormat);
         } else if (std::strcmp(pszArg, "--sim") == 0 && bHasValue) {
             opt.strSim = argv[++i];
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -743,6 +791,8 @@ int main(int argc, char** argv)
     if (opt.nSkipEvery != 0) {
         vecSimArgs.insert(vecSimArgs.end(), {"--skip-every", std::to_string(opt.nSkipEvery), "--swing"});
     }
+    const std::string strImageSize = std::to_string(s_nImageWidth) + "x" + std::to_string(s_nImageHeight);
+    if (opt.bImages) vecSimArgs.insert(vecSimArgs.end(), {"--stream-images", strImageSize, "--colour-camera", strImageSize});
 
     if (opt.nSensors > 1) return RunMulDev(opt, vecSimArgs);
 
@@ -773,11 +823,15 @@ int main(int argc, char** argv)
     run.nSkipEvery = opt.nSkipEvery;
     run.nStallMs = opt.nStallMs;
     run.nExpectPoints = opt.nPoints;
+    run.bImages = opt.bImages;
     const SSdkResult sdk = RunSdk(opt, child.strAddress, run);
     child.Stop();
     if (opt.bVerbose) std::fprintf(stderr, "%s", child.strOutput.c_str());
 
-    const double dFrameBytes = double(child.nFrameBytes);
+    // With images, each frame also brings its colour block (push 10: wire header and tail, type word, colour data).
+    const double dColorBytes =
+        opt.bImages ? double(QsSimImages::BuildColorBlock(10, 1, 0, s_nImageWidth, s_nImageHeight).size() + 24) : 0.0;
+    const double dFrameBytes = double(child.nFrameBytes) + dColorBytes;
     const double dSdkSeconds = run.nProfiles > 1 ? Seconds(run.tFirst, run.tLast) : 0.0;
     const double dRate = dSdkSeconds > 0.0 ? double(run.nProfiles - 1) / dSdkSeconds : 0.0;
     const double dMBps = dRate * dFrameBytes / 1e6;
@@ -815,6 +869,14 @@ int main(int argc, char** argv)
                     run.bStalled ? "done" : "NOT reached", static_cast<unsigned long long>(run.nAfterStall));
     }
     if (sdk.bRaw) std::printf("# raw capture (QsDx_StartCapture): profiles counted by frame, no points converted\n");
+    if (opt.bImages) {
+        std::printf("# images %ux%u pair + %ux%u colour, output format %d: %llu of %llu lines with all three; %.1f MB of images per line "
+                    "as delivered; receiver cpu %.2f ms per frame; frame %.1f MB on the wire\n",
+                    s_nImageWidth, s_nImageHeight, s_nImageWidth, s_nImageHeight, opt.nImageFormat,
+                    static_cast<unsigned long long>(run.nWithImages), static_cast<unsigned long long>(run.nProfiles),
+                    run.nWithImages != 0 ? double(run.nImageBytes) / double(run.nWithImages) / 1e6 : 0.0,
+                    run.nProfiles != 0 ? sdk.dCpu * 1000.0 / double(run.nProfiles) : 0.0, dFrameBytes / 1e6);
+    }
     if (child.Counter("starts") == 0) {
         std::printf("# the SDK never started the sensor's stream (no message 5 reached it)\n");
     }

@@ -601,6 +601,13 @@ public:
     /** Image types (EQsDxImageType) of the left and right sensor images. */
     int GetLeftImageType() const { return m_nLeftImageType.load(); }
     int GetRightImageType() const { return m_nRightImageType.load(); }
+    /**
+     * The host's automatic exposure of colour sensor images (off at construction): the
+     * process worker moves the sensor's exposure by 5 % per image towards an image mean
+     * of 128.
+     */
+    void EnableImageAutoExpose(bool bOn) { m_bImageAutoExpose = bOn ? 1 : 0; }
+    bool IsEnableImageAutoExpose() const { return m_bImageAutoExpose.load() != 0; }
 
     /** State of the host's HDR composition of colour frames. */
     struct SQsDxRGBHDRProcessPara
@@ -912,8 +919,16 @@ private:
     /** Keeps a copy of a sensor image's raw bytes in the left (0) or right (1) cache. */
     void _CopyImageCache(int nSide, const SQsDxImageData& image);
     static void _ReleaseImageCacheData(SQsDxImageData* pImage, unsigned int* pnCapacity);
-    /** White balance, colour correction and beautify of a colour sensor image, after its turn into BGR. */
+    /**
+     * Automatic exposure, white balance, colour correction and beautify of a colour sensor
+     * image, after its turn into BGR.
+     */
     void _ProcessSensorImage(IQsSurface** ppSurface);
+    /**
+     * One step of the host's automatic exposure: an image mean below 98 % of the target
+     * raises the sensor's exposure by the step, one above 102 % lowers it.
+     */
+    void _AutoExposeStep(const SQsDxImageData& image);
     /** The host processing of a colour image that leaves a colour block (conversion, rotation, ISP). */
     void _ProcessColorImage(IQsSurface** ppSurface);
     /**
@@ -922,8 +937,23 @@ private:
      * position): 0, -79926 when it cannot be made, -79950 without memory.
      */
     int _CreateImageSurface(const SQsDxImageData& image, IQsMemBlock* pBlock, IQsSurface** ppOut);
-    /** Rotation (when bRotate) and scaling of the left and right images of one frame. */
-    void _TransformSensorImages(bool bRotate, IQsSurface* arrSurface[2]);
+    /**
+     * Rotation (when bRotate) of the left and right images of one frame, then, with both
+     * present, their mapping onto the calibration ROIs (bMapROI, a map and the save-raw-data
+     * switch off) or else their scaling.
+     */
+    void _TransformSensorImages(bool bRotate, bool bMapROI, IQsSurface* arrSurface[2]);
+    /**
+     * A sensor image filled out to nWidth x nHeight at its own position and rectified
+     * through the calibration map pMap (index 1 left, 0 right) onto the calibrated rectangle
+     * target; true with the new surface in *ppOut (one reference).
+     */
+    bool _MapSensorImage(IQsMapData* pMap, int nMapIndex, IQsSurface* pImage, int nWidth, int nHeight,
+                         const SQsXilROIRect& target, IQsSurface** ppOut);
+    /** Replaces the calibration map (the old one released); callers hold m_mutexDevice. */
+    void _SwapMapData(IQsMapData* pMap);
+    /** The calibration map with a reference (null when none), for users outside the device lock. */
+    IQsMapData* _QueryMapDataRef();
     /** Replaces *ppSurface by pNew (when made), releasing the old one. */
     static void _TakeSurface(IQsSurface** ppSurface, IQsSurface* pNew);
 
@@ -1051,7 +1081,8 @@ private:
     uint32_t m_nMapStepX = 1;
     uint32_t m_nMapStepY = 1;
     // calibration map, colour points and resolutions
-    IQsMapData* m_pIMapData = nullptr;
+    IQsMapData* m_pIMapData = nullptr; ///< replaced under m_mutexDevice and m_mutexMapData
+    std::mutex m_mutexMapData;         ///< the map pointer against the process worker's reference
     unsigned char m_bLocalMapLoad = 0;
     unsigned char m_bCalcRGB2D = 0;
     CQsXilinxPointConvertor* m_pPointConvertor = nullptr;
@@ -1089,6 +1120,9 @@ private:
     unsigned char m_bAWBAuto = 1;              ///< white balance gains from each image (grey world)
     float m_arrAWBGains[3] = {1.0f, 1.0f, 1.0f}; ///< process worker
     SQsISPBeautifyParam m_sBeautifyParam{30, 50, 0, 1, 0};
+    std::atomic<unsigned char> m_bImageAutoExpose{0}; ///< the host's automatic exposure of sensor images
+    double m_dAutoExposeTarget = 128.0;                ///< image mean it aims at
+    double m_dAutoExposeStep = 0.05;                   ///< relative exposure change per image
 
     // ordering (receive thread) and re-request (request worker)
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;

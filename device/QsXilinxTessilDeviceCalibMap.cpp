@@ -158,8 +158,7 @@ void CQsXilinxTessilDevice::_CreateCalibMap()
                                         &pStore)) {
             IQsMapData* pMap = nullptr;
             if (pStore->CreateMapData(pLeft, pRight, IQsMapStore::s_nFormatFixed10, m_pBlockPool, &pMap)) {
-                QsSafeRelease(&m_pIMapData);
-                m_pIMapData = pMap;
+                _SwapMapData(pMap);
             }
         }
         QsSafeRelease(&pStore);
@@ -188,7 +187,25 @@ int CQsXilinxTessilDevice::ReloadMapData()
 void CQsXilinxTessilDevice::ReleaseMapData()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutexDevice);
-    QsSafeRelease(&m_pIMapData);
+    _SwapMapData(nullptr);
+}
+
+void CQsXilinxTessilDevice::_SwapMapData(IQsMapData* pMap)
+{
+    IQsMapData* pOld = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexMapData);
+        pOld = m_pIMapData;
+        m_pIMapData = pMap;
+    }
+    QsSafeRelease(&pOld);
+}
+
+IQsMapData* CQsXilinxTessilDevice::_QueryMapDataRef()
+{
+    std::lock_guard<std::mutex> lock(m_mutexMapData);
+    QsSafeAddRef(m_pIMapData);
+    return m_pIMapData;
 }
 
 int CQsXilinxTessilDevice::EnableLocalMapDataLoad(unsigned char byOn)

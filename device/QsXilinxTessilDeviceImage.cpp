@@ -15,8 +15,10 @@
 #include "services/QsRGBCamera.h"
 
 #include "QsImageCheckUtils.h"
-#include "QsImageConvertUtils.h"
 #include "QsGlobalSetting.h"
+#include "QsImageConvertUtils.h"
+#include "QsMapData.h"
+#include "QsMatrixUtils.h"
 
 namespace {
 
@@ -71,7 +73,21 @@ int CQsXilinxTessilDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, i
             IQsSurface* pLeft = nullptr;
             IQsSurface* pRight = nullptr;
             pBase->QuerySurface(&pLeft, &pRight);
-            if (pLeft != nullptr && m_nLeftImageType.load() != QSDX_IMAGE_GRAY8) _ReplaceSurface(&m_pLastColorSurface, pLeft);
+            if (pLeft != nullptr && m_nLeftImageType.load() != QSDX_IMAGE_GRAY8) {
+                // The kept copy is rectified unless the sensor already works in calibrated coordinates.
+                IQsSurface* pKept = pLeft;
+                pKept->AddRef();
+                IQsSurface* pMapped = nullptr;
+                if (m_bCalibROI == 0) {
+                    SQsVideoResolution res;
+                    GetOriResolution(res);
+                    if (_MapSensorImage(m_pIMapData, 1, pKept, res.nWidth, res.nHeight, m_arrCalibROI[0], &pMapped)) {
+                        _TakeSurface(&pKept, pMapped);
+                    }
+                }
+                _ReplaceSurface(&m_pLastColorSurface, pKept);
+                QsSafeRelease(&pKept);
+            }
             if (ppLeft != nullptr) {
                 *ppLeft = pLeft;
                 pLeft = nullptr;
@@ -258,9 +274,28 @@ void CQsXilinxTessilDevice::_ProcessSensorImage(IQsSurface** ppSurface)
     SQsDxImageData image;
     if (!QsImageConvertUtils::Surface2DxImage(*ppSurface, image)) return;
     // The record points into the converted surface's own pixels: the processing works in place.
+    if (m_bImageAutoExpose.load() != 0) _AutoExposeStep(image);
     if (m_bISPAWB.load() != 0) QsImageUtils::ImageAWB(image, m_bAWBAuto, m_arrAWBGains);
     if (m_bISPCCM.load() != 0) QsImageUtils::SoftColorCorrection(image);
     if (m_bISPBeautify.load() != 0) QsImageUtils::ISPBeautify(image, m_sBeautifyParam);
+}
+
+void CQsXilinxTessilDevice::_AutoExposeStep(const SQsDxImageData& image)
+{
+    double dMean = 0.0;
+    if (!QsImageCheckUtils::CalcImageMean(image, dMean)) return;
+    EQsDxExposeMode eMode = keExposeMode_Manual;
+    unsigned int nExpose = 0;
+    if (GetExpose(eMode, nExpose) != 0) return;
+    double dFactor = 1.0;
+    if (dMean < m_dAutoExposeTarget * 0.98) {
+        dFactor = 1.0 + m_dAutoExposeStep;
+    } else if (dMean > m_dAutoExposeTarget * 1.02) {
+        dFactor = 1.0 - m_dAutoExposeStep;
+    } else {
+        return;
+    }
+    SetExpose(eMode, static_cast<unsigned int>(static_cast<double>(nExpose) * dFactor));
 }
 
 void CQsXilinxTessilDevice::_ProcessColorImage(IQsSurface** ppSurface)
@@ -326,7 +361,7 @@ int CQsXilinxTessilDevice::_CreateImageSurface(const SQsDxImageData& image, IQsM
     return 0;
 }
 
-void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, IQsSurface* arrSurface[2])
+void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, bool bMapROI, IQsSurface* arrSurface[2])
 {
     IQsSurface* pNew = nullptr;
     if (bRotate) {
@@ -339,6 +374,28 @@ void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, IQsSurface* arr
         }
     }
     if (arrSurface[0] == nullptr || arrSurface[1] == nullptr) return;
+    IQsMapData* pMap = m_bSaveRawData == 0 && bMapROI ? _QueryMapDataRef() : nullptr;
+    if (pMap != nullptr) {
+        const bool bSwing = _IsEnableSwingMotor();
+        for (int i = 0; i < 2; ++i) {
+            const int nMapIndex = i == 0 ? 1 : 0;
+            SQsXilROIRect target = m_arrCalibROI[i];
+            if (bSwing) {
+                // With a swing motor the image keeps the rectangle the map gives its own one.
+                const SQsSurfaceDesc desc = arrSurface[i]->GetDesc();
+                const SQsMapRect own{desc.nX, desc.nX + desc.nWidth, desc.nY, desc.nY + desc.nHeight};
+                SQsMapRect converted{0, 0, 0, 0};
+                if (!pMap->ConvertROI(nMapIndex, own, converted)) continue;
+                target = {converted.nLeft, converted.nRight, converted.nTop, converted.nBottom};
+            }
+            if (_MapSensorImage(pMap, nMapIndex, arrSurface[i], m_sWorkResolution.nWidth, m_sWorkResolution.nHeight,
+                                target, &pNew)) {
+                _TakeSurface(&arrSurface[i], pNew);
+            }
+        }
+        QsSafeRelease(&pMap);
+        return;
+    }
     // A scaled sensor gets its images at the scaled resolution.
     if (m_bScaling == 0 || m_sScaledResolution.nWidth <= 0 || m_sScaledResolution.nHeight <= 0) return;
     for (int i = 0; i < 2; ++i) {
@@ -347,6 +404,23 @@ void CQsXilinxTessilDevice::_TransformSensorImages(bool bRotate, IQsSurface* arr
             _TakeSurface(&arrSurface[i], pNew);
         }
     }
+}
+
+bool CQsXilinxTessilDevice::_MapSensorImage(IQsMapData* pMap, int nMapIndex, IQsSurface* pImage, int nWidth,
+                                            int nHeight, const SQsXilROIRect& target, IQsSurface** ppOut)
+{
+    *ppOut = nullptr;
+    if (pMap == nullptr || pImage == nullptr) return false;
+    // The part of the full image that holds the sensor's pixels (what lies beyond it is cut).
+    const SQsSurfaceDesc desc = pImage->GetDesc();
+    const SQsMapRect source{std::max(desc.nX, 0), std::min(desc.nX + desc.nWidth, nWidth), std::max(desc.nY, 0),
+                            std::min(desc.nY + desc.nHeight, nHeight)};
+    IQsSurface* pFull = nullptr;
+    if (!QsImageUtils::FillImage(pImage, nWidth, nHeight, m_pSurfacePool, &pFull)) return false;
+    const SQsMapRect rect{target.nLeft, target.nRight, target.nTop, target.nBottom};
+    const bool bMapped = QsMatrixUtils::MapImageRoi(nMapIndex, pFull, source, rect, pMap, m_pSurfacePool, ppOut);
+    QsSafeRelease(&pFull);
+    return bMapped && *ppOut != nullptr;
 }
 
 // ---- HDR composition ----

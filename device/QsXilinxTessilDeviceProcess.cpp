@@ -235,7 +235,6 @@ void CQsXilinxTessilDevice::_OnNormalModeOutputData(IQsDataBlock* pBlock)
 int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlock, bool bRotate, bool bMapROI,
                                                     bool bSingleShotBin, IQsDataBlock** ppOut, bool bSingleShot)
 {
-    (void)bMapROI;
     (void)bSingleShot;
     if (ppOut == nullptr) return -79993;
     *ppOut = nullptr;
@@ -397,7 +396,7 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
             nFrame = m_pLaserFrameSuite != nullptr ? m_pLaserFrameSuite->Convert(nRawFrame) : nRawFrame;
         }
     }
-    if (nRet == 0) _TransformSensorImages(bRotate, arrSurface);
+    if (nRet == 0) _TransformSensorImages(bRotate, bMapROI, arrSurface);
     IQsSurface* pColorSample = nRet == 0 ? _QueryColorBlockSurface() : nullptr;
     const unsigned char bNoColorCamera = _IsEnableRGBCamera() ? 0 : 1;
     if (nRet == 0) {

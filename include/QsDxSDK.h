@@ -2759,6 +2759,26 @@ QSDX_API int QsDx_GetRGBAsyncRect(void* handle, SQsDxROIRect* rects);
  *         laser-line tool begun; the detection's code; -1 no line; -80000 no colour camera.
  */
 QSDX_API int QsDx_GetRGBViewXSize(void* handle, unsigned int* width);
+/**
+ * Colour-to-depth offset distance of a laser sensor (a float kept by the sensor, in
+ * colour-image columns like the camera's line-end offsets; the automatic asynchronous
+ * calibration adds it to them). Setter: 0; -60000; -79995; -80000 not a laser sensor;
+ * the sensor's code. Getter: the distance; 0.0 after a failure. The status gets 0,
+ * -80000 (not a laser sensor) or the sensor's code; without the library or a valid
+ * handle it is not written.
+ */
+QSDX_API int QsDx_SetRGBOffsetDistance(void* handle, float distance);
+QSDX_API float QsDx_GetRGBOffsetDistance(void* handle, int* status);
+/**
+ * The sensor sends its colour image with the 3D data: with the switch on (low byte of
+ * enable not 0) a sensor with a colour camera pushes one colour image with every laser
+ * frame of the stream, which reaches the frame's result as its colour image in capture
+ * mode 2. Setter: 0; -60000; -79995 null or unknown handle, or not a laser sensor; the
+ * sensor's code. Query: the switch; false without the library, a handle or a laser
+ * sensor (status not written), else the status gets 0 or the sensor's code.
+ */
+QSDX_API int QsDx_EnableTrans3DRGBImage(void* handle, int enable);
+QSDX_API bool QsDx_IsEnableTrans3DRGBImage(void* handle, int* status);
 
 /*
  * Asynchronous colour of a laser sensor's colour camera: the colour-sync block (a value,
@@ -2770,6 +2790,19 @@ QSDX_API int QsDx_GetRGBViewXSize(void* handle, unsigned int* width);
 QSDX_API int QsDx_SetRGBASyncParamData(void* handle, float value, const float* first, const float* second,
                                        unsigned int word);
 QSDX_API int QsDx_GetRGBASyncParamData(void* handle, float* value, float* first, float* second, unsigned int* word);
+/**
+ * Measures the asynchronous colour parameters and hands them to the colour camera: one
+ * detection of the laser-line tool (left at laser interval 1), the line's two ends (first
+ * point of smallest and of largest x, kept in the sensor's application data for
+ * QsDx_GetRGBAsyncRect), the camera's offsets dx0 and dx1 of the two ends for the run
+ * directions 0 and 1 (absolute values, colour-image columns), and with the offset
+ * distance d (QsDx_GetRGBOffsetDistance) the colour-sync block {d, {(dx0 + d) / 2,
+ * (dx1 + d) / 2}, {dx0, dx1}, 10}.
+ * @return 0; -60000; -79995; -89995 not a laser sensor or no laser-line tool begun; the
+ *         detection's code; -1 no result or an empty line; -80000 no colour camera; the
+ *         sensor's code for the offset distance or the colour-sync block.
+ */
+QSDX_API int QsDx_AutoCalcRGBAsyncParam(void* handle);
 /**
  * Colour-image coordinates of count points: a signed 32-bit pair (column, row) per point,
  * inside the camera's last answer (valid until the next call on this device); null on

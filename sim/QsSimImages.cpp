@@ -1,5 +1,6 @@
 #include "sim/QsSimImages.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sim/QsSimDeviceProfile.h"
@@ -63,7 +64,9 @@ std::vector<unsigned char> BuildImageFrame(uint32_t nFrameIndex, uint32_t nTimeS
         unsigned char* p = vec.data() + s_nS + nAt;
         for (uint32_t y = 0; y < param.nHeight; ++y) {
             for (uint32_t x = 0; x < param.nWidth; ++x) {
-                if (nBpp == 2) {
+                if (param.nFill >= 0 && nBpp == 1) {
+                    *p = static_cast<unsigned char>(param.nFill);
+                } else if (nBpp == 2) {
                     const uint16_t v = SensorPixel16(nFrameIndex, bRight, x, y);
                     std::memcpy(p, &v, 2);
                 } else {
@@ -118,6 +121,19 @@ int PushColorBlock(CQsSimSensor& sim, uint32_t nPushType, uint32_t nFrameIndex, 
         BuildColorBlock(nPushType, nFrameIndex, nFrameIndex * 100u, nWidth, nHeight, nKind, nCut);
     // PushTyped prefixes the type word itself.
     return sim.PushTyped(nPushType, vec.data() + 4, static_cast<uint32_t>(vec.size() - 4));
+}
+
+uint8_t ExposedPixel(uint32_t nExposure)
+{
+    return static_cast<uint8_t>(std::min<uint32_t>(nExposure / 40u, 255u));
+}
+
+int PushExposedFrame(CQsSimSensor& sim, uint32_t nFrameIndex, SQsSimImageParam param)
+{
+    param.nBitDepth = 8;
+    param.nFill = ExposedPixel(sim.Registers().ReadU32(0x400018));
+    const std::vector<unsigned char> vec = BuildImageFrame(nFrameIndex, 1000u * nFrameIndex, param);
+    return sim.PushLaserFrame(vec.data(), static_cast<uint32_t>(vec.size()));
 }
 
 void InstallImageShot(CQsSimSensor& sim, const SQsSimImageParam& param)

@@ -27,6 +27,7 @@ struct SQsSimImageParam
     bool bRight = true;
     uint16_t nPoints = 0;   ///< laser points after the images (full records)
     uint32_t nKind = 1;     ///< image kind in both headers (1 or 2 are valid)
+    int nFill = -1;         ///< 0..255: every 8-bit pixel has this value instead of the pattern
 };
 
 /** The simulated colour camera (installed by a profile with bColorCamera). */
@@ -62,6 +63,15 @@ std::vector<unsigned char> BuildColorBlock(uint32_t nPushType, uint32_t nFrameIn
 /** Pushes a colour block (command 17) to every host; returns how many got it. */
 int PushColorBlock(CQsSimSensor& sim, uint32_t nPushType, uint32_t nFrameIndex, uint16_t nWidth, uint16_t nHeight,
                    uint32_t nKind = 8, uint32_t nCut = 0);
+
+/**
+ * Brightness of the simulated scene at an exposure (register 0x400018, microseconds):
+ * exposure / 40, at most 255, so that an exposure of 5120 gives the mean 128.
+ */
+uint8_t ExposedPixel(uint32_t nExposure);
+
+/** Pushes an image frame of param (8 bits) whose every pixel is ExposedPixel of the exposure set now. */
+int PushExposedFrame(CQsSimSensor& sim, uint32_t nFrameIndex, SQsSimImageParam param);
 
 /** The single shot (message 9) answers an image frame of param. */
 void InstallImageShot(CQsSimSensor& sim, const SQsSimImageParam& param);

@@ -6,6 +6,7 @@
 
 #include "link/QsXilinxEyeInnerUtils.h"
 #include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimImages.h"
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimSensor.h"
 
@@ -22,6 +23,21 @@ constexpr uint32_t QsFrameIndexAt()
     return QsXilinxEyeInnerUtils::s_nPayloadOffset + CQsSimDeviceProfile::s_nSubHeaderPos;
 }
 
+/** A whole push frame on the wire (head to tail) of command nCommand around vecPayload. */
+std::vector<unsigned char> QsPushFrame(uint32_t nCommand, const std::vector<unsigned char>& vecPayload)
+{
+    SQsEthernetProtocolData data;
+    data.nOperaType = QS_ETH_OPERA_PUSH;
+    data.nCommand = nCommand;
+    data.pPayload = vecPayload.data();
+    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
+    unsigned int nLength = 0;
+    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
+    std::vector<unsigned char> vecFrame(nLength, 0);
+    QsXilinxEyeInnerUtils::PackageCommand(data, vecFrame.data(), &nLength);
+    return vecFrame;
+}
+
 } // namespace
 
 CQsSimStreamSource::~CQsSimStreamSource()
@@ -35,16 +51,14 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
     if (m_param.nBatchFrames == 0) m_param.nBatchFrames = 1;
     SQsSimLaserSceneParam scene;
     scene.nPoints = param.nPoints;
-    const std::vector<unsigned char> vecPayload = CQsSimLaserScene::BuildSceneFrame(scene, 0, 0);
-    SQsEthernetProtocolData data;
-    data.nOperaType = QS_ETH_OPERA_PUSH;
-    data.nCommand = QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK;
-    data.pPayload = vecPayload.data();
-    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
-    unsigned int nLength = 0;
-    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
-    m_vecFrame.assign(nLength, 0);
-    QsXilinxEyeInnerUtils::PackageCommand(data, m_vecFrame.data(), &nLength);
+    SQsSimImageParam images;
+    images.nWidth = param.nImageWidth;
+    images.nHeight = param.nImageHeight;
+    images.nPoints = param.nPoints;
+    const std::vector<unsigned char> vecPayload = param.nImageWidth != 0 && param.nImageHeight != 0
+                                                      ? QsSimImages::BuildImageFrame(0, 0, images)
+                                                      : CQsSimLaserScene::BuildSceneFrame(scene, 0, 0);
+    m_vecFrame = QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK, vecPayload);
     m_nTicksPerFrame = param.nFrameRate != 0
                            ? static_cast<uint32_t>(1.0 / (double(param.nFrameRate) * QS_STREAM_TICK_SECONDS))
                            : QS_STREAM_UNLIMITED_TICKS;
@@ -121,14 +135,33 @@ void CQsSimStreamSource::_SendSweepEnd(CQsSimSensor& sim)
     }
 }
 
+std::vector<unsigned char> CQsSimStreamSource::_BuildColorFrame(CQsSimSensor& sim)
+{
+    const CQsSimRegisterMap& regs = sim.Registers();
+    if (!regs.Has(0x1000F8) || regs.ReadU32(0x1000F8) == 0 || !regs.Has(0x740000) || !regs.Has(0x740004)) return {};
+    const uint32_t nWidth = regs.ReadU32(0x740000);
+    const uint32_t nHeight = regs.ReadU32(0x740004);
+    if (nWidth == 0 || nHeight == 0 || nWidth > 0xFFFFu || nHeight > 0xFFFFu) return {};
+    const std::vector<unsigned char> vecBlock = QsSimImages::BuildColorBlock(
+        10, 1, 0, static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nHeight));
+    return QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH, vecBlock);
+}
+
 void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
 {
     using Clock = std::chrono::steady_clock;
-    const size_t nFrameSize = m_vecFrame.size();
+    // The colour block (when one goes out) comes first in each slot, then the laser frame.
+    const std::vector<unsigned char> vecColor = _BuildColorFrame(*pSim);
+    const size_t nColorSize = vecColor.size();
+    const size_t nFrameSize = nColorSize + m_vecFrame.size();
     const uint32_t nBatch = m_param.nFrameRate == 0 ? m_param.nBatchFrames : 1;
     std::vector<unsigned char> vecBatch(nFrameSize * nBatch);
-    for (uint32_t i = 0; i < nBatch; ++i)
-        std::memcpy(vecBatch.data() + i * nFrameSize, m_vecFrame.data(), nFrameSize);
+    for (uint32_t i = 0; i < nBatch; ++i) {
+        if (nColorSize != 0) std::memcpy(vecBatch.data() + i * nFrameSize, vecColor.data(), nColorSize);
+        std::memcpy(vecBatch.data() + i * nFrameSize + nColorSize, m_vecFrame.data(), m_vecFrame.size());
+    }
+    // The colour frame index inside the colour block: payload, type word, trailer 128 bytes into the data.
+    constexpr size_t s_nColorFrameAt = QsXilinxEyeInnerUtils::s_nPayloadOffset + 4 + 128;
     const Clock::time_point tStart = Clock::now();
     const Clock::time_point tEnd = tStart + std::chrono::seconds(m_param.nSeconds);
     uint32_t nFrame = 0;
@@ -158,7 +191,12 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
                 if (IsSkipped(nFrame)) {
                     ++m_nSkipped;
                 } else {
-                    _Patch(vecBatch.data() + size_t(nSlots) * nFrameSize, nFrame);
+                    unsigned char* pSlot = vecBatch.data() + size_t(nSlots) * nFrameSize;
+                    if (nColorSize != 0) {
+                        const uint32_t nColorFrame = (nFrame + 1u) & 0xFFFFu;
+                        std::memcpy(pSlot + s_nColorFrameAt, &nColorFrame, 4);
+                    }
+                    _Patch(pSlot + nColorSize, nFrame);
                     ++nSlots;
                 }
                 ++nDone;

@@ -11,6 +11,14 @@
 // sensor that still holds them would. With nSeconds set, the stream ends
 // after that time and, with bSweepEnd, the sensor then reports the end of its
 // sweep (push 10002) every 50 ms until the host stops the stream.
+//
+// With nImageWidth set, every frame also carries a left and a right sensor image
+// of nImageWidth x nImageHeight (the pattern of QsSimImages). When the colour
+// image with the 3D data is switched on (register 0x1000F8 not 0) as the stream
+// starts and the sensor has a colour camera (its size in registers 0x740000 and
+// 0x740004), a colour block (push 10) of the camera's size goes out before each
+// laser frame, its colour frame index counting 1, 2, ... (low 16 bits, never the
+// HDR cycle marker).
 #pragma once
 
 #include "core/QsInternal.h"
@@ -31,6 +39,8 @@ struct SQsSimStreamParam
     uint32_t nSeconds = 0;     ///< the stream ends after this long; 0: at the stop
     bool bSweepEnd = false;    ///< after nSeconds, report the end of the sweep (swing scan mode 1)
     uint32_t nBatchFrames = 8; ///< frames written in one send when the rate is unlimited
+    uint16_t nImageWidth = 0;  ///< not 0: a left and a right sensor image in every frame
+    uint16_t nImageHeight = 0;
 };
 
 /** What the source did (for the summary line of qsdx-sim). */
@@ -78,6 +88,8 @@ private:
     void _SendLoop(CQsSimSensor* pSim);
     /** Writes frame nFrame's index and time stamp into the wire frame at pFrame. */
     void _Patch(unsigned char* pFrame, uint32_t nFrame) const;
+    /** The wire frame of the colour block sent before each laser frame; empty when none goes out. */
+    static std::vector<unsigned char> _BuildColorFrame(CQsSimSensor& sim);
     int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
                    std::vector<unsigned char>& vecReply);
     void _SendSweepEnd(CQsSimSensor& sim);

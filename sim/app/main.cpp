@@ -32,6 +32,7 @@ void PrintUsage(const char* pszName)
     std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
                 "          [--moving-object] [--fps RATE] [--swing]\n"
                 "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
+                "          [--stream-images WxH] [--colour-camera WxH]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
@@ -48,6 +49,11 @@ void PrintUsage(const char* pszName)
                 "  --skip-every N   hold back every Nth frame until the host re-requests it (209)\n"
                 "  --stream-seconds S  end the stream after S seconds; with --swing, then report the\n"
                 "                   end of the sweep until the host stops\n"
+                "  --stream-images WxH  every frame of that source also carries a left and a right\n"
+                "                   sensor image of W x H pixels\n"
+                "  --colour-camera WxH  a colour camera of W x H pixels, switched on, capture mode 2;\n"
+                "                   with the colour image with the 3D data switched on (0x1000F8), the\n"
+                "                   source sends one colour image before each laser frame\n"
                 "  --allow-non-loopback  accept an address outside 127.0.0.0/8 (only inside a test\n"
                 "                   network namespace: the simulator must not be reachable from outside)\n",
                 pszName);
@@ -68,6 +74,28 @@ int main(int argc, char** argv)
     SQsSimLaserSceneParam sceneParam;
     bool bStream = false;
     SQsSimStreamParam streamParam;
+    uint32_t nColorWidth = 0;
+    uint32_t nColorHeight = 0;
+    // A size "WxH", each side 1 to 65535.
+    auto fnSize = [&](int& i, uint32_t& nWidth, uint32_t& nHeight) {
+        const char* pszValue = argv[++i];
+        char* pszEnd = nullptr;
+        const unsigned long nW = std::strtoul(pszValue, &pszEnd, 10);
+        unsigned long nH = 0;
+        bool bOk = pszEnd != pszValue && *pszEnd == 'x';
+        if (bOk) {
+            const char* pszH = pszEnd + 1;
+            nH = std::strtoul(pszH, &pszEnd, 10);
+            bOk = pszEnd != pszH && *pszEnd == '\0';
+        }
+        if (!bOk || nW == 0 || nH == 0 || nW > 65535 || nH > 65535) {
+            std::fprintf(stderr, "qsdx-sim: bad size '%s' for %s\n", pszValue, argv[i - 1]);
+            return false;
+        }
+        nWidth = static_cast<uint32_t>(nW);
+        nHeight = static_cast<uint32_t>(nH);
+        return true;
+    };
     // Unsigned option values of the throughput source, bounded.
     auto fnNumber = [&](int& i, unsigned long nMax, unsigned long& nValue) {
         char* pszEnd = nullptr;
@@ -132,6 +160,14 @@ int main(int argc, char** argv)
             unsigned long nValue = 0;
             if (!fnNumber(i, 86400, nValue)) return 2;
             streamParam.nSeconds = static_cast<uint32_t>(nValue);
+        } else if (std::strcmp(pszArg, "--stream-images") == 0 && i + 1 < argc) {
+            uint32_t nW = 0;
+            uint32_t nH = 0;
+            if (!fnSize(i, nW, nH)) return 2;
+            streamParam.nImageWidth = static_cast<uint16_t>(nW);
+            streamParam.nImageHeight = static_cast<uint16_t>(nH);
+        } else if (std::strcmp(pszArg, "--colour-camera") == 0 && i + 1 < argc) {
+            if (!fnSize(i, nColorWidth, nColorHeight)) return 2;
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -160,7 +196,15 @@ int main(int argc, char** argv)
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
+        if (nColorWidth != 0) {
+            param.bColorCamera = true;
+            param.nCaptureMode = 2; // colour images join the laser frames
+        }
         profile.Install(sim, param);
+        if (nColorWidth != 0) {
+            sim.Registers().WriteU32(0x740000, nColorWidth);
+            sim.Registers().WriteU32(0x740004, nColorHeight);
+        }
         // Programs, file system, debug answers and eMMC logs.
         maintenance.Install(sim);
         if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {

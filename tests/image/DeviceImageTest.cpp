@@ -9,7 +9,9 @@
 
 #include "common/QsLogCapture.h"
 #include "services/QsRGBCamera.h"
+#include "sim/QsSimCalibration.h"
 #include "sim/QsSimImages.h"
+#include "sim/QsSimStreamSource.h"
 
 #include "QsImageConvertUtils.h"
 
@@ -181,6 +183,66 @@ TEST_F(CQsDeviceImageTest, ColourLeftSensorMosaicsArriveAsBGR)
     std::remove(strLeft.c_str());
     std::remove(strRight.c_str());
     rmdir(szLeft);
+}
+
+TEST_F(CQsDeviceImageTest, AutomaticExposureMovesTheSensorToTheTargetMean)
+{
+    // The simulated scene's brightness is exposure / 40 (at most 255); the host aims at a
+    // mean of 128 within 2 % (125.44 .. 130.56, so pixel values 126 to 130) and moves the
+    // exposure by 5 % per image, truncated.
+    struct SCase
+    {
+        uint32_t nStart;
+        std::vector<uint32_t> vecFirst; ///< the first exposures written, worked out by hand
+        uint32_t nLimit;                ///< frames within which it settles
+    };
+    const SCase cases[] = {
+        // 2000 x 1.05 = 2100; x 1.05 = 2205; x 1.05 = 2315.25; 2315 x 1.05 = 2430.75
+        {2000, {2100, 2205, 2315, 2430}, 25},
+        // 9000 x 0.95 = 8550; 8550 x 0.95 = 8122.5; 8122 x 0.95 = 7715.9
+        {9000, {8550, 8122, 7715}, 15},
+    };
+    m_sim.Registers().DefineU32(0x400218, 1); // colour left sensor: its images are processed on the host
+    StartSensor();
+    OpenAndStart();
+    m_pDevice->EnableImageAutoExpose(true);
+    SQsSimImageParam param;
+    param.nWidth = 8;
+    param.nHeight = 4;
+    param.bRight = false; // one image, one step per frame
+    uint32_t nFrame = 1;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.nStart);
+        m_sim.Registers().WriteU32(0x400018, c.nStart);
+        std::vector<uint32_t> vecWritten;
+        uint32_t nSteady = 0;
+        for (uint32_t i = 0; i < c.nLimit && nSteady < 3; ++i) {
+            const uint32_t nBefore = m_sim.Registers().ReadU32(0x400018);
+            const size_t nCount = m_callback.Count();
+            ASSERT_EQ(QsSimImages::PushExposedFrame(m_sim, nFrame++, param), 1);
+            ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() > nCount; }));
+            const uint32_t nAfter = m_sim.Registers().ReadU32(0x400018);
+            if (nAfter == nBefore) {
+                ++nSteady;
+            } else {
+                ASSERT_EQ(nSteady, 0u) << "the exposure moved again after it had settled";
+                vecWritten.push_back(nAfter);
+            }
+        }
+        ASSERT_EQ(nSteady, 3u) << "no steady exposure";
+        ASSERT_GE(vecWritten.size(), c.vecFirst.size());
+        EXPECT_EQ(std::vector<uint32_t>(vecWritten.begin(), vecWritten.begin() + c.vecFirst.size()), c.vecFirst);
+        const uint8_t nMean = QsSimImages::ExposedPixel(m_sim.Registers().ReadU32(0x400018));
+        EXPECT_GE(nMean, 126);
+        EXPECT_LE(nMean, 130);
+    }
+    // Switched off, a dark image leaves the exposure alone.
+    m_pDevice->EnableImageAutoExpose(false);
+    m_sim.Registers().WriteU32(0x400018, 1000);
+    const size_t nCount = m_callback.Count();
+    ASSERT_EQ(QsSimImages::PushExposedFrame(m_sim, nFrame++, param), 1);
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() > nCount; }));
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x400018), 1000u);
 }
 
 TEST_F(CQsDeviceImageTest, BrokenImagesAreRefusedAndTheStreamGoesOn)
@@ -382,8 +444,15 @@ TEST_F(CQsDeviceImageTest, ImagePairAndColourImageGrabs)
     ASSERT_NE(pRight, nullptr);
     EXPECT_EQ(pLeft->GetDesc().nFormat, QS_SURFACE_BGR24); // a colour left sensor
     EXPECT_EQ(pLeft->GetDesc().nWidth, 4);
+    // The kept copy is rectified onto the left calibration ROI (the switch is off, a map exists).
     EXPECT_EQ(m_pDevice->GetLaserResultSurface(&pKept), 1);
-    EXPECT_EQ(pKept, pLeft);
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_NE(pKept, pLeft);
+    SQsDxROIRect calibLeft{};
+    SQsDxROIRect calibRight{};
+    ASSERT_EQ(m_pDevice->GetCalibROI(calibLeft, calibRight), 0);
+    EXPECT_EQ(pKept->GetDesc().nWidth, calibLeft.nRight - calibLeft.nLeft);
+    EXPECT_EQ(pKept->GetDesc().nHeight, calibLeft.nBottom - calibLeft.nTop);
     QsSafeRelease(&pKept);
     QsSafeRelease(&pLeft);
     QsSafeRelease(&pRight);
@@ -510,5 +579,178 @@ INSTANTIATE_TEST_SUITE_P(Modes, CQsHDRModeTest,
                          ::testing::Values(SHDRModeCase{0, {true, true, true, true}},
                                            SHDRModeCase{2, {true, true, false, true}},
                                            SHDRModeCase{3, {false, false, true, false}}));
+
+// ---- images rectified through the calibration map ----
+
+/**
+ * The sensor with its calibration maps: the left map takes rectified (x, y) from sensor
+ * (x + 16, y + 8), the right one from (x / 2 + 100, y + 8); both calibrated ROIs are
+ * {0, 64, 0, 32} (64 x 32 pixels at the origin).
+ */
+class CQsDeviceImageMapTest : public CQsDeviceImageTest
+{
+protected:
+    void StartCalibrated()
+    {
+        SQsSimDeviceProfileParam param;
+        param.bCalibratedROI = true;
+        StartSensor(param);
+        QsSimCalibration::Install(m_sim); // before the device connects
+        ASSERT_EQ(OpenDevice(), 0);
+        m_pDevice->EnableCalibROI(1);
+        ASSERT_TRUE(m_pDevice->IsEnableCalibROI());
+        ASSERT_EQ(m_pDevice->SetDetectROI(s_roi, s_roi), 0);
+        SQsDxROIRect left{};
+        SQsDxROIRect right{};
+        ASSERT_EQ(m_pDevice->GetCalibROI(left, right), 0);
+        ASSERT_EQ(left.nRight, 64);
+        ASSERT_EQ(right.nBottom, 32);
+    }
+
+    static constexpr SQsDxROIRect s_roi{0, 64, 0, 32};
+    /** Images of 136 x 48 pixels at the origin hold every sensor pixel the two maps need. */
+    static SQsSimImageParam SentImages()
+    {
+        SQsSimImageParam param;
+        param.nWidth = 136;
+        param.nHeight = 48;
+        return param;
+    }
+};
+
+TEST_F(CQsDeviceImageMapTest, StreamedImagesAreMappedOntoTheCalibrationROIs)
+{
+    StartCalibrated();
+    RecordImages();
+    m_pDevice->SetNotify(m_pNotify);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+    PushImageFrame(1, SentImages());
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+
+    // Left: sensor (x + 16, y + 8) of the pattern 1 + x + 2 y, that is 1 + x + 2 y + 32.
+    // Right: sensor (x / 2 + 100, y + 8); an odd x lies half-way between two columns and
+    // takes their mean, rounded up (the pattern wraps at 256, so the neighbours are taken as sent).
+    std::vector<unsigned char> vecLeft;
+    std::vector<unsigned char> vecRight;
+    for (uint32_t y = 0; y < 32; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            vecLeft.push_back(static_cast<unsigned char>(1 + x + 2 * y + 32));
+            const uint32_t x0 = x / 2 + 100;
+            const int a = QsSimImages::SensorPixel(1, true, x0, y + 8);
+            const int b = QsSimImages::SensorPixel(1, true, x0 + 1, y + 8);
+            vecRight.push_back(static_cast<unsigned char>(x % 2 == 0 ? a : (a + b + 1) / 2));
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutexSeen);
+    ASSERT_EQ(m_vecLeft.size(), 1u);
+    EXPECT_EQ(m_vecLeft[0].desc.nWidth, 64);
+    EXPECT_EQ(m_vecLeft[0].desc.nHeight, 32);
+    EXPECT_EQ(m_vecLeft[0].desc.nX, 0);
+    EXPECT_EQ(m_vecLeft[0].desc.nY, 0);
+    EXPECT_EQ(m_vecLeft[0].desc.nFormat, QS_SURFACE_GRAY8);
+    EXPECT_EQ(m_vecLeft[0].bytes, vecLeft);
+    EXPECT_EQ(m_vecRight[0].bytes, vecRight);
+}
+
+TEST_F(CQsDeviceImageMapTest, WithTheSwitchOffImagesKeepTheirSensorShape)
+{
+    StartCalibrated();
+    m_pDevice->EnableCalibROI(0);
+    RecordImages();
+    m_pDevice->SetNotify(m_pNotify);
+    ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+    PushImageFrame(2, SentImages());
+    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    std::lock_guard<std::mutex> lock(m_mutexSeen);
+    EXPECT_EQ(m_vecLeft[0].bytes, SensorPattern(2, false, 136, 48));
+    EXPECT_EQ(m_vecRight[0].bytes, SensorPattern(2, true, 136, 48));
+}
+
+TEST_F(CQsDeviceImageMapTest, TheKeptColourImageOfAGrabIsRectified)
+{
+    m_sim.Registers().DefineU32(0x400218, 1); // colour left sensor
+    StartCalibrated();
+    QsSimImages::InstallImageShot(m_sim, SentImages());
+    m_pDevice->EnableCalibROI(0); // sensor coordinates: the grab's images come as the sensor sent them
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    ASSERT_EQ(m_pDevice->GetImage(&pLeft, &pRight, 0), 0);
+    ASSERT_NE(pLeft, nullptr);
+    IQsSurface* pKept = nullptr;
+    ASSERT_EQ(m_pDevice->GetLaserResultSurface(&pKept), 1);
+    const SSeenImage left = Capture(pLeft);
+    const SSeenImage kept = Capture(pKept);
+    QsSafeRelease(&pKept);
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
+    // The caller's image is the sensor's 136 x 48 one; the kept copy is its rectified
+    // 64 x 32 part: BGR pixel (x, y) is the caller's pixel (x + 16, y + 8).
+    ASSERT_EQ(left.desc.nWidth, 136);
+    ASSERT_EQ(left.desc.nFormat, QS_SURFACE_BGR24);
+    std::vector<unsigned char> vecExpected;
+    for (uint32_t y = 0; y < 32; ++y) {
+        const unsigned char* pRow = left.bytes.data() + (size_t(y) + 8) * 136 * 3;
+        vecExpected.insert(vecExpected.end(), pRow + 16 * 3, pRow + (16 + 64) * 3);
+    }
+    EXPECT_EQ(kept.desc.nWidth, 64);
+    EXPECT_EQ(kept.desc.nHeight, 32);
+    EXPECT_EQ(kept.desc.nFormat, QS_SURFACE_BGR24);
+    EXPECT_EQ(kept.bytes, vecExpected);
+}
+
+// ---- the colour image with the 3D data, in the sensor's stream ----
+
+class CQsDeviceImageStreamTest : public CQsDeviceImageTest
+{
+protected:
+    /** A colour camera (64 x 48) in capture mode 2 and a stream of frames with 8 x 4 image pairs. */
+    void StartStreaming(bool bTrans3DColor)
+    {
+        SQsSimDeviceProfileParam param;
+        param.bColorCamera = true;
+        param.nCaptureMode = 2;
+        StartSensor(param);
+        SQsSimStreamParam stream;
+        stream.nPoints = 4;
+        stream.nFrameRate = 200;
+        stream.nImageWidth = 8;
+        stream.nImageHeight = 4;
+        m_stream.Install(m_sim, stream);
+        RecordImages();
+        ASSERT_EQ(OpenDevice(), 0);
+        ASSERT_EQ(m_pDevice->EnableTrans3DRGBImage(bTrans3DColor ? 1 : 0), 0);
+        m_pDevice->SetNotify(m_pNotify);
+        ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
+        ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 5; }));
+        m_pDevice->EndGetAutoDetect();
+    }
+
+    CQsSimStreamSource m_stream; ///< outlives the fixture's tear-down, which stops the stream
+};
+
+TEST_F(CQsDeviceImageStreamTest, SwitchedOnEveryFrameCarriesItsColourImage)
+{
+    StartStreaming(true);
+    std::lock_guard<std::mutex> lock(m_mutexSeen);
+    ASSERT_GE(m_vecLeft.size(), 5u);
+    // The first frame may have gone out before its colour image was queued; every later one has its own.
+    for (size_t i = 1; i < m_vecLeft.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_vecLeft[i].bytes, SensorPattern(0, false, 8, 4)); // the source's images are built once
+        EXPECT_EQ(m_vecRight[i].bytes, SensorPattern(0, true, 8, 4));
+        EXPECT_EQ(m_vecColor[i].desc.nWidth, 64);
+        EXPECT_EQ(m_vecColor[i].desc.nHeight, 48);
+        EXPECT_EQ(m_vecColor[i].bytes, ColorPattern(1, 64, 48)); // the camera's mosaic as it sent it
+    }
+}
+
+TEST_F(CQsDeviceImageStreamTest, SwitchedOffNoColourImageComes)
+{
+    StartStreaming(false);
+    std::lock_guard<std::mutex> lock(m_mutexSeen);
+    ASSERT_GE(m_vecLeft.size(), 5u);
+    for (const SSeenImage& color : m_vecColor) EXPECT_EQ(color.nFrame, -1);
+    EXPECT_EQ(m_vecLeft.back().bytes, SensorPattern(0, false, 8, 4));
+}
 
 } // namespace

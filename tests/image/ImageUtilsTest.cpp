@@ -4,9 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/QsObjectModel.h"
+
 #include "QsImageCheckUtils.h"
 #include "QsImageConvertUtils.h"
 #include "QsImageUtils.h"
+#include "QsMapData.h"
+#include "QsMatrixUtils.h"
 #include "QsSurface.h"
 #include "include/QsDxSDK.h"
 
@@ -192,6 +196,39 @@ TEST(ImageConvert, MosaicPackedAndDeepSourcesIntoOutputFormats)
     pDeep->Release();
 }
 
+TEST(ImageConvert, ConversionAtAnotherSizeTakesTheNearestSourcePixel)
+{
+    // A 4 x 2 RG/GB mosaic of two cells: R 10, G (20 + 50) / 2 = 35, B 60 and R 30, G (40 + 70) / 2 = 55, B 80.
+    IQsSurface* pBayer = MakeSurface(4, 2, QS_SURFACE_BAYER_RG8, {10, 20, 30, 40, 50, 60, 70, 80});
+    IQsSurface* pOut = nullptr;
+    // 2 x 4: columns 0 and 1 from source columns 0 and 2 (x 4 / 2), rows from 0, 0, 1, 1.
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_BGR24, nullptr, pBayer, 2, 4, &pOut));
+    std::vector<unsigned char> expected;
+    for (int y = 0; y < 4; ++y) expected.insert(expected.end(), {60, 35, 10, 80, 55, 30});
+    EXPECT_EQ(Bytes(pOut), expected);
+    pOut->Release();
+    // The same width, three rows (0, 0, 1): whole rows.
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_BGR24, nullptr, pBayer, 4, 3, &pOut));
+    expected.clear();
+    for (int y = 0; y < 3; ++y) expected.insert(expected.end(), {60, 35, 10, 60, 35, 10, 80, 55, 30, 80, 55, 30});
+    EXPECT_EQ(Bytes(pOut), expected);
+    pOut->Release();
+    pBayer->Release();
+
+    // Grey 3 x 2 (1 2 3 / 4 5 6) into RGB at 5 x 2: columns from x 3 / 5 = 0, 0, 1, 1, 2.
+    IQsSurface* pGrey = MakeSurface(3, 2, QS_SURFACE_GRAY8, {1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_RGB24, nullptr, pGrey, 5, 2, &pOut));
+    expected.clear();
+    for (unsigned char v : {1, 1, 2, 2, 3, 4, 4, 5, 5, 6}) expected.insert(expected.end(), {v, v, v});
+    EXPECT_EQ(Bytes(pOut), expected);
+    pOut->Release();
+    // Grey at 2 x 1: source columns 0 and 1 of row 0.
+    ASSERT_TRUE(QsImageConvertUtils::ConvertImage(QSDX_IMAGE_GRAY8, nullptr, pGrey, 2, 1, &pOut));
+    EXPECT_EQ(Bytes(pOut), (std::vector<unsigned char>{1, 2}));
+    pOut->Release();
+    pGrey->Release();
+}
+
 TEST(ImageColour, GreyCardWhiteBalance)
 {
     // A grey card under a blue cast: R 100, G 120, B 150. Grey world: gains 1.2, 1, 0.8.
@@ -322,6 +359,133 @@ TEST(ImageCheck, RecordsThatDoNotMatchTheirBytesAreRefused)
     pOut->Release();
     image.nSize = 3;
     EXPECT_FALSE(QsImageConvertUtils::DxImage2Surface(image, nullptr, &pOut));
+}
+
+// ---- rectification of part of a sensor image through a calibration map ----
+
+/**
+ * An 8 x 4 sensor with maps sampled every 2nd pixel (4 x 2 entries): the left map (index 1)
+ * takes rectified (x, y) to sensor (x + 0.5, y + 0.25); the right one (index 0) likewise,
+ * except that its entry (1, 0) has no source.
+ */
+class CQsMapImageRoiTest : public ::testing::Test
+{
+protected:
+    static IQsMemBlock* MapBlock(bool bHole)
+    {
+        std::vector<int32_t> vec;
+        for (int j = 0; j < 2; ++j) {
+            for (int i = 0; i < 4; ++i) {
+                vec.push_back(bHole && i == 1 && j == 0 ? -1 : (i * 2) * 1024 + 512);
+                vec.push_back((j * 2) * 1024 + 256);
+            }
+        }
+        IQsMemBlock* pBlock = nullptr;
+        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size() * 4), &pBlock));
+        IQsMemBlock::SQsLockMemory mem;
+        EXPECT_TRUE(pBlock->LockMemory(mem));
+        std::memcpy(mem.pData, vec.data(), vec.size() * 4);
+        pBlock->UnLockMemory();
+        return pBlock;
+    }
+    void SetUp() override
+    {
+        m_pLeft = MapBlock(false);
+        m_pRight = MapBlock(true);
+        ASSERT_TRUE(QsCreateMapStore(8, 4, 2, 2, &m_pStore));
+        ASSERT_TRUE(m_pStore->CreateMapData(m_pLeft, m_pRight, IQsMapStore::s_nFormatFixed10, nullptr, &m_pMap));
+    }
+    void TearDown() override
+    {
+        QsSafeRelease(&m_pMap);
+        QsSafeRelease(&m_pStore);
+        QsSafeRelease(&m_pLeft);
+        QsSafeRelease(&m_pRight);
+    }
+    /** The 8 x 4 sensor image v(x, y) = 10 x + 40 y, nChannels bytes a pixel, channel c adding c. */
+    static std::vector<unsigned char> Sensor(int nChannels)
+    {
+        std::vector<unsigned char> vec;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                for (int c = 0; c < nChannels; ++c) vec.push_back(static_cast<unsigned char>(10 * x + 40 * y + c));
+            }
+        }
+        return vec;
+    }
+    IQsMemBlock* m_pLeft = nullptr;
+    IQsMemBlock* m_pRight = nullptr;
+    IQsMapStore* m_pStore = nullptr;
+    IQsMapData* m_pMap = nullptr;
+};
+
+TEST_F(CQsMapImageRoiTest, PixelsAreSampledAtTheirMappedPositions)
+{
+    // Bilinear sampling of a linear image is exact: rectified (x, y) of the target
+    // {1, 5, 0, 3} is sensor (x + 1.5, y + 0.25), so 10 (x + 1.5) + 40 (y + 0.25) + c
+    // = 10 x + 40 y + 25 + c for x 0..3, y 0..2 of the output.
+    for (int nFormat : {QS_SURFACE_GRAY8, QS_SURFACE_BGR24}) {
+        SCOPED_TRACE(nFormat);
+        const int nChannels = nFormat == QS_SURFACE_GRAY8 ? 1 : 3;
+        IQsSurface* pFull = MakeSurface(8, 4, nFormat, Sensor(nChannels));
+        pFull->SetFrameIndex(77);
+        IQsSurface* pOut = nullptr;
+        ASSERT_TRUE(QsMatrixUtils::MapImageRoi(1, pFull, SQsMapRect{0, 8, 0, 4}, SQsMapRect{1, 5, 0, 3}, m_pMap,
+                                               nullptr, &pOut));
+        std::vector<unsigned char> vecExpected;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                for (int c = 0; c < nChannels; ++c) vecExpected.push_back(static_cast<unsigned char>(10 * x + 40 * y + 25 + c));
+            }
+        }
+        EXPECT_EQ(pOut->GetDesc().nWidth, 4);
+        EXPECT_EQ(pOut->GetDesc().nHeight, 3);
+        EXPECT_EQ(pOut->GetDesc().nX, 1);
+        EXPECT_EQ(pOut->GetDesc().nY, 0);
+        EXPECT_EQ(pOut->GetDesc().nFormat, nFormat);
+        EXPECT_EQ(pOut->GetFrameIndex(), 77);
+        EXPECT_EQ(Bytes(pOut), vecExpected);
+        pOut->Release();
+        pFull->Release();
+    }
+}
+
+TEST_F(CQsMapImageRoiTest, PixelsWithoutASourceOrOutsideTheSentPartAreZero)
+{
+    IQsSurface* pFull = MakeSurface(8, 4, QS_SURFACE_GRAY8, Sensor(1));
+    IQsSurface* pOut = nullptr;
+    // Only rows 0 and 1 were sent: rectified row 1 needs sensor row 1.25 (rows 1 and 2), row 0 rows 0.25 (0, 1).
+    ASSERT_TRUE(QsMatrixUtils::MapImageRoi(1, pFull, SQsMapRect{0, 8, 0, 2}, SQsMapRect{0, 3, 0, 2}, m_pMap, nullptr,
+                                           &pOut));
+    // Row 0: 10 (x + 0.5) + 40 x 0.25 = 10 x + 15.
+    EXPECT_EQ(Bytes(pOut), (std::vector<unsigned char>{15, 25, 35, 0, 0, 0}));
+    pOut->Release();
+    // The right map's entry (1, 0), at rectified (2, 0), has no source: rectified columns 0 to 3
+    // interpolate between entries 0 and 1 or 1 and 2, so they stay 0.
+    ASSERT_TRUE(QsMatrixUtils::MapImageRoi(0, pFull, SQsMapRect{0, 8, 0, 4}, SQsMapRect{0, 7, 0, 1}, m_pMap, nullptr,
+                                           &pOut));
+    // Columns 4 and 5 lie between entries 2 and 3, 6 is on entry 3: 10 (x + 0.5) + 40 x 0.25 = 10 x + 15.
+    EXPECT_EQ(Bytes(pOut), (std::vector<unsigned char>{0, 0, 0, 0, 55, 65, 75}));
+    pOut->Release();
+    pFull->Release();
+}
+
+TEST_F(CQsMapImageRoiTest, WhatCannotBeMappedIsRefused)
+{
+    IQsSurface* pFull = MakeSurface(8, 4, QS_SURFACE_GRAY8, Sensor(1));
+    IQsSurface* pMosaic = MakeSurface(8, 4, QS_SURFACE_BAYER_RG8, Sensor(1));
+    const SQsMapRect all{0, 8, 0, 4};
+    IQsSurface* pOut = reinterpret_cast<IQsSurface*>(1);
+    EXPECT_FALSE(QsMatrixUtils::MapImageRoi(1, pFull, all, SQsMapRect{2, 2, 0, 3}, m_pMap, nullptr, &pOut));
+    EXPECT_EQ(pOut, nullptr);
+    EXPECT_FALSE(QsMatrixUtils::MapImageRoi(1, pFull, SQsMapRect{0, 9, 0, 4}, all, m_pMap, nullptr, &pOut));
+    EXPECT_FALSE(QsMatrixUtils::MapImageRoi(1, pFull, SQsMapRect{4, 4, 0, 4}, all, m_pMap, nullptr, &pOut));
+    EXPECT_FALSE(QsMatrixUtils::MapImageRoi(1, pFull, all, all, nullptr, nullptr, &pOut));
+    EXPECT_FALSE(QsMatrixUtils::MapImageRoi(1, nullptr, all, all, m_pMap, nullptr, &pOut));
+    EXPECT_FALSE(QsMatrixUtils::MapImageRoi(1, pMosaic, all, all, m_pMap, nullptr, &pOut));
+    EXPECT_EQ(pOut, nullptr);
+    pMosaic->Release();
+    pFull->Release();
 }
 
 } // namespace

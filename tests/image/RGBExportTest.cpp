@@ -71,6 +71,22 @@ int OnColor(SQsDxImageData* pImage, const SQsOutputFrameProps* pProps, void* pUs
 class CQsRGBExportTest : public ::testing::Test
 {
 protected:
+    /** The first smallest-x and the first largest-x point of the laser-line tool's last line. */
+    void LineEnds(SQsDx3DPoint& minPoint, SQsDx3DPoint& maxPoint)
+    {
+        int nCount = 0;
+        ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, nullptr, &nCount), 0);
+        ASSERT_GT(nCount, 0);
+        std::vector<SQsDx3DPosition> vecPoints(static_cast<size_t>(nCount));
+        ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, vecPoints.data(), &nCount), 0);
+        minPoint = vecPoints[0].point;
+        maxPoint = vecPoints[0].point;
+        for (const SQsDx3DPosition& p : vecPoints) {
+            if (p.point.x < minPoint.x) minPoint = p.point;
+            if (p.point.x > maxPoint.x) maxPoint = p.point;
+        }
+    }
+
     void Start(bool bColorLeft = false)
     {
         SQsSimDeviceProfileParam param;
@@ -208,10 +224,17 @@ TEST_F(CQsRGBExportTest, ColourImageAndEyeImagesAsRecords)
     EXPECT_EQ(pLeft->nImageType, QSDX_IMAGE_RGB24);
     QsDx_ReleaseImage(&pLeft);
     QsDx_ReleaseImage(&pRight);
-    // The colour left image of the grab is the laser result image now.
+    // The colour left image of the grab is the laser result image now, rectified onto the left
+    // calibration ROI.
     ASSERT_EQ(QsDx_GetAutoDetectResultSurface(m_hDevice, &pImage), 0);
-    EXPECT_EQ(pImage->nWidth, 4u);
-    EXPECT_EQ(pImage->nHeight, 2u);
+    IQsOrdaneDevice* pDevice = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(m_hDevice, &pDevice));
+    SQsDxROIRect calibLeft{};
+    SQsDxROIRect calibRight{};
+    ASSERT_EQ(pDevice->GetCalibROI(calibLeft, calibRight), 0);
+    QsSafeRelease(&pDevice);
+    EXPECT_EQ(pImage->nWidth, uint32_t(calibLeft.nRight - calibLeft.nLeft));
+    EXPECT_EQ(pImage->nHeight, uint32_t(calibLeft.nBottom - calibLeft.nTop));
     QsDx_ReleaseImage(&pImage);
 
     // A save of the raw images writes both files.
@@ -275,17 +298,9 @@ TEST_F(CQsRGBExportTest, ColourRectanglesAndViewWidthOfTheLaserLine)
     // View width: |max dx| of the smallest-x point (forward) plus that of the largest-x point
     // (reverse); the simulated sensor's max dx is x + z / 2.
     ASSERT_EQ(QsDx_GetRGBViewXSize(m_hDevice, &nWidth), 0);
-    int nCount = 0;
-    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, nullptr, &nCount), 0);
-    ASSERT_GT(nCount, 0);
-    std::vector<SQsDx3DPosition> vecPoints(static_cast<size_t>(nCount));
-    ASSERT_EQ(QsDx_GetLaser3DResult(m_hDevice, vecPoints.data(), &nCount), 0);
-    SQsDx3DPoint minPoint = vecPoints[0].point;
-    SQsDx3DPoint maxPoint = vecPoints[0].point;
-    for (const SQsDx3DPosition& p : vecPoints) {
-        if (p.point.x < minPoint.x) minPoint = p.point;
-        if (p.point.x > maxPoint.x) maxPoint = p.point;
-    }
+    SQsDx3DPoint minPoint{};
+    SQsDx3DPoint maxPoint{};
+    ASSERT_NO_FATAL_FAILURE(LineEnds(minPoint, maxPoint));
     const double dNear = std::fabs(float(minPoint.x) + float(minPoint.z) / 2.0f);
     const double dFar = std::fabs(float(maxPoint.x) + float(maxPoint.z) / 2.0f);
     EXPECT_EQ(nWidth, static_cast<unsigned int>(static_cast<unsigned int>(dNear) + dFar));
@@ -312,6 +327,88 @@ TEST_F(CQsRGBExportTest, ColourRectanglesAndViewWidthOfTheLaserLine)
     EXPECT_EQ(arrUV[1], 10);
     EXPECT_EQ(QsDx_CalcRGBUV(nullptr, &point, 1), nullptr);
     QsDx_EndDetectLaser(m_hDevice);
+}
+
+TEST_F(CQsRGBExportTest, AutomaticAsynchronousColourParametersFromOneLine)
+{
+    Start();
+    EXPECT_EQ(QsDx_AutoCalcRGBAsyncParam(m_hDevice), -89995); // no laser-line tool yet
+    EXPECT_EQ(QsDx_AutoCalcRGBAsyncParam(nullptr), -79995);
+    const int32_t arrROI[16] = {0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024};
+    m_sim.Registers().Write(0x40006C, reinterpret_cast<const unsigned char*>(arrROI), sizeof(arrROI));
+    ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
+    ASSERT_EQ(QsDx_SetRGBOffsetDistance(m_hDevice, 3.0f), 0);
+    int nStatus = -1;
+    EXPECT_EQ(QsDx_GetRGBOffsetDistance(m_hDevice, &nStatus), 3.0f);
+    EXPECT_EQ(nStatus, 0);
+
+    ASSERT_EQ(QsDx_AutoCalcRGBAsyncParam(m_hDevice), 0);
+    // The line just detected: its first smallest-x and first largest-x points.
+    SQsDx3DPoint minPoint{};
+    SQsDx3DPoint maxPoint{};
+    ASSERT_NO_FATAL_FAILURE(LineEnds(minPoint, maxPoint));
+    // The simulated camera's offset of a point is x + z / 2: dx0 of the smallest-x end, dx1 of
+    // the largest; the block is {d, {(dx0 + d) / 2, (dx1 + d) / 2}, {dx0, dx1}, 10}.
+    const float fDx0 = std::fabs(float(minPoint.x) + float(minPoint.z) / 2.0f);
+    const float fDx1 = std::fabs(float(maxPoint.x) + float(maxPoint.z) / 2.0f);
+    float fValue = 0.0f;
+    float arrHalf[2] = {};
+    float arrDx[2] = {};
+    unsigned int nWord = 0;
+    ASSERT_EQ(QsDx_GetRGBASyncParamData(m_hDevice, &fValue, arrHalf, arrDx, &nWord), 0);
+    EXPECT_EQ(fValue, 3.0f);
+    EXPECT_FLOAT_EQ(arrDx[0], fDx0);
+    EXPECT_FLOAT_EQ(arrDx[1], fDx1);
+    EXPECT_FLOAT_EQ(arrHalf[0], (fDx0 + 3.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(arrHalf[1], (fDx1 + 3.0f) / 2.0f);
+    EXPECT_EQ(nWord, 10u);
+    // The two ends stay in the sensor's application data for the colour rectangles.
+    IQsOrdaneDevice* pDevice = nullptr;
+    ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(m_hDevice, &pDevice));
+    IQsDeviceAppDataStore* pStore = nullptr;
+    ASSERT_EQ(pDevice->QueryAppDataStore(&pStore), 0);
+    float arrEnds[6] = {};
+    ASSERT_EQ(pStore->ReadAppParam(keDeviceAppData_RGBAsyncPoints, reinterpret_cast<unsigned char*>(arrEnds),
+                                   sizeof(arrEnds)),
+              0);
+    QsSafeRelease(&pStore);
+    QsSafeRelease(&pDevice);
+    EXPECT_EQ(arrEnds[0], float(minPoint.x));
+    EXPECT_EQ(arrEnds[2], float(minPoint.z));
+    EXPECT_EQ(arrEnds[3], float(maxPoint.x));
+    EXPECT_EQ(arrEnds[5], float(maxPoint.z));
+    QsDx_EndDetectLaser(m_hDevice);
+}
+
+TEST_F(CQsRGBExportTest, OffsetDistanceAndColourWithTheThreeDData)
+{
+    Start();
+    // The sensor's registers.
+    ASSERT_EQ(QsDx_SetRGBOffsetDistance(m_hDevice, 12.5f), 0);
+    float fRegister = 0.0f;
+    std::vector<unsigned char> vec;
+    ASSERT_TRUE(m_sim.Registers().Read(0x100118, vec));
+    std::memcpy(&fRegister, vec.data(), 4);
+    EXPECT_EQ(fRegister, 12.5f);
+    ASSERT_EQ(QsDx_EnableTrans3DRGBImage(m_hDevice, 0x101), 0); // the low byte
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x1000F8), 1u);
+    int nStatus = -1;
+    EXPECT_TRUE(QsDx_IsEnableTrans3DRGBImage(m_hDevice, &nStatus));
+    EXPECT_EQ(nStatus, 0);
+    ASSERT_EQ(QsDx_EnableTrans3DRGBImage(m_hDevice, 0), 0);
+    EXPECT_FALSE(QsDx_IsEnableTrans3DRGBImage(m_hDevice, &nStatus));
+
+    // Refusals: a null handle leaves the status alone; the sensor's own refusal passes through.
+    nStatus = 7;
+    EXPECT_EQ(QsDx_GetRGBOffsetDistance(nullptr, &nStatus), 0.0f);
+    EXPECT_FALSE(QsDx_IsEnableTrans3DRGBImage(nullptr, &nStatus));
+    EXPECT_EQ(nStatus, 7);
+    EXPECT_EQ(QsDx_SetRGBOffsetDistance(nullptr, 1.0f), -79995);
+    EXPECT_EQ(QsDx_EnableTrans3DRGBImage(nullptr, 1), -79995);
+    m_sim.Registers().Remove(0x100118);
+    EXPECT_GT(QsDx_SetRGBOffsetDistance(m_hDevice, 1.0f), 0);
+    EXPECT_EQ(QsDx_GetRGBOffsetDistance(m_hDevice, &nStatus), 0.0f);
+    EXPECT_GT(nStatus, 0);
 }
 
 } // namespace

@@ -7,6 +7,11 @@
 
 #include <cstddef>
 
+class IQsMapData;
+class IQsSurface;
+class IQsSurfacePool;
+struct SQsMapRect;
+
 namespace QsMatrixUtils {
 
 /** Writes the 4 x 4 identity (the "positive" matrix: a transform that changes nothing). */
@@ -68,5 +73,26 @@ bool ComputeLaserPlane(const double* pPoints, size_t nCount, double* pPlane);
  * the same array.
  */
 bool ComputeLaserPlane(const double* pPlane, double* pOut, double f, double b, double cx, double cy);
+
+/**
+ * Rectifies part of a sensor image through a calibration map.
+ *
+ * pFull is a whole sensor image (origin 0, 0, the sensor's size; one byte per
+ * channel: grey, RGB, BGR or RGBA) of which only the rectangle source holds
+ * pixels the sensor sent. The result is a new surface of the rectified
+ * (calibration) rectangle target, its description at target's left and top:
+ * pixel (x, y) takes the sensor position that map nMapIndex (1 left, 0
+ * right) gives the rectified pixel (target.left + x, target.top + y)
+ * (IQsMapData::MapPixel) and samples pFull there bilinearly, each channel
+ * rounded to the nearest value; a pixel whose position has no source, or
+ * whose four neighbours are not all inside source, is 0. The frame index,
+ * time stamp and encoder number of pFull are kept.
+ *
+ * False, *ppOut null, for a null argument, an empty target or source, a
+ * source that is not inside pFull, a colour mosaic (its sites cannot be
+ * interpolated), or pixels that do not fit their surface.
+ */
+bool MapImageRoi(int nMapIndex, IQsSurface* pFull, const SQsMapRect& source, const SQsMapRect& target,
+                 IQsMapData* pMap, IQsSurfacePool* pPool, IQsSurface** ppOut);
 
 } // namespace QsMatrixUtils

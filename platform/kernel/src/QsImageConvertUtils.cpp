@@ -4,6 +4,7 @@
 #include "QsImageCheckUtils.h"
 
 #include <cstring>
+#include <vector>
 
 // The image record is the SDK's exported one.
 #include "../../../include/QsDxSDK.h"
@@ -178,6 +179,15 @@ bool ConvertSameSize(const SQsPixelSource& src, int nTargetFormat, unsigned char
     }
 }
 
+/** Output pixel x of a row = input pixel vecSrcX[x], TBpp bytes each. */
+template <int TBpp>
+void CopyColumns(const unsigned char* pIn, unsigned char* pOut, const std::vector<uint32_t>& vecSrcX)
+{
+    for (size_t x = 0; x < vecSrcX.size(); ++x) {
+        std::memcpy(pOut + x * TBpp, pIn + size_t(vecSrcX[x]) * TBpp, TBpp);
+    }
+}
+
 } // namespace
 
 namespace QsImageConvertUtils {
@@ -227,14 +237,49 @@ bool ConvertImage(uint32_t nFormat, IQsSurfacePool* pPool, IQsSurface* pSource, 
     const SQsPixelSource source{pSrcData, nSrcPitch, src.nFormat, src.nWidth, src.nHeight};
     const int nDstBpp = QsSurfaceBytesPerPixel(nTargetFormat);
     const uint64_t nDstPitch = static_cast<uint64_t>(pOut->GetDesc().nPitch);
-    const bool bDone = nWidth == src.nWidth && nHeight == src.nHeight &&
-                       ConvertSameSize(source, nTargetFormat, pDstData, nDstPitch);
-    for (int y = 0; !bDone && y < nHeight; ++y) {
-        const uint64_t nSrcY = static_cast<uint64_t>(y) * static_cast<uint64_t>(src.nHeight) / static_cast<uint64_t>(nHeight);
+    const bool bSameSize = nWidth == src.nWidth && nHeight == src.nHeight;
+    bool bDone = bSameSize && ConvertSameSize(source, nTargetFormat, pDstData, nDstPitch);
+    // Nearest neighbour: output column x and row y come from these source ones.
+    std::vector<uint32_t> vecSrcX;
+    if (!bDone) {
+        vecSrcX.resize(static_cast<size_t>(nWidth));
         for (int x = 0; x < nWidth; ++x) {
-            const uint64_t nSrcX = static_cast<uint64_t>(x) * static_cast<uint64_t>(src.nWidth) / static_cast<uint64_t>(nWidth);
+            vecSrcX[size_t(x)] = static_cast<uint32_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(src.nWidth) /
+                                                       static_cast<uint64_t>(nWidth));
+        }
+    }
+    auto fnSrcY = [&](int y) {
+        return static_cast<uint64_t>(y) * static_cast<uint64_t>(src.nHeight) / static_cast<uint64_t>(nHeight);
+    };
+    if (!bDone && !bSameSize) {
+        // Grey and mosaics: converted at their own size, then each output pixel copied from its
+        // source pixel (the same values as reading each source pixel on its own, far faster).
+        thread_local std::vector<unsigned char> s_vecScratch;
+        const uint64_t nScratchPitch = static_cast<uint64_t>(src.nWidth) * static_cast<uint64_t>(nDstBpp);
+        const uint64_t nScratch = nScratchPitch * static_cast<uint64_t>(src.nHeight);
+        if (s_vecScratch.size() < nScratch) s_vecScratch.resize(nScratch);
+        if (ConvertSameSize(source, nTargetFormat, s_vecScratch.data(), nScratchPitch)) {
+            for (int y = 0; y < nHeight; ++y) {
+                const unsigned char* pIn = s_vecScratch.data() + fnSrcY(y) * nScratchPitch;
+                unsigned char* pOutRow = pDstData + static_cast<uint64_t>(y) * nDstPitch;
+                if (nWidth == src.nWidth) {
+                    std::memcpy(pOutRow, pIn, static_cast<size_t>(nScratchPitch)); // only the rows change
+                    continue;
+                }
+                switch (nDstBpp) {
+                case 1: CopyColumns<1>(pIn, pOutRow, vecSrcX); break;
+                case 3: CopyColumns<3>(pIn, pOutRow, vecSrcX); break;
+                default: CopyColumns<4>(pIn, pOutRow, vecSrcX); break;
+                }
+            }
+            bDone = true;
+        }
+    }
+    for (int y = 0; !bDone && y < nHeight; ++y) {
+        const uint64_t nSrcY = fnSrcY(y);
+        for (int x = 0; x < nWidth; ++x) {
             unsigned char rgba[4];
-            source.Read(static_cast<int>(nSrcX), static_cast<int>(nSrcY), rgba);
+            source.Read(static_cast<int>(vecSrcX[size_t(x)]), static_cast<int>(nSrcY), rgba);
             WritePixel(pDstData + static_cast<uint64_t>(y) * nDstPitch + static_cast<uint64_t>(x) * static_cast<uint64_t>(nDstBpp),
                        nTargetFormat, rgba);
         }
