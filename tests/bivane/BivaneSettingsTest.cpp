@@ -87,6 +87,23 @@ TEST_F(BivaneSettingsTest, IdentityAndGap)
     EXPECT_EQ(Settings().nDeviceGap, 4464u); // 70000 modulo 65536
 }
 
+TEST_F(BivaneSettingsTest, DetectROIBranchesOfTheBinocularDevice)
+{
+    // k = Q[11] / Q[14] = 1000 / 0.01 = 100000 and no fixed disparity: the widest disparity the pair
+    // sees is 340 - 250 = 90 (near 100000 / 90 mm), the narrowest 300 - 290 = 10 (far 10000 mm).
+    const SQsDxROIRect left = {300, 340, 0, 100};
+    const SQsDxROIRect right = {250, 290, 0, 100};
+    ASSERT_EQ(QsDx_ConfigDetectROI(m_hDevice, &left, &right), 0);
+    double dNear = 0, dFar = 0;
+    ASSERT_EQ(QsDx_CalcWorkRangeFromROI(m_hDevice, &dNear, &dFar), 0);
+    EXPECT_DOUBLE_EQ(dNear, 100000.0 / 90.0);
+    EXPECT_DOUBLE_EQ(dFar, 10000.0);
+    // The automatic ROI is a laser sensor's; the gain read-back too.
+    EXPECT_EQ(QsDx_AutoConfigDetectROI(m_hDevice, nullptr, nullptr, 6000, 2000), -80000);
+    unsigned short nGain = 0;
+    EXPECT_EQ(QsDx_GetCameraGain(m_hDevice, 1, &nGain), -80000);
+}
+
 TEST(BivaneSettingsFrameTest, CodesWithoutADevice)
 {
     char szID[] = "x";
