@@ -4,6 +4,7 @@
 
 #include "QsImageUtils.h"
 #include "detect/QsBivaneLaserBlockPool.h"
+#include "detect/QsPoolElement.h"
 #include "link/frame/QsTessilInnerUtils.h"
 
 namespace {
@@ -84,17 +85,9 @@ CQsBivaneDetectLaserBlock::~CQsBivaneDetectLaserBlock()
 
 unsigned int CQsBivaneDetectLaserBlock::Release()
 {
-    // The parent is read before the decrement: once the count has fallen, another
-    // holder may drop the last reference and free the block at any moment.
-    CQsBivaneLaserBlockPool* pParent = m_pParent.load(std::memory_order_acquire);
-    const unsigned int nOld = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (nOld == 2) {
-        if (pParent != nullptr) pParent->RecoveryResource(this);
-    } else if (nOld == 1) {
-        delete this;
-        return 0;
-    }
-    return nOld - 1;
+    const unsigned int nCount = QsReleasePooled(m_nRefCount, m_pParent.load(std::memory_order_acquire), this);
+    if (nCount == 0) delete this;
+    return nCount;
 }
 
 int CQsBivaneDetectLaserBlock::SetResultData(IQsRandomMemBlockPool* pMemPool, IQsBivaneResultDataMemBlock* pView,

@@ -13,20 +13,9 @@
 
 namespace {
 
-class BivaneSettingsTest : public ::testing::Test
+class BivaneSettingsTest : public CQsOpenBivaneTest
 {
 protected:
-    void SetUp() override
-    {
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        OpenSimulatedBivane(&m_hDevice);
-    }
-    void TearDown() override
-    {
-        QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-    }
     SQsSimBivaneSettings Settings()
     {
         SQsSimBivaneSettings settings = {};
@@ -39,7 +28,6 @@ protected:
         }
         return settings;
     }
-    void* m_hDevice = nullptr;
 };
 
 TEST_F(BivaneSettingsTest, ImagePipelineSwitchesReachThePlugin)
