@@ -60,9 +60,3 @@ bool CQsBivaneLaserBlockPool::RecoveryResource(CQsBivaneDetectLaserBlock* pBlock
     m_queFree.push_back(pBlock);
     return true;
 }
-
-size_t CQsBivaneLaserBlockPool::GetElementCount()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_vecAll.size();
-}

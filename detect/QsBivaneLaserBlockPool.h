@@ -33,9 +33,6 @@ public:
     /** Takes a block back (called by the block when its last holder releases it); false when not its own. */
     bool RecoveryResource(CQsBivaneDetectLaserBlock* pBlock);
 
-    /** Blocks made so far (idle or handed out). */
-    size_t GetElementCount();
-
 private:
     CQsBivaneLaserBlockPool() = default;
     ~CQsBivaneLaserBlockPool() override;

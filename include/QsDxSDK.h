@@ -3137,9 +3137,9 @@ QSDX_API int QsDx_SetDeviceID(void* handle, char* id);
  */
 QSDX_API int QsDx_RenameDeviceName(void* handle, char* name);
 /**
- * The gap between devices, pixels; only the low 16 bits of `gap` are passed
- * (70000 gives 4464). A laser sensor has none (-80000); a binocular device
- * takes it through its plug-in.
+ * The gap between devices, in the unit the device's plug-in fixes; only the
+ * low 16 bits of `gap` are passed (70000 gives 4464). A laser sensor has none
+ * (-80000); a binocular device takes it through its plug-in.
  */
 QSDX_API int QsDx_SetDeviceGap(void* handle, int gap);
 

@@ -19,6 +19,6 @@ struct SQsSimBivaneSettings
     uint8_t byDynamicROI;
     uint8_t byDenoise;
     uint8_t byReserved;
-    uint32_t nDeviceGap;  ///< pixels, as the last SetDeviceGap gave it
+    uint32_t nDeviceGap;  ///< as the last SetDeviceGap gave it
     char szDeviceID[64];  ///< the last id written (also in the info record)
 };
