@@ -25,7 +25,7 @@ CQsBivaneLaserBlockPool::~CQsBivaneLaserBlockPool()
         pBlock->Release();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_queFree.clear();
+    m_vecFree.clear();
 }
 
 bool CQsBivaneLaserBlockPool::QueryBlock(CQsBivaneDetectLaserBlock** ppBlock)
@@ -35,13 +35,13 @@ bool CQsBivaneLaserBlockPool::QueryBlock(CQsBivaneDetectLaserBlock** ppBlock)
     CQsBivaneDetectLaserBlock* pBlock = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_queFree.empty()) {
+        if (m_vecFree.empty()) {
             pBlock = new (std::nothrow) CQsBivaneDetectLaserBlock;
             if (pBlock == nullptr) return false;
             m_vecAll.push_back(pBlock);
         } else {
-            pBlock = m_queFree.front();
-            m_queFree.pop_front();
+            pBlock = m_vecFree.front();
+            m_vecFree.erase(m_vecFree.begin());
         }
     }
     pBlock->SetParent(this);
@@ -57,6 +57,6 @@ bool CQsBivaneLaserBlockPool::RecoveryResource(CQsBivaneDetectLaserBlock* pBlock
     pBlock->SetParent(nullptr);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (std::find(m_vecAll.begin(), m_vecAll.end(), pBlock) == m_vecAll.end()) return false;
-    m_queFree.push_back(pBlock);
+    m_vecFree.push_back(pBlock);
     return true;
 }

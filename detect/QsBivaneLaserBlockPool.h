@@ -7,7 +7,6 @@
 
 #include "QsUnknown.h"
 
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -39,5 +38,6 @@ private:
 
     std::mutex m_mutex;
     std::vector<CQsBivaneDetectLaserBlock*> m_vecAll; ///< one pool reference each
-    std::deque<CQsBivaneDetectLaserBlock*> m_queFree;
+    /** Idle blocks, oldest first; a vector, so that its room, once grown, is reused without allocating. */
+    std::vector<CQsBivaneDetectLaserBlock*> m_vecFree;
 };
