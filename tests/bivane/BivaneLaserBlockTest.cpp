@@ -2,7 +2,9 @@
 // formats, lazy parsing, after-processing, and the memory view.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "detect/QsBivaneDetectLaserBlock.h"
@@ -357,6 +359,46 @@ TEST_F(BivaneLaserBlockTest, TheFactoryReusesReleasedBlocks)
     // Tearing the factory down while blocks are held leaves them to their holders.
     factory.Reset();
     EXPECT_EQ(pAfter->Get3DResult(QS_RESULT_POINT_XYZ, nCount), pArray);
+}
+
+TEST_F(BivaneLaserBlockTest, BlocksCycleThroughThePoolFromSeveralThreads)
+{
+    CQsAutoRelease<IQsDetectFactory> factory;
+    ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
+    const std::vector<unsigned char> vec = Buffer({}, 2, {{50, -25, 5000}, {0, 0, 5000}});
+    CQsAutoRelease<IQsMemBlock> block;
+    ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size()), block.Receive()));
+    IQsMemBlock::SQsLockMemory lock;
+    block->LockMemory(lock);
+    std::memcpy(lock.pData, vec.data(), vec.size());
+    block->UnLockMemory();
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
+    ASSERT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 0, static_cast<unsigned int>(vec.size()),
+                                                            view.Receive()));
+    SQsCreateDetectResultParam param;
+    std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
+    std::atomic<int> nBad{0};
+    std::vector<std::thread> vecThreads;
+    for (int t = 0; t < 4; ++t) {
+        vecThreads.emplace_back([&, t]() {
+            SQsCreateDetectResultParam own = param;
+            for (int i = 0; i < 300; ++i) {
+                own.nFrameIndex = static_cast<unsigned long long>(t * 1000 + i);
+                IQsTessilResultBlock* pBlock = nullptr;
+                if (!factory->CreateDetectLaserBlock(view.Get(), m_mem.Get(), m_surfaces.Get(), own, &pBlock)) {
+                    ++nBad;
+                    continue;
+                }
+                int nCount = 0;
+                pBlock->Get3DResult(QS_RESULT_POINT_XYZ, nCount);
+                if (nCount != 2 || pBlock->GetFrameIndex() != own.nFrameIndex) ++nBad;
+                pBlock->Release();
+            }
+        });
+    }
+    for (std::thread& th : vecThreads) th.join();
+    EXPECT_EQ(nBad.load(), 0);
+    EXPECT_EQ(view->GetRefCount(), 1u); // every block came back and let the buffer go
 }
 
 TEST(BivaneMemViewTest, WindowStaysInsideTheBlock)

@@ -111,6 +111,8 @@ TEST_F(KernelImageCompress, MalformedImagesMakeNothing)
         {"literal run past the data", Join(Header(4, 2, QS_SURFACE_GRAY8, 1), {0x07, 1, 2, 3})},
         {"repeat run without its byte", Join(Header(4, 2, QS_SURFACE_GRAY8, 1), {0x03, 1, 2, 3, 4, 0xFD})},
         {"bytes behind the last run", Join(Header(1, 1, QS_SURFACE_GRAY8, 1), {0x00, 1, 0x00, 2})},
+        // 60000 x 20000 pixels claimed by two run bytes: refused before 1.2 GB of surface is made.
+        {"huge image claimed by a few runs", Join(Header(60000, 20000, QS_SURFACE_GRAY8, 1), {0x81, 7})},
     };
     for (const auto& c : arrCases) {
         SCOPED_TRACE(c.pszName);

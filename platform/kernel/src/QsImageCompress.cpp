@@ -20,7 +20,11 @@ bool IsImageFormat(int nFormat)
            nFormat == QS_SURFACE_RGBA32 || nFormat == QS_SURFACE_GRAY16;
 }
 
-/** Unpacks the runs of pIn into exactly nOut bytes; false when they do not fill it exactly. */
+/**
+ * Unpacks the runs of pIn into exactly nOut bytes; false when they do not
+ * fill it exactly. With a null pOut only checks that they would (run before
+ * the surface is made, so that a header claiming a huge image costs nothing).
+ */
 bool UnpackRuns(const unsigned char* pIn, size_t nIn, unsigned char* pOut, size_t nOut)
 {
     size_t i = 0;
@@ -30,13 +34,14 @@ bool UnpackRuns(const unsigned char* pIn, size_t nIn, unsigned char* pOut, size_
         if (c < 128) {
             const size_t n = c + 1u;
             if (n > nIn - i || n > nOut - o) return false;
-            std::memcpy(pOut + o, pIn + i, n);
+            if (pOut != nullptr) std::memcpy(pOut + o, pIn + i, n);
             i += n;
             o += n;
         } else if (c > 128) {
             const size_t n = 257u - c;
             if (i >= nIn || n > nOut - o) return false;
-            std::memset(pOut + o, pIn[i++], n);
+            if (pOut != nullptr) std::memset(pOut + o, pIn[i], n);
+            ++i;
             o += n;
         }
     }
@@ -65,7 +70,7 @@ bool QsImageUtils::CompressData2Surface(const unsigned char* pData, unsigned int
     const size_t nPixels = nPitch * static_cast<size_t>(desc.nHeight);
     const unsigned char* pIn = pData + c_nCompressedImageHeader;
     const size_t nIn = nLength - c_nCompressedImageHeader;
-    if (nCoding == 0 && nIn != nPixels) return false;
+    if (nCoding == 0 ? nIn != nPixels : !UnpackRuns(pIn, nIn, nullptr, nPixels)) return false;
 
     IQsSurface* pSurface = nullptr;
     if (!pPool->QuerySurface(desc, &pSurface) || pSurface == nullptr) return false;
