@@ -76,7 +76,7 @@ std::vector<SPatch> FindPatches(const _QsImage& image, const qsRoiArray& boxes, 
     const int h = image.nHeight;
     std::vector<unsigned char> vecSeen(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     std::vector<SPatch> vecPatches;
-    std::vector<int> vecStack;
+    std::vector<size_t> vecStack;
     auto Pixel = [&](int x, int y) { return image.pData + (static_cast<size_t>(y) * w + x) * 3; };
     const int nBoxes = boxes.pRois != nullptr ? boxes.nCount : 0;
     for (int b = 0; b < nBoxes; ++b) {
@@ -93,11 +93,12 @@ std::vector<SPatch> FindPatches(const _QsImage& image, const qsRoiArray& boxes, 
                 patch.box = {x, x, y, y};
                 double dSumX = 0.0, dSumY = 0.0;
                 vecSeen[i] = 1;
-                vecStack.assign(1, static_cast<int>(i));
+                vecStack.assign(1, i);
                 while (!vecStack.empty()) {
-                    const int n = vecStack.back();
+                    const size_t n = vecStack.back();
                     vecStack.pop_back();
-                    const int px = n % w, py = n / w;
+                    const int px = static_cast<int>(n % static_cast<size_t>(w));
+                    const int py = static_cast<int>(n / static_cast<size_t>(w));
                     double dPixelHue = 0.0;
                     PixelHue(Pixel(px, py), dPixelHue);
                     patch.dCos += std::cos(dPixelHue * c_dPi / 180.0);
@@ -118,7 +119,7 @@ std::vector<SPatch> FindPatches(const _QsImage& image, const qsRoiArray& boxes, 
                             continue;
                         }
                         vecSeen[j] = 1;
-                        vecStack.push_back(static_cast<int>(j));
+                        vecStack.push_back(j);
                     }
                 }
                 if (patch.nPixels < c_nMinPixels) continue;
