@@ -45,20 +45,29 @@ protected:
         ASSERT_TRUE(QsCreateRandomMemPool(1.0, m_mem.Receive()));
         ASSERT_TRUE(QsCreateSurfacePool(m_mem.Get(), m_surfaces.Receive()));
     }
+    /**
+     * A device view (one reference for the caller) over a copy of the bytes nOffset bytes into its memory
+     * block; m_pBytes points at the copy.
+     */
+    IQsBivaneResultDataMemBlock* View(const std::vector<unsigned char>& vec, unsigned int nOffset = 0)
+    {
+        CQsAutoRelease<IQsMemBlock> block;
+        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size() + nOffset), block.Receive()));
+        IQsMemBlock::SQsLockMemory lock;
+        block->LockMemory(lock);
+        std::memcpy(lock.pData + nOffset, vec.data(), vec.size());
+        m_pBytes = lock.pData + nOffset;
+        block->UnLockMemory();
+        CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
+        EXPECT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), nOffset,
+                                                                static_cast<unsigned int>(vec.size()), view.Receive()));
+        return view.Detach();
+    }
     /** A block over a copy of the bytes; m_pBytes points at the copy. */
     CQsBivaneDetectLaserBlock* Make(const std::vector<unsigned char>& vec, const SQsDxROIRect& left = {0, 640, 0, 480},
                                     const SQsDxROIRect& right = {0, 640, 0, 480})
     {
-        CQsAutoRelease<IQsMemBlock> block;
-        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size() + 16), block.Receive()));
-        IQsMemBlock::SQsLockMemory lock;
-        block->LockMemory(lock);
-        std::memcpy(lock.pData + 16, vec.data(), vec.size());
-        m_pBytes = lock.pData + 16;
-        block->UnLockMemory();
-        CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
-        EXPECT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 16, static_cast<unsigned int>(vec.size()),
-                                                                view.Receive()));
+        CQsAutoRelease<IQsBivaneResultDataMemBlock> view(View(vec, 16));
         auto* pBlock = new CQsBivaneDetectLaserBlock;
         pBlock->SetResultData(m_mem.Get(), view.Get(), m_surfaces.Get(), left, right, c_arrQ, 77, 9, 0);
         return pBlock;
@@ -281,16 +290,7 @@ TEST_F(BivaneLaserBlockTest, TheDetectFactoryMakesTheBlock)
 {
     CQsAutoRelease<IQsDetectFactory> factory;
     ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
-    const std::vector<unsigned char> vec = Buffer({}, 1, {{50, -25, 5000}});
-    CQsAutoRelease<IQsMemBlock> block;
-    ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size()), block.Receive()));
-    IQsMemBlock::SQsLockMemory lock;
-    block->LockMemory(lock);
-    std::memcpy(lock.pData, vec.data(), vec.size());
-    block->UnLockMemory();
-    CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
-    ASSERT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 0, static_cast<unsigned int>(vec.size()),
-                                                            view.Receive()));
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view(View(Buffer({}, 1, {{50, -25, 5000}})));
     SQsCreateDetectResultParam param;
     std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
     param.nFrameIndex = 41;
@@ -312,19 +312,8 @@ TEST_F(BivaneLaserBlockTest, TheFactoryReusesReleasedBlocks)
     CQsAutoRelease<IQsDetectFactory> factory;
     ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
     const std::vector<unsigned char> vec = Buffer({}, 2, {{50, -25, 5000}, {0, 0, 5000}});
-    auto View = [&](CQsAutoRelease<IQsMemBlock>& block, CQsAutoRelease<IQsBivaneResultDataMemBlock>& view) {
-        ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size()), block.Receive()));
-        IQsMemBlock::SQsLockMemory lock;
-        block->LockMemory(lock);
-        std::memcpy(lock.pData, vec.data(), vec.size());
-        block->UnLockMemory();
-        ASSERT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 0, static_cast<unsigned int>(vec.size()),
-                                                                view.Receive()));
-    };
-    CQsAutoRelease<IQsMemBlock> block1, block2;
-    CQsAutoRelease<IQsBivaneResultDataMemBlock> view1, view2;
-    View(block1, view1);
-    View(block2, view2);
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view1(View(vec));
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view2(View(vec));
     SQsCreateDetectResultParam param;
     std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
     param.nFrameIndex = 1;
@@ -365,16 +354,7 @@ TEST_F(BivaneLaserBlockTest, BlocksCycleThroughThePoolFromSeveralThreads)
 {
     CQsAutoRelease<IQsDetectFactory> factory;
     ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
-    const std::vector<unsigned char> vec = Buffer({}, 2, {{50, -25, 5000}, {0, 0, 5000}});
-    CQsAutoRelease<IQsMemBlock> block;
-    ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size()), block.Receive()));
-    IQsMemBlock::SQsLockMemory lock;
-    block->LockMemory(lock);
-    std::memcpy(lock.pData, vec.data(), vec.size());
-    block->UnLockMemory();
-    CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
-    ASSERT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 0, static_cast<unsigned int>(vec.size()),
-                                                            view.Receive()));
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view(View(Buffer({}, 2, {{50, -25, 5000}, {0, 0, 5000}})));
     SQsCreateDetectResultParam param;
     std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
     std::atomic<int> nBad{0};
