@@ -3,6 +3,8 @@
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
 
+#include <cstring>
+
 #include "QsDxSDK.h"
 
 using namespace QsDxConfig;
@@ -63,6 +65,30 @@ template <class TCall> unsigned char BivaneByte(const char* pszFunc, void* hDevi
         return 0;
     }
     return byValue;
+}
+
+/**
+ * The identity functions of both device kinds: a binocular device through its
+ * plug-in, a laser sensor (kind 4) through its own operation; -80000 for
+ * other kinds and for a handle without device.
+ */
+template <class TBivane, class TLaser>
+int IdentityCall(const char* pszFunc, void* hDevice, TBivane&& fnBivane, TLaser&& fnLaser) noexcept
+{
+    return RunStatus(pszFunc, hDevice, [&]() -> int {
+        CQsAutoRelease<IQsDevice> spDevice;
+        if (!QsSDKAppHelper::QueryDevice(hDevice, spDevice.Receive()) || !spDevice) return QS_CONFIG_NOT_SUPPORTED;
+        const int nKind = spDevice->GetDeviceType();
+        if (nKind == QS_DEVICE_BIVANE) {
+            auto* p = dynamic_cast<IQsBivaneDevice*>(spDevice.Get());
+            return p != nullptr ? fnBivane(p) : QS_CONFIG_NOT_SUPPORTED;
+        }
+        if (nKind == QS_DEVICE_ORDANE) {
+            auto* p = dynamic_cast<IQsOrdaneDevice*>(spDevice.Get());
+            return p != nullptr ? fnLaser(p) : QS_CONFIG_NOT_SUPPORTED;
+        }
+        return QS_CONFIG_NOT_SUPPORTED;
+    });
 }
 
 } // namespace
@@ -245,6 +271,40 @@ QSDX_API int QsDx_EnableTransPicMode(void* handle, unsigned char enable)
             auto* p = dynamic_cast<IQsTessilDevice*>(spDevice.Get());
             return p != nullptr ? p->EnableTransPicMode(enable) : QS_CONFIG_NOT_SUPPORTED;
         }
+        return QS_CONFIG_NOT_SUPPORTED;
+    });
+}
+
+QSDX_API int QsDx_SetDeviceID(void* handle, char* id)
+{
+    return IdentityCall(
+        __func__, handle,
+        [&](IQsBivaneDevice* p) { return id != nullptr ? p->WriteDeviceID(id) : QS_CONFIG_INVALID_PARAM; },
+        [&](IQsOrdaneDevice* p) { return p->WriteDeviceID(id); });
+}
+
+QSDX_API int QsDx_RenameDeviceName(void* handle, char* name)
+{
+    return IdentityCall(
+        __func__, handle,
+        [&](IQsBivaneDevice* p) {
+            if (name == nullptr) return QS_CONFIG_INVALID_PARAM;
+            // The plug-in takes a 32-byte record: a shorter name is padded with zeros, never read past its end.
+            char arrRecord[32] = {};
+            std::memcpy(arrRecord, name, strnlen(name, sizeof(arrRecord)));
+            return p->RenameDeviceName(arrRecord);
+        },
+        [&](IQsOrdaneDevice* p) { return p->RenameDeviceName(name); });
+}
+
+QSDX_API int QsDx_SetDeviceGap(void* handle, int gap)
+{
+    return RunStatus(__func__, handle, [&]() -> int {
+        CQsAutoRelease<IQsDevice> spDevice;
+        if (!QsSDKAppHelper::QueryDevice(handle, spDevice.Receive()) || !spDevice) return QS_CONFIG_NOT_SUPPORTED;
+        const auto nGap = static_cast<unsigned short>(static_cast<unsigned int>(gap) & 0xFFFFu);
+        if (auto* pTessil = dynamic_cast<IQsTessilDevice*>(spDevice.Get())) return pTessil->SetGap(nGap);
+        if (auto* pBivane = dynamic_cast<IQsBivaneDevice*>(spDevice.Get())) return pBivane->SetDeviceGap(nGap);
         return QS_CONFIG_NOT_SUPPORTED;
     });
 }

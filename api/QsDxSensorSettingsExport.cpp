@@ -124,6 +124,24 @@ template <class TValue, class TCall> TValue WithUpdate(const char* pszFunc, void
     });
 }
 
+/**
+ * The image-pipeline switches of the binocular device (kind 1, fnBivane) and
+ * the laser-eye camera device (kind 2, fnCamera); -80000 for other kinds.
+ */
+template <class TBivane, class TCamera> int BivaneOrCamera(IQsDevice* pDevice, TBivane&& fnBivane, TCamera&& fnCamera)
+{
+    const int nKind = pDevice->GetDeviceType();
+    if (nKind == QS_DEVICE_BIVANE) {
+        auto* p = dynamic_cast<IQsBivaneDevice*>(pDevice);
+        return p != nullptr ? fnBivane(p) : QS_CONFIG_NOT_SUPPORTED;
+    }
+    if (nKind == QS_DEVICE_TESSIL) {
+        auto* p = dynamic_cast<IQsTessilDevice*>(pDevice);
+        return p != nullptr ? fnCamera(p) : QS_CONFIG_NOT_SUPPORTED;
+    }
+    return QS_CONFIG_NOT_SUPPORTED;
+}
+
 } // namespace
 
 // Rows of the frames: Name, argument or value type, device operation, code for a device that is not a laser sensor.
@@ -170,9 +188,9 @@ QSDX_API int QsDx_EnableLaserAccelerator(void* hDevice, unsigned char byOn)
         // No test of its own: before initialisation and for a null handle the conversion fails.
         CQsAutoRelease<IQsDevice> spDevice;
         if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
-        if (spDevice->GetDeviceType() != QS_DEVICE_TESSIL) return QS_CONFIG_NOT_SUPPORTED;
-        auto* pTessil = dynamic_cast<IQsTessilDevice*>(spDevice.Get());
-        return pTessil != nullptr ? pTessil->EnableAccelerator(byOn) : QS_CONFIG_NOT_SUPPORTED;
+        return BivaneOrCamera(
+            spDevice.Get(), [&](IQsBivaneDevice* p) { return p->SwitchAccelerator(byOn); },
+            [&](IQsTessilDevice* p) { return p->EnableAccelerator(byOn); });
     });
 }
 
@@ -180,7 +198,7 @@ QSDX_API int QsDx_EnableDenoiseMode(void* hDevice, unsigned char byOn)
 {
     return RunStatus(__func__, hDevice, [&]() -> int {
         return DispatchByKind(
-            hDevice, [](IQsBivaneDevice*) { return QS_CONFIG_NOT_SUPPORTED; },
+            hDevice, [&](IQsBivaneDevice* p) { return p->EnableDenoise(byOn); },
             [&](IQsEyeDevice* pEye) { return pEye->EnableDenoise(byOn); });
     });
 }
@@ -194,11 +212,14 @@ QSDX_API unsigned char QsDx_IsEnableDenoiseMode(void* hDevice, int* pnStatus)
 
 QSDX_API int QsDx_ConfigImageQuality(void* hDevice, int nQuality)
 {
-    (void)nQuality;
     // Only the binocular device has an image quality; for every other device nothing is done.
+    // Its answer is not looked at: the function reports 0 after the handle checks.
     return RunStatus(__func__, hDevice, [&]() -> int {
         CQsAutoRelease<IQsDevice> spDevice;
         if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
+        if (spDevice->GetDeviceType() == QS_DEVICE_BIVANE) {
+            if (auto* p = dynamic_cast<IQsBivaneDevice*>(spDevice.Get())) p->SetImageQuality(nQuality);
+        }
         return 0;
     });
 }
@@ -208,9 +229,9 @@ QSDX_API int QsDx_ConfigDynamicROI(void* hDevice, unsigned char byOn)
     return RunStatus(__func__, hDevice, [&]() -> int {
         CQsAutoRelease<IQsDevice> spDevice;
         if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
-        auto* pTessil = dynamic_cast<IQsTessilDevice*>(spDevice.Get());
-        if (spDevice->GetDeviceType() != QS_DEVICE_TESSIL || pTessil == nullptr) return QS_CONFIG_NOT_SUPPORTED;
-        return pTessil->EnableDynamicROI(byOn);
+        return BivaneOrCamera(
+            spDevice.Get(), [&](IQsBivaneDevice* p) { return p->SwitchDynamicROI(byOn); },
+            [&](IQsTessilDevice* p) { return p->EnableDynamicROI(byOn); });
     });
 }
 

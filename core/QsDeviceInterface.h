@@ -305,6 +305,8 @@ public:
     /** Accelerator (register 0x100028) and dynamic ROI (register 0x100020) switches. */
     virtual int EnableAccelerator(unsigned char byOn) { (void)byOn; return -80000; }
     virtual int EnableDynamicROI(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The gap between devices (the laser sensor has none: -80000). */
+    virtual int SetGap(unsigned short nGap) { (void)nGap; return -80000; }
     /** The low byte of the dynamic-ROI register; the status through pnStatus. */
     virtual unsigned char IsEnableDynamicROI(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return 0; }
     virtual int GetDetectInterval() { return -80000; }
@@ -593,7 +595,6 @@ public:
     virtual int EnableBinMode(unsigned char byOn) { (void)byOn; return -80000; }
     /** The host binning switch; -80002 through pnStatus without binning. */
     virtual bool IsEnableBinMode(int* pnStatus) { if (pnStatus != nullptr) *pnStatus = -80000; return false; }
-    virtual int SetGap(unsigned short nGap) { (void)nGap; return -80000; }
     /** The image bit mode of the eye (the mode's values are the sensor's); not offered by the laser sensor. */
     virtual int ConfigImgBitMode(int nMode) { (void)nMode; return -80000; }
     /** The image types of the left and right sensor (host values, no device traffic). */

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "QsImageUtils.h"
+#include "detect/QsBivaneLaserBlockPool.h"
+#include "detect/QsPoolElement.h"
 #include "link/frame/QsTessilInnerUtils.h"
 
 namespace {
@@ -80,6 +83,13 @@ CQsBivaneDetectLaserBlock::~CQsBivaneDetectLaserBlock()
     QsSafeRelease(&m_pMemPool);
 }
 
+unsigned int CQsBivaneDetectLaserBlock::Release()
+{
+    const unsigned int nCount = QsReleasePooled(m_nRefCount, m_pParent.load(std::memory_order_acquire), this);
+    if (nCount == 0) delete this;
+    return nCount;
+}
+
 int CQsBivaneDetectLaserBlock::SetResultData(IQsRandomMemBlockPool* pMemPool, IQsBivaneResultDataMemBlock* pView,
                                              IQsSurfacePool* pSurfacePool, const SQsDxROIRect& left,
                                              const SQsDxROIRect& right, const double* pMatrix,
@@ -106,6 +116,9 @@ int CQsBivaneDetectLaserBlock::SetResultData(IQsRandomMemBlockPool* pMemPool, IQ
     m_nFrameIndex = nFrameIndex;
     m_nDisparityOffset = nDisparityOffset;
     m_bReParse = true;
+    QsSafeRelease(&m_pLeft);
+    QsSafeRelease(&m_pRight);
+    m_bImagesDecoded = false;
     return 0;
 }
 
@@ -121,6 +134,7 @@ void CQsBivaneDetectLaserBlock::ClearResource()
     m_nCount = 0;
     m_param.Reset();
     m_bReParse = true;
+    m_bImagesDecoded = false;
 }
 
 void CQsBivaneDetectLaserBlock::GetDesc(char* pszDesc)
@@ -200,6 +214,28 @@ void CQsBivaneDetectLaserBlock::GetVolume(SQsCoalBlockData* pVolume, float* pExt
 {
     (void)pVolume;
     (void)pExtra;
+}
+
+void CQsBivaneDetectLaserBlock::_DecodeImages(const unsigned char* p, size_t nLeft)
+{
+    // The images do not depend on the point format or the after-processing: decoded once per buffer.
+    m_bImagesDecoded = true;
+    const SQsDxROIRect* arrROI[2] = {&m_leftROI, &m_rightROI};
+    IQsSurface** arrOut[2] = {&m_pLeft, &m_pRight};
+    for (int i = 0; i < 2 && nLeft > 4; ++i) {
+        uint32_t nLength = 0;
+        std::memcpy(&nLength, p, 4);
+        p += 4;
+        nLeft -= 4;
+        // An image that claims more bytes than the buffer holds is not read (the points stay valid).
+        if (nLength > nLeft) break;
+        if (nLength != 0 && m_pSurfacePool != nullptr) {
+            QsImageUtils::CompressData2Surface(p, nLength, arrROI[i]->nLeft, arrROI[i]->nTop, m_pSurfacePool,
+                                               arrOut[i]);
+        }
+        p += nLength;
+        nLeft -= nLength;
+    }
 }
 
 int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
@@ -297,8 +333,9 @@ int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
             break;
         }
         m_pWork->UnLockMemory();
-        // The image parts behind the points stay in the buffer: their compression is the
-        // device plug-in's, and the stand-in kernel has no decoder for it.
+        p += static_cast<size_t>(nPoints) * c_nInputRecord;
+        nLeft -= static_cast<size_t>(nPoints) * c_nInputRecord;
+        if (!m_bImagesDecoded) _DecodeImages(p, nLeft);
     } while (false);
     if (bLocked) m_pView->UnLockMemory();
     m_bReParse = false;

@@ -5,6 +5,8 @@
 
 #include "core/QsInternal.h"
 
+#include <atomic>
+
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "link/frame/QsTessilResultBlock.h"
 
@@ -14,6 +16,8 @@
  * change. Every count and length of the buffer is checked against its bytes.
  * One caller at a time: the block has no lock.
  */
+class CQsBivaneLaserBlockPool;
+
 class CQsBivaneDetectLaserBlock : public IQsTessilResultBlock
 {
 public:
@@ -64,6 +68,11 @@ public:
     int GetFrameIdx() { return -1; }
     void ClearSourceData() {}
 
+    /** The pool the block returns to (no reference taken; the pool outlives its blocks), or null. */
+    void SetParent(CQsBivaneLaserBlockPool* pParent) { m_pParent.store(pParent, std::memory_order_release); }
+    /** At 1 with a parent the block is back in its pool; at 0 it is gone. */
+    unsigned int Release() override;
+
     /** The status of the last parse (0, -59998 empty buffer, -79982 points past the buffer). */
     int GetParseStatus() const { return m_nParseStatus; }
 
@@ -71,6 +80,8 @@ private:
     ~CQsBivaneDetectLaserBlock() override;
     int _ParseData(EQsResultDataType eType);
     void* _Array(bool b3D);
+    /** The left and right image behind the points (each a u32 length and the kernel's compressed image). */
+    void _DecodeImages(const unsigned char* p, size_t nLeft);
 
     IQsBivaneResultDataMemBlock* m_pView = nullptr;
     IQsRandomMemBlockPool* m_pMemPool = nullptr;
@@ -90,4 +101,6 @@ private:
     size_t m_n3DOffsetOf2D = 0; ///< byte position of the 2D array in the work block
     IQsSurface* m_pLeft = nullptr;
     IQsSurface* m_pRight = nullptr;
+    bool m_bImagesDecoded = false; ///< the images of the current buffer were looked at
+    std::atomic<CQsBivaneLaserBlockPool*> m_pParent{nullptr};
 };

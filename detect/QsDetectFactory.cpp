@@ -3,6 +3,7 @@
 #include <new>
 
 #include "detect/QsBivaneDetectLaserBlock.h"
+#include "detect/QsBivaneLaserBlockPool.h"
 
 #include "QsCallLog.h"
 
@@ -15,7 +16,9 @@ bool QsCreateDetectFactory(IQsDetectFactory** ppFactory)
 bool CQsDetectFactory::CreateInstance(IQsDetectFactory** ppFactory)
 {
     if (ppFactory == nullptr) return false;
-    *ppFactory = new CQsDetectFactory;
+    auto* pFactory = new CQsDetectFactory;
+    CQsBivaneLaserBlockPool::CreateInstance(&pFactory->m_pLaserBlockPool);
+    *ppFactory = pFactory;
     return true;
 }
 
@@ -30,6 +33,7 @@ bool CQsDetectFactory::CreateDetectObj(unsigned int nType, IQsDevice* pDevice, I
 CQsDetectFactory::~CQsDetectFactory()
 {
     QsCallLog::Record("~DetectFactory");
+    QsSafeRelease(&m_pLaserBlockPool);
 }
 
 bool CQsDetectFactory::CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,
@@ -38,9 +42,9 @@ bool CQsDetectFactory::CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBloc
 {
     if (ppBlock == nullptr) return false;
     *ppBlock = nullptr;
-    if (pBlock == nullptr || pMemPool == nullptr) return false;
-    CQsBivaneDetectLaserBlock* pLaser = new (std::nothrow) CQsBivaneDetectLaserBlock;
-    if (pLaser == nullptr) return false;
+    if (pBlock == nullptr || pMemPool == nullptr || m_pLaserBlockPool == nullptr) return false;
+    CQsBivaneDetectLaserBlock* pLaser = nullptr;
+    if (!m_pLaserBlockPool->QueryBlock(&pLaser)) return false;
     pLaser->SetResultData(pMemPool, pBlock, pPool, param.roiLeft, param.roiRight, param.dQMatrix, param.nTimeStamp,
                           param.nFrameIndex, static_cast<unsigned int>(param.nDisparityOffset));
     *ppBlock = pLaser;

@@ -8,6 +8,7 @@
 #include "detect/QsDetect.h"
 #include "detect/QsDetectTypes.h"
 
+class CQsBivaneLaserBlockPool;
 class IQsBivaneResultDataMemBlock;
 class IQsTessilResultBlock;
 
@@ -50,7 +51,11 @@ class CQsDetectFactory : public IQsDetectFactory
 public:
     static bool CreateInstance(IQsDetectFactory** ppFactory);
     bool CreateDetectObj(unsigned int nType, IQsDevice* pDevice, IQsDetect** ppTool) override;
-    /** A new binocular laser block (not pooled yet) filled from the buffer and the parameters. */
+    /**
+     * A binocular laser block from the factory's pool (a free one, else a new
+     * one) filled from the buffer and the parameters; it returns to the pool,
+     * cleared, when the caller's last reference goes.
+     */
     bool CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,
                                 IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
                                 IQsTessilResultBlock** ppBlock) override;
@@ -58,6 +63,9 @@ public:
 protected:
     CQsDetectFactory() = default;
     ~CQsDetectFactory() override;
+
+private:
+    CQsBivaneLaserBlockPool* m_pLaserBlockPool = nullptr; ///< made with the factory, one reference
 };
 
 /** Creates the detect factory; true when *ppFactory holds it with one reference. */

@@ -65,17 +65,24 @@ public:
     }
 };
 
+/**
+ * The release rule of pooled objects: drops one reference of nRefCount and,
+ * when the count falls from 2 to 1, hands pElement to pParent (when set).
+ * The count after the decrement; at 0 the caller deletes the object. The
+ * parent must be read before the call: once the count has fallen, another
+ * holder may drop the last reference and free the object at any moment.
+ */
+template <class TParent, class TElement>
+unsigned int QsReleasePooled(std::atomic<unsigned int>& nRefCount, TParent* pParent, TElement* pElement)
+{
+    const unsigned int nOld = nRefCount.fetch_sub(1, std::memory_order_acq_rel);
+    if (nOld == 2 && pParent != nullptr) pParent->RecoveryResource(pElement);
+    return nOld - 1;
+}
+
 inline unsigned int IQsPoolElement::Release()
 {
-    // The parent is read before the decrement: once the count has fallen, another
-    // holder may drop the last reference and free the element at any moment.
-    IQsPoolUnknown* pParent = GetParent();
-    const unsigned int nOld = m_nRefCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (nOld == 2) {
-        if (pParent != nullptr) pParent->RecoveryResource(this);
-    } else if (nOld == 1) {
-        delete this;
-        return 0;
-    }
-    return nOld - 1;
+    const unsigned int nCount = QsReleasePooled(m_nRefCount, GetParent(), this);
+    if (nCount == 0) delete this;
+    return nCount;
 }

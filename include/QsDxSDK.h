@@ -2017,15 +2017,23 @@ typedef struct SQsFeatureData
  */
 
 /* Image processing, denoise and power modes. */
-/** Accelerator of the laser-eye camera device (kind 2); -79995 also before QsDx_Init; -80000 for other kinds. */
+/**
+ * Accelerator of the binocular device (kind 1, its plug-in's switch) and of
+ * the laser-eye camera device (kind 2); -79995 also before QsDx_Init; -80000
+ * for other kinds.
+ */
 QSDX_API int QsDx_EnableLaserAccelerator(void* handle, unsigned char on);
-/** Denoise of the image sensors (device kinds 2 to 5); -80000 for other kinds (the binocular device). */
+/** Denoise of the image sensors (device kinds 1 to 5; a binocular device through its plug-in); -80000 for other kinds. */
 QSDX_API int QsDx_EnableDenoiseMode(void* handle, unsigned char on);
 /** No device reports its denoise switch: 0 with status -80000 (after -60000, -79995). */
 QSDX_API unsigned char QsDx_IsEnableDenoiseMode(void* handle, int* status);
-/** Image quality of the binocular device; 0 for every other device after the handle checks. */
+/**
+ * Image quality of the binocular device (the plug-in's scale); 0 after the
+ * handle checks whatever the device answers, and for every other device
+ * (nothing is done).
+ */
 QSDX_API int QsDx_ConfigImageQuality(void* handle, int quality);
-/** Dynamic ROI of the laser-eye camera device (kind 2); -80000 for other kinds. */
+/** Dynamic ROI of the binocular device (kind 1) and the laser-eye camera device (kind 2); -80000 for other kinds. */
 QSDX_API int QsDx_ConfigDynamicROI(void* handle, unsigned char on);
 /** The dynamic-ROI switch of a kind-2 device; status -80000 for other kinds. */
 QSDX_API unsigned char QsDx_IsConfigDynamicROI(void* handle, int* status);
@@ -3160,6 +3168,25 @@ QSDX_API int QsDx_SetGangueTargetCount(void* handle, unsigned int count);
  * @return 0 or the device's code; -60000; -79995 null or unknown handle; -80000 other kinds.
  */
 QSDX_API int QsDx_EnableTransPicMode(void* handle, unsigned char enable);
+/*
+ * Identity of a binocular device (through its plug-in) or a laser sensor
+ * (kind 4). Return 0 or the device's code; -60000; -79995 null or unknown
+ * handle; -80000 for other kinds; -59998 for a null text.
+ */
+/** The device id text; a laser sensor keeps at most 16 characters. */
+QSDX_API int QsDx_SetDeviceID(void* handle, char* id);
+/**
+ * The device name. A binocular device gets a 32-byte record: the first 32
+ * bytes of the name, zero-padded when it is shorter. A laser sensor gets the
+ * whole name with its terminating zero.
+ */
+QSDX_API int QsDx_RenameDeviceName(void* handle, char* name);
+/**
+ * The gap between devices, in the unit the device's plug-in fixes; only the
+ * low 16 bits of `gap` are passed (70000 gives 4464). A laser sensor has none
+ * (-80000); a binocular device takes it through its plug-in.
+ */
+QSDX_API int QsDx_SetDeviceGap(void* handle, int gap);
 
 /* ---- end binocular device maintenance ---- */
 

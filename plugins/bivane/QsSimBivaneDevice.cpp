@@ -6,6 +6,7 @@
 
 #include "QsSimBivaneResult.h"
 #include "QsSimBivaneScene.h"
+#include "QsSimBivaneSettings.h"
 
 #include <chrono>
 #include <new>
@@ -333,10 +334,20 @@ int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned in
 
 int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
 {
-    (void)nCode;
     if (pReply == nullptr || (nSize > 0 && pPayload == nullptr)) return -59998;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
+    if (nCode == QsSimBivaneSettings::c_nQuerySettings) {
+        SQsSimBivaneSettings settings = {};
+        settings.nImageQuality = m_nImageQuality;
+        settings.byAccelerator = m_byAccelerator;
+        settings.byDynamicROI = m_byDynamicROI;
+        settings.byDenoise = m_byDenoise;
+        settings.nDeviceGap = m_nDeviceGap;
+        std::memcpy(settings.szDeviceID, m_info.szDeviceID, sizeof(settings.szDeviceID));
+        std::memcpy(pReply, &settings, sizeof(settings));
+        return 0;
+    }
     if (nSize > 0) std::memcpy(pReply, pPayload, nSize);
     return 0;
 }
@@ -395,7 +406,26 @@ QS_SIM_SET(EnableEdgeImage, unsigned char, m_byEdgeImage)
 QS_SIM_SET(EnableEnhancedDetection, unsigned char, m_byEnhanced)
 QS_SIM_SET(EnableDetectLowLevelLaser, unsigned char, m_byLowLevel)
 QS_SIM_SET(SetGangueTargetCount, unsigned int, m_nGangueCount)
+QS_SIM_SET(SetDeviceGap, unsigned short, m_nDeviceGap)
 #undef QS_SIM_SET
+
+int CQsSimBivaneDevice::WriteDeviceID(const char* pszID)
+{
+    if (pszID == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memset(m_info.szDeviceID, 0, sizeof(m_info.szDeviceID));
+    std::memcpy(m_info.szDeviceID, pszID, strnlen(pszID, sizeof(m_info.szDeviceID) - 1));
+    return 0;
+}
+
+int CQsSimBivaneDevice::RenameDeviceName(const char* pszName32)
+{
+    if (pszName32 == nullptr) return -59998;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memset(m_info.szDeviceName, 0, sizeof(m_info.szDeviceName));
+    std::memcpy(m_info.szDeviceName, pszName32, strnlen(pszName32, 32));
+    return 0;
+}
 
 int CQsSimBivaneDevice::IsEnableEyeROI(unsigned char& byOn)
 {

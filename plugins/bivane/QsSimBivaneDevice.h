@@ -68,6 +68,11 @@ public:
     int SetRobotCalibParam(const double* pMatrix) override;
     int GetRobotCalibParam(double* pMatrix) override;
     int SetGangueTargetCount(unsigned int nCount) override;
+    /** The id text (at most 63 characters kept) goes into the info record. */
+    int WriteDeviceID(const char* pszID) override;
+    /** The 32-byte name record becomes the info record's device name. */
+    int RenameDeviceName(const char* pszName32) override;
+    int SetDeviceGap(unsigned short nGap) override;
 
     bool IsAutoDetecting() override;
     int BeginCapture() override;
@@ -117,6 +122,7 @@ private:
     unsigned char m_byLowLevel = 0;
     double m_arrRobot[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     unsigned int m_nGangueCount = 0;
+    unsigned short m_nDeviceGap = 0;
     bool m_bCapturing = false;
     bool m_bDetectRun = false;
     unsigned int m_nRunType = 0;

@@ -6,38 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/** One point node of the chain. */
-struct qs3D_Point
-{
-    double dReserved0;
-    double dLeftX; ///< 8
-    double dLeftY; ///< 16
-    double dReserved24;
-    double dRightX; ///< 32
-    double dRightY; ///< 40
-    double dReserved48;
-    double dX;         ///< 56
-    double dY;         ///< 64
-    double dZ;         ///< 72
-    double dIntensity; ///< 80
-    double dReserved88[2];
-    qs3D_Point* pNext; ///< 104
-};
-
-/** One object of the chain with its own node list. */
-struct qs3D_Object
-{
-    unsigned char arrReserved[584];
-    qs3D_Point* pFirstPoint; ///< 584
-    qs3D_Object* pNext;      ///< 592
-};
-
-static_assert(offsetof(qs3D_Point, dLeftX) == 8 && offsetof(qs3D_Point, dRightX) == 32 &&
-                  offsetof(qs3D_Point, dX) == 56 && offsetof(qs3D_Point, dZ) == 72 &&
-                  offsetof(qs3D_Point, pNext) == 104,
-              "point node layout of the laser-scan chain");
-static_assert(offsetof(qs3D_Object, pFirstPoint) == 584 && offsetof(qs3D_Object, pNext) == 592,
-              "object layout of the laser-scan chain");
+#include "Qs3DObjectList.h"
 
 /** Image types of SQsPlugInImage. */
 enum : int32_t

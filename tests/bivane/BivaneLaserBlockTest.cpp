@@ -2,7 +2,9 @@
 // formats, lazy parsing, after-processing, and the memory view.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "detect/QsBivaneDetectLaserBlock.h"
@@ -43,22 +45,31 @@ protected:
         ASSERT_TRUE(QsCreateRandomMemPool(1.0, m_mem.Receive()));
         ASSERT_TRUE(QsCreateSurfacePool(m_mem.Get(), m_surfaces.Receive()));
     }
-    /** A block over a copy of the bytes; m_pBytes points at the copy. */
-    CQsBivaneDetectLaserBlock* Make(const std::vector<unsigned char>& vec)
+    /**
+     * A device view (one reference for the caller) over a copy of the bytes nOffset bytes into its memory
+     * block; m_pBytes points at the copy.
+     */
+    IQsBivaneResultDataMemBlock* View(const std::vector<unsigned char>& vec, unsigned int nOffset = 0)
     {
         CQsAutoRelease<IQsMemBlock> block;
-        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size() + 16), block.Receive()));
+        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size() + nOffset), block.Receive()));
         IQsMemBlock::SQsLockMemory lock;
         block->LockMemory(lock);
-        std::memcpy(lock.pData + 16, vec.data(), vec.size());
-        m_pBytes = lock.pData + 16;
+        std::memcpy(lock.pData + nOffset, vec.data(), vec.size());
+        m_pBytes = lock.pData + nOffset;
         block->UnLockMemory();
         CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
-        EXPECT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 16, static_cast<unsigned int>(vec.size()),
-                                                                view.Receive()));
+        EXPECT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), nOffset,
+                                                                static_cast<unsigned int>(vec.size()), view.Receive()));
+        return view.Detach();
+    }
+    /** A block over a copy of the bytes; m_pBytes points at the copy. */
+    CQsBivaneDetectLaserBlock* Make(const std::vector<unsigned char>& vec, const SQsDxROIRect& left = {0, 640, 0, 480},
+                                    const SQsDxROIRect& right = {0, 640, 0, 480})
+    {
+        CQsAutoRelease<IQsBivaneResultDataMemBlock> view(View(vec, 16));
         auto* pBlock = new CQsBivaneDetectLaserBlock;
-        const SQsDxROIRect roi = {0, 640, 0, 480};
-        pBlock->SetResultData(m_mem.Get(), view.Get(), m_surfaces.Get(), roi, roi, c_arrQ, 77, 9, 0);
+        pBlock->SetResultData(m_mem.Get(), view.Get(), m_surfaces.Get(), left, right, c_arrQ, 77, 9, 0);
         return pBlock;
     }
     CQsAutoRelease<IQsRandomMemBlockPool> m_mem;
@@ -186,20 +197,100 @@ TEST_F(BivaneLaserBlockTest, FramesBeyondTheWorkBlock)
     EXPECT_EQ(p[2999].z, 3.0);
 }
 
+/** A u32 length and a compressed 2 x 2 grey image: header "QSIC", 2, 2, grey, coding, then the pixel bytes. */
+void AppendImage(std::vector<unsigned char>& vec, unsigned char byCoding, const std::vector<unsigned char>& vecPixels)
+{
+    std::vector<unsigned char> vecImage = {'Q', 'S', 'I', 'C', 2, 0, 2, 0, 0, byCoding, 0, 0};
+    vecImage.insert(vecImage.end(), vecPixels.begin(), vecPixels.end());
+    const uint32_t nLength = static_cast<uint32_t>(vecImage.size());
+    vec.insert(vec.end(), reinterpret_cast<const unsigned char*>(&nLength),
+               reinterpret_cast<const unsigned char*>(&nLength) + 4);
+    vec.insert(vec.end(), vecImage.begin(), vecImage.end());
+}
+
+std::vector<unsigned char> Pixels(IQsSurface* pSurface)
+{
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    if (pSurface == nullptr || !pSurface->LockSurface(&pData, &nSize)) return {};
+    std::vector<unsigned char> vec(pData, pData + 4);
+    pSurface->UnLockSurface();
+    return vec;
+}
+
+TEST_F(BivaneLaserBlockTest, ImagesBehindThePointsAreDecodedAtTheirROIOrigins)
+{
+    std::vector<unsigned char> vec = Buffer({}, 1, {{0, 0, 5000}});
+    AppendImage(vec, 0, {1, 2, 3, 4});   // stored
+    AppendImage(vec, 1, {0xFD, 9});      // one run: 9 9 9 9
+    CQsAutoRelease<CQsBivaneDetectLaserBlock> block(Make(vec, {16, 300, 8, 200}, {4, 280, 6, 200}));
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    ASSERT_TRUE(block->QuerySurface(&pLeft, &pRight));
+    CQsAutoRelease<IQsSurface> left(pLeft), right(pRight);
+    ASSERT_NE(pLeft, nullptr);
+    ASSERT_NE(pRight, nullptr);
+    EXPECT_EQ(Pixels(pLeft), (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_EQ(Pixels(pRight), (std::vector<unsigned char>{9, 9, 9, 9}));
+    EXPECT_EQ(pLeft->GetDesc().nX, 16);
+    EXPECT_EQ(pLeft->GetDesc().nY, 8);
+    EXPECT_EQ(pRight->GetDesc().nX, 4);
+    EXPECT_EQ(pRight->GetDesc().nY, 6);
+    // Another point format keeps the decoded images.
+    int nCount = 0;
+    EXPECT_NE(block->Get3DResult(QS_RESULT_POINT_XYZ, nCount), nullptr);
+    IQsSurface* pAgain = nullptr;
+    block->QuerySurface(&pAgain, nullptr);
+    CQsAutoRelease<IQsSurface> again(pAgain);
+    EXPECT_EQ(pAgain, pLeft);
+}
+
+TEST_F(BivaneLaserBlockTest, ImagePartsThatDoNotFitAreNotRead)
+{
+    struct SCase
+    {
+        const char* pszName;
+        std::vector<unsigned char> vec;
+        bool bLeft;
+        bool bRight;
+    };
+    std::vector<unsigned char> vecLong = Buffer({}, 1, {{0, 0, 5000}});
+    AppendImage(vecLong, 0, {1, 2, 3, 4});
+    vecLong.resize(vecLong.size() - 1); // the left image's length claims one byte more than there is
+    std::vector<unsigned char> vecBadLeft = Buffer({}, 1, {{0, 0, 5000}});
+    AppendImage(vecBadLeft, 1, {0xFD});  // a run without its byte: no left image
+    AppendImage(vecBadLeft, 0, {5, 6, 7, 8});
+    std::vector<unsigned char> vecNoLeft = Buffer({}, 1, {{0, 0, 5000}}, 4); // L = 0
+    AppendImage(vecNoLeft, 0, {5, 6, 7, 8});
+    std::vector<unsigned char> vecNoPoints = Buffer({}, 0, {});
+    AppendImage(vecNoPoints, 0, {1, 2, 3, 4});
+    const SCase arrCases[] = {
+        {"length past the buffer", vecLong, false, false},
+        {"malformed left image", vecBadLeft, false, true},
+        {"no left image", vecNoLeft, false, true},
+        {"no points: nothing decoded", vecNoPoints, false, false},
+    };
+    for (const SCase& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        CQsAutoRelease<CQsBivaneDetectLaserBlock> block(Make(c.vec));
+        IQsSurface* pLeft = nullptr;
+        IQsSurface* pRight = nullptr;
+        EXPECT_TRUE(block->QuerySurface(&pLeft, &pRight));
+        CQsAutoRelease<IQsSurface> left(pLeft), right(pRight);
+        EXPECT_EQ(pLeft != nullptr, c.bLeft);
+        EXPECT_EQ(pRight != nullptr, c.bRight);
+        if (pRight != nullptr) {
+            EXPECT_EQ(Pixels(pRight), (std::vector<unsigned char>{5, 6, 7, 8}));
+        }
+        EXPECT_EQ(block->GetParseStatus(), 0);
+    }
+}
+
 TEST_F(BivaneLaserBlockTest, TheDetectFactoryMakesTheBlock)
 {
     CQsAutoRelease<IQsDetectFactory> factory;
     ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
-    const std::vector<unsigned char> vec = Buffer({}, 1, {{50, -25, 5000}});
-    CQsAutoRelease<IQsMemBlock> block;
-    ASSERT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size()), block.Receive()));
-    IQsMemBlock::SQsLockMemory lock;
-    block->LockMemory(lock);
-    std::memcpy(lock.pData, vec.data(), vec.size());
-    block->UnLockMemory();
-    CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
-    ASSERT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), 0, static_cast<unsigned int>(vec.size()),
-                                                            view.Receive()));
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view(View(Buffer({}, 1, {{50, -25, 5000}})));
     SQsCreateDetectResultParam param;
     std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
     param.nFrameIndex = 41;
@@ -214,6 +305,80 @@ TEST_F(BivaneLaserBlockTest, TheDetectFactoryMakesTheBlock)
     ASSERT_EQ(nCount, 1);
     EXPECT_EQ(p2[0].left.x, 330);
     EXPECT_EQ(p2[0].right.x, 313); // 310 shifted by the disparity offset
+}
+
+TEST_F(BivaneLaserBlockTest, TheFactoryReusesReleasedBlocks)
+{
+    CQsAutoRelease<IQsDetectFactory> factory;
+    ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
+    const std::vector<unsigned char> vec = Buffer({}, 2, {{50, -25, 5000}, {0, 0, 5000}});
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view1(View(vec));
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view2(View(vec));
+    SQsCreateDetectResultParam param;
+    std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
+    param.nFrameIndex = 1;
+
+    IQsTessilResultBlock* pFirst = nullptr;
+    ASSERT_TRUE(factory->CreateDetectLaserBlock(view1.Get(), m_mem.Get(), m_surfaces.Get(), param, &pFirst));
+    int nCount = 0;
+    void* pArray = pFirst->Get3DResult(QS_RESULT_POINT_XYZ, nCount);
+    ASSERT_EQ(nCount, 2);
+    // A second block while the first is held is another one.
+    IQsTessilResultBlock* pSecond = nullptr;
+    ASSERT_TRUE(factory->CreateDetectLaserBlock(view2.Get(), m_mem.Get(), m_surfaces.Get(), param, &pSecond));
+    EXPECT_NE(pSecond, pFirst);
+    pSecond->Release();
+    EXPECT_EQ(view1->GetRefCount(), 2u); // the test's and the block's
+    pFirst->Release();
+    EXPECT_EQ(view1->GetRefCount(), 1u); // back in the pool: the device's buffer is let go
+
+    // The next frames get the released blocks back, oldest first, with their work memory.
+    param.nFrameIndex = 2;
+    IQsTessilResultBlock* pNext = nullptr;
+    ASSERT_TRUE(factory->CreateDetectLaserBlock(view2.Get(), m_mem.Get(), m_surfaces.Get(), param, &pNext));
+    CQsAutoRelease<IQsTessilResultBlock> next(pNext);
+    EXPECT_EQ(pNext, pSecond);
+    IQsTessilResultBlock* pAfter = nullptr;
+    ASSERT_TRUE(factory->CreateDetectLaserBlock(view1.Get(), m_mem.Get(), m_surfaces.Get(), param, &pAfter));
+    CQsAutoRelease<IQsTessilResultBlock> after(pAfter);
+    EXPECT_EQ(pAfter, pFirst);
+    EXPECT_EQ(pAfter->GetFrameIndex(), 2u);
+    EXPECT_EQ(pAfter->Get3DResult(QS_RESULT_POINT_XYZ, nCount), pArray);
+    EXPECT_EQ(nCount, 2);
+    // Tearing the factory down while blocks are held leaves them to their holders.
+    factory.Reset();
+    EXPECT_EQ(pAfter->Get3DResult(QS_RESULT_POINT_XYZ, nCount), pArray);
+}
+
+TEST_F(BivaneLaserBlockTest, BlocksCycleThroughThePoolFromSeveralThreads)
+{
+    CQsAutoRelease<IQsDetectFactory> factory;
+    ASSERT_TRUE(QsCreateDetectFactory(factory.Receive()));
+    CQsAutoRelease<IQsBivaneResultDataMemBlock> view(View(Buffer({}, 2, {{50, -25, 5000}, {0, 0, 5000}})));
+    SQsCreateDetectResultParam param;
+    std::memcpy(param.dQMatrix, c_arrQ, sizeof(c_arrQ));
+    std::atomic<int> nBad{0};
+    std::vector<std::thread> vecThreads;
+    for (int t = 0; t < 4; ++t) {
+        vecThreads.emplace_back([&, t]() {
+            SQsCreateDetectResultParam own = param;
+            for (int i = 0; i < 300; ++i) {
+                own.nFrameIndex = static_cast<unsigned long long>(t * 1000 + i);
+                IQsTessilResultBlock* pBlock = nullptr;
+                if (!factory->CreateDetectLaserBlock(view.Get(), m_mem.Get(), m_surfaces.Get(), own, &pBlock)) {
+                    ++nBad;
+                    continue;
+                }
+                int nCount = 0;
+                pBlock->Get3DResult(QS_RESULT_POINT_XYZ, nCount);
+                if (nCount != 2 || pBlock->GetFrameIndex() != own.nFrameIndex) ++nBad;
+                pBlock->Release();
+            }
+        });
+    }
+    for (std::thread& th : vecThreads) th.join();
+    EXPECT_EQ(nBad.load(), 0);
+    EXPECT_EQ(view->GetRefCount(), 1u); // every block came back and let the buffer go
 }
 
 TEST(BivaneMemViewTest, WindowStaysInsideTheBlock)

@@ -240,22 +240,7 @@ TEST(BivaneRoadNoInit, QueryAIObjectBeforeInit)
 
 namespace {
 
-class BivaneMaintenanceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        OpenSimulatedBivane(&m_hDevice);
-    }
-    void TearDown() override
-    {
-        QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-    }
-    void* m_hDevice = nullptr;
-};
+using BivaneMaintenanceTest = CQsOpenBivaneTest;
 
 TEST_F(BivaneMaintenanceTest, SettingsPassThroughToThePlugin)
 {

@@ -21,3 +21,21 @@ inline void OpenSimulatedBivane(void** phDevice, SQsDxBivaneInfo* pInfo = nullpt
     ASSERT_EQ(nErr, 0);
     ASSERT_NE(*phDevice, nullptr);
 }
+
+/** The library initialised and the simulated binocular device open in m_hDevice. */
+class CQsOpenBivaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+        OpenSimulatedBivane(&m_hDevice);
+    }
+    void TearDown() override
+    {
+        QsDx_CloseDevice(m_hDevice);
+        QsDx_Destroy();
+    }
+    void* m_hDevice = nullptr;
+};

@@ -1,5 +1,5 @@
-// A binocular device's laser buffer: any bytes give points or a status in
-// every point format, never a fault.
+// A binocular device's laser buffer: any bytes give points, images or a
+// status in every point format, never a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     static IQsRandomMemBlockPool* s_pPool = nullptr;
+    static IQsSurfacePool* s_pSurfaces = nullptr;
     if (s_pPool == nullptr && !QsCreateRandomMemPool(1.0, &s_pPool)) return 0;
+    if (s_pSurfaces == nullptr && !QsCreateSurfacePool(s_pPool, &s_pSurfaces)) return 0;
     if (nSize > (1u << 20)) return 0;
     IQsMemBlock* pBlock = nullptr;
     if (!QsCreateCustomMemBlock(static_cast<unsigned int>(nSize + 1), &pBlock)) return 0;
@@ -23,13 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     auto* pLaser = new CQsBivaneDetectLaserBlock;
     const double arrQ[16] = {1, 0, 0, -320, 0, 1, 0, -240, 0, 0, 0, 1000, 0, 0, 0.01, 0};
     const SQsDxROIRect roi = {0, 640, 0, 480};
-    pLaser->SetResultData(s_pPool, pView, nullptr, roi, roi, arrQ, 0, 0, 0);
+    pLaser->SetResultData(s_pPool, pView, s_pSurfaces, roi, roi, arrQ, 0, 0, 0);
     for (int nType = 0; nType <= 7; ++nType) {
         int nCount = 0;
         void* p3 = pLaser->Get3DResult(static_cast<EQsResultDataType>(nType), nCount);
         if (nCount < 0 || (nCount > 0 && p3 == nullptr)) __builtin_trap();
         if (static_cast<size_t>(nCount) * 32 > nSize) __builtin_trap(); // never more points than records there
     }
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    pLaser->QuerySurface(&pLeft, &pRight);
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
     pLaser->Release();
     QsSafeRelease(&pView);
     pBlock->Release();

@@ -89,6 +89,23 @@ TEST_F(CQsSettingsExportTest, SettersWriteTheirRegister)
          {}},
         {"image quality: nothing to do", [](void* h) { return QsDx_ConfigImageQuality(h, 5); }, 0, 0, {}},
         {"colour camera only", [](void* h) { return QsDx_ConfigExposureValue(h, 5); }, -80000, 0, {}},
+        {"device id of a laser sensor, padded to 16",
+         [](void* h) {
+             char szID[] = "QS-7";
+             return QsDx_SetDeviceID(h, szID);
+         },
+         0,
+         0x100030,
+         {'Q', 'S', '-', '7', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"device name of a laser sensor with its terminator",
+         [](void* h) {
+             char szName[] = "ab";
+             return QsDx_RenameDeviceName(h, szName);
+         },
+         0,
+         0x1000B4,
+         {0x61, 0x62, 0x00}},
+        {"device gap: a laser sensor has none", [](void* h) { return QsDx_SetDeviceGap(h, 70000); }, -80000, 0, {}},
     };
     for (const SQsSetterCase& c : arrCases) {
         SCOPED_TRACE(c.pszName);

@@ -99,4 +99,25 @@ bool ImageCorrection(SQsDxImageData& image, unsigned char byAWB, float fGains[3]
  */
 int SaveImage(const char* pszPath, IQsSurface* pSurface);
 
+/** The first four bytes of a compressed image: 'Q', 'S', 'I', 'C'. */
+constexpr uint32_t c_nCompressedImageMagic = 0x43495351u;
+/** Bytes of a compressed image's header. */
+constexpr unsigned int c_nCompressedImageHeader = 12;
+
+/**
+ * Decodes an image carried in a device's result buffer into a new surface
+ * whose description puts it at (nX, nY) of the sensor. The image (host byte
+ * order): magic (c_nCompressedImageMagic), width and height (16 bits each),
+ * a surface format (grey 8, RGB24, BGR24, RGBA32 or grey 16), a coding byte,
+ * two reserved bytes, then the pixels row after row without padding:
+ * coding 0 stores them as they are (exactly width x height x bytes per
+ * pixel); coding 1 packs them in runs: a control byte c of 0 to 127 is
+ * followed by c + 1 bytes taken as they are, one of 129 to 255 by one byte
+ * repeated 257 - c times, and 128 is skipped. False (nothing made, *ppOut
+ * null) for a short or malformed header, an empty image, an unknown format
+ * or coding, or pixels that do not fill the image exactly.
+ */
+bool CompressData2Surface(const unsigned char* pData, unsigned int nLength, int nX, int nY, IQsSurfacePool* pPool,
+                          IQsSurface** ppOut);
+
 } // namespace QsImageUtils
