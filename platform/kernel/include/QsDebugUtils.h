@@ -35,6 +35,21 @@ int SaveOtherParam(const char* pszPath, int nWidth, int nHeight, const OtherPara
 int LoadOtherParam(const char* pszPath, int& nWidth, int& nHeight, OtherParam& param);
 
 /**
+ * The colour calibration of an emulation folder: a text file of 16 numbers
+ * separated by white space, the camera intrinsics (fx, fy, cx, cy; 4 into
+ * pK) and then the colour RT (3 x 4 row by row; 12 into pRT). 0; -1 a missing
+ * or unreadable file; -89997 a file with fewer or more numbers, or text that
+ * is not a number (outputs untouched).
+ */
+int LoadRGBCalibParam(const char* pszPath, float* pK, float* pRT);
+/**
+ * The colour-sync values of an emulation folder: a text file of 6 numbers,
+ * the value, the first pair, the second pair and the word (an unsigned
+ * integer). Codes as LoadRGBCalibParam.
+ */
+int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord);
+
+/**
  * Opens pszPath for writing (created or truncated) without following a
  * symbolic link in its last component; null when that fails.
  */

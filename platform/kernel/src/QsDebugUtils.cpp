@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace QsDebugUtils {
 
@@ -39,7 +41,72 @@ bool ReadKeys(const char* pszPath, std::map<std::string, std::string>& mapKeys)
     return true;
 }
 
+/**
+ * Exactly nCount numbers separated by white space from a text file of at
+ * most 64 KiB; 0, -1 unreadable, -89997 another count or a token that is not a number.
+ */
+int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValues)
+{
+    std::FILE* pFile = pszPath != nullptr ? std::fopen(pszPath, "r") : nullptr;
+    if (pFile == nullptr) return -1;
+    std::string strText;
+    char szChunk[4096];
+    size_t n = 0;
+    bool bTooLong = false;
+    while ((n = std::fread(szChunk, 1, sizeof(szChunk), pFile)) > 0) {
+        strText.append(szChunk, n);
+        if (strText.size() > 65536) {
+            bTooLong = true;
+            break;
+        }
+    }
+    const bool bError = std::ferror(pFile) != 0;
+    std::fclose(pFile);
+    if (bError) return -1;
+    if (bTooLong) return -89997;
+    vecValues.clear();
+    const char* p = strText.c_str();
+    while (true) {
+        while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        if (*p == '\0') break;
+        char* pEnd = nullptr;
+        const double d = std::strtod(p, &pEnd);
+        if (pEnd == p || (*pEnd != '\0' && !std::isspace(static_cast<unsigned char>(*pEnd)))) return -89997;
+        if (vecValues.size() == nCount) return -89997;
+        vecValues.push_back(d);
+        p = pEnd;
+    }
+    return vecValues.size() == nCount ? 0 : -89997;
+}
+
 } // namespace
+
+int LoadRGBCalibParam(const char* pszPath, float* pK, float* pRT)
+{
+    if (pK == nullptr || pRT == nullptr) return -1;
+    std::vector<double> vec;
+    const int nRet = ReadNumbers(pszPath, 16, vec);
+    if (nRet != 0) return nRet;
+    for (size_t i = 0; i < 4; ++i) pK[i] = static_cast<float>(vec[i]);
+    for (size_t i = 0; i < 12; ++i) pRT[i] = static_cast<float>(vec[4 + i]);
+    return 0;
+}
+
+int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord)
+{
+    if (pFirst == nullptr || pSecond == nullptr) return -1;
+    std::vector<double> vec;
+    const int nRet = ReadNumbers(pszPath, 6, vec);
+    if (nRet != 0) return nRet;
+    if (!(vec[5] >= 0.0 && vec[5] <= 4294967295.0)) return -89997;
+    fValue = static_cast<float>(vec[0]);
+    pFirst[0] = static_cast<float>(vec[1]);
+    pFirst[1] = static_cast<float>(vec[2]);
+    pSecond[0] = static_cast<float>(vec[3]);
+    pSecond[1] = static_cast<float>(vec[4]);
+    nWord = static_cast<unsigned int>(vec[5]);
+    return 0;
+}
 
 int SaveOtherParam(const char* pszPath, int nWidth, int nHeight, const OtherParam& param)
 {
