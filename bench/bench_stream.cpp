@@ -13,7 +13,7 @@
 // the run; "Lose Laser Block" lines are counted with the log hook.
 //
 //   bench_stream [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]
-//                [--raw] [--no-plain] [--sensors N] [--sim PATH]
+//                [--raw] [--no-plain] [--record] [--sensors N] [--sim PATH]
 //
 // --sensors N (2 or more) runs N simulated sensors instead, each its own child,
 // fused by the multi-device laser tool; it prints its own table row.
@@ -72,6 +72,7 @@ struct SBenchOptions
     bool bRaw = false;
     bool bPlain = true;
     bool bVerbose = false;
+    bool bRecord = false; ///< the debug profile's switch file turns the test-data saver's recording on
     unsigned int nSensors = 1; ///< 2 or more: the multi-device phase instead of the single sensor's
     std::string strSim;
 };
@@ -377,8 +378,45 @@ struct SSdkResult
     long nRssMaxKb = 0; ///< largest sample during the run
     uint64_t nPushDrops = 0;
     uint64_t nCacheDrops = 0;
+    unsigned long long nRecordedLines = 0; ///< LineNum of the recording (--record)
+    double dRecordWriteSeconds = 0.0;      ///< from the stop until the recording was on disk
+    double dRecordMB = 0.0;                ///< size of LaserData.txt
     std::string strError;
 };
+
+/**
+ * Waits until the saver's worker has written Result/LaserData.txt whole (its
+ * last line header "Line_<LineNum - 1>_" is there and the size stands still),
+ * at most nLimitSeconds; its line count and size.
+ */
+bool WaitForRecording(unsigned int nLimitSeconds, unsigned long long& nLines, double& dMB)
+{
+    const Clock::time_point tLimit = Clock::now() + std::chrono::seconds(nLimitSeconds);
+    long long nLastSize = -1;
+    while (Clock::now() < tLimit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        struct stat st{};
+        if (::stat("Result/LaserData.txt", &st) != 0) continue;
+        FILE* pFile = std::fopen("Result/LaserData.txt", "r");
+        if (pFile == nullptr) continue;
+        unsigned long long nCount = 0;
+        const bool bHead = std::fscanf(pFile, "LineNum:%llu", &nCount) == 1;
+        std::string strTail(size_t(1) << 22, '\0');
+        const long nFrom = st.st_size > (1L << 22) ? long(st.st_size - (1L << 22)) : 0;
+        std::fseek(pFile, nFrom, SEEK_SET);
+        strTail.resize(std::fread(&strTail[0], 1, strTail.size(), pFile));
+        std::fclose(pFile);
+        const std::string strLast = "Line_" + std::to_string(nCount == 0 ? 0 : nCount - 1) + "_";
+        const bool bDone = bHead && (nCount == 0 || strTail.find(strLast) != std::string::npos);
+        if (bDone && st.st_size == nLastSize) {
+            nLines = nCount;
+            dMB = double(st.st_size) / 1e6;
+            return true;
+        }
+        nLastSize = st.st_size;
+    }
+    return false;
+}
 
 int Check(const char* pszCall, int nStatus, SSdkResult& result)
 {
@@ -433,6 +471,13 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
         std::fclose(pFile);
     }
 
+    if (opt.bRecord) {
+        // The debug profile reads its switch file from the working folder; the scan goes to ./Result.
+        if (FILE* pFile = std::fopen("LaserProfile.ini", "w")) {
+            std::fputs("DebugInfo:1\n", pFile);
+            std::fclose(pFile);
+        }
+    }
     const int arrInit[1] = {0};
     void* hDevice = nullptr;
     if (Check("QsDx_Init", QsDx_Init(arrInit), result) == 0) {
@@ -487,12 +532,25 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
         }
         result.dCpu = CpuSeconds(RUSAGE_SELF) - dCpuStart;
         ReadDeviceCounters(hDevice, result);
+        if (opt.bRecord) {
+            // The recording is written by the saver's worker after the stop; the library must stay up meanwhile.
+            const Clock::time_point tStop = Clock::now();
+            if (!WaitForRecording(600, result.nRecordedLines, result.dRecordMB) && result.strError.empty())
+                result.strError = "the recording was not written within 600 s";
+            result.dRecordWriteSeconds = Seconds(tStop, Clock::now());
+        }
         if (bTool) QsDx_EndDetectLaser(hDevice);
         Check("QsDx_CloseDevice", QsDx_CloseDevice(hDevice), result);
     }
     QsDx_Destroy();
     QsLogUtils::SetLogHook(PQsLogHook());
     std::remove("DeviceList.ini");
+    if (opt.bRecord) {
+        std::remove("LaserProfile.ini");
+        for (const char* pszName : {"LaserData.txt", "TimeStamp.txt", "ROI.txt", "QMatrix.xml"})
+            std::remove((std::string("Result/") + pszName).c_str());
+        ::rmdir("Result");
+    }
     if (::chdir(szOldDir) != 0) std::fprintf(stderr, "bench_stream: cannot return to %s\n", szOldDir);
     ::rmdir(szDir);
     result.bOk = result.strError.empty() && run.nProfiles != 0;
@@ -667,7 +725,7 @@ bool ParseUnsigned(const char* pszText, unsigned int nMax, unsigned int& nValue)
 void PrintUsage(const char* pszName)
 {
     std::printf("usage: %s [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]\n"
-                "          [--raw] [--no-plain] [--verbose] [--sim PATH]\n"
+                "          [--raw] [--no-plain] [--verbose] [--record] [--sim PATH]\n"
                 "  --points N      points per profile (default 2048)\n"
                 "  --fps F         sensor frame rate, 0 = as fast as the link takes (default 0)\n"
                 "  --seconds S     length of each phase (default 5)\n"
@@ -676,6 +734,7 @@ void PrintUsage(const char* pszName)
                 "  --stall-ms K    the consumer stalls once for K ms a third into the run\n"
                 "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
                 "  --no-plain      skip the plain TCP reader\n"
+                "  --record        record the scan with the test-data saver (switch file in the working folder)\n"
                 "  --verbose       print what the simulated sensor printed\n"
                 "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
                 "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
@@ -716,6 +775,8 @@ int main(int argc, char** argv)
             opt.bRaw = true;
         } else if (std::strcmp(pszArg, "--verbose") == 0) {
             opt.bVerbose = true;
+        } else if (std::strcmp(pszArg, "--record") == 0) {
+            opt.bRecord = true;
         } else if (std::strcmp(pszArg, "--no-plain") == 0) {
             opt.bPlain = false;
         } else if (std::strcmp(pszArg, "--sensors") == 0 && bHasValue) {
@@ -813,6 +874,11 @@ int main(int argc, char** argv)
     if (opt.nStallMs != 0) {
         std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,
                     run.bStalled ? "done" : "NOT reached", static_cast<unsigned long long>(run.nAfterStall));
+    }
+    if (opt.bRecord) {
+        std::printf("# recording: %llu lines of %llu delivered profiles in LaserData.txt (%.1f MB), on disk %.2f s after the stop\n",
+                    sdk.nRecordedLines, static_cast<unsigned long long>(run.nProfiles), sdk.dRecordMB,
+                    sdk.dRecordWriteSeconds);
     }
     if (sdk.bRaw) std::printf("# raw capture (QsDx_StartCapture): profiles counted by frame, no points converted\n");
     if (child.Counter("starts") == 0) {
