@@ -13,7 +13,7 @@
 // the run; "Lose Laser Block" lines are counted with the log hook.
 //
 //   bench_stream [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]
-//                [--raw] [--no-plain] [--record] [--sensors N] [--sim PATH]
+//                [--raw] [--no-plain] [--record] [--laser-file] [--sensors N] [--sim PATH]
 //
 // --sensors N (2 or more) runs N simulated sensors instead, each its own child,
 // fused by the multi-device laser tool; it prints its own table row.
@@ -73,6 +73,7 @@ struct SBenchOptions
     bool bPlain = true;
     bool bVerbose = false;
     bool bRecord = false; ///< the debug profile's switch file turns the test-data saver's recording on
+    bool bLaserFile = false; ///< the consumer writes every profile into a binary laser file
     unsigned int nSensors = 1; ///< 2 or more: the multi-device phase instead of the single sensor's
     std::string strSim;
 };
@@ -289,6 +290,10 @@ struct SSdkRun
 
     // callback side (the device's process worker)
     std::vector<SQsDx3DPointF> vecPoints; ///< the consumer's copy of the last profile
+    void* pLaserFile = nullptr;           ///< --laser-file: every profile is written into it
+    std::vector<SQsDxLaserFilePoint> vecFilePoints;
+    uint64_t nFileLines = 0;
+    int nFileError = 0;
     double dChecksum = 0.0;
     uint64_t nProfiles = 0;
     uint64_t nPointsSeen = 0;
@@ -345,6 +350,19 @@ struct SSdkRun
             p->vecPoints.assign(pPoints, pPoints + nCount);
             p->dChecksum += p->vecPoints[nCount / 2].z;
             p->nPointsSeen += nCount;
+            if (p->pLaserFile != nullptr) {
+                p->vecFilePoints.resize(nCount);
+                for (size_t i = 0; i < nCount; ++i)
+                    p->vecFilePoints[i] = {pPoints[i].x, pPoints[i].y, pPoints[i].z, 0u};
+                SQsDxLaserFileLine line{};
+                line.nTimeStamp = pLine->nTimeStamp;
+                line.nEncoder = pLine->nEncoderNumber;
+                line.nPointCount = pLine->nPointCount;
+                line.pPoints = p->vecFilePoints.data();
+                const int nRet = QsDx_WriteLaserFile(p->pLaserFile, &line);
+                if (nRet == 0) ++p->nFileLines;
+                else if (p->nFileError == 0) p->nFileError = nRet;
+            }
         }
         if (static_cast<unsigned int>(pLine->nPointCount) != p->nExpectPoints) {
             ++p->nWrongCount;
@@ -379,6 +397,7 @@ struct SSdkResult
     uint64_t nPushDrops = 0;
     uint64_t nCacheDrops = 0;
     unsigned long long nRecordedLines = 0; ///< LineNum of the recording (--record)
+    double dLaserFileMB = 0.0;             ///< size of the laser file (--laser-file)
     double dRecordWriteSeconds = 0.0;      ///< from the stop until the recording was on disk
     double dRecordMB = 0.0;                ///< size of LaserData.txt
     std::string strError;
@@ -506,6 +525,13 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
             QsDx_SetLaserLineFixedStep(hDevice, 0.001);
             QsDx_SetLaserCaptureDistance(hDevice, 1e12);
         }
+        if (opt.bLaserFile) {
+            run.pLaserFile = QsDx_CreateLaserFile(QSDX_LASER_FILE_BINARY);
+            if (Check("QsDx_OpenLaserFile", QsDx_OpenLaserFile(run.pLaserFile, "scan.qslf", 1, 0), result) != 0) {
+                QsDx_CloseLaserFile(run.pLaserFile);
+                run.pLaserFile = nullptr;
+            }
+        }
         run.tStallAt = Clock::now() + std::chrono::milliseconds(opt.nSeconds * 1000u / 3u);
         const double dCpuStart = CpuSeconds(RUSAGE_SELF);
         const Clock::time_point tStart = Clock::now();
@@ -532,6 +558,13 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
         }
         result.dCpu = CpuSeconds(RUSAGE_SELF) - dCpuStart;
         ReadDeviceCounters(hDevice, result);
+        if (run.pLaserFile != nullptr) {
+            Check("QsDx_CloseLaserFile", QsDx_CloseLaserFile(run.pLaserFile), result);
+            run.pLaserFile = nullptr;
+            struct stat st{};
+            if (::stat("scan.qslf", &st) == 0) result.dLaserFileMB = double(st.st_size) / 1e6;
+            if (run.nFileError != 0) Check("QsDx_WriteLaserFile", run.nFileError, result);
+        }
         if (opt.bRecord) {
             // The recording is written by the saver's worker after the stop; the library must stay up meanwhile.
             const Clock::time_point tStop = Clock::now();
@@ -545,6 +578,7 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
     QsDx_Destroy();
     QsLogUtils::SetLogHook(PQsLogHook());
     std::remove("DeviceList.ini");
+    std::remove("scan.qslf");
     if (opt.bRecord) {
         std::remove("LaserProfile.ini");
         for (const char* pszName : {"LaserData.txt", "TimeStamp.txt", "ROI.txt", "QMatrix.xml"})
@@ -725,7 +759,7 @@ bool ParseUnsigned(const char* pszText, unsigned int nMax, unsigned int& nValue)
 void PrintUsage(const char* pszName)
 {
     std::printf("usage: %s [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]\n"
-                "          [--raw] [--no-plain] [--verbose] [--record] [--sim PATH]\n"
+                "          [--raw] [--no-plain] [--verbose] [--record] [--laser-file] [--sim PATH]\n"
                 "  --points N      points per profile (default 2048)\n"
                 "  --fps F         sensor frame rate, 0 = as fast as the link takes (default 0)\n"
                 "  --seconds S     length of each phase (default 5)\n"
@@ -735,6 +769,7 @@ void PrintUsage(const char* pszName)
                 "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
                 "  --no-plain      skip the plain TCP reader\n"
                 "  --record        record the scan with the test-data saver (switch file in the working folder)\n"
+                "  --laser-file    the consumer writes every profile into a binary laser file\n"
                 "  --verbose       print what the simulated sensor printed\n"
                 "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
                 "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
@@ -775,6 +810,8 @@ int main(int argc, char** argv)
             opt.bRaw = true;
         } else if (std::strcmp(pszArg, "--verbose") == 0) {
             opt.bVerbose = true;
+        } else if (std::strcmp(pszArg, "--laser-file") == 0) {
+            opt.bLaserFile = true;
         } else if (std::strcmp(pszArg, "--record") == 0) {
             opt.bRecord = true;
         } else if (std::strcmp(pszArg, "--no-plain") == 0) {
@@ -879,6 +916,11 @@ int main(int argc, char** argv)
         std::printf("# recording: %llu lines of %llu delivered profiles in LaserData.txt (%.1f MB), on disk %.2f s after the stop\n",
                     sdk.nRecordedLines, static_cast<unsigned long long>(run.nProfiles), sdk.dRecordMB,
                     sdk.dRecordWriteSeconds);
+    }
+    if (opt.bLaserFile) {
+        std::printf("# laser file: %llu lines of %llu delivered profiles written by the consumer (%.1f MB)\n",
+                    static_cast<unsigned long long>(run.nFileLines), static_cast<unsigned long long>(run.nProfiles),
+                    sdk.dLaserFileMB);
     }
     if (sdk.bRaw) std::printf("# raw capture (QsDx_StartCapture): profiles counted by frame, no points converted\n");
     if (child.Counter("starts") == 0) {
