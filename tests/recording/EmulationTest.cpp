@@ -5,6 +5,7 @@
 // too long or malformed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -260,6 +261,47 @@ TEST_F(CQsEmulationTest, RefusalsOfHandleSwitchToolAndFiles)
     ASSERT_EQ(std::system(("cp '" + Base() + "_para_verilog.txt' '" + strAgain + "_para_verilog.txt'").c_str()), 0);
     EXPECT_EQ(QsDx_EmulationDetectLaser(m_hDevice, m_folder.File("again").c_str()), -89995);
     EXPECT_EQ(m_emulation.GetPushCount(), 1u);
+}
+
+/** The sensor's checks of a pushed record: every push whose sizes do not add up is refused and keeps nothing. */
+TEST(CQsSimEmulationTest, PushRecordsThatDoNotAddUpAreRefused)
+{
+    CQsSimSensor sim;
+    CQsSimEmulation emulation;
+    emulation.Install(sim);
+    const auto fnRecord = [](uint32_t nHead, uint32_t nW, uint32_t nH, uint32_t nRightW, uint32_t nRightH, int nExtra) {
+        std::vector<unsigned char> vec(64, 0);
+        const uint32_t arrWords[] = {nHead, 1, 5, 6};
+        std::memcpy(vec.data(), arrWords, sizeof(arrWords));
+        const uint32_t arrSizes[] = {nW, nH, nRightW, nRightH};
+        std::memcpy(vec.data() + 48, arrSizes, sizeof(arrSizes));
+        const long nPixels = long(nW) * nH + long(nRightW) * nRightH + nExtra;
+        vec.resize(64 + size_t(std::max(0L, std::min(nPixels, 1L << 20))), 200);
+        return vec;
+    };
+    const struct
+    {
+        const char* pszCase;
+        std::vector<unsigned char> vecRecord;
+        int nExpected;
+    } arrCases[] = {
+        {"good", fnRecord(64, 4, 2, 4, 2, 0), 0},
+        {"shorter than its head", std::vector<unsigned char>(40, 0), CQsSimSensor::s_nErrBadLength},
+        {"head size not 64", fnRecord(60, 4, 2, 4, 2, 0), CQsSimSensor::s_nErrBadLength},
+        {"zero width", fnRecord(64, 0, 2, 4, 2, 0), CQsSimSensor::s_nErrBadLength},
+        {"pixels cut", fnRecord(64, 4, 2, 4, 2, -1), CQsSimSensor::s_nErrBadLength},
+        {"pixels beyond", fnRecord(64, 4, 2, 4, 2, 1), CQsSimSensor::s_nErrBadLength},
+        {"sizes differ", fnRecord(64, 4, 2, 2, 4, 0), CQsSimSensor::s_nErrBadLength},
+        {"size beyond the sensor", fnRecord(64, 70000, 1, 70000, 1, 0), CQsSimSensor::s_nErrBadLength},
+    };
+    const PQsSimRegisterHook fnPush = sim.GetRegisterHook(0x100238);
+    ASSERT_TRUE(fnPush);
+    for (const auto& c : arrCases) {
+        std::vector<unsigned char> vecValue;
+        EXPECT_EQ(fnPush(sim, 0x100238, true, c.vecRecord.data(), uint32_t(c.vecRecord.size()), vecValue), c.nExpected)
+            << c.pszCase;
+    }
+    EXPECT_EQ(emulation.GetPushCount(), uint32_t(sizeof(arrCases) / sizeof(arrCases[0])));
 }
 
 /** Parameter files: the two layouts and the refusals (cut, long line, not a number, missing). */
