@@ -462,8 +462,21 @@ int CQsXilinxTessilDevice::ConfigEmulationParam(const char* pszDataDir, const ch
         }
     }
 
-    // AlgoSwingPlaneTable.txt: the laser-algorithm service offers no swing-panel table write, so the
-    // table is not loaded.
+    float fPanelValue = 0.0f;
+    std::vector<SQsPanelCalibData> vecPanels;
+    const std::string strPanels = DirFile(pszParamDir, "AlgoSwingPlaneTable.txt");
+    const int nPanels = QsFilesUtils::IsFileExist(strPanels.c_str(), 0) == 0
+                            ? QsDebugUtils::LoadStaticPanelParam(strPanels.c_str(), fPanelValue, vecPanels)
+                            : -1;
+    if (nPanels != 0 && nPanels != -1)
+        QsLogUtils::PrintLog(QS_LOG_WARNING, "ConfigEmulationParam: %s cannot be read (%d)", strPanels.c_str(), nPanels);
+    if (nPanels == 0 && !vecPanels.empty() && spAlgo) {
+        nRet = spAlgo->WriteSwingPanelParam(vecPanels.data(), static_cast<unsigned int>(vecPanels.size()), fPanelValue);
+        if (nRet != 0) {
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "存储静态面标定数据失败 %d", nRet);
+            return fnEnd();
+        }
+    }
 
     const std::string strRGBCalib = DirFile(pszParamDir, "RGBCalibParam.txt");
     if (QsFilesUtils::IsFileExist(strRGBCalib.c_str(), 0) == 0) {

@@ -2,6 +2,7 @@
 // laser line itself, under parameters kept in its registers.
 #pragma once
 
+#include "QsCalibrationUtils.h"
 #include "core/QsDeviceInterface.h"
 
 #include <cstring>
@@ -149,6 +150,25 @@ public:
      */
     virtual void SaveAlgoParam(const char* pszPath) = 0;
     virtual void LoadAlgoParam(const char* pszPath) = 0;
+
+    /** The swing-panel calibration table (register 0x300400, one write of the packed table); the status. */
+    virtual int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue)
+    {
+        (void)pEntries; (void)nCount; (void)fValue;
+        return -80000;
+    }
+    /**
+     * Reads the table: the entries (owned by this object, valid until the next
+     * read) and their count, the value; null when nothing was read. The status
+     * (the read's, or -89997 for a reply that does not parse) into *pnStatus.
+     */
+    virtual SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue)
+    {
+        (void)fValue;
+        nCount = 0;
+        if (pnStatus != nullptr) *pnStatus = -80000;
+        return nullptr;
+    }
 };
 
 /**

@@ -1,11 +1,14 @@
 #include "services/QsXilinxHardwareLaserAlgo.h"
 
+#include <cstring>
 #include <new>
 
 #include "QsLogUtils.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 
 namespace {
+
+constexpr unsigned int s_nRegSwingPanel = 0x300400; ///< the packed swing-panel calibration table
 
 constexpr unsigned int QS_REG_SUPPORT = 0x600004;
 constexpr unsigned int QS_REG_SMOOTHING_WIN = 0x60012C;
@@ -168,4 +171,41 @@ int CQsXilinxHardwareLaserAlgo::SetCompute3DSEParam(float* pParam)
 int CQsXilinxHardwareLaserAlgo::GetCompute3DSEParam(float* pParam)
 {
     return _BlockAccess(QS_REG_SINGLE_EYE_PARAM, pParam, 4 * sizeof(float), false);
+}
+
+int CQsXilinxHardwareLaserAlgo::WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue)
+{
+    uint32_t nSize = 0;
+    int nRet = QsCalibrationUtils::PackageSwingPanelCalibData(pEntries, nCount, fValue, nullptr, nSize);
+    if (nRet != 0) return nRet;
+    std::vector<unsigned char> vecPacked(nSize);
+    nRet = QsCalibrationUtils::PackageSwingPanelCalibData(pEntries, nCount, fValue, vecPacked.data(), nSize);
+    if (nRet != 0) return nRet;
+    return m_pExecuter->SetRegister(s_nRegSwingPanel, vecPacked.data(), nSize);
+}
+
+SQsPanelCalibData* CQsXilinxHardwareLaserAlgo::ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue)
+{
+    nCount = 0;
+    const uint32_t nAddress = s_nRegSwingPanel;
+    IQsMemBlock* pReply = nullptr;
+    int nRet = m_pExecuter->GetCustomMsg(1, reinterpret_cast<const unsigned char*>(&nAddress), 4, &pReply);
+    SQsPanelCalibData* pOut = nullptr;
+    IQsMemBlock::SQsLockMemory mem;
+    if (nRet == 0 && pReply != nullptr && pReply->LockMemory(mem)) {
+        const SQsPanelCalibData* pEntries = nullptr;
+        uint32_t nParsed = 0;
+        // The reply comes from the sensor: its count must match the bytes sent.
+        nRet = QsCalibrationUtils::ParseSwingPanelCalibData(mem.pData, mem.nSize, fValue, pEntries, nParsed);
+        if (nRet == 0) {
+            m_vecSwingPanel.resize(nParsed);
+            if (nParsed != 0) std::memcpy(m_vecSwingPanel.data(), pEntries, size_t(nParsed) * sizeof(SQsPanelCalibData));
+            nCount = nParsed;
+            pOut = m_vecSwingPanel.empty() ? nullptr : m_vecSwingPanel.data();
+        }
+        pReply->UnLockMemory();
+    }
+    QsSafeRelease(&pReply);
+    if (pnStatus != nullptr) *pnStatus = nRet;
+    return pOut;
 }

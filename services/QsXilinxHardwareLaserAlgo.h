@@ -66,6 +66,9 @@ public:
     // ---- parameter text file (QsXilinxHardwareLaserAlgoParamFile.cpp) ----
     void SaveAlgoParam(const char* pszPath) override;
     void LoadAlgoParam(const char* pszPath) override;
+    // ---- swing-panel calibration table (QsXilinxHardwareLaserAlgo.cpp) ----
+    int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue) override;
+    SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue) override;
 
     /** The register of an automatic register index (0 for a negative one). */
     static unsigned int AutoRegAddress(int nIndex);
@@ -98,5 +101,6 @@ private:
     CQsXilinxEyeCmdExecuter* m_pExecuter = nullptr;
     IQsOrdaneDevice* m_pDevice = nullptr; ///< not owned, no reference (the device owns this object)
     uint32_t m_nCapability = 0;
+    std::vector<SQsPanelCalibData> m_vecSwingPanel; ///< the entries of the last table read, copied out of its reply
     std::vector<AutoRegInfo> m_vecAutoRegs;
 };

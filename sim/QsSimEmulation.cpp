@@ -90,6 +90,15 @@ void CQsSimEmulation::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& sc
         return _OnPush(pData, nLength);
     });
 
+    // The swing-panel table that a recorded configuration writes: a packed record of any length.
+    sim.SetRegisterHook(0x300400, [this](CQsSimSensor&, uint32_t, bool bWrite, const unsigned char* pData,
+                                         uint32_t nLength, std::vector<unsigned char>& vecValue) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (bWrite) m_vecSwingPanel.assign(pData, pData + nLength);
+        else vecValue = m_vecSwingPanel;
+        return 0;
+    });
+
     // The single shot: the pushed pair in emulation mode (push mode 1), else the scene's next frame.
     sim.SetCommandHandler(9, [this](CQsSimSensor& s, const SQsSimRequest&, std::vector<unsigned char>& vecReply) {
         const uint32_t nOn = s.Registers().ReadU32(0x100234);

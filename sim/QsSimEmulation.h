@@ -8,6 +8,8 @@
 // dark. A single shot (message 9) answers the scene's next frame with these
 // images and the scene's points.
 //
+// The swing-panel table register 0x300400 keeps what is written (any length).
+//
 // In emulation mode (register 0x100234 = 1) the sensor takes the host's
 // image pair instead (register 0x100238: the 64-byte push head, the left and
 // the right 8-bit pixels, both turned a half turn as the sensor's own images
@@ -56,6 +58,12 @@ public:
     void Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& scene = SQsSimLaserSceneParam());
 
     uint32_t GetPushCount() const { return m_nPushes.load(); }
+    /** The bytes last written to the swing-panel table register 0x300400. */
+    std::vector<unsigned char> GetSwingPanelTable()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_vecSwingPanel;
+    }
     /** Frames made from pushed images so far. */
     uint32_t GetEmulatedCount() const { return m_nEmulated.load(); }
 
@@ -73,6 +81,7 @@ private:
     uint32_t m_nHeight = 0;
     std::vector<unsigned char> m_vecLeft;  ///< host orientation
     std::vector<unsigned char> m_vecRight; ///< host orientation
+    std::vector<unsigned char> m_vecSwingPanel;
     uint32_t m_nShots = 0;
     std::atomic<uint32_t> m_nPushes{0};
     std::atomic<uint32_t> m_nEmulated{0};

@@ -17,7 +17,9 @@
 
 #include "common/QsSimDeviceRecord.h"
 #include "core/QsCoreStandIns.h"
+#include "core/QsSDKAppHelper.h"
 #include "device/QsXilinxTessilDevice.h"
+#include "services/QsHardwareLaserAlgo.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimEmulation.h"
 #include "sim/QsSimSensor.h"
@@ -99,6 +101,8 @@ protected:
         arrQ[11] = 1000.0;
         arrQ[14] = 0.01;
         EXPECT_EQ(QsMatrixUtils::SaveQMatrix((strDir + "/ForeQMatrix.xml").c_str(), arrQ), 0);
+        // Two swing panels: value 0.25, then angle and plane a, b, c, d of each.
+        m_folder.Write("param/AlgoSwingPlaneTable.txt", "0.25\n10 0 0 1 -400\n20 0.5 0 1 -390\n");
         return strDir;
     }
     /** A live single shot saved as a laser file "<folder>/shot"; its points. */
@@ -154,6 +158,33 @@ TEST_F(CQsEmulationTest, RecordedShotReplaysToTheSameLineWhichIsTheScenes)
     std::memcpy(arrROI, vecROI.data(), sizeof(arrROI));
     EXPECT_EQ(arrROI[0], 64);
     EXPECT_EQ(arrROI[1], 128);
+    // The swing-panel table packed as count, value, then five floats a panel.
+    const std::vector<unsigned char> vecPanels = m_emulation.GetSwingPanelTable();
+    ASSERT_EQ(vecPanels.size(), 8u + 2u * 20u);
+    uint32_t nPanels = 0;
+    float arrPanel[11] = {};
+    std::memcpy(&nPanels, vecPanels.data(), 4);
+    std::memcpy(arrPanel, vecPanels.data() + 4, sizeof(arrPanel));
+    EXPECT_EQ(nPanels, 2u);
+    const float arrWant[11] = {0.25f, 10, 0, 0, 1, -400, 20, 0.5f, 0, 1, -390};
+    for (int i = 0; i < 11; ++i) EXPECT_FLOAT_EQ(arrPanel[i], arrWant[i]) << i;
+    {
+        // Read back through the algorithm service.
+        CQsAutoRelease<IQsOrdaneDevice> spDevice;
+        ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(m_hDevice, spDevice.Receive()));
+        CQsAutoRelease<IQsHardwareLaserAlgo> spAlgo;
+        ASSERT_TRUE(spDevice->QueryHardwareLaserAlgo(spAlgo.Receive()));
+        unsigned int nRead = 0;
+        int nReadStatus = 1;
+        float fValue = 0.0f;
+        const SQsPanelCalibData* pRead = spAlgo->ReadSwingPanelParam(nRead, &nReadStatus, fValue);
+        EXPECT_EQ(nReadStatus, 0);
+        ASSERT_EQ(nRead, 2u);
+        ASSERT_NE(pRead, nullptr);
+        EXPECT_FLOAT_EQ(fValue, 0.25f);
+        EXPECT_FLOAT_EQ(pRead[1].fAngle, 20.0f);
+        EXPECT_FLOAT_EQ(pRead[1].arrPlane[3], -390.0f);
+    }
 
     ASSERT_EQ(QsDx_EmulationDetectLaser(m_hDevice, Base().c_str()), 0);
     EXPECT_EQ(m_emulation.GetEmulatedCount(), 1u);
@@ -477,6 +508,29 @@ TEST(CQsEmulationFileTest, BitmapsAndColourFilesAreCheckedAgainstTheirSize)
     EXPECT_EQ(QsDebugUtils::LoadRGBASyncParam(folder.File("sync_neg.txt").c_str(), fValue, arrFirst, arrSecond, nWord),
               -89997);
     EXPECT_EQ(QsDebugUtils::LoadRGBASyncParam(folder.File("none").c_str(), fValue, arrFirst, arrSecond, nWord), -1);
+
+    // The swing-panel table: a value, then five numbers a panel; its packed form must add up.
+    std::vector<SQsPanelCalibData> vecPanels;
+    folder.Write("panels.txt", "0.5\n1 2 3 4 5\n");
+    ASSERT_EQ(QsDebugUtils::LoadStaticPanelParam(folder.File("panels.txt").c_str(), fValue, vecPanels), 0);
+    ASSERT_EQ(vecPanels.size(), 1u);
+    EXPECT_FLOAT_EQ(vecPanels[0].arrPlane[3], 5.0f);
+    for (const char* psz : {"", "0.5\n1 2 3 4\n", "0.5 x\n"}) {
+        folder.Write("bad_panels.txt", psz);
+        EXPECT_EQ(QsDebugUtils::LoadStaticPanelParam(folder.File("bad_panels.txt").c_str(), fValue, vecPanels), -89997)
+            << psz;
+    }
+    nSize = 0;
+    ASSERT_EQ(QsCalibrationUtils::PackageSwingPanelCalibData(vecPanels.data(), 1, 0.5f, nullptr, nSize), 0);
+    std::vector<unsigned char> vecPacked(nSize);
+    ASSERT_EQ(QsCalibrationUtils::PackageSwingPanelCalibData(vecPanels.data(), 1, 0.5f, vecPacked.data(), nSize), 0);
+    const SQsPanelCalibData* pEntries = nullptr;
+    uint32_t nCount = 0;
+    ASSERT_EQ(QsCalibrationUtils::ParseSwingPanelCalibData(vecPacked.data(), nSize, fValue, pEntries, nCount), 0);
+    EXPECT_EQ(nCount, 1u);
+    vecPacked[0] = 2; // a count the bytes do not hold
+    EXPECT_EQ(QsCalibrationUtils::ParseSwingPanelCalibData(vecPacked.data(), nSize, fValue, pEntries, nCount), -89997);
+    EXPECT_EQ(QsCalibrationUtils::ParseSwingPanelCalibData(vecPacked.data(), 7, fValue, pEntries, nCount), -89997);
 }
 
 } // namespace

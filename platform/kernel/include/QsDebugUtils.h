@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "QsCalibrationUtils.h"
 
 namespace QsMatrixUtils {
 
@@ -48,6 +51,15 @@ int LoadRGBCalibParam(const char* pszPath, float* pK, float* pRT);
  * integer). Codes as LoadRGBCalibParam.
  */
 int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord);
+
+/**
+ * The swing-panel table of an emulation folder: a text file of numbers
+ * separated by white space, the table's value first, then five a panel (motor
+ * angle in degrees, plane a, b, c, d). 0 (vecEntries replaced; it may be
+ * empty); -1 a missing or unreadable file; -89997 a file larger than 4 MiB,
+ * without its value, with a cut panel or with text that is not a number.
+ */
+int LoadStaticPanelParam(const char* pszPath, float& fValue, std::vector<SQsPanelCalibData>& vecEntries);
 
 /**
  * Opens pszPath for writing (created or truncated) without following a

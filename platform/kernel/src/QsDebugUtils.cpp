@@ -41,11 +41,14 @@ bool ReadKeys(const char* pszPath, std::map<std::string, std::string>& mapKeys)
     return true;
 }
 
+constexpr size_t s_nAnyCount = static_cast<size_t>(-1);
+
 /**
- * Exactly nCount numbers separated by white space from a text file of at
- * most 64 KiB; 0, -1 unreadable, -89997 another count or a token that is not a number.
+ * Exactly nCount numbers (s_nAnyCount: any number) separated by white space
+ * from a text file of at most nMaxBytes; 0, -1 unreadable, -89997 a longer
+ * file, another count or a token that is not a number.
  */
-int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValues)
+int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValues, size_t nMaxBytes = 65536)
 {
     std::FILE* pFile = pszPath != nullptr ? std::fopen(pszPath, "r") : nullptr;
     if (pFile == nullptr) return -1;
@@ -55,7 +58,7 @@ int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValu
     bool bTooLong = false;
     while ((n = std::fread(szChunk, 1, sizeof(szChunk), pFile)) > 0) {
         strText.append(szChunk, n);
-        if (strText.size() > 65536) {
+        if (strText.size() > nMaxBytes) {
             bTooLong = true;
             break;
         }
@@ -76,7 +79,7 @@ int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValu
         vecValues.push_back(d);
         p = pEnd;
     }
-    return vecValues.size() == nCount ? 0 : -89997;
+    return nCount == s_nAnyCount || vecValues.size() == nCount ? 0 : -89997;
 }
 
 } // namespace
@@ -89,6 +92,23 @@ int LoadRGBCalibParam(const char* pszPath, float* pK, float* pRT)
     if (nRet != 0) return nRet;
     for (size_t i = 0; i < 4; ++i) pK[i] = static_cast<float>(vec[i]);
     for (size_t i = 0; i < 12; ++i) pRT[i] = static_cast<float>(vec[4 + i]);
+    return 0;
+}
+
+int LoadStaticPanelParam(const char* pszPath, float& fValue, std::vector<SQsPanelCalibData>& vecEntries)
+{
+    std::vector<double> vec;
+    const int nRet = ReadNumbers(pszPath, s_nAnyCount, vec, size_t(4) << 20);
+    if (nRet != 0) return nRet;
+    if (vec.empty() || (vec.size() - 1) % 5 != 0) return -89997;
+    vecEntries.clear();
+    for (size_t i = 1; i < vec.size(); i += 5) {
+        SQsPanelCalibData entry{};
+        entry.fAngle = static_cast<float>(vec[i]);
+        for (size_t j = 0; j < 4; ++j) entry.arrPlane[j] = static_cast<float>(vec[i + 1 + j]);
+        vecEntries.push_back(entry);
+    }
+    fValue = static_cast<float>(vec[0]);
     return 0;
 }
 
