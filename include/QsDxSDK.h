@@ -3434,8 +3434,10 @@ QSDX_API int QsDx_GetEmulationResolution(void* handle, unsigned int* resolution)
  * paramFolder, each optional, Other.txt (emulated resolution and scan
  * settings), AlgoParamFile.txt, ForeQMatrix.xml, ForwardMapDataLeft.txt and
  * ForwardMapDataRight.txt ("x, y" pixels a line), fittingMapL.txt and
- * fittingMapR.txt (16 numbers a line), RGBCalibParam.txt (16 numbers: fx, fy,
- * cx, cy, then the colour RT 3 x 4) and RGBASyncParam.txt (6 numbers); and the
+ * fittingMapR.txt (16 numbers a line), AlgoSwingPlaneTable.txt (a value, then
+ * five numbers a panel: motor angle in degrees, plane a, b, c, d),
+ * RGBCalibParam.txt (16 numbers: fx, fy, cx, cy, then the colour RT 3 x 4)
+ * and RGBASyncParam.txt (6 numbers); and the
  * ROIs and reference point of "<paramFile>_para_verilog.txt" (required).
  * When the load succeeded, the laser-line tool of the handle exists and the
  * loaded point-cloud processing mode is not 0, the scan settings of Other.txt
