@@ -35,14 +35,19 @@ namespace {
 
 constexpr int s_nPoints = 64;
 
+constexpr uint32_t s_nSweepFrames = 16;
+
 /**
- * The scene's profile of frame 0, worked out by hand: the box (half width
- * 10 mm, 40 mm high on the floor at 400 mm) stands centred under the line,
- * point i lies at y = i - 32, so |y| < 10 gives z = 360 mm, else 400 mm.
+ * The scene's profile, worked out by hand: the box (half width 10 mm, 40 mm
+ * high on the floor at 400 mm) sweeps across the line with its centre at
+ * c = 0.25 x 64 x sin(2 pi f / 16) for frame f (0, 6.12, 11.31, 14.78 for
+ * frames 0 to 3); point i lies at y = i - 32, so |y - c| < 10 gives z = 360 mm,
+ * else 400 mm.
  */
-float ExpectedZ(int i)
+float ExpectedZ(int i, uint32_t nFrame = 0)
 {
-    return std::abs(i - 32) < 10 ? 360.0f : 400.0f;
+    const double dCentre = 16.0 * std::sin(2.0 * 3.14159265358979 * nFrame / s_nSweepFrames);
+    return std::fabs((i - 32) - dCentre) < 10.0 ? 360.0f : 400.0f;
 }
 
 std::vector<SQsDx3DPosition> CurrentPoints(void* hDevice)
@@ -62,6 +67,7 @@ protected:
     {
         m_profile.Install(m_sim);
         m_scene.nPoints = s_nPoints;
+        m_scene.nSweepFrames = s_nSweepFrames;
         m_emulation.Install(m_sim, m_scene);
         // The sensor's emulated resolution before a configuration is loaded.
         const uint32_t arrResolution[2] = {1280, 1024};
@@ -105,15 +111,17 @@ protected:
         m_folder.Write("param/AlgoSwingPlaneTable.txt", "0.25\n10 0 0 1 -400\n20 0.5 0 1 -390\n");
         return strDir;
     }
-    /** A live single shot saved as a laser file "<folder>/shot"; its points. */
-    std::vector<SQsDx3DPosition> RecordLiveShot()
+    /** The next live single shot saved as a laser file of Base(nShot); its points. */
+    std::vector<SQsDx3DPosition> RecordLiveShot(int nShot = 0)
     {
-        EXPECT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
+        if (nShot == 0) {
+            EXPECT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
+        }
         EXPECT_EQ(QsDx_DetectLaser(m_hDevice, 1), 0);
-        EXPECT_EQ(QsDx_SaveLaserFile(m_hDevice, Base().c_str()), 0);
+        EXPECT_EQ(QsDx_SaveLaserFile(m_hDevice, Base(nShot).c_str()), 0);
         return CurrentPoints(m_hDevice);
     }
-    std::string Base() const { return m_folder.File("shot"); }
+    std::string Base(int nShot = 0) const { return m_folder.File("shot" + std::to_string(nShot)); }
 
     CQsRecordingFolder m_folder;
     CQsSimSensor m_sim;
@@ -123,15 +131,17 @@ protected:
     void* m_hDevice = nullptr;
 };
 
-TEST_F(CQsEmulationTest, RecordedShotReplaysToTheSameLineWhichIsTheScenes)
+TEST_F(CQsEmulationTest, RecordedScanReplaysToTheSameLinesWhichAreTheScenes)
 {
-    const std::vector<SQsDx3DPosition> vecLive = RecordLiveShot();
-    ASSERT_EQ(vecLive.size(), size_t(s_nPoints));
-    for (int i = 0; i < s_nPoints; ++i) {
-        EXPECT_FLOAT_EQ(vecLive[size_t(i)].point.z, ExpectedZ(i)) << i;
-    }
-    for (const char* psz : {"_L.bmp", "_R.bmp", "_para_verilog.txt"}) {
-        ASSERT_EQ(QsFilesUtils::IsFileExist((Base() + psz).c_str(), 0), 0) << psz;
+    // A scan of four shots while the box sweeps: each saved with its images.
+    constexpr int s_nShots = 4;
+    std::vector<std::vector<SQsDx3DPosition>> vecLive;
+    for (int n = 0; n < s_nShots; ++n) {
+        vecLive.push_back(RecordLiveShot(n));
+        ASSERT_EQ(vecLive.back().size(), size_t(s_nPoints)) << n;
+        for (int i = 0; i < s_nPoints; ++i) EXPECT_FLOAT_EQ(vecLive.back()[size_t(i)].point.z, ExpectedZ(i, n)) << n << " " << i;
+        for (const char* psz : {"_L.bmp", "_R.bmp", "_para_verilog.txt"})
+            ASSERT_EQ(QsFilesUtils::IsFileExist((Base(n) + psz).c_str(), 0), 0) << psz;
     }
 
     const std::string strParam = WriteParamFolder(1, 25.0);
@@ -186,15 +196,19 @@ TEST_F(CQsEmulationTest, RecordedShotReplaysToTheSameLineWhichIsTheScenes)
         EXPECT_FLOAT_EQ(pRead[1].arrPlane[3], -390.0f);
     }
 
-    ASSERT_EQ(QsDx_EmulationDetectLaser(m_hDevice, Base().c_str()), 0);
-    EXPECT_EQ(m_emulation.GetEmulatedCount(), 1u);
-    const std::vector<SQsDx3DPosition> vecReplay = CurrentPoints(m_hDevice);
-    ASSERT_EQ(vecReplay.size(), vecLive.size());
-    for (size_t i = 0; i < vecLive.size(); ++i) {
-        EXPECT_FLOAT_EQ(vecReplay[i].point.x, vecLive[i].point.x) << i;
-        EXPECT_FLOAT_EQ(vecReplay[i].point.y, vecLive[i].point.y) << i;
-        EXPECT_FLOAT_EQ(vecReplay[i].point.z, vecLive[i].point.z) << i;
+    // Replayed in another order than recorded: each pushed pair gives its own shot's line.
+    for (int n : {2, 0, 3, 1}) {
+        ASSERT_EQ(QsDx_EmulationDetectLaser(m_hDevice, Base(n).c_str()), 0) << n;
+        const std::vector<SQsDx3DPosition> vecReplay = CurrentPoints(m_hDevice);
+        const std::vector<SQsDx3DPosition>& vecShot = vecLive[size_t(n)];
+        ASSERT_EQ(vecReplay.size(), vecShot.size()) << n;
+        for (size_t i = 0; i < vecShot.size(); ++i) {
+            EXPECT_FLOAT_EQ(vecReplay[i].point.x, vecShot[i].point.x) << n << " " << i;
+            EXPECT_FLOAT_EQ(vecReplay[i].point.y, vecShot[i].point.y) << n << " " << i;
+            EXPECT_FLOAT_EQ(vecReplay[i].point.z, vecShot[i].point.z) << n << " " << i;
+        }
     }
+    EXPECT_EQ(m_emulation.GetEmulatedCount(), uint32_t(s_nShots));
     QsDx_EndDetectLaser(m_hDevice);
 }
 
