@@ -324,8 +324,16 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
         if (!_SaveSparseData(false, false, spCalib.Get(), res, strFolder, state)) return nResult;
         if (!_SaveSparseData(false, true, spCalib.Get(), res, strFolder, state)) return nResult;
     }
-    // AlgoSwingPlaneTable.txt needs the swing-panel table read of the laser-algorithm service, which
-    // this sensor's service does not offer yet: the file is skipped as after a failed read.
+    if (spAlgo && spAlgo->IsSupportStaticCalibParam()) {
+        unsigned int nCount = 0;
+        int nStatus = -1;
+        float fValue = 0.0f;
+        const SQsPanelCalibData* pTable = spAlgo->ReadSwingPanelParam(nCount, &nStatus, fValue);
+        if (nStatus == 0) {
+            QsDebugUtils::SaveStaticPanelParam(JoinPath(strFolder, "AlgoSwingPlaneTable.txt").c_str(), fValue, pTable,
+                                               nCount);
+        }
+    }
 
     QsDebugUtils::SaveOtherParam(JoinPath(strFolder, "Other.txt").c_str(), res.nWidth, res.nHeight,
                                  ReadScanSettings(hDevice));

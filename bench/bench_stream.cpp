@@ -13,7 +13,7 @@
 // the run; "Lose Laser Block" lines are counted with the log hook.
 //
 //   bench_stream [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]
-//                [--raw] [--no-plain] [--sensors N] [--images] [--image-format F] [--sim PATH]
+//                [--raw] [--no-plain] [--record] [--laser-file] [--sensors N] [--images] [--image-format F] [--sim PATH]
 //
 // --images turns the image path on: every frame carries a 1280 x 1024 left and right
 // sensor image, and the sensor's colour camera (1280 x 1024, capture mode 2) sends its
@@ -82,6 +82,8 @@ struct SBenchOptions
     bool bRaw = false;
     bool bPlain = true;
     bool bVerbose = false;
+    bool bRecord = false; ///< the debug profile's switch file turns the test-data saver's recording on
+    bool bLaserFile = false; ///< the consumer writes every profile into a binary laser file
     unsigned int nSensors = 1; ///< 2 or more: the multi-device phase instead of the single sensor's
     bool bImages = false;      ///< sensor image pairs and the colour image in every frame
     int nImageFormat = -1;     ///< output image format (EQsDxImageType); -1: the library's default
@@ -303,6 +305,10 @@ struct SSdkRun
 
     // callback side (the device's process worker)
     std::vector<SQsDx3DPointF> vecPoints; ///< the consumer's copy of the last profile
+    void* pLaserFile = nullptr;           ///< --laser-file: every profile is written into it
+    std::vector<SQsDxLaserFilePoint> vecFilePoints;
+    uint64_t nFileLines = 0;
+    int nFileError = 0;
     double dChecksum = 0.0;
     uint64_t nProfiles = 0;
     uint64_t nPointsSeen = 0;
@@ -363,6 +369,19 @@ struct SSdkRun
             p->vecPoints.assign(pPoints, pPoints + nCount);
             p->dChecksum += p->vecPoints[nCount / 2].z;
             p->nPointsSeen += nCount;
+            if (p->pLaserFile != nullptr) {
+                p->vecFilePoints.resize(nCount);
+                for (size_t i = 0; i < nCount; ++i)
+                    p->vecFilePoints[i] = {pPoints[i].x, pPoints[i].y, pPoints[i].z, 0u};
+                SQsDxLaserFileLine line{};
+                line.nTimeStamp = pLine->nTimeStamp;
+                line.nEncoder = pLine->nEncoderNumber;
+                line.nPointCount = pLine->nPointCount;
+                line.pPoints = p->vecFilePoints.data();
+                const int nRet = QsDx_WriteLaserFile(p->pLaserFile, &line);
+                if (nRet == 0) ++p->nFileLines;
+                else if (p->nFileError == 0) p->nFileError = nRet;
+            }
         }
         if (p->bImages) {
             const SQsLaserLineImageExt& ext = reinterpret_cast<SQsLaserLineDataEx*>(pLine)->ext.image;
@@ -411,8 +430,46 @@ struct SSdkResult
     long nRssMaxKb = 0; ///< largest sample during the run
     uint64_t nPushDrops = 0;
     uint64_t nCacheDrops = 0;
+    unsigned long long nRecordedLines = 0; ///< LineNum of the recording (--record)
+    double dLaserFileMB = 0.0;             ///< size of the laser file (--laser-file)
+    double dRecordWriteSeconds = 0.0;      ///< from the stop until the recording was on disk
+    double dRecordMB = 0.0;                ///< size of LaserData.txt
     std::string strError;
 };
+
+/**
+ * Waits until the saver's worker has written Result/LaserData.txt whole (its
+ * last line header "Line_<LineNum - 1>_" is there and the size stands still),
+ * at most nLimitSeconds; its line count and size.
+ */
+bool WaitForRecording(unsigned int nLimitSeconds, unsigned long long& nLines, double& dMB)
+{
+    const Clock::time_point tLimit = Clock::now() + std::chrono::seconds(nLimitSeconds);
+    long long nLastSize = -1;
+    while (Clock::now() < tLimit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        struct stat st{};
+        if (::stat("Result/LaserData.txt", &st) != 0) continue;
+        FILE* pFile = std::fopen("Result/LaserData.txt", "r");
+        if (pFile == nullptr) continue;
+        unsigned long long nCount = 0;
+        const bool bHead = std::fscanf(pFile, "LineNum:%llu", &nCount) == 1;
+        std::string strTail(size_t(1) << 22, '\0');
+        const long nFrom = st.st_size > (1L << 22) ? long(st.st_size - (1L << 22)) : 0;
+        std::fseek(pFile, nFrom, SEEK_SET);
+        strTail.resize(std::fread(&strTail[0], 1, strTail.size(), pFile));
+        std::fclose(pFile);
+        const std::string strLast = "Line_" + std::to_string(nCount == 0 ? 0 : nCount - 1) + "_";
+        const bool bDone = bHead && (nCount == 0 || strTail.find(strLast) != std::string::npos);
+        if (bDone && st.st_size == nLastSize) {
+            nLines = nCount;
+            dMB = double(st.st_size) / 1e6;
+            return true;
+        }
+        nLastSize = st.st_size;
+    }
+    return false;
+}
 
 int Check(const char* pszCall, int nStatus, SSdkResult& result)
 {
@@ -467,6 +524,13 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
         std::fclose(pFile);
     }
 
+    if (opt.bRecord) {
+        // The debug profile reads its switch file from the working folder; the scan goes to ./Result.
+        if (FILE* pFile = std::fopen("LaserProfile.ini", "w")) {
+            std::fputs("DebugInfo:1\n", pFile);
+            std::fclose(pFile);
+        }
+    }
     const int arrInit[1] = {0};
     void* hDevice = nullptr;
     if (Check("QsDx_Init", QsDx_Init(arrInit), result) == 0) {
@@ -501,6 +565,13 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
             QsDx_SetLaserLineFixedStep(hDevice, 0.001);
             QsDx_SetLaserCaptureDistance(hDevice, 1e12);
         }
+        if (opt.bLaserFile) {
+            run.pLaserFile = QsDx_CreateLaserFile(QSDX_LASER_FILE_BINARY);
+            if (Check("QsDx_OpenLaserFile", QsDx_OpenLaserFile(run.pLaserFile, "scan.qslf", 1, 0), result) != 0) {
+                QsDx_CloseLaserFile(run.pLaserFile);
+                run.pLaserFile = nullptr;
+            }
+        }
         run.tStallAt = Clock::now() + std::chrono::milliseconds(opt.nSeconds * 1000u / 3u);
         const double dCpuStart = CpuSeconds(RUSAGE_SELF);
         const Clock::time_point tStart = Clock::now();
@@ -527,12 +598,33 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
         }
         result.dCpu = CpuSeconds(RUSAGE_SELF) - dCpuStart;
         ReadDeviceCounters(hDevice, result);
+        if (run.pLaserFile != nullptr) {
+            Check("QsDx_CloseLaserFile", QsDx_CloseLaserFile(run.pLaserFile), result);
+            run.pLaserFile = nullptr;
+            struct stat st{};
+            if (::stat("scan.qslf", &st) == 0) result.dLaserFileMB = double(st.st_size) / 1e6;
+            if (run.nFileError != 0) Check("QsDx_WriteLaserFile", run.nFileError, result);
+        }
+        if (opt.bRecord) {
+            // The recording is written by the saver's worker after the stop; the library must stay up meanwhile.
+            const Clock::time_point tStop = Clock::now();
+            if (!WaitForRecording(600, result.nRecordedLines, result.dRecordMB) && result.strError.empty())
+                result.strError = "the recording was not written within 600 s";
+            result.dRecordWriteSeconds = Seconds(tStop, Clock::now());
+        }
         if (bTool) QsDx_EndDetectLaser(hDevice);
         Check("QsDx_CloseDevice", QsDx_CloseDevice(hDevice), result);
     }
     QsDx_Destroy();
     QsLogUtils::SetLogHook(PQsLogHook());
     std::remove("DeviceList.ini");
+    std::remove("scan.qslf");
+    if (opt.bRecord) {
+        std::remove("LaserProfile.ini");
+        for (const char* pszName : {"LaserData.txt", "TimeStamp.txt", "ROI.txt", "QMatrix.xml"})
+            std::remove((std::string("Result/") + pszName).c_str());
+        ::rmdir("Result");
+    }
     if (::chdir(szOldDir) != 0) std::fprintf(stderr, "bench_stream: cannot return to %s\n", szOldDir);
     ::rmdir(szDir);
     result.bOk = result.strError.empty() && run.nProfiles != 0;
@@ -707,7 +799,7 @@ bool ParseUnsigned(const char* pszText, unsigned int nMax, unsigned int& nValue)
 void PrintUsage(const char* pszName)
 {
     std::printf("usage: %s [--points N] [--fps F] [--seconds S] [--skip-every N] [--stall-ms K]\n"
-                "          [--raw] [--no-plain] [--verbose] [--sim PATH]\n"
+                "          [--raw] [--no-plain] [--verbose] [--record] [--laser-file] [--sim PATH]\n"
                 "  --points N      points per profile (default 2048)\n"
                 "  --fps F         sensor frame rate, 0 = as fast as the link takes (default 0)\n"
                 "  --seconds S     length of each phase (default 5)\n"
@@ -716,6 +808,8 @@ void PrintUsage(const char* pszName)
                 "  --stall-ms K    the consumer stalls once for K ms a third into the run\n"
                 "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
                 "  --no-plain      skip the plain TCP reader\n"
+                "  --record        record the scan with the test-data saver (switch file in the working folder)\n"
+                "  --laser-file    the consumer writes every profile into a binary laser file\n"
                 "  --verbose       print what the simulated sensor printed\n"
                 "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
                 "  --images        1280 x 1024 image pairs and colour images in every frame (use --fps)\n"
@@ -758,6 +852,10 @@ int main(int argc, char** argv)
             opt.bRaw = true;
         } else if (std::strcmp(pszArg, "--verbose") == 0) {
             opt.bVerbose = true;
+        } else if (std::strcmp(pszArg, "--laser-file") == 0) {
+            opt.bLaserFile = true;
+        } else if (std::strcmp(pszArg, "--record") == 0) {
+            opt.bRecord = true;
         } else if (std::strcmp(pszArg, "--no-plain") == 0) {
             opt.bPlain = false;
         } else if (std::strcmp(pszArg, "--sensors") == 0 && bHasValue) {
@@ -867,6 +965,16 @@ int main(int argc, char** argv)
     if (opt.nStallMs != 0) {
         std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,
                     run.bStalled ? "done" : "NOT reached", static_cast<unsigned long long>(run.nAfterStall));
+    }
+    if (opt.bRecord) {
+        std::printf("# recording: %llu lines of %llu delivered profiles in LaserData.txt (%.1f MB), on disk %.2f s after the stop\n",
+                    sdk.nRecordedLines, static_cast<unsigned long long>(run.nProfiles), sdk.dRecordMB,
+                    sdk.dRecordWriteSeconds);
+    }
+    if (opt.bLaserFile) {
+        std::printf("# laser file: %llu lines of %llu delivered profiles written by the consumer (%.1f MB)\n",
+                    static_cast<unsigned long long>(run.nFileLines), static_cast<unsigned long long>(run.nProfiles),
+                    sdk.dLaserFileMB);
     }
     if (sdk.bRaw) std::printf("# raw capture (QsDx_StartCapture): profiles counted by frame, no points converted\n");
     if (opt.bImages) {

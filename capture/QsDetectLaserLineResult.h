@@ -45,6 +45,8 @@ public:
     float GetSwingAngle(bool& bValid) override;
     bool IsEndOnceScan() override;
     void ClearSourceData() override {}
+    /** The count the sensor reported for the line (the parse may drop points, never add them). */
+    int GetOriPointCount() override { return m_pIBlock != nullptr ? static_cast<int>(m_pIBlock->GetOriPointCount()) : 0; }
     void Dump(const char* pszPath) override;
     void SetTimeStamp(unsigned int nTime) { (void)nTime; }
 

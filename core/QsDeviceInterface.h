@@ -339,6 +339,10 @@ public:
     // ---- end trigger settings of the main interface ----
 };
 
+namespace QsDebugUtils {
+struct OtherParam;
+}
+
 /** The full laser sensor. */
 class IQsOrdaneDevice : public IQsTessilDevice
 {
@@ -751,6 +755,26 @@ public:
     /** The rectified image size of the built calibration map, 0 x 0 without a map. */
     virtual void GetCalibResolution(SQsVideoResolution& res) { res = SQsVideoResolution{0, 0}; }
     // ---- end images and colour images ----
+    // ---- emulation mode: the sensor processes images pushed by the host ----
+    /** 0 when the sensor offers emulation mode, else its refusal. */
+    virtual int IsSupportEmulationMode() { return -80000; }
+    virtual int EnableEmulationMode(unsigned char byOn) { (void)byOn; return -80000; }
+    virtual int IsEnableEmulationMode(unsigned char& byOn) { (void)byOn; return -80000; }
+    /** The emulated sensor resolution: width and height (pixels). */
+    virtual int SetEmulationSensorParam(unsigned int* pResolution) { (void)pResolution; return -80000; }
+    virtual int GetEmulationSensorParam(unsigned int* pResolution) { (void)pResolution; return -80000; }
+    int ConfigEmulationResolution(unsigned int* pResolution) { return SetEmulationSensorParam(pResolution); }
+    int GetEmulationResolution(unsigned int* pResolution) { return GetEmulationSensorParam(pResolution); }
+    /** Loads a recorded configuration from pszParamDir (pszDataDir must exist too); the scan settings into other. */
+    virtual int ConfigEmulationParam(const char* pszDataDir, const char* pszParamDir, const char* pszParamBase,
+                                     QsDebugUtils::OtherParam& other)
+    {
+        (void)pszDataDir; (void)pszParamDir; (void)pszParamBase; (void)other;
+        return -80000;
+    }
+    /** Pushes the image pair of pszBase ("%s_L.bmp", "%s_R.bmp", "%s_para_verilog.txt"); mode 0 also triggers. */
+    virtual int PushDetectImageData(const char* pszBase, unsigned int nMode) { (void)pszBase; (void)nMode; return -80000; }
+    // ---- end emulation mode ----
 };
 
 /**

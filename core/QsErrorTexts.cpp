@@ -46,6 +46,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79907, "The cover reports a fault"},
     {-79908, "The cover did not reach its position"},
     {-79913, "The colour camera is not enabled"},
+    {-79914, "Emulated resolution changed: restart the sensor, then load again"},
     {-79916, "The motor board's link check failed"},
     {-79917, "The device has no colour camera"},
     {-79918, "Calibration data not valid (not finite, singular or no plane fit)"},

@@ -28,4 +28,11 @@ public:
     virtual bool IsEndOnceScan() = 0;
     virtual void ClearSourceData() = 0;
     virtual void Dump(const char* pszPath) = 0;
+    /** The number of points the line holds, without parsing them where the result knows it. */
+    virtual int GetOriPointCount()
+    {
+        int nCount = 0;
+        Get3DResult(QS_RESULT_3D_POSITION, nCount);
+        return nCount;
+    }
 };

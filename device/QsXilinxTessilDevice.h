@@ -634,6 +634,45 @@ public:
     int OnTransData(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock) override;
     void OnNotifyDeviceWorkStatus(EQsDeviceWorkStatus eStatus) override { _ReportWorkStatus(eStatus); }
 
+    // ---- emulation mode (QsXilinxTessilDeviceEmulation.cpp) ----
+    /** The per-image parameters of a recorded frame (a "%s_para_verilog.txt" file), 84 bytes. */
+    struct SQsVerilogPara
+    {
+        uint32_t nHeader[2];     ///< carried into the push head unchanged
+        uint32_t nRefPoint[3];   ///< x and y in units of 1/1024
+        uint32_t nSensorROI[2][4]; ///< left, right: x, y, width, height (pixels)
+        uint32_t nCalibROI[2][4];  ///< left, right: x, y, width, height (pixels)
+    };
+    int IsSupportEmulationMode() override;
+    /** Writes the switch; switching on saves the trigger mode and sets mode 6, off restores it. */
+    int EnableEmulationMode(unsigned char byOn) override;
+    /** The low byte of the switch register (stored even when the read fails); the read status. */
+    int IsEnableEmulationMode(unsigned char& byOn) override;
+    int SetEmulationSensorParam(unsigned int* pResolution) override;
+    int GetEmulationSensorParam(unsigned int* pResolution) override;
+    /**
+     * -1 with the switch off; the directory test's code; -79914 when the
+     * resolution of Other.txt was written (restart the sensor, then call again);
+     * else the first failing load or write.
+     */
+    int ConfigEmulationParam(const char* pszDataDir, const char* pszParamDir, const char* pszParamBase,
+                             QsDebugUtils::OtherParam& other) override;
+    /** -1 with the switch off or a missing parameter or image file; a bad image's code; the push (and trigger) status. */
+    int PushDetectImageData(const char* pszBase, unsigned int nMode) override;
+    /** The four ROIs (left sensor, right sensor, left calibrated, right calibrated) into register 0x40006C. */
+    int _SetDetectFullROI(SQsDxROIRect* pFour);
+    /**
+     * Reads "<base>_para_verilog.txt": 0; -89997 a missing file, or one whose
+     * fields are cut off (a line over 255 characters ends the reading) or not
+     * numbers; para is zeroed first.
+     */
+    static int _LoadVerilogPara(const char* pszBase, SQsVerilogPara& para);
+    /** Forward map lines "x, y" into 8-byte entries; the byte count, -1 for an empty, unreadable or malformed file. */
+    static int _LoadMapData(const char* pszPath, std::vector<unsigned char>& vecData);
+    /** Sparse map lines of 16 numbers into 64-byte entries; codes as _LoadMapData. */
+    static int _LoadSparseMapData(const char* pszPath, std::vector<unsigned char>& vecData);
+    // ---- end emulation mode ----
+
     // ---- a multi-device set's receiver (QsXilinxTessilDeviceTrigger.cpp) ----
     void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) override;
 
@@ -1048,6 +1087,7 @@ private:
     float m_fLastSwingAngle = 0.0f;
     unsigned char m_bSweepDirection = 1;
     unsigned char m_bStreamStopped = 0;
+    unsigned int m_nEmulationSavedTriggerMode = 1; ///< the trigger mode before emulation was switched on
     unsigned char m_bCompress = 1;
     unsigned char m_bColorData = 0;
     unsigned char m_bSwingDebug = 0;

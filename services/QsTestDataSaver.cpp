@@ -150,7 +150,10 @@ int CQsTestDataSaver::BeginSaveLaserData(const char* pszFolder, double dSpeed, d
     m_task.nMaxTimeStamp = nMaxTimeStamp;
     m_task.dTimePerTimeStamp = dTimePerTimeStamp;
     m_bRecording = true;
-    if (QsFilesUtils::DoesDirExist(m_task.strPath.c_str()) != 0)
+    m_nHeldPoints = 0;
+    m_nNotRecorded = 0;
+    m_bFolderExists = QsFilesUtils::DoesDirExist(m_task.strPath.c_str()) == 0;
+    if (!m_bFolderExists)
         QsLogUtils::PrintLog(QS_LOG_WARNING, "Recording folder %s does not exist: nothing is recorded",
                              m_task.strPath.c_str());
     return 0;
@@ -158,7 +161,22 @@ int CQsTestDataSaver::BeginSaveLaserData(const char* pszFolder, double dSpeed, d
 
 int CQsTestDataSaver::SaveLaserData(IQsDetectLaserResult* pResult)
 {
-    if (!m_bRecording || pResult == nullptr) return 0;
+    if (!m_bRecording || pResult == nullptr || !m_bFolderExists) return 0;
+    if (m_nNotRecorded != 0) {
+        ++m_nNotRecorded;
+        return 0;
+    }
+    const int nPoints = pResult->GetOriPointCount();
+    const uint64_t nAdd = nPoints > 0 ? static_cast<uint64_t>(nPoints) : 0;
+    if (m_nHeldPoints + nAdd > s_nMaxRecordedPoints) {
+        if (m_nNotRecorded++ == 0) {
+            QsLogUtils::PrintLog(QS_LOG_WARNING,
+                                 "Recording into %s is full after %zu lines (%" PRIu64 " points): later lines are not recorded",
+                                 m_task.strPath.c_str(), m_task.lstResults.size(), m_nHeldPoints);
+        }
+        return 0;
+    }
+    m_nHeldPoints += nAdd;
     pResult->ClearSourceData();
     pResult->AddRef();
     m_task.lstResults.push_back(pResult);
@@ -168,6 +186,10 @@ int CQsTestDataSaver::SaveLaserData(IQsDetectLaserResult* pResult)
 int CQsTestDataSaver::EndSaveLaserData()
 {
     if (!m_bRecording) return 0;
+    if (m_nNotRecorded != 0) {
+        QsLogUtils::PrintLog(QS_LOG_WARNING, "Recording into %s: %" PRIu64 " lines beyond its limit were not recorded",
+                             m_task.strPath.c_str(), m_nNotRecorded);
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutexQueue);
         m_lstPending.push_back(m_task);

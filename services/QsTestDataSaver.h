@@ -26,7 +26,13 @@ public:
     /** Opens a recording into pszFolder (an existing folder); 0, also when one is open already (then nothing changes). */
     virtual int BeginSaveLaserData(const char* pszFolder, double dSpeed, double* pQMatrix, const SQsDxROIRect& left,
                                    const SQsDxROIRect& right, unsigned int nMaxTimeStamp, double dTimePerTimeStamp) = 0;
-    /** Adds the result (it drops its source data; referenced) to the open recording; always 0. */
+    /**
+     * Adds the result (it drops its source data; referenced) to the open
+     * recording; always 0. A recording holds its lines until it ends, so it
+     * keeps at most s_nMaxRecordedPoints points: later lines are not recorded
+     * (logged), and the scan goes on untouched. Nothing is held for a folder
+     * that does not exist.
+     */
     virtual int SaveLaserData(IQsDetectLaserResult* pResult) = 0;
     /** Closes the recording and queues its files; the worker writes them. */
     virtual int EndSaveLaserData() = 0;
@@ -40,6 +46,12 @@ public:
 class CQsTestDataSaver final : public IQsTestDataSaver
 {
 public:
+    /**
+     * Points one recording holds (about 70 bytes each with their line, some
+     * 1.2 GB): a 2048-point profile at 1000 lines/s for 8 s.
+     */
+    static constexpr uint64_t s_nMaxRecordedPoints = uint64_t(16) << 20;
+
     static bool CreateInstance(IQsTestDataSaver** ppSaver);
 
     void SetDataSavePath(const char* pszFolder) override;
@@ -77,6 +89,9 @@ private:
 
     std::string m_strSaveFolder;
     bool m_bRecording = false;
+    bool m_bFolderExists = false;  ///< the open recording's folder was there at its beginning
+    uint64_t m_nHeldPoints = 0;    ///< points of the open recording
+    uint64_t m_nNotRecorded = 0;   ///< lines of the open recording beyond the limit
     _SQsSaveTestDataTask m_task;
     IQsThread* m_pWorker = nullptr;
     std::mutex m_mutexQueue;

@@ -567,7 +567,7 @@ protected:
     void SetUp() override
     {
         m_param.bColorCamera = true;
-        m_param.nCapability = (1u << 16) | (1u << 23);
+        m_param.nCapability = (1u << 16) | (1u << 23) | (1u << 25);
         CQsMaintenanceExportTest::SetUp();
         if (HasFatalFailure()) return;
         QsSimCalibration::Install(m_sim, s_nWidth, s_nHeight);
@@ -583,6 +583,13 @@ protected:
         const uint32_t nWord = 10;
         std::memcpy(arrBlock + 20, &nWord, 4);
         regs.Write(0x10011C, arrBlock, sizeof(arrBlock));
+        // The swing-panel table (register 0x300400): count 2, value 2.5, then angle and plane a, b, c, d.
+        const uint32_t nPanels = 2;
+        const float arrPanels[11] = {2.5f, -10.0f, 0.0f, 0.125f, -1.0f, 350.0f, 10.0f, 0.0f, -0.125f, -1.0f, 350.0f};
+        unsigned char arrPanelBlock[4 + sizeof(arrPanels)];
+        std::memcpy(arrPanelBlock, &nPanels, 4);
+        std::memcpy(arrPanelBlock + 4, arrPanels, sizeof(arrPanels));
+        regs.Define(0x300400, sizeof(arrPanelBlock), arrPanelBlock);
         // Sparse maps: 16 floats a line; the interpolated ones ((8 / 4 + 1) lines) in registers,
         // the plain and C-mode ones (8 lines) in data areas.
         regs.Define(0x700050, 3 * 64, Floats(3, 0.0f).data());
@@ -738,7 +745,8 @@ TEST_F(CQsFullDumpTest, EverySectionHoldsTheSensorsValues)
                   bEdited ? "32 33 34 35 36 37 38 39 40 41 42 43 44 45 0.1 1.23457e+06 " : SparseLine(c.arrFirst[2]))
             << c.pszName;
     }
-    EXPECT_FALSE(Exists(strDevice + "AlgoSwingPlaneTable.txt"));
+    EXPECT_EQ(Lines(strDevice + "AlgoSwingPlaneTable.txt"),
+              (std::vector<std::string>{"2.5", "-10 0 0.125 -1 350", "10 0 -0.125 -1 350"}));
     EXPECT_TRUE(Exists(strDevice + "Other.txt"));
 
     // Interval 0: the matrix, 8 colour-map rows (64 bytes each), 2 + 2 forward-map rows (32), 8 + 8
@@ -830,7 +838,7 @@ TEST(CQsDebugDumpTextTest, ColourFilesThatDoNotHoldTheirValuesAreRefused)
         unsigned int nWord = 9;
         const int nRet = c.bCalib ? QsDebugUtils::LoadRGBCalibParam(strPath.c_str(), arrA, arrB)
                                   : QsDebugUtils::LoadRGBASyncParam(strPath.c_str(), fValue, arrA, arrB, nWord);
-        EXPECT_EQ(nRet, -1) << c.pszText;
+        EXPECT_EQ(nRet, -89997) << c.pszText;
         EXPECT_EQ(arrA[0], 9.0f) << c.pszText; // outputs untouched
         EXPECT_EQ(nWord, 9u) << c.pszText;
     }

@@ -117,6 +117,25 @@ TEST_F(CQsTestDataSaverTest, MissingFolderWritesNothingAndLogs)
     EXPECT_TRUE(log.Contains("does not exist: nothing is recorded", 2));
 }
 
+TEST_F(CQsTestDataSaverTest, RecordingStopsTakingLinesAtItsLimitAndTheScanGoesOn)
+{
+    CQsLogCapture log;
+    double arrQ[16] = {};
+    ASSERT_EQ(m_spSaver->BeginSaveLaserData(m_folder.Path().c_str(), 1.0, arrQ, m_left, m_right, 1, 1.0), 0);
+    CQsAutoRelease<CQsFakeLaserResult> spFirst(MakeLine(1, 10)), spHuge(MakeLine(1, 20)), spAfter(MakeLine(1, 30));
+    // A line that claims more points than the recording may still hold (its records are never read).
+    spHuge->m_nCount = static_cast<int>(CQsTestDataSaver::s_nMaxRecordedPoints);
+    for (auto* p : {spFirst.Get(), spHuge.Get(), spAfter.Get()}) EXPECT_EQ(m_spSaver->SaveLaserData(p), 0);
+    m_spSaver->EndSaveLaserData();
+    // Only the line before the limit; the later ones are not recorded, so the file has no gap inside.
+    const std::string strLaser = "LineNum:1\nScanSpeed:1\nPointAdjust:1\nMaxTimeStamp:1_1\n"
+                                 "Line_0_10_1\n"
+                                 "{0,10,0.5}-{0,0}-{1,1}-{16,32,48, 5}\n";
+    EXPECT_EQ(WaitForText(m_folder.File("LaserData.txt"), strLaser), strLaser);
+    EXPECT_TRUE(log.Contains("is full after 1 lines"));
+    EXPECT_TRUE(log.Contains("2 lines beyond its limit were not recorded"));
+}
+
 TEST_F(CQsTestDataSaverTest, SingleResult)
 {
     CQsAutoRelease<CQsFakeLaserResult> sp(new CQsFakeLaserResult);

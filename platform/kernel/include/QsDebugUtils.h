@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "QsCalibrationUtils.h"
 
 namespace QsMatrixUtils {
 
@@ -41,13 +44,27 @@ int LoadOtherParam(const char* pszPath, int& nWidth, int& nHeight, OtherParam& p
  * key=value lines; 0, or -1 for a null array or a file that cannot be written.
  */
 int SaveRGBCalibParam(const char* pszPath, const float* pCamInfo, const float* pRT);
-/** Reads what SaveRGBCalibParam wrote; 0, or -1 (outputs untouched) for a missing or malformed file. */
+/** Reads what SaveRGBCalibParam wrote; 0, -1 a missing or unreadable file, -89997 a malformed one (outputs untouched). */
 int LoadRGBCalibParam(const char* pszPath, float* pCamInfo, float* pRT);
 
 /** Writes the asynchronous colour-sync block (a value, two pairs, a word); 0 or -1. */
 int SaveRGBASyncParam(const char* pszPath, float fValue, const float* pFirst, const float* pSecond, unsigned int nWord);
-/** Reads what SaveRGBASyncParam wrote; 0, or -1 (outputs untouched) for a missing or malformed file. */
+/** Reads what SaveRGBASyncParam wrote; codes as LoadRGBCalibParam. */
 int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord);
+
+/**
+ * Writes the swing-panel table as LoadStaticPanelParam reads it; 0, or -1
+ * for a null table with a count or a file that cannot be written.
+ */
+int SaveStaticPanelParam(const char* pszPath, float fValue, const SQsPanelCalibData* pEntries, unsigned int nCount);
+/**
+ * The swing-panel table of an emulation folder (as the debug dump writes it): a text file of numbers
+ * separated by white space, the table's value first, then five a panel (motor
+ * angle in degrees, plane a, b, c, d). 0 (vecEntries replaced; it may be
+ * empty); -1 a missing or unreadable file; -89997 a file larger than 4 MiB,
+ * without its value, with a cut panel or with text that is not a number.
+ */
+int LoadStaticPanelParam(const char* pszPath, float& fValue, std::vector<SQsPanelCalibData>& vecEntries);
 
 /**
  * Opens pszPath for writing (created or truncated) without following a

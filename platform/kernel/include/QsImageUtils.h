@@ -120,4 +120,13 @@ constexpr unsigned int c_nCompressedImageHeader = 12;
 bool CompressData2Surface(const unsigned char* pData, unsigned int nLength, int nX, int nY, IQsSurfacePool* pPool,
                           IQsSurface** ppOut);
 
+/**
+ * Reads a BMP file (uncompressed, 24 or 32 bits per pixel, bottom-up or
+ * top-down) into a new BGR24 surface from pPool (a custom surface without a
+ * pool); *ppOut gets one reference. 0; -59998 a null argument; -89981 a file
+ * that cannot be read (or is larger than 256 MiB); -89997 not such a BMP, or a
+ * file shorter than its head says; -79992 no memory.
+ */
+int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut);
+
 } // namespace QsImageUtils

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace QsDebugUtils {
 
@@ -71,6 +73,47 @@ int CloseWritten(std::FILE* pFile)
     return std::fclose(pFile) == 0 && bOk ? 0 : -1;
 }
 
+constexpr size_t s_nAnyCount = static_cast<size_t>(-1);
+
+/**
+ * Exactly nCount numbers (s_nAnyCount: any number) separated by white space
+ * from a text file of at most nMaxBytes; 0, -1 unreadable, -89997 a longer
+ * file, another count or a token that is not a number.
+ */
+int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValues, size_t nMaxBytes = 65536)
+{
+    std::FILE* pFile = pszPath != nullptr ? std::fopen(pszPath, "r") : nullptr;
+    if (pFile == nullptr) return -1;
+    std::string strText;
+    char szChunk[4096];
+    size_t n = 0;
+    bool bTooLong = false;
+    while ((n = std::fread(szChunk, 1, sizeof(szChunk), pFile)) > 0) {
+        strText.append(szChunk, n);
+        if (strText.size() > nMaxBytes) {
+            bTooLong = true;
+            break;
+        }
+    }
+    const bool bError = std::ferror(pFile) != 0;
+    std::fclose(pFile);
+    if (bError) return -1;
+    if (bTooLong) return -89997;
+    vecValues.clear();
+    const char* p = strText.c_str();
+    while (true) {
+        while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        if (*p == '\0') break;
+        char* pEnd = nullptr;
+        const double d = std::strtod(p, &pEnd);
+        if (pEnd == p || (*pEnd != '\0' && !std::isspace(static_cast<unsigned char>(*pEnd)))) return -89997;
+        if (vecValues.size() == nCount) return -89997;
+        vecValues.push_back(d);
+        p = pEnd;
+    }
+    return nCount == s_nAnyCount || vecValues.size() == nCount ? 0 : -89997;
+}
+
 } // namespace
 
 int SaveRGBCalibParam(const char* pszPath, const float* pCamInfo, const float* pRT)
@@ -89,7 +132,7 @@ int LoadRGBCalibParam(const char* pszPath, float* pCamInfo, float* pRT)
     if (pCamInfo == nullptr || pRT == nullptr || !ReadKeys(pszPath, mapKeys)) return -1;
     float arrCam[4];
     float arrRT[12];
-    if (!GetFloats(mapKeys, "CamInfo", arrCam, 4) || !GetFloats(mapKeys, "RTMatrix", arrRT, 12)) return -1;
+    if (!GetFloats(mapKeys, "CamInfo", arrCam, 4) || !GetFloats(mapKeys, "RTMatrix", arrRT, 12)) return -89997;
     std::memcpy(pCamInfo, arrCam, sizeof(arrCam));
     std::memcpy(pRT, arrRT, sizeof(arrRT));
     return 0;
@@ -107,6 +150,38 @@ int SaveRGBASyncParam(const char* pszPath, float fValue, const float* pFirst, co
     return CloseWritten(pFile);
 }
 
+int SaveStaticPanelParam(const char* pszPath, float fValue, const SQsPanelCalibData* pEntries, unsigned int nCount)
+{
+    if (pEntries == nullptr && nCount != 0) return -1;
+    std::FILE* pFile = OpenNoFollow(pszPath);
+    if (pFile == nullptr) return -1;
+    std::fprintf(pFile, "%.9g\n", static_cast<double>(fValue));
+    for (unsigned int i = 0; i < nCount; ++i) {
+        const SQsPanelCalibData& e = pEntries[i];
+        std::fprintf(pFile, "%.9g %.9g %.9g %.9g %.9g\n", static_cast<double>(e.fAngle), static_cast<double>(e.arrPlane[0]),
+                     static_cast<double>(e.arrPlane[1]), static_cast<double>(e.arrPlane[2]),
+                     static_cast<double>(e.arrPlane[3]));
+    }
+    return CloseWritten(pFile);
+}
+
+int LoadStaticPanelParam(const char* pszPath, float& fValue, std::vector<SQsPanelCalibData>& vecEntries)
+{
+    std::vector<double> vec;
+    const int nRet = ReadNumbers(pszPath, s_nAnyCount, vec, size_t(4) << 20);
+    if (nRet != 0) return nRet;
+    if (vec.empty() || (vec.size() - 1) % 5 != 0) return -89997;
+    vecEntries.clear();
+    for (size_t i = 1; i < vec.size(); i += 5) {
+        SQsPanelCalibData entry{};
+        entry.fAngle = static_cast<float>(vec[i]);
+        for (size_t j = 0; j < 4; ++j) entry.arrPlane[j] = static_cast<float>(vec[i + 1 + j]);
+        vecEntries.push_back(entry);
+    }
+    fValue = static_cast<float>(vec[0]);
+    return 0;
+}
+
 int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* pSecond, unsigned int& nWord)
 {
     std::map<std::string, std::string> mapKeys;
@@ -116,12 +191,12 @@ int LoadRGBASyncParam(const char* pszPath, float& fValue, float* pFirst, float* 
     float arrSecond[2];
     if (!GetFloats(mapKeys, "Value", &fRead, 1) || !GetFloats(mapKeys, "First", arrFirst, 2) ||
         !GetFloats(mapKeys, "Second", arrSecond, 2) || mapKeys.count("Word") == 0) {
-        return -1;
+        return -89997;
     }
     const std::string& strWord = mapKeys["Word"];
     char* pEnd = nullptr;
     const unsigned long nRead = std::strtoul(strWord.c_str(), &pEnd, 10);
-    if (strWord.empty() || *pEnd != '\0' || nRead > 0xFFFFFFFFul) return -1;
+    if (strWord.empty() || strWord[0] == '-' || *pEnd != '\0' || nRead > 0xFFFFFFFFul) return -89997;
     fValue = fRead;
     std::memcpy(pFirst, arrFirst, sizeof(arrFirst));
     std::memcpy(pSecond, arrSecond, sizeof(arrSecond));

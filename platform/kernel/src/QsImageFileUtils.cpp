@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -124,9 +125,88 @@ int WriteBmp(std::FILE* pFile, const SQsRows& rows)
     return std::ferror(pFile) == 0 ? 0 : -1;
 }
 
+uint32_t GetLE(const unsigned char* p, int nBytes)
+{
+    uint32_t n = 0;
+    for (int i = nBytes - 1; i >= 0; --i) n = (n << 8) | p[i];
+    return n;
+}
+
+/** Reads the whole file, at most nMax bytes; false when it cannot be read or is longer. */
+bool ReadWholeFile(const char* pszPath, size_t nMax, std::vector<unsigned char>& vecData)
+{
+    std::FILE* pFile = std::fopen(pszPath, "rb");
+    if (pFile == nullptr) return false;
+    unsigned char arrChunk[65536];
+    size_t n = 0;
+    bool bFits = true;
+    while ((n = std::fread(arrChunk, 1, sizeof(arrChunk), pFile)) > 0) {
+        if (vecData.size() + n > nMax) {
+            bFits = false;
+            break;
+        }
+        vecData.insert(vecData.end(), arrChunk, arrChunk + n);
+    }
+    const bool bError = std::ferror(pFile) != 0;
+    std::fclose(pFile);
+    return bFits && !bError;
+}
+
 } // namespace
 
 namespace QsImageUtils {
+
+int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
+{
+    if (ppOut == nullptr) return -59998;
+    *ppOut = nullptr;
+    if (pszPath == nullptr) return -59998;
+    constexpr size_t s_nMaxFile = size_t(1) << 28; // 256 MiB: far above any sensor image
+    std::vector<unsigned char> vecFile;
+    if (!ReadWholeFile(pszPath, s_nMaxFile, vecFile)) return -89981;
+    // File head (14 bytes) and an info head of at least 40 bytes.
+    if (vecFile.size() < 54 || vecFile[0] != 'B' || vecFile[1] != 'M') return -89997;
+    const uint32_t nPixelsAt = GetLE(&vecFile[10], 4);
+    const uint32_t nInfo = GetLE(&vecFile[14], 4);
+    const int32_t nWidth = static_cast<int32_t>(GetLE(&vecFile[18], 4));
+    const int32_t nRawHeight = static_cast<int32_t>(GetLE(&vecFile[22], 4));
+    const uint32_t nPlanes = GetLE(&vecFile[26], 2);
+    const uint32_t nBits = GetLE(&vecFile[28], 2);
+    const uint32_t nCompression = GetLE(&vecFile[30], 4);
+    if (nInfo < 40 || nPlanes != 1 || nCompression != 0 || (nBits != 24 && nBits != 32)) return -89997;
+    if (nWidth <= 0 || nRawHeight == 0 || nRawHeight == INT32_MIN || nWidth > 65535) return -89997;
+    const bool bTopDown = nRawHeight < 0;
+    const int32_t nHeight = bTopDown ? -nRawHeight : nRawHeight;
+    if (nHeight > 65535) return -89997;
+    const uint32_t nBytesPerPixel = nBits / 8;
+    const uint64_t nRowBytes = (uint64_t(nWidth) * nBytesPerPixel + 3) & ~uint64_t(3);
+    if (nPixelsAt < 14u + nInfo || uint64_t(nPixelsAt) + nRowBytes * uint64_t(nHeight) > vecFile.size()) return -89997;
+
+    SQsSurfaceDesc desc;
+    desc.nWidth = nWidth;
+    desc.nHeight = nHeight;
+    desc.nFormat = QS_SURFACE_BGR24;
+    IQsSurface* pSurface = nullptr;
+    const bool bMade = pPool != nullptr ? pPool->QuerySurface(desc, &pSurface)
+                                        : QsCreateCustomSurface(desc, nullptr, &pSurface);
+    if (!bMade || pSurface == nullptr) return -79992;
+    unsigned char* pData = nullptr;
+    uint32_t nSize = 0;
+    const size_t nOutRow = size_t(nWidth) * 3;
+    if (!pSurface->LockSurface(&pData, &nSize) || pData == nullptr || nSize < nOutRow * size_t(nHeight)) {
+        pSurface->Release();
+        return -79992;
+    }
+    for (int32_t y = 0; y < nHeight; ++y) {
+        const int32_t nFileRow = bTopDown ? y : nHeight - 1 - y;
+        const unsigned char* pSrc = &vecFile[nPixelsAt + nRowBytes * uint64_t(nFileRow)];
+        unsigned char* pDst = pData + nOutRow * size_t(y);
+        for (int32_t x = 0; x < nWidth; ++x) std::memcpy(pDst + size_t(x) * 3, pSrc + size_t(x) * nBytesPerPixel, 3);
+    }
+    pSurface->UnLockSurface();
+    *ppOut = pSurface;
+    return 0;
+}
 
 int SaveImage(const char* pszPath, IQsSurface* pSurface)
 {
