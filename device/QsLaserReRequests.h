@@ -48,6 +48,8 @@ public:
     /** Forgets everything (the stream went idle): outcomes still to come find no entry. */
     void Clear();
 
+    /** Counts one more range given up after its last try; the count so far. */
+    uint64_t CountGivenUp() { return ++m_nGivenUp; }
     size_t GetWaitingCount() const { return m_dequeWaiting.size(); }
     size_t GetSentCount() const { return m_mapSent.size(); }
 
@@ -57,4 +59,5 @@ private:
     std::deque<SQsEntry> m_dequeWaiting;
     std::map<uint32_t, SQsEntry> m_mapSent; ///< by tag
     uint32_t m_nNextTag = 1;
+    uint64_t m_nGivenUp = 0;
 };

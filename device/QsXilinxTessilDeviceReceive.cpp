@@ -372,8 +372,13 @@ bool CQsXilinxTessilDevice::_OnLaserDataFailed(CQsLaserReRequests& requests, CQs
         requests.Retry(entry);
         return false;
     }
-    QsLogUtils::PrintLog(QS_LOG_ERROR, "%s re-request of frames %u to %u failed %d after %u tries",
-                         m_sDeviceInfo.szDeviceIP, entry.range.nFirst, entry.range.nLast, nStatus, entry.nTries);
+    // A link that goes away mid-scan fails every range at once: the first and every thousandth are logged.
+    const uint64_t nFailed = requests.CountGivenUp();
+    if (nFailed == 1 || nFailed % 1000 == 0) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "%s re-request of frames %u to %u failed %d after %u tries (%llu ranges)",
+                             m_sDeviceInfo.szDeviceIP, entry.range.nFirst, entry.range.nLast, nStatus, entry.nTries,
+                             static_cast<unsigned long long>(nFailed));
+    }
     m_order.GiveUp(entry.range, entry.nScan);
     return true;
 }
@@ -436,18 +441,19 @@ unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
     // Woken by every reported range and every outcome; the time-out bounds how late a stop or an
     // overdue reply is seen.
     while (!pStop->IsSet()) {
-        CQsXilinxDeviceTCPTransfer* pTransfer = m_pExecuter != nullptr ? m_pExecuter->GetTransfer() : nullptr;
         if (m_pIdleEvent->IsSet()) {
             if (bActive) {
+                // Outcomes still to come find no entry and are released at the next start.
                 gate.Forget();
                 requests.Clear();
-                if (pTransfer != nullptr) pTransfer->TakeOutcomes(vecOutcomes);
-                _OnLaserDataOutcomes(requests, vecOutcomes);
                 bActive = false;
             }
         } else {
             bActive = true;
-            if (m_bStreamOn.load() && pTransfer != nullptr) {
+            // The channel exists while a stream is on (an open makes it while the worker is idle).
+            CQsXilinxDeviceTCPTransfer* pTransfer =
+                m_bStreamOn.load() && m_pExecuter != nullptr ? m_pExecuter->GetTransfer() : nullptr;
+            if (pTransfer != nullptr) {
                 pTransfer->TakeOutcomes(vecOutcomes);
                 // Frames given up: what waits behind them flows without waiting for a further frame (the
                 // sensor's own lost frames are passed over with the next frame, as it pushes on).

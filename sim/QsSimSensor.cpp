@@ -183,7 +183,6 @@ void CQsSimSensor::_TakePendingListener()
 void CQsSimSensor::Stop()
 {
     if (!m_bRunning.exchange(false)) return;
-    m_replyLane.Stop();
     {
         std::lock_guard<std::mutex> lock(m_mutexStop);
         m_bStopping = true;
@@ -206,6 +205,8 @@ void CQsSimSensor::Stop()
         if (spConn->thread.joinable()) spConn->thread.join();
     }
     m_cvConns.notify_all();
+    // No connection is left to post a reply: what still waits is dropped.
+    m_replyLane.Stop();
 
     ::close(m_nListenSocket);
     m_nListenSocket = -1;

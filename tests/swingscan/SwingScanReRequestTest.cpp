@@ -108,7 +108,7 @@ TEST_F(CQsSwingScanReRequestTest, AReRequestWithoutReplyLosesItsFrameOnlyAndNoth
     EXPECT_EQ(m_callback.Frames(), Sequence(0, 9, {3}));
     EXPECT_EQ(RequestsFor(3, 3), 2u) << "asked for on every try, then given up";
     EXPECT_EQ(m_pDevice->GetReRequestGiveUpCount(), 1u);
-    EXPECT_TRUE(log.Contains("re-request of frames 3 to 3 failed -79997 after 2 tries"));
+    EXPECT_TRUE(log.Contains("re-request of frames 3 to 3 failed -79997 after 2 tries (1 ranges)"));
     EXPECT_TRUE(log.Contains("Lose Laser Block (frames 3 to 3"));
     EXPECT_EQ(m_pDevice->GetFrameCacheCount(), 0u);
     // The scan goes on and ends as usual.
