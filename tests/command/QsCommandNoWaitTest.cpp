@@ -84,6 +84,16 @@ protected:
     {
         for (SQsRequestOutcome& o : vec) QsSafeRelease(&o.pReply);
     }
+    /** The next outcome is the reply to the request tagged nTag, with nData. */
+    void ExpectReply(uint32_t nTag, uint32_t nData)
+    {
+        std::vector<SQsRequestOutcome> vec = Outcomes(1);
+        ASSERT_EQ(vec.size(), 1u);
+        EXPECT_EQ(vec[0].nTag, nTag);
+        EXPECT_EQ(vec[0].nStatus, 0);
+        EXPECT_EQ(ReplyData(vec[0]), nData);
+        Release(vec);
+    }
 
     CQsXilinxDeviceTCPTransfer* m_pTransfer = nullptr;
 };
@@ -138,11 +148,7 @@ TEST_F(CQsCommandNoWaitTest, AReplyThatNeverComesEndsItsOwnRequestOnly)
     // Its late reply matches nothing; the other request still gets its own.
     Reply(vecSeq[0], 0, 10);
     Reply(vecSeq[1], 0, 20);
-    std::vector<SQsRequestOutcome> vecRest = Outcomes(1);
-    ASSERT_EQ(vecRest.size(), 1u);
-    EXPECT_EQ(vecRest[0].nTag, 2u);
-    EXPECT_EQ(ReplyData(vecRest[0]), 20u);
-    Release(vecRest);
+    ExpectReply(2, 20);
 }
 
 TEST_F(CQsCommandNoWaitTest, TheRequestsOutAreBoundedAndAnsweredOnesGiveTheirRoomBack)
@@ -157,9 +163,7 @@ TEST_F(CQsCommandNoWaitTest, TheRequestsOutAreBoundedAndAnsweredOnesGiveTheirRoo
     // Answered but not taken still counts: the table holds its reply.
     ASSERT_TRUE(QsWaitUntil([&] { return m_pTransfer->GetRequestsWaiting() == 1; }));
     EXPECT_EQ(Send(3), -79971);
-    std::vector<SQsRequestOutcome> vec = Outcomes(1);
-    ASSERT_EQ(vec.size(), 1u);
-    Release(vec);
+    ExpectReply(1, 10);
     EXPECT_EQ(Send(3), 0);
 }
 
@@ -184,11 +188,7 @@ TEST_F(CQsCommandNoWaitTest, WaitedForRequestsGoOnWhileOthersAreOut)
     Reply(vecSeq[1], 0, 20);
     reader.join();
     EXPECT_EQ(nRead, 9u);
-    std::vector<SQsRequestOutcome> vec = Outcomes(1);
-    ASSERT_EQ(vec.size(), 1u);
-    EXPECT_EQ(vec[0].nTag, 2u);
-    EXPECT_EQ(ReplyData(vec[0]), 20u);
-    Release(vec);
+    ExpectReply(2, 20);
 }
 
 TEST_F(CQsCommandNoWaitTest, ALinkLossEndsEveryRequestOut)
