@@ -136,7 +136,9 @@ int CQsXilinxTessilDevice::Open(void* pRecord)
         return -69999;
     }
     // The re-request replies wake the request worker.
-    if (m_pExecuter->GetTransfer() != nullptr) m_pExecuter->GetTransfer()->SetOutcomeWake([this] { m_wakeRequest.Notify(); });
+    if (m_pExecuter->GetTransfer() != nullptr) {
+        m_pExecuter->GetTransfer()->SetOutcomeWake([this] { m_wakeRequest.Notify(); });
+    }
     if (QsGlobalSetting::GetSetting()->bChannelOnly != 0) {
         m_bOnline = true;
         m_bLastNotifiedOnline = 1;

@@ -13,7 +13,8 @@ constexpr int s_nErrReplySize = -79929;
 
 CQsPendingRequests::~CQsPendingRequests()
 {
-    for (SQsRequestOutcome& outcome : m_dequeDone) QsSafeRelease(&outcome.pReply);
+    for (SQsRequestOutcome& outcome : m_dequeDone)
+        QsSafeRelease(&outcome.pReply);
 }
 
 void CQsPendingRequests::SetMaxInFlight(size_t nMax)
@@ -92,7 +93,8 @@ void CQsPendingRequests::Expire(Clock::time_point tNow)
 void CQsPendingRequests::FailAll(int nStatus)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    while (!m_mapWaiting.empty()) _Finish(m_mapWaiting.begin(), nStatus, nullptr);
+    while (!m_mapWaiting.empty())
+        _Finish(m_mapWaiting.begin(), nStatus, nullptr);
 }
 
 size_t CQsPendingRequests::TakeOutcomes(std::vector<SQsRequestOutcome>& vecOut)

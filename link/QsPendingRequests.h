@@ -16,7 +16,7 @@
 /** What became of one request sent without waiting (see CQsPendingRequests). */
 struct SQsRequestOutcome
 {
-    uint32_t nTag = 0;     ///< the sender's own number for the request
+    uint32_t nTag = 0; ///< the sender's own number for the request
     uint32_t nCommand = 0;
     /**
      * 0 or the sensor's own error code from the reply; -79997 no reply within

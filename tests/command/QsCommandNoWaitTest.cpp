@@ -16,7 +16,8 @@ long long MsSince(Clock::time_point tp)
 bool QsWaitUntil(const std::function<bool()>& fn)
 {
     const auto tEnd = Clock::now() + std::chrono::seconds(3);
-    while (!fn() && Clock::now() < tEnd) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!fn() && Clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return fn();
 }
 
@@ -48,7 +49,8 @@ protected:
         const auto tEnd = Clock::now() + std::chrono::seconds(3);
         while (vec.size() < nCount && Clock::now() < tEnd) {
             vec.clear();
-            for (const SQsSimRequest& r : m_sim.GetRequests(QS_CMD_HELD)) vec.push_back(r.nSequence);
+            for (const SQsSimRequest& r : m_sim.GetRequests(QS_CMD_HELD))
+                vec.push_back(r.nSequence);
             if (vec.size() < nCount) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return vec;
@@ -82,7 +84,8 @@ protected:
     }
     static void Release(std::vector<SQsRequestOutcome>& vec)
     {
-        for (SQsRequestOutcome& o : vec) QsSafeRelease(&o.pReply);
+        for (SQsRequestOutcome& o : vec)
+            QsSafeRelease(&o.pReply);
     }
     /** The next outcome is the reply to the request tagged nTag, with nData. */
     void ExpectReply(uint32_t nTag, uint32_t nData)
@@ -103,7 +106,8 @@ protected:
 TEST_F(CQsCommandNoWaitTest, RepliesInAnyOrderReachTheirOwnRequest)
 {
     const auto tStart = Clock::now();
-    for (uint32_t nTag = 1; nTag <= 4; ++nTag) ASSERT_EQ(Send(nTag), 0);
+    for (uint32_t nTag = 1; nTag <= 4; ++nTag)
+        ASSERT_EQ(Send(nTag), 0);
     EXPECT_LT(MsSince(tStart), 1000) << "nothing waits for a reply (each would wait 2000 ms)";
     const std::vector<uint32_t> vecSeq = HeldSequences(4);
     ASSERT_EQ(vecSeq.size(), 4u);
@@ -199,6 +203,7 @@ TEST_F(CQsCommandNoWaitTest, ALinkLossEndsEveryRequestOut)
     m_sim.DropConnections();
     std::vector<SQsRequestOutcome> vec = Outcomes(2);
     ASSERT_EQ(vec.size(), 2u);
-    for (const SQsRequestOutcome& o : vec) EXPECT_EQ(o.nStatus, -79996);
+    for (const SQsRequestOutcome& o : vec)
+        EXPECT_EQ(o.nStatus, -79996);
     EXPECT_EQ(Send(3), -79996);
 }

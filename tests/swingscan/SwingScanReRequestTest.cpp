@@ -47,7 +47,8 @@ protected:
     size_t RequestsFor(uint32_t nFirst, uint32_t nLast)
     {
         size_t n = 0;
-        for (const SQsSimRequest& r : m_sim.GetRequests(209)) n += (r.Word(0) == nFirst && r.Word(4) == nLast);
+        for (const SQsSimRequest& r : m_sim.GetRequests(209))
+            n += (r.Word(0) == nFirst && r.Word(4) == nLast);
         return n;
     }
     static std::vector<uint64_t> Sequence(uint64_t nFirst, uint64_t nLast, std::vector<uint64_t> vecWithout = {})
@@ -85,7 +86,8 @@ TEST_F(CQsSwingScanReRequestTest, SeveralGapsOpenAtOnceAreAskedForTogetherAndDel
     ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 13; }));
     EXPECT_EQ(m_callback.Frames(), Sequence(0, 12));
     EXPECT_GE(m_sim.GetMostRepliesWaiting(), vecHeld.size());
-    for (uint32_t n : vecHeld) EXPECT_EQ(RequestsFor(n, n), 1u) << "frame " << n;
+    for (uint32_t n : vecHeld)
+        EXPECT_EQ(RequestsFor(n, n), 1u) << "frame " << n;
     EXPECT_EQ(m_pDevice->GetReRequestGiveUpCount(), 0u);
     EXPECT_TRUE(SweepEndFinishesTheScan());
 }
