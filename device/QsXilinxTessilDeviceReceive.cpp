@@ -458,6 +458,9 @@ unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
                 // Frames given up: what waits behind them flows without waiting for a further frame (the
                 // sensor's own lost frames are passed over with the next frame, as it pushes on).
                 if (_OnLaserDataOutcomes(requests, vecOutcomes)) m_order.PushCacheLaserData();
+                // The scan before the ranges: one read after a new start could take a range of
+                // the scan before it for one of the new scan (the start empties the queue first).
+                const uint32_t nScan = m_order.GetScan();
                 // Take every range reported so far: the receive path repeats the gap in
                 // front with each block, so the same range comes many times over.
                 vecRanges.clear();
@@ -467,7 +470,6 @@ unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
                     for (const SQsXilinxGetLaserData& r : vecRanges) bKnown = bKnown || r == range;
                     if (!bKnown) vecRanges.push_back(range);
                 }
-                const uint32_t nScan = m_order.GetScan();
                 for (const SQsXilinxGetLaserData& r : vecRanges) requests.AddReported(r, nScan);
                 if (!pStop->IsSet()) _SendLaserDataRequests(requests, gate, QsElapsedMs(tStart));
             }
