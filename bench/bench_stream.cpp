@@ -434,6 +434,8 @@ struct SSdkResult
     double dLaserFileMB = 0.0;             ///< size of the laser file (--laser-file)
     double dRecordWriteSeconds = 0.0;      ///< from the stop until the recording was on disk
     double dRecordMB = 0.0;                ///< size of LaserData.txt
+    uint64_t nCacheSkips = 0; ///< missing frames the full ordering cache gave up
+    uint64_t nGivenUp = 0;    ///< missing frames given up after their re-request failed
     std::string strError;
 };
 
@@ -505,6 +507,8 @@ void ReadDeviceCounters(void* hDevice, SSdkResult& result)
     if (auto* pTessil = dynamic_cast<CQsXilinxTessilDevice*>(pDevice)) {
         result.nPushDrops = pTessil->GetPushDropCount();
         result.nCacheDrops = pTessil->GetFrameCacheDropCount();
+        result.nCacheSkips = pTessil->GetFrameCacheSkipCount();
+        result.nGivenUp = pTessil->GetReRequestGiveUpCount();
     }
     pDevice->Release();
 }
@@ -962,6 +966,16 @@ int main(int argc, char** argv)
                 " RSS a fifth in %.1f MB, at the end %.1f MB, largest %.1f MB\n",
                 sdk.dCpu, dSdkSeconds, child.dCpu, dPlainSenderCpu, plain.dCpu, double(sdk.nRssEarlyKb) / 1024.0,
                 double(sdk.nRssEndKb) / 1024.0, double(sdk.nRssMaxKb) / 1024.0);
+    if (opt.nSkipEvery != 0 && run.bHaveLast) {
+        // Frames N-1, 2N-1, ... up to the last one delivered were held back (later ones belong to no scan).
+        const uint64_t nHeldInScan = (run.nLast + 1u) / opt.nSkipEvery;
+        std::printf("# held back within the scan (frames 0 to %llu) %llu, recovered %llu (%.2f%%); missing frames given"
+                    " up by the full ordering cache %llu, after a failed re-request %llu\n",
+                    static_cast<unsigned long long>(run.nLast), static_cast<unsigned long long>(nHeldInScan),
+                    static_cast<unsigned long long>(run.nRecovered),
+                    nHeldInScan != 0 ? 100.0 * double(run.nRecovered) / double(nHeldInScan) : 100.0,
+                    static_cast<unsigned long long>(sdk.nCacheSkips), static_cast<unsigned long long>(sdk.nGivenUp));
+    }
     if (opt.nStallMs != 0) {
         std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,
                     run.bStalled ? "done" : "NOT reached", static_cast<unsigned long long>(run.nAfterStall));

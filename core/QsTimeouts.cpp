@@ -21,6 +21,8 @@ void QsResetTimeouts()
     t.nSearchWaitMs = defaults.nSearchWaitMs.load();
     t.nWorkerStopMs = defaults.nWorkerStopMs.load();
     t.nReRequestGateMs = defaults.nReRequestGateMs.load();
+    t.nReRequestWaitMs = defaults.nReRequestWaitMs.load();
+    t.nReRequestTries = defaults.nReRequestTries.load();
     t.nWorkerCycleMs = defaults.nWorkerCycleMs.load();
     t.nUdpReplyWaitMs = defaults.nUdpReplyWaitMs.load();
     t.nCoverWaitMs = defaults.nCoverWaitMs.load();
@@ -52,6 +54,8 @@ void QsTimeoutsForTest()
     t.nSearchWaitMs = 200;
     t.nWorkerStopMs = 2000;
     t.nReRequestGateMs = 20;
+    t.nReRequestWaitMs = 200;
+    t.nReRequestTries = 2;
     t.nWorkerCycleMs = 2;
     t.nUdpReplyWaitMs = 200;
     t.nCoverWaitMs = 300;

@@ -24,6 +24,8 @@ struct SQsTimeouts
     std::atomic<unsigned int> nSearchWaitMs{800};        ///< broadcast search collection window
     std::atomic<unsigned int> nWorkerStopMs{2000};       ///< wait for a worker to end
     std::atomic<unsigned int> nReRequestGateMs{200};     ///< lost-frame re-request retry gate
+    std::atomic<unsigned int> nReRequestWaitMs{1000};    ///< reply wait of one lost-frame re-request
+    std::atomic<unsigned int> nReRequestTries{3};        ///< re-requests of a range before its frames are given up
     std::atomic<unsigned int> nWorkerCycleMs{10};        ///< application worker cycle
     std::atomic<unsigned int> nUdpReplyWaitMs{1000};     ///< wait for a datagram reply
     std::atomic<unsigned int> nCoverWaitMs{8000};        ///< dust-cover idle wait

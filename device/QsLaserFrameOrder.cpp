@@ -23,6 +23,7 @@ void CQsLaserFrameOrder::Reset()
     m_bStarted = false;
     std::lock_guard<std::mutex> lockLost(m_mutexLost);
     m_setLost.clear();
+    m_dequeGivenUp.clear();
     ++m_nScan;
 }
 
@@ -70,6 +71,24 @@ void CQsLaserFrameOrder::MarkLost(const uint32_t* pIds, size_t nCount, uint32_t 
     for (size_t i = 0; i < nCount; ++i) m_setLost.insert(pIds[i] & m_nMask);
 }
 
+void CQsLaserFrameOrder::GiveUp(const SQsXilinxGetLaserData& rangeIn, uint32_t nScan)
+{
+    SQsXilinxGetLaserData range;
+    range.nFirst = rangeIn.nFirst & m_nMask;
+    range.nLast = rangeIn.nLast & m_nMask;
+    // Only what is still in front of the ordering matters.
+    if (!TrimToMissing(range)) return;
+    std::lock_guard<std::mutex> lock(m_mutexLost);
+    if (nScan != m_nScan) return;
+    if (m_dequeGivenUp.size() >= s_nMaxGivenUp) m_dequeGivenUp.pop_front();
+    m_dequeGivenUp.push_back(range);
+}
+
+bool CQsLaserFrameOrder::_InRange(uint32_t nId, const SQsXilinxGetLaserData& range) const
+{
+    return ((nId - range.nFirst) & m_nMask) <= ((range.nLast - range.nFirst) & m_nMask);
+}
+
 bool CQsLaserFrameOrder::PushLaserData(IQsMemBlock* pBlock)
 {
     if (pBlock == nullptr) return false;
@@ -89,9 +108,9 @@ void CQsLaserFrameOrder::PushCacheLaserData()
 CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXilinxPushDataEle& eleIn, bool bMaySkip)
 {
     SQsXilinxPushDataEle ele = eleIn;
-    const uint32_t nExpected = _SkipLost();
-
     const uint32_t nId = _FrameId(ele.pBlock);
+    const uint32_t nExpected = _SkipLost(true, nId);
+
     const EQsOrder eOrder = _Compare(nId, nExpected);
     if (eOrder == QS_ORDER_OLDER) {
         QsSafeRelease(&ele.pBlock);
@@ -138,19 +157,67 @@ CQsLaserFrameOrder::EQsPushResult CQsLaserFrameOrder::_PushLaserData(const SQsXi
     return QS_PUSH_CACHED;
 }
 
-uint32_t CQsLaserFrameOrder::_SkipLost()
+uint32_t CQsLaserFrameOrder::_SkipLost(bool bArriving, uint32_t nArriving)
 {
     uint32_t nExpected = (m_nLast + 1u) & m_nMask;
-    // The sensor said these frames are gone: move past them.
     std::lock_guard<std::mutex> lock(m_mutexLost);
-    if (m_setLost.empty()) return nExpected;
-    for (auto it = m_setLost.find(nExpected); it != m_setLost.end(); it = m_setLost.find(nExpected)) {
-        m_setLost.erase(it);
-        m_nLast = nExpected;
-        m_bStarted = true;
+    if (m_setLost.empty() && m_dequeGivenUp.empty()) return nExpected;
+    for (;;) {
+        // The sensor said these frames are gone: move past them.
+        auto it = m_setLost.find(nExpected);
+        if (it != m_setLost.end()) {
+            m_setLost.erase(it);
+            m_nLast = nExpected;
+            m_bStarted = true;
+            nExpected = (m_nLast + 1u) & m_nMask;
+            continue;
+        }
+        if (!_SkipGivenUp(nExpected, bArriving, nArriving)) break;
         nExpected = (m_nLast + 1u) & m_nMask;
     }
     return nExpected;
+}
+
+bool CQsLaserFrameOrder::_SkipGivenUp(uint32_t nExpected, bool bArriving, uint32_t nArriving)
+{
+    for (auto it = m_dequeGivenUp.begin(); it != m_dequeGivenUp.end();) {
+        if (_Compare(it->nLast, nExpected) == QS_ORDER_OLDER) {
+            it = m_dequeGivenUp.erase(it); // passed meanwhile
+            continue;
+        }
+        if (!_InRange(nExpected, *it)) {
+            ++it;
+            continue;
+        }
+        // Up to the first frame of the range that is here (arriving, or first in the cache), not past it.
+        SQsXilinxGetLaserData skip{};
+        skip.nFirst = nExpected;
+        skip.nLast = it->nLast;
+        for (int i = 0; i < 2; ++i) {
+            const bool bHave = i == 0 ? bArriving : !m_dequeCache.empty();
+            if (!bHave) continue;
+            const uint32_t nHere = i == 0 ? nArriving : _FrameId(m_dequeCache.front().ele.pBlock);
+            if (!_InRange(nHere, skip)) continue;
+            if (nHere == nExpected) return false;
+            skip.nLast = (nHere - 1u) & m_nMask;
+        }
+        const uint64_t nFrames = uint64_t((skip.nLast - skip.nFirst) & m_nMask) + 1u;
+        const uint64_t nTotal = (m_nGivenUpCount += nFrames);
+        if (nTotal == nFrames || nTotal / 1000u != (nTotal - nFrames) / 1000u) {
+            QsLogUtils::PrintLog(QS_LOG_INFO,
+                                 "Lose Laser Block (frames %u to %u: their re-request failed, %llu given up)",
+                                 skip.nFirst, skip.nLast, static_cast<unsigned long long>(nTotal));
+        }
+        m_nLast = skip.nLast;
+        m_bStarted = true;
+        if (skip.nLast == it->nLast) {
+            m_dequeGivenUp.erase(it);
+        } else {
+            it->nFirst = (skip.nLast + 1u) & m_nMask;
+        }
+        return true;
+    }
+    return false;
 }
 
 bool CQsLaserFrameOrder::_Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_t nExpected)

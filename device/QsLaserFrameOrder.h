@@ -41,6 +41,10 @@
  * because a gap is not filled, the missing frames in front of the cache are
  * given up (counted as skipped) and the cache flows again; when it is still
  * full (the push queue is full too), the arriving block is dropped and counted.
+ *
+ * A range whose re-request finally failed (no reply after its last try) is
+ * given up: its frames that have not come when the ordering reaches them
+ * are passed over and counted; frames of it that did come are still handed on.
  */
 class CQsLaserFrameOrder
 {
@@ -87,6 +91,12 @@ public:
     /** Frames that the sensor can no longer send (the reply of message 209 of scan nScan). */
     void MarkLost(const uint32_t* pIds, size_t nCount, uint32_t nScan);
     /**
+     * The re-request of range (scan nScan) finally failed: the frames of it
+     * still missing when the ordering reaches them are passed over. Frames of
+     * it that came (or come later, before the ordering reaches them) are kept.
+     */
+    void GiveUp(const SQsXilinxGetLaserData& range, uint32_t nScan);
+    /**
      * Narrows a reported range to the frames still missing in front of what
      * was handed on: false when every frame of it was handed on (or given up)
      * meanwhile, so that nothing already received is asked for again.
@@ -105,6 +115,8 @@ public:
     uint64_t GetDropCount() const { return m_nDropCount.load(); }
     /** Missing frames given up to make the cache flow again. */
     uint64_t GetSkipCount() const { return m_nSkipCount.load(); }
+    /** Missing frames passed over because their re-request failed. */
+    uint64_t GetGivenUpCount() const { return m_nGivenUpCount.load(); }
 
 private:
     enum EQsOrder
@@ -130,8 +142,16 @@ private:
     bool _IsCacheFull() const;
     void _PopCacheFront();
     static uint64_t _BlockBytes(IQsMemBlock* pBlock);
-    /** Moves past frames the sensor said are gone; the next frame expected. */
-    uint32_t _SkipLost();
+    /**
+     * Moves past frames the sensor said are gone and missing frames of given-up
+     * ranges (up to the arriving frame nArriving, when bArriving, or the cache's
+     * first); the next frame expected.
+     */
+    uint32_t _SkipLost(bool bArriving = false, uint32_t nArriving = 0);
+    /** One step over a given-up range at nExpected; false when there is none to take. Lost-frame mutex held. */
+    bool _SkipGivenUp(uint32_t nExpected, bool bArriving, uint32_t nArriving);
+    /** nId lies in range (modulo the index width). */
+    bool _InRange(uint32_t nId, const SQsXilinxGetLaserData& range) const;
     /** Into the cache at its place in frame order; false (released) when that frame is cached already. */
     bool _Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_t nExpected);
     /** nId comes after nOther, modulo the index width (a half-range apart at most). */
@@ -168,8 +188,12 @@ private:
 
     std::mutex m_mutexLost;
     std::set<uint32_t> m_setLost;
+    std::deque<SQsXilinxGetLaserData> m_dequeGivenUp; ///< guarded by the lost-frame mutex
+    /** Enough for every gap that a full frame cache can hold open. */
+    static constexpr size_t s_nMaxGivenUp = 4096;
 
     uint32_t m_nScan = 0; ///< counts the resets; guarded by the lost-frame mutex
     std::atomic<uint64_t> m_nDropCount{0};
     std::atomic<uint64_t> m_nSkipCount{0};
+    std::atomic<uint64_t> m_nGivenUpCount{0};
 };

@@ -1,16 +1,11 @@
 #include "device/QsLaserReRequestGate.h"
 
-namespace {
-
-/** inner lies within outer; a range that wraps (16-bit indices) only matches itself. */
-bool QsRangeWithin(const SQsXilinxGetLaserData& inner, const SQsXilinxGetLaserData& outer)
+bool CQsLaserReRequestGate::IsWithin(const SQsXilinxGetLaserData& inner, const SQsXilinxGetLaserData& outer)
 {
     if (inner == outer) return true;
     if (inner.nFirst > inner.nLast || outer.nFirst > outer.nLast) return false;
     return inner.nFirst >= outer.nFirst && inner.nLast <= outer.nLast;
 }
-
-} // namespace
 
 bool CQsLaserReRequestGate::ShouldRequest(const SQsXilinxGetLaserData& range, double dNowMs, unsigned int nGateMs)
 {
@@ -18,7 +13,7 @@ bool CQsLaserReRequestGate::ShouldRequest(const SQsXilinxGetLaserData& range, do
         m_dequeAsked.pop_front();
     }
     for (const SQsAsked& asked : m_dequeAsked) {
-        if (dNowMs - asked.dAtMs <= static_cast<double>(nGateMs) && QsRangeWithin(range, asked.range)) return false;
+        if (dNowMs - asked.dAtMs <= static_cast<double>(nGateMs) && IsWithin(range, asked.range)) return false;
     }
     return true;
 }

@@ -20,6 +20,8 @@ public:
     bool ShouldRequest(const SQsXilinxGetLaserData& range, double dNowMs, unsigned int nGateMs);
     /** The range was asked for successfully at dNowMs. */
     void OnRequested(const SQsXilinxGetLaserData& range, double dNowMs);
+    /** inner lies within outer; a range that wraps (16-bit indices) only matches itself. */
+    static bool IsWithin(const SQsXilinxGetLaserData& inner, const SQsXilinxGetLaserData& outer);
     /** Forgets every remembered range (the stream went idle). */
     void Forget() { m_dequeAsked.clear(); }
 

@@ -103,7 +103,10 @@ CQsXilinxTessilDevice::~CQsXilinxTessilDevice()
 {
     // The services keep the channel alive past this object: it must stop calling back first.
     m_bRecvEnable = false;
-    if (m_pExecuter != nullptr && m_pExecuter->GetTransfer() != nullptr) m_pExecuter->GetTransfer()->Register(nullptr);
+    if (m_pExecuter != nullptr && m_pExecuter->GetTransfer() != nullptr) {
+        m_pExecuter->GetTransfer()->Register(nullptr);
+        m_pExecuter->GetTransfer()->SetOutcomeWake(nullptr);
+    }
     QsSafeRelease(&m_pSwing);
     _StopWorkers();
     QsSafeRelease(&m_pIdleEvent);

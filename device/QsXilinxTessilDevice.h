@@ -6,6 +6,7 @@
 #include "device/QsLaserFrameOrder.h"
 #include "device/QsLaserLineDownSampler.h"
 #include "device/QsLaserReRequestGate.h"
+#include "device/QsLaserReRequests.h"
 #include "device/QsTimeStampConvertSuite.h"
 #include "device/QsValueConvertSuite.h"
 #include "device/QsWakeUp.h"
@@ -685,6 +686,10 @@ public:
     const std::vector<SQsTessilZCompensateData>& GetZCompensateTable() const { return m_vecZCompensate; }
     /** Laser blocks dropped by the ordering cache (bounded by the push-queue limit). */
     uint64_t GetFrameCacheDropCount() const { return m_order.GetDropCount(); }
+    /** Missing frames the ordering cache gave up because it was full. */
+    uint64_t GetFrameCacheSkipCount() const { return m_order.GetSkipCount(); }
+    /** Missing frames given up because their re-request (209) failed on every try. */
+    uint64_t GetReRequestGiveUpCount() const { return m_order.GetGivenUpCount(); }
     /** Laser blocks waiting in the ordering cache. */
     size_t GetFrameCacheCount() { return m_order.GetCacheCount(); }
     /** Blocks dropped because the push queue was full. */
@@ -862,7 +867,16 @@ private:
     /** The test-data notify of the test factory, asked for at each use, with a reference. */
     IQsTestDataNotify* _QueryTestDataNotify();
     void _OnDebugText(IQsMemBlock* pBlock);
-    int _GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range);
+    /** Message 209 for one range, sent without waiting: its reply comes back as an outcome with nTag. */
+    int _GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range, uint32_t nTag);
+    /** A 209 reply: the frames it lists are lost (scan nScan). */
+    void _OnLaserDataReply(IQsMemBlock* pReply, uint32_t nScan);
+    /** A 209 that failed: tried again, or given up after its last try (true). */
+    bool _OnLaserDataFailed(CQsLaserReRequests& requests, CQsLaserReRequests::SQsEntry entry, int nStatus);
+    /** Handles (and releases) the outcomes; true when frames were given up. */
+    bool _OnLaserDataOutcomes(CQsLaserReRequests& requests, std::vector<SQsRequestOutcome>& vecOutcomes);
+    /** Sends the waiting ranges while the channel has slots. */
+    void _SendLaserDataRequests(CQsLaserReRequests& requests, CQsLaserReRequestGate& gate, double dNowMs);
     unsigned int _OnRequestLoop(void* pUser, IQsEvent* pStop);
     bool _IsOrderingActive();
 

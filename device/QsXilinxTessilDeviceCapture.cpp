@@ -209,11 +209,13 @@ int CQsXilinxTessilDevice::_GetOutputData(unsigned int nMode, IQsDataBlock** ppB
 void CQsXilinxTessilDevice::_ResetReceiveState()
 {
     m_order.SetWakeUps(&m_wakeProcess, &m_wakeRequest);
-    m_order.Reset();
-    m_bPushOverrun = false;
+    // The ranges of the scan before go first: the request worker tags what it takes with the scan
+    // number it read before taking them, so none of them is asked for as one of the new scan.
     SQsXilinxGetLaserData range;
     while (m_queueRequest.Pop(range)) {
     }
+    m_order.Reset();
+    m_bPushOverrun = false;
     SQsXilinxPushDataEle ele;
     while (m_queuePush.Pop(ele)) QsSafeRelease(&ele.pBlock);
     m_queuePush.SetMaxCount(s_nPushQueueLimit);

@@ -135,6 +135,10 @@ int CQsXilinxTessilDevice::Open(void* pRecord)
         m_pExecuter = nullptr;
         return -69999;
     }
+    // The re-request replies wake the request worker.
+    if (m_pExecuter->GetTransfer() != nullptr) {
+        m_pExecuter->GetTransfer()->SetOutcomeWake([this] { m_wakeRequest.Notify(); });
+    }
     if (QsGlobalSetting::GetSetting()->bChannelOnly != 0) {
         m_bOnline = true;
         m_bLastNotifiedOnline = 1;
@@ -145,7 +149,10 @@ int CQsXilinxTessilDevice::Open(void* pRecord)
         QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxTessilDevice::Open: %s failed %d", m_sDeviceInfo.szDeviceIP, nRet);
         // The services made so far hold this channel: drop them with it, so that nothing keeps a
         // connection open or calls back, and a later open makes them again over its own channel.
-        if (m_pExecuter->GetTransfer() != nullptr) m_pExecuter->GetTransfer()->Register(nullptr);
+        if (m_pExecuter->GetTransfer() != nullptr) {
+            m_pExecuter->GetTransfer()->Register(nullptr);
+            m_pExecuter->GetTransfer()->SetOutcomeWake(nullptr);
+        }
         _ReleaseServices();
         QsSafeRelease(&m_pExecuter);
     }

@@ -340,46 +340,127 @@ void CQsXilinxTessilDevice::_OnTransFile(const SQsEthernetProtocolData& data)
     }
 }
 
-int CQsXilinxTessilDevice::_GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range)
+int CQsXilinxTessilDevice::_GetLaserDataFromFrameId(const SQsXilinxGetLaserData& range, uint32_t nTag)
 {
-    if (m_pExecuter == nullptr) return -79988;
+    CQsXilinxDeviceTCPTransfer* pTransfer = m_pExecuter != nullptr ? m_pExecuter->GetTransfer() : nullptr;
+    if (pTransfer == nullptr) return -79988;
     const uint32_t arrPayload[2] = {range.nFirst, range.nLast};
-    const uint32_t nScan = m_order.GetScan();
-    IQsMemBlock* pReply = nullptr;
-    const int nRet = m_pExecuter->GetCustomMsg(s_nMsgRefetchLaser, reinterpret_cast<const unsigned char*>(arrPayload),
-                                               sizeof(arrPayload), &pReply);
-    if (pReply != nullptr) {
-        IQsMemBlock::SQsLockMemory mem;
-        if (pReply->LockMemory(mem)) {
-            // Whole u32 entries only: a trailing partial word is not an index.
-            const size_t nCount = mem.pData != nullptr ? mem.nSize / 4u : 0u;
-            std::vector<uint32_t> vecLost(nCount);
-            if (nCount != 0) std::memcpy(vecLost.data(), mem.pData, nCount * 4u);
-            m_order.MarkLost(vecLost.data(), vecLost.size(), nScan);
-            pReply->UnLockMemory();
-        }
-        QsSafeRelease(&pReply);
+    // Not waited for here: at the link's full rate a gap opens every few milliseconds while
+    // each reply comes behind the frames the sensor pushed before it, so the ranges go out
+    // one after another and their replies come back to _OnLaserDataOutcomes.
+    return pTransfer->SendNoWait(s_nMsgRefetchLaser, reinterpret_cast<const unsigned char*>(arrPayload),
+                                 sizeof(arrPayload), QsGetTimeouts().nReRequestWaitMs.load(), nTag);
+}
+
+void CQsXilinxTessilDevice::_OnLaserDataReply(IQsMemBlock* pReply, uint32_t nScan)
+{
+    IQsMemBlock::SQsLockMemory mem;
+    if (pReply == nullptr || !pReply->LockMemory(mem)) return;
+    // Whole u32 entries only: a trailing partial word is not an index.
+    const size_t nCount = mem.pData != nullptr ? mem.nSize / 4u : 0u;
+    std::vector<uint32_t> vecLost(nCount);
+    if (nCount != 0) std::memcpy(vecLost.data(), mem.pData, nCount * 4u);
+    m_order.MarkLost(vecLost.data(), vecLost.size(), nScan);
+    pReply->UnLockMemory();
+}
+
+bool CQsXilinxTessilDevice::_OnLaserDataFailed(CQsLaserReRequests& requests, CQsLaserReRequests::SQsEntry entry,
+                                               int nStatus)
+{
+    ++entry.nTries;
+    if (entry.nTries < QsGetTimeouts().nReRequestTries.load()) {
+        requests.Retry(entry);
+        return false;
     }
-    return nRet;
+    // A link that goes away mid-scan fails every range at once: the first and every thousandth are logged.
+    const uint64_t nFailed = requests.CountGivenUp();
+    if (nFailed == 1 || nFailed % 1000 == 0) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "%s re-request of frames %u to %u failed %d after %u tries (%llu ranges)",
+                             m_sDeviceInfo.szDeviceIP, entry.range.nFirst, entry.range.nLast, nStatus, entry.nTries,
+                             static_cast<unsigned long long>(nFailed));
+    }
+    m_order.GiveUp(entry.range, entry.nScan);
+    return true;
+}
+
+bool CQsXilinxTessilDevice::_OnLaserDataOutcomes(CQsLaserReRequests& requests,
+                                                 std::vector<SQsRequestOutcome>& vecOutcomes)
+{
+    bool bGivenUp = false;
+    for (SQsRequestOutcome& outcome : vecOutcomes) {
+        CQsLaserReRequests::SQsEntry entry;
+        // An outcome of a request of an earlier run (forgotten when the stream went idle) has no entry.
+        if (outcome.nCommand == s_nMsgRefetchLaser && requests.TakeSent(outcome.nTag, entry)) {
+            if (outcome.nStatus == 0) {
+                _OnLaserDataReply(outcome.pReply, entry.nScan);
+            } else if (_OnLaserDataFailed(requests, entry, outcome.nStatus)) {
+                bGivenUp = true;
+            }
+        }
+        QsSafeRelease(&outcome.pReply);
+    }
+    vecOutcomes.clear();
+    return bGivenUp;
+}
+
+void CQsXilinxTessilDevice::_SendLaserDataRequests(CQsLaserReRequests& requests, CQsLaserReRequestGate& gate,
+                                                   double dNowMs)
+{
+    CQsLaserReRequests::SQsEntry entry;
+    while (requests.PopWaiting(entry)) {
+        // Frames that came meanwhile are not asked for again, nor frames of an earlier scan.
+        if (entry.nScan != m_order.GetScan() || !m_order.TrimToMissing(entry.range)) continue;
+        // A retry goes out at once; a newly reported range once per gate time.
+        if (entry.nTries == 0 && !gate.ShouldRequest(entry.range, dNowMs, QsGetTimeouts().nReRequestGateMs.load())) {
+            continue;
+        }
+        const int nRet = _GetLaserDataFromFrameId(entry.range, requests.NextTag());
+        if (nRet == 0) {
+            requests.OnSent(entry);
+            gate.OnRequested(entry.range, dNowMs);
+        } else if (nRet == -79971) {
+            // Every slot is taken: the rest waits for the replies.
+            requests.PushFrontWaiting(entry);
+            return;
+        } else if (_OnLaserDataFailed(requests, entry, nRet)) {
+            m_order.PushCacheLaserData();
+        }
+        if (m_pIdleEvent->IsSet()) return;
+    }
 }
 
 unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
 {
     (void)pUser;
     CQsLaserReRequestGate gate;
+    CQsLaserReRequests requests;
     const auto tStart = std::chrono::steady_clock::now();
     std::vector<SQsXilinxGetLaserData> vecRanges;
+    std::vector<SQsRequestOutcome> vecOutcomes;
     bool bActive = true;
-    // Woken by every reported range; the time-out only bounds how late a stop is seen.
+    // Woken by every reported range and every outcome; the time-out bounds how late a stop or an
+    // overdue reply is seen.
     while (!pStop->IsSet()) {
         if (m_pIdleEvent->IsSet()) {
             if (bActive) {
+                // Outcomes still to come find no entry and are released at the next start.
                 gate.Forget();
+                requests.Clear();
                 bActive = false;
             }
         } else {
             bActive = true;
-            if (m_bStreamOn.load()) {
+            // The channel exists while a stream is on (an open makes it while the worker is idle).
+            CQsXilinxDeviceTCPTransfer* pTransfer =
+                m_bStreamOn.load() && m_pExecuter != nullptr ? m_pExecuter->GetTransfer() : nullptr;
+            if (pTransfer != nullptr) {
+                pTransfer->TakeOutcomes(vecOutcomes);
+                // Frames given up: what waits behind them flows without waiting for a further frame (the
+                // sensor's own lost frames are passed over with the next frame, as it pushes on).
+                if (_OnLaserDataOutcomes(requests, vecOutcomes)) m_order.PushCacheLaserData();
+                // The scan before the ranges: one read after a new start could take a range of
+                // the scan before it for one of the new scan (the start empties the queue first).
+                const uint32_t nScan = m_order.GetScan();
                 // Take every range reported so far: the receive path repeats the gap in
                 // front with each block, so the same range comes many times over.
                 vecRanges.clear();
@@ -389,13 +470,8 @@ unsigned int CQsXilinxTessilDevice::_OnRequestLoop(void* pUser, IQsEvent* pStop)
                     for (const SQsXilinxGetLaserData& r : vecRanges) bKnown = bKnown || r == range;
                     if (!bKnown) vecRanges.push_back(range);
                 }
-                for (SQsXilinxGetLaserData& r : vecRanges) {
-                    if (pStop->IsSet() || m_pIdleEvent->IsSet()) break;
-                    // Frames that came meanwhile are not asked for again.
-                    if (!m_order.TrimToMissing(r)) continue;
-                    if (!gate.ShouldRequest(r, QsElapsedMs(tStart), QsGetTimeouts().nReRequestGateMs.load())) continue;
-                    if (_GetLaserDataFromFrameId(r) == 0) gate.OnRequested(r, QsElapsedMs(tStart));
-                }
+                for (const SQsXilinxGetLaserData& r : vecRanges) requests.AddReported(r, nScan);
+                if (!pStop->IsSet()) _SendLaserDataRequests(requests, gate, QsElapsedMs(tStart));
             }
         }
         m_wakeRequest.Wait(QsGetTimeouts().nRequestWakeMs.load());

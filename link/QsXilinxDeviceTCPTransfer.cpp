@@ -18,6 +18,7 @@ constexpr int s_nErrTimeout = -79997;
 constexpr int s_nErrNoFrame = -79967;
 constexpr int s_nErrNoMemory = -79950;
 constexpr int s_nErrReplySize = -79929;
+constexpr int s_nErrBusy = -79971;
 
 } // namespace
 
@@ -295,6 +296,29 @@ int CQsXilinxDeviceTCPTransfer::SendData(unsigned int nCommand, const unsigned c
     return nRet;
 }
 
+int CQsXilinxDeviceTCPTransfer::SendNoWait(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength,
+                                           unsigned int nTimeoutMs, uint32_t nTag)
+{
+    if (m_bOffline.load()) return s_nErrOffline;
+    IQsMemBlock* pFrame = nullptr;
+    uint32_t nSequence = 0;
+    int nRet = _BuildFrame(QS_ETH_OPERA_REQUEST, nCommand, pPayload, nLength, &pFrame, &nSequence, true);
+    if (nRet != 0) return nRet;
+    // Registered before the frame goes out: the reply may come before the send returns.
+    const auto tDeadline = CQsPendingRequests::Clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    if (!m_pending.Add(nCommand, nSequence, nTag, tDeadline)) {
+        QsSafeRelease(&pFrame);
+        return s_nErrBusy;
+    }
+    if (!_Send(pFrame)) {
+        m_pending.Remove(nSequence);
+        QsSafeRelease(&pFrame);
+        return s_nErrOffline;
+    }
+    QsSafeRelease(&pFrame);
+    return 0;
+}
+
 int CQsXilinxDeviceTCPTransfer::PushData(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength)
 {
     std::lock_guard<std::mutex> lockCmd(m_mutexCmd);
@@ -322,6 +346,8 @@ int CQsXilinxDeviceTCPTransfer::ReConnect(const unsigned char* pbyIP)
         m_bOffline = true;
         return s_nErrNoClient;
     }
+    // Replies to requests sent on the old link never come on the new one.
+    m_pending.FailAll(s_nErrOffline);
     if (m_pClient->Connect(m_szIP, m_nPort, this)) {
         {
             std::lock_guard<std::mutex> lock(m_mutexReply);
@@ -351,6 +377,8 @@ void CQsXilinxDeviceTCPTransfer::OnReceiveData(IQsMemBlock* pBlock)
         QsLogUtils::PrintLog(QS_LOG_INFO, "Device %p:Parse Data Failed", static_cast<void*>(m_pCallBack.load()));
         return;
     }
+    // A request out without a waiter takes its reply whatever the state of the waited-for one.
+    if (data.nOperaType == QS_ETH_OPERA_REPLY && m_pending.Match(data, pBlock)) return;
     if (m_eState.load() == QS_CMD_IDLE) {
         _DeliverPush(data, pBlock);
         return;
@@ -449,6 +477,7 @@ void CQsXilinxDeviceTCPTransfer::OnSocketBroken(EQsNotifySocketFailed eReason)
     }
     m_pAlarm->Stop();
     m_eState = QS_CMD_IDLE;
+    m_pending.FailAll(s_nErrOffline);
     // One report per loss, whoever saw it first (receive worker or a sender).
     if (bWasOffline) return;
     IQsXilinxDeviceTCPTransferCallBack* pCallBack = m_pCallBack.load();

@@ -1,15 +1,19 @@
-// The command channel to one laser line sensor: one request in flight, replies
-// matched by command and sequence, pushes and link loss handed to a callback.
+// The command channel to one laser line sensor: one waited-for request at a time
+// (and any number of requests out without waiting, up to a bound), replies matched
+// by command and sequence, pushes and link loss handed to a callback.
 #pragma once
 
 #include "core/QsObjectModel.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "QsDxSDK.h"
 #include "QsKernel.h"
+#include "link/QsPendingRequests.h"
 #include "link/QsTCPClient.h"
 #include "link/QsXilinxEyeInnerUtils.h"
 
@@ -43,6 +47,11 @@ protected:
  * sequence of a request comes from a per-link counter, so a late reply of an
  * earlier request can never be taken for the reply of the current one. The
  * reply wait is bounded from the send: frames pushed meanwhile do not extend it.
+ *
+ * Requests that must not wait behind one another (the lost-frame re-requests
+ * of a fast stream, whose replies queue behind the stream's frames) go out
+ * with SendNoWait: they take no command mutex, several are out at once, and
+ * each reply is matched to its own request by its sequence.
  *
  * Codes: -79996 offline / send failed / link broke during the wait; -79997 no
  * reply in time, or a pending asynchronous request outlived the limit; -79967
@@ -79,6 +88,31 @@ public:
      */
     virtual int SendData(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength,
                          IQsMemBlock** ppReply, unsigned int nTimeoutMs, IQsSignal** ppSignal);
+    /**
+     * Sends one request and returns once its frame is out, without waiting for
+     * the reply, so that several requests are out at once (at most
+     * GetMaxRequestsInFlight, answered ones not yet taken included). It neither
+     * waits for nor disturbs a synchronous request in progress. The reply, or
+     * its absence nTimeoutMs after the send, becomes an outcome carrying nTag
+     * (TakeOutcomes); a link loss ends every request out with -79996. Returns 0
+     * when sent; -79971 when the bound is reached; -79996 offline or the send
+     * failed; -79967 / -79950 as SendData.
+     */
+    int SendNoWait(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength, unsigned int nTimeoutMs,
+                   uint32_t nTag);
+    /** Outcomes of SendNoWait so far (overdue requests end first), appended to vecOut; how many. */
+    size_t TakeOutcomes(std::vector<SQsRequestOutcome>& vecOut) { return m_pending.TakeOutcomes(vecOut); }
+    /** Requests of SendNoWait still waiting for their reply. */
+    size_t GetRequestsWaiting() const { return m_pending.GetWaiting(); }
+    void SetMaxRequestsInFlight(size_t nMax) { m_pending.SetMaxInFlight(nMax); }
+    size_t GetMaxRequestsInFlight() const { return m_pending.GetMaxInFlight(); }
+    /**
+     * fnWake runs whenever an outcome is ready, on the receive worker or the
+     * thread that finds a request overdue, under the table's lock: it must be
+     * short and must not use the channel. Empty clears it; once the call
+     * returns, the earlier function is neither running nor called again.
+     */
+    void SetOutcomeWake(std::function<void()> fnWake) { m_pending.SetWake(std::move(fnWake)); }
     /** Sends a frame with operation 3 and waits for nothing. */
     virtual int PushData(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength);
     virtual void Register(IQsXilinxDeviceTCPTransferCallBack* pCallBack);
@@ -126,6 +160,8 @@ private:
     std::atomic<bool> m_bWantReply{false};
     int m_nDeviceError = 0;
     IQsMemBlock* m_pReplyBlock = nullptr;
+
+    CQsPendingRequests m_pending; ///< the requests of SendNoWait
 
     std::atomic<IQsXilinxDeviceTCPTransferCallBack*> m_pCallBack{nullptr};
     std::atomic<bool> m_bOffline{true};

@@ -40,7 +40,7 @@ uint32_t SQsSimRequest::Word(size_t nOffset) const
     return LoadWord(vecPayload.data() + nOffset);
 }
 
-struct CQsSimSensor::SQsSimConnection
+struct CQsSimSensor::SQsSimConnection : std::enable_shared_from_this<SQsSimConnection>
 {
     uint32_t nId = 0;
     int nSocket = -1;
@@ -205,6 +205,8 @@ void CQsSimSensor::Stop()
         if (spConn->thread.joinable()) spConn->thread.join();
     }
     m_cvConns.notify_all();
+    // No connection is left to post a reply: what still waits is dropped.
+    m_replyLane.Stop();
 
     ::close(m_nListenSocket);
     m_nListenSocket = -1;
@@ -311,6 +313,7 @@ void CQsSimSensor::_ServeLoop(std::shared_ptr<SQsSimConnection> spConn)
 
 void CQsSimSensor::_HandleRequest(SQsSimConnection& conn, const SQsSimRequest& request)
 {
+    const auto tArrived = std::chrono::steady_clock::now();
     SQsSimFault fault;
     const bool bFault = _TakeFault(request, fault);
     if (bFault && fault.eKind == QS_SIM_FAULT_DROP_LINK) {
@@ -384,6 +387,13 @@ void CQsSimSensor::_HandleRequest(SQsSimConnection& conn, const SQsSimRequest& r
         default:
             break;
         }
+    }
+    if (m_replyLane.IsActive()) {
+        m_replyLane.Post(request.nCommand, tArrived,
+                         [this, spConn = conn.shared_from_this(), vecFrame = std::move(vecFrame)]() {
+                             _SendTo(*spConn, vecFrame.data(), vecFrame.size());
+                         });
+        return;
     }
     _SendTo(conn, vecFrame.data(), vecFrame.size());
 }

@@ -56,6 +56,7 @@
 
 #include "sim/QsSimDataStore.h"
 #include "sim/QsSimRegisterMap.h"
+#include "sim/QsSimReplyLane.h"
 
 class CQsSimSensor;
 
@@ -228,6 +229,16 @@ public:
     /** Frames that failed the frame check. */
     uint64_t GetMalformedCount() const { return m_nMalformed.load(); }
 
+    // ---- a slow sensor ----
+    /**
+     * Replies to nCommand go out nMs after their request came (0: at once), in
+     * the order the requests came, while later requests are read and handled
+     * (see CQsSimReplyLane); what handlers push is not held back.
+     */
+    void SetReplyDelay(uint32_t nCommand, unsigned int nMs) { m_replyLane.SetDelay(nCommand, nMs); }
+    /** The most replies that waited in the delay at once: how many requests a host had out. */
+    size_t GetMostRepliesWaiting() const { return m_replyLane.GetMostWaiting(); }
+
     // ---- fault injection ----
     void AddFault(const SQsSimFault& fault);
     void ClearFaults();
@@ -276,6 +287,7 @@ private:
 
     std::mutex m_mutexFaults;
     std::vector<SQsActiveFault> m_vecFaults;
+    CQsSimReplyLane m_replyLane;
 
     mutable std::mutex m_mutexConns;
     mutable std::condition_variable m_cvConns;

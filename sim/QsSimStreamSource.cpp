@@ -77,7 +77,7 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
     });
     sim.SetCommandHandler(209,
                           [this](CQsSimSensor& s, const SQsSimRequest& request, std::vector<unsigned char>& vecReply) {
-                              return _OnRefetch(s, request.vecPayload, vecReply);
+                              return _OnRefetch(s, request, vecReply);
                           });
 }
 
@@ -107,7 +107,10 @@ void CQsSimStreamSource::_Patch(unsigned char* pFrame, uint32_t nFrame) const
     const uint32_t nTime = nFrame * m_nTicksPerFrame; // wraps like the sensor's 32-bit counter
     std::memcpy(pFrame + 16, &nFrame, 4);             // sequence word: nobody answers a push
     std::memcpy(pFrame + QsFrameIndexAt(), &nFrame, 4);
-    std::memcpy(pFrame + QsFrameIndexAt() + 8, &nFrame, 4); // encoder word
+    // Encoder word: the position in its low 16 bits; bit 16 flags the end angle of a sweep, which
+    // this source reports by time (nSeconds) instead, so a long run is not cut at frame 65536.
+    const uint32_t nEncoder = nFrame & 0xFFFFu;
+    std::memcpy(pFrame + QsFrameIndexAt() + 8, &nEncoder, 4);
     std::memcpy(pFrame + QsFrameIndexAt() + 12, &nTime, 4);
 }
 
@@ -131,7 +134,11 @@ void CQsSimStreamSource::_SendSweepEnd(CQsSimSensor& sim)
     const uint32_t nEncoder = 0;
     while (m_stream.IsRunning()) {
         sim.PushTyped(QS_STREAM_PUSH_SWING_END, reinterpret_cast<const unsigned char*>(&nEncoder), 4);
-        m_stream.WaitFor(std::chrono::milliseconds(QS_STREAM_SWEEP_END_MS));
+        // Re-requests are still answered while the sweep end repeats.
+        const auto tNext = std::chrono::steady_clock::now() + std::chrono::milliseconds(QS_STREAM_SWEEP_END_MS);
+        while (std::chrono::steady_clock::now() < tNext && !m_stream.WaitFor(std::chrono::milliseconds(1))) {
+            _ServeRefetches(sim);
+        }
     }
 }
 
@@ -148,6 +155,16 @@ std::vector<unsigned char> CQsSimStreamSource::_BuildColorFrame(CQsSimSensor& si
 }
 
 void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexRefetch);
+        m_bServing = true;
+    }
+    _SendFrames(pSim);
+    _EndServing(*pSim);
+}
+
+void CQsSimStreamSource::_SendFrames(CQsSimSensor* pSim)
 {
     using Clock = std::chrono::steady_clock;
     // The colour block (when one goes out) comes first in each slot, then the laser frame.
@@ -179,12 +196,16 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
             if (nDue == 0) {
                 const auto tNext = tStart + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(double(nFrame) / m_param.nFrameRate));
+                _ServeRefetches(*pSim);
                 m_stream.WaitUntil(tNext);
                 continue;
             }
         }
         uint64_t nDone = 0;
         while (nDone < nDue) {
+            // Frames asked for again go out first, then their replies, as a sensor sends what it is asked for
+            // in between its stream.
+            _ServeRefetches(*pSim);
             // Fill up to nBatch slots with the frames that go out now.
             uint32_t nSlots = 0;
             while (nSlots < nBatch && nDone < nDue) {
@@ -216,19 +237,36 @@ void CQsSimStreamSource::_SendLoop(CQsSimSensor* pSim)
     }
 }
 
-int CQsSimStreamSource::_OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
+int CQsSimStreamSource::_OnRefetch(CQsSimSensor& sim, const SQsSimRequest& request,
                                    std::vector<unsigned char>& vecReply)
 {
-    if (vecPayload.size() < 8) return CQsSimSensor::s_nErrBadRequest;
-    uint32_t nFirst = 0;
-    uint32_t nLast = 0;
-    std::memcpy(&nFirst, vecPayload.data(), 4);
-    std::memcpy(&nLast, vecPayload.data() + 4, 4);
+    if (request.vecPayload.size() < 8) return CQsSimSensor::s_nErrBadRequest;
+    SQsRefetchJob job;
+    job.nFirst = request.Word(0);
+    job.nLast = request.Word(4);
+    job.nSequence = request.nSequence;
     ++m_nRefetches;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexRefetch);
+        if (m_bServing) {
+            // The sender sends the frames and then this reply between two of its batches.
+            m_dequeRefetch.push_back(job);
+            m_nRefetchQueued = m_dequeRefetch.size();
+            return CQsSimSensor::s_nNoReply;
+        }
+    }
+    std::vector<uint32_t> vecLost;
+    _Refetch(sim, job, vecLost);
+    vecReply.resize(vecLost.size() * 4u);
+    if (!vecLost.empty()) std::memcpy(vecReply.data(), vecLost.data(), vecReply.size());
+    return 0;
+}
+
+void CQsSimStreamSource::_Refetch(CQsSimSensor& sim, const SQsRefetchJob& job, std::vector<uint32_t>& vecLost)
+{
     const uint32_t nProduced = m_nNext.load();
     std::vector<unsigned char> vecFrame = m_vecFrame;
-    std::vector<uint32_t> vecLost;
-    for (uint64_t n = nFirst; n <= nLast && n - nFirst < QS_STREAM_MAX_REFETCH; ++n) {
+    for (uint64_t n = job.nFirst; n <= job.nLast && n - job.nFirst < QS_STREAM_MAX_REFETCH; ++n) {
         const uint32_t nFrame = static_cast<uint32_t>(n);
         if (nFrame >= nProduced) {
             vecLost.push_back(nFrame);
@@ -244,7 +282,35 @@ int CQsSimStreamSource::_OnRefetch(CQsSimSensor& sim, const std::vector<unsigned
             ++m_nServedAgain;
         }
     }
-    vecReply.resize(vecLost.size() * 4u);
-    if (!vecLost.empty()) std::memcpy(vecReply.data(), vecLost.data(), vecReply.size());
-    return 0;
+}
+
+void CQsSimStreamSource::_ServeRefetches(CQsSimSensor& sim)
+{
+    if (m_nRefetchQueued.load() == 0) return;
+    std::deque<SQsRefetchJob> dequeJobs;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexRefetch);
+        dequeJobs.swap(m_dequeRefetch);
+        m_nRefetchQueued = 0;
+    }
+    std::vector<uint32_t> vecLost;
+    std::vector<unsigned char> vecPayload;
+    for (const SQsRefetchJob& job : dequeJobs) {
+        vecLost.clear();
+        _Refetch(sim, job, vecLost);
+        vecPayload.assign(4 + vecLost.size() * 4u, 0); // error word 0, then the frames it no longer has
+        if (!vecLost.empty()) std::memcpy(vecPayload.data() + 4, vecLost.data(), vecLost.size() * 4u);
+        sim.PushFrame(QS_ETH_OPERA_REPLY, 209, job.nSequence, vecPayload.data(),
+                      static_cast<uint32_t>(vecPayload.size()));
+    }
+}
+
+void CQsSimStreamSource::_EndServing(CQsSimSensor& sim)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexRefetch);
+        m_bServing = false;
+    }
+    // What came before the sender ended is answered here; later requests by their handler.
+    _ServeRefetches(sim);
 }

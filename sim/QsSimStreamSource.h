@@ -8,7 +8,11 @@
 // writes. With nFrameRate 0 the sender writes as fast as the link takes them
 // (TCP back-pressure is the only limit). With nSkipEvery N, frames N-1,
 // 2N-1, ... are not sent; a 209 for them pushes them (before the reply), as a
-// sensor that still holds them would. With nSeconds set, the stream ends
+// sensor that still holds them would. While the sender runs, it sends those
+// frames and the reply itself, between two of its batches: a handler that
+// pushed them from the connection's thread would wait for the sender's
+// socket writes, and at the link's full rate the sender nearly always
+// holds the socket. With nSeconds set, the stream ends
 // after that time and, with bSweepEnd, the sensor then reports the end of its
 // sweep (push 10002) every 50 ms until the host stops the stream.
 //
@@ -26,10 +30,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
 class CQsSimSensor;
+struct SQsSimRequest;
 
 struct SQsSimStreamParam
 {
@@ -85,13 +91,27 @@ public:
 
 private:
     void _Start(CQsSimSensor& sim);
+    /** One re-request (209) that the sender answers. */
+    struct SQsRefetchJob
+    {
+        uint32_t nFirst = 0;
+        uint32_t nLast = 0;
+        uint32_t nSequence = 0;
+    };
+
     void _SendLoop(CQsSimSensor* pSim);
+    void _SendFrames(CQsSimSensor* pSim);
     /** Writes frame nFrame's index and time stamp into the wire frame at pFrame. */
     void _Patch(unsigned char* pFrame, uint32_t nFrame) const;
     /** The wire frame of the colour block sent before each laser frame; empty when none goes out. */
     static std::vector<unsigned char> _BuildColorFrame(CQsSimSensor& sim);
-    int _OnRefetch(CQsSimSensor& sim, const std::vector<unsigned char>& vecPayload,
-                   std::vector<unsigned char>& vecReply);
+    int _OnRefetch(CQsSimSensor& sim, const SQsSimRequest& request, std::vector<unsigned char>& vecReply);
+    /** Pushes the frames of job that were produced; the others go to vecLost. */
+    void _Refetch(CQsSimSensor& sim, const SQsRefetchJob& job, std::vector<uint32_t>& vecLost);
+    /** Answers the queued re-requests (frames, then reply); on the sender's thread. */
+    void _ServeRefetches(CQsSimSensor& sim);
+    /** The sender ends: later re-requests are answered by their handler, queued ones now. */
+    void _EndServing(CQsSimSensor& sim);
     void _SendSweepEnd(CQsSimSensor& sim);
 
     SQsSimStreamParam m_param;
@@ -101,6 +121,11 @@ private:
     std::mutex m_mutex; ///< the start's bookkeeping and the refetches
     CQsSimStreamThread m_stream;
     std::atomic<uint32_t> m_nNext{0}; ///< frames produced so far in this stream (sent or held back)
+
+    std::mutex m_mutexRefetch; ///< the queued re-requests and whether the sender serves them
+    std::deque<SQsRefetchJob> m_dequeRefetch;
+    bool m_bServing = false;
+    std::atomic<size_t> m_nRefetchQueued{0};
 
     std::atomic<uint64_t> m_nSent{0};
     std::atomic<uint64_t> m_nSkipped{0};

@@ -28,6 +28,7 @@ struct SFrame
 {
     uint32_t nOpera = 0;
     uint32_t nCommand = 0;
+    uint32_t nSequence = 0;
     uint32_t nSize = 0;
     std::vector<unsigned char> vecPayload;
 
@@ -102,6 +103,7 @@ protected:
         if (!QsXilinxEyeInnerUtils::ParseCommand(vec.data(), static_cast<unsigned int>(vec.size()), data)) return false;
         frame.nOpera = data.nOperaType;
         frame.nCommand = data.nCommand;
+        frame.nSequence = data.nSequence;
         frame.nSize = static_cast<uint32_t>(vec.size());
         frame.vecPayload.assign(data.pPayload, data.pPayload + data.nPayloadLen);
         return true;
@@ -155,10 +157,12 @@ TEST_F(CSimStreamSourceTest, FramesInOrderWithEveryNthHeldBackUntilReRequested)
     Send(209, {3, 3});
     std::vector<uint32_t> vecPushed;
     ASSERT_TRUE(UntilReply(209, frame, &vecPushed));
+    EXPECT_EQ(frame.nSequence, m_nSequence); // answered from the sender, with the request's sequence
     EXPECT_EQ(frame.vecPayload.size(), 4u); // error word, no lost frame
     EXPECT_NE(std::find(vecPushed.begin(), vecPushed.end(), 3u), vecPushed.end());
     Send(209, {nFar, nFar + 1});
     ASSERT_TRUE(UntilReply(209, frame));
+    EXPECT_EQ(frame.nSequence, m_nSequence);
     ASSERT_EQ(frame.vecPayload.size(), 12u);
     EXPECT_EQ(frame.Word(4), nFar);
     EXPECT_EQ(frame.Word(8), nFar + 1);

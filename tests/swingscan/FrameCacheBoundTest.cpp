@@ -128,3 +128,41 @@ TEST_F(CQsFrameCacheBoundTest, AnOpenGapInFrontLeavesRoomForNewGaps)
     EXPECT_LT(vec.size(), 16u);
     QsGetTimeouts().nReRequestGateMs = nOldGate;
 }
+
+TEST_F(CQsFrameCacheBoundTest, AGivenUpRangePassesOverOnlyTheFramesThatDidNotCome)
+{
+    // Frames 1, 3 and 4 are missing; the re-request of 3 to 4 failed, then 4 came after all.
+    Feed(0);
+    Feed(2);
+    Feed(5);
+    m_order.GiveUp({3, 4}, m_order.GetScan());
+    m_order.PushCacheLaserData();
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{0})) << "frame 1 is still asked for";
+    Feed(4);
+    Feed(1);
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{1, 2, 4, 5}));
+    EXPECT_EQ(m_order.GetGivenUpCount(), 1u);
+    EXPECT_EQ(m_order.GetSkipCount(), 0u);
+
+    // A range given up in front of the cache lets it flow at once.
+    Feed(9);
+    m_order.GiveUp({6, 8}, m_order.GetScan());
+    m_order.PushCacheLaserData();
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{9}));
+    EXPECT_EQ(m_order.GetGivenUpCount(), 4u);
+}
+
+TEST_F(CQsFrameCacheBoundTest, AGiveUpOfAnEarlierScanOrOfFramesHandedOnChangesNothing)
+{
+    const uint32_t nOldScan = m_order.GetScan();
+    m_order.Reset();
+    Feed(0);
+    Feed(2);
+    m_order.GiveUp({1, 1}, nOldScan);
+    m_order.GiveUp({0, 0}, m_order.GetScan()); // handed on already
+    m_order.PushCacheLaserData();
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{0}));
+    Feed(1);
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(m_order.GetGivenUpCount(), 0u);
+}
