@@ -239,9 +239,11 @@ TEST_F(MulDevSimRoadTest, ASensorDroppingOutPausesTheScanAndStopAndCloseReturn)
     m_vecScenes[1]->StopStream();
     m_vecSims[1]->Stop();
     EXPECT_TRUE(WaitUntil([&] { return status.Has(QSDX_STATUS_OFFLINE); }, 8000));
+    // Groups paired before the drop may still come out of the fusion; then the scan pauses.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const size_t nBefore = lines.Count();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LE(lines.Count(), nBefore + 1);
+    EXPECT_EQ(lines.Count(), nBefore);
     {
         std::lock_guard<std::mutex> lock(lines.mutex);
         for (const auto& vecLine : lines.vecLines)
