@@ -276,3 +276,23 @@ TEST_F(MulDevSimRoadTest, ASetWithoutASecondCalibratedSensorIsNotMade)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MulDevSimRoadTest, ShortcutsToTheCircleAndLogisticsToolsAnswerThatThereIsNone)
+{
+    double arrMatrix[16];
+    for (double& d : arrMatrix)
+        d = 7.0;
+    EXPECT_EQ(QsDx_SetCircleMaxRDeviation(nullptr, 8), QSDX_E_NOT_INIT);
+    EXPECT_EQ(QsDx_QueryLogisticsInverseRT(nullptr, arrMatrix), QSDX_E_NOT_INIT);
+    ASSERT_NO_FATAL_FAILURE(StartSet(2));
+    EXPECT_EQ(QsDx_SetCircleMaxRDeviation(nullptr, 8), QSDX_E_INVALID_HANDLE);
+    EXPECT_EQ(QsDx_QueryLogisticsInverseRT(nullptr, arrMatrix), QSDX_E_INVALID_HANDLE);
+    EXPECT_EQ(QsDx_SetCircleMaxRDeviation(m_vecHandles[0], 8), QSDX_E_NULL_TOOL);
+    EXPECT_EQ(QsDx_QueryLogisticsInverseRT(m_vecHandles[0], arrMatrix), QSDX_E_TOOL_NOT_BEGUN);
+    for (double d : arrMatrix)
+        EXPECT_EQ(d, 7.0);
+}
+
+} // namespace
