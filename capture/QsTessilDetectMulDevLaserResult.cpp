@@ -261,21 +261,32 @@ void CQsTessilDetectMulDevLaserResult::_Stage(EQsResultDataType eType)
     SQsTypeLayout layout{};
     if (!LayoutOf(eType, layout)) return;
     const uint64_t nNeed = uint64_t(nTotal) * layout.nPerPoint;
+    // The work arrays also hold each block's whole parse capacity, so that blocks parse straight into them.
+    uint64_t nWorkTotal = 0;
+    for (const SQsBlockResultPair& pair : m_vecPairs) {
+        if (pair.pBlock == nullptr) continue;
+        const uint32_t nOri = pair.pBlock->GetOriPointCount();
+        const uint32_t nCap = pair.pBlock->QueryResultCapacity();
+        nWorkTotal += nCap > nOri ? nCap : nOri;
+    }
+    const uint64_t nWorkNeed = nWorkTotal * layout.nPerPoint;
     unsigned char* pStage = nullptr;
     unsigned char* pWork = nullptr;
     // Nowhere to write: nothing staged, so the request has no points.
-    if (nNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage) ||
-        !_EnsureBlock(m_pWorkBlock, uint32_t(nNeed), pWork)) {
+    if (nWorkNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage) ||
+        !_EnsureBlock(m_pWorkBlock, uint32_t(nWorkNeed), pWork)) {
         return;
     }
     const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
+    const size_t nWork2DAt = size_t(nWorkTotal) * layout.n3DStride;
     m_nStagedAt2D = n2DAt;
     m_nStagedBytes = uint32_t(nNeed);
     WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
         using T3D = std::remove_pointer_t<decltype(p3DType)>;
         using T2D = std::remove_pointer_t<decltype(p2DType)>;
         m_nStagedCount = _Fuse(eType, reinterpret_cast<T3D*>(pStage), reinterpret_cast<T2D*>(pStage + n2DAt),
-                               reinterpret_cast<T3D*>(pWork), reinterpret_cast<T2D*>(pWork + n2DAt), nTotal);
+                               reinterpret_cast<T3D*>(pWork), reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal,
+                               uint32_t(nWorkTotal));
     });
     m_eStagedType = int(eType);
 }
@@ -317,7 +328,7 @@ void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
 
 template <class T3D, class T2D>
 uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D,
-                                                 T2D* pWork2D, uint32_t nTotal)
+                                                 T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal)
 {
     using Stages = CQsMulDevFusionStages<T3D, T2D>;
     const char* pszStage = eType == QS_RESULT_3D_POSITION ? "_ParseDataTo3DPosition" : "_ParseDataTo3DPoint";
@@ -333,22 +344,35 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
     for (size_t i = 0; i < m_vecPairs.size(); ++i) {
         const SQsBlockResultPair& pair = m_vecPairs[i];
         if (pair.pBlock == nullptr) continue;
+        // A block that states its parse capacity, and whose capacity fits, parses straight into the work
+        // arrays; another one parses into its own arrays, which are copied.
+        const uint32_t nCapacity = pair.pBlock->QueryResultCapacity();
+        const bool bDirect = nCapacity != 0 && int64_t(nCapacity) <= int64_t(nWorkTotal) - nGathered;
         int n3 = 0, n2 = 0;
-        const void* p3 = pair.pBlock->Get3DResult(eType, n3);
-        const void* p2 = pair.pBlock->Get2DResult(eType, n2);
+        const void* p3 = nullptr;
+        const void* p2 = nullptr;
+        if (bDirect) {
+            pair.pBlock->GetResult(eType, pWork3D + nGathered, pWork2D + nGathered, n2);
+            n3 = n2;
+        } else {
+            p3 = pair.pBlock->Get3DResult(eType, n3);
+            p2 = pair.pBlock->Get2DResult(eType, n2);
+        }
         QsLogUtils::PrintLog(QS_LOG_DETAIL, "  %s_GetResultPairEx: Result-%d: nPointCount: %d", pszStage, int(i), n2);
         // A block contributes at most its raw point count, for which the buffers are sized.
         int64_t n = n2 < n3 ? n2 : n3;
         const int64_t nRoom = int64_t(nTotal) - nGathered;
         if (n > int64_t(pair.pBlock->GetOriPointCount())) n = pair.pBlock->GetOriPointCount();
         if (n > nRoom) n = nRoom;
-        if (n <= 0 || p3 == nullptr || p2 == nullptr) continue;
+        if (n <= 0 || (!bDirect && (p3 == nullptr || p2 == nullptr))) continue;
         SQsBlockResultPairEx prof;
         prof.nPointCount = uint32_t(n);
         prof.p3D = pWork3D + nGathered;
         prof.p2D = pWork2D + nGathered;
-        std::memcpy(prof.p3D, p3, sizeof(T3D) * size_t(n));
-        std::memcpy(prof.p2D, p2, sizeof(T2D) * size_t(n));
+        if (!bDirect) {
+            std::memcpy(prof.p3D, p3, sizeof(T3D) * size_t(n));
+            std::memcpy(prof.p2D, p2, sizeof(T2D) * size_t(n));
+        }
         if (pair.bSlave == 1) {
             if (m_bEnableCalcMatrix != 0 && IsTranslation(pair.matrix)) {
                 for (int64_t k = 0; k < n; ++k)

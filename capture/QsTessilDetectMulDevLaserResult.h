@@ -121,7 +121,8 @@ private:
     bool _EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData);
     uint32_t _GetTotlePoint();
     template <class T3D, class T2D>
-    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal);
+    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal,
+                   uint32_t nWorkTotal);
 
     uint32_t m_nRealResultCount = 0;
     void* m_p3D = nullptr;
