@@ -26,12 +26,14 @@ bool CQsMulDevFusionPipeline::Start(FnProduce fnProduce, FnFuse fnFuse, unsigned
     m_vecThreads.emplace_back([this]() { _OnPair(); });
     for (unsigned int i = 0; i < nWorkers; ++i)
         m_vecThreads.emplace_back([this]() { _OnFuse(); });
+    m_bRunning = true;
     return true;
 }
 
 void CQsMulDevFusionPipeline::Stop()
 {
     if (!IsRunning()) return;
+    m_bRunning = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;

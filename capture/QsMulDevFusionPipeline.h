@@ -6,6 +6,7 @@
 
 #include "core/QsInternal.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -42,7 +43,7 @@ public:
     bool Start(FnProduce fnProduce, FnFuse fnFuse, unsigned int nWorkers, unsigned int nDepth);
     /** Ends the threads (each finishes the result it has) and releases every result not taken. */
     void Stop();
-    bool IsRunning() const { return !m_vecThreads.empty(); }
+    bool IsRunning() const { return m_bRunning.load(); }
     /**
      * The next result in order with one reference; 0. -1 when none is fused
      * before pWait is set or the pipeline stops; with a null pWait, it waits
@@ -86,4 +87,5 @@ private:
     std::vector<IQsDetectResult*> m_vecRetired;
     IQsEvent* m_pStopEvent = nullptr; ///< set by Stop, for the pairing's own waits
     std::vector<std::thread> m_vecThreads;
+    std::atomic<bool> m_bRunning{false}; ///< read by the taker's thread
 };

@@ -467,8 +467,9 @@ int CQsMultiEyeSourceData::EndDetect()
 int CQsMultiEyeSourceData::GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait)
 {
     if (ppOut == nullptr) return -79993;
-    if (_IsUnpairedMode()) return _GetDetectResultForHffeMode(ppOut, pWait);
+    // While the pipeline runs, its pairing thread alone reads the devices' lists.
     if (m_pipeline.IsRunning()) return m_pipeline.Take(ppOut, pWait);
+    if (_IsUnpairedMode()) return _GetDetectResultForHffeMode(ppOut, pWait);
     return _GetDetectResult(ppOut, pWait);
 }
 
