@@ -509,10 +509,11 @@ public:
         // From the fused profile (pIn, kept as it is) into p3D/p2D; without a filter the pixels stay
         // as they are and are not copied (see KeepsPixels).
         if (KeepsPixels(param)) {
-            for (uint32_t i = 0; i < nCount; ++i) {
-                p3D[i] = pIn3D[i];
-                A::X(p3D[i]) = S(double(A::X(p3D[i])) + param.m_dXOffset);
-            }
+            // A block copy, then the offset onto x alone: the records are not copied one by one.
+            std::memcpy(static_cast<void*>(p3D), pIn3D, sizeof(T3D) * nCount);
+            const double dOffset = param.m_dXOffset;
+            for (uint32_t i = 0; i < nCount; ++i)
+                A::X(p3D[i]) = S(double(A::X(p3D[i])) + dOffset);
         } else {
             uint32_t nKept = 0;
             for (uint32_t i = 0; i < nCount; ++i) {
