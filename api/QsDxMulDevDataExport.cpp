@@ -24,6 +24,7 @@ constexpr int QS_NO_TOOL = -89995;
 constexpr int QS_NOT_OFFERED = -80000;
 constexpr int QS_NO_RESULT = -79989;
 constexpr unsigned int QS_LASER_TYPE = 0;
+constexpr int QS_NO_CIRCLE_TOOL = -79980;
 
 /**
  * The handle's device as T, a factory's reader or writer attached to it,
@@ -68,6 +69,18 @@ template <class TBody> int WithLaserTool(void* hDevice, TBody&& fnBody)
         return QS_NO_TOOL;
     }
     return fnBody(spTool.Get());
+}
+
+/**
+ * The shortcuts to the circle tool (slot 12) and the logistics tool (slot
+ * 22): this library makes neither tool, so a handle never has one bound and
+ * they answer, after the common checks, as for a handle without the tool.
+ */
+int WithoutTool(void* hDevice, int nNoTool)
+{
+    if (QsSDKAppHelper::GetApp() == nullptr) return QS_NOT_INIT;
+    if (hDevice == nullptr) return QS_INVALID_HANDLE;
+    return nNoTool;
 }
 
 /** The device's calibration-data store, or -80000. */
@@ -160,6 +173,22 @@ QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path)
 {
     QsDxGuardVoid(__func__, [&]() {
         WithLaserTool(handle, [&](IQsDetectLaser* p) { return p->SaveResult(path); });
+    });
+}
+
+QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation)
+{
+    return QsDxGuard(__func__, [&]() {
+        (void)deviation;
+        return WithoutTool(handle, QS_NO_CIRCLE_TOOL);
+    });
+}
+
+QSDX_API int QsDx_QueryLogisticsInverseRT(void* handle, double* matrix)
+{
+    return QsDxGuard(__func__, [&]() {
+        (void)matrix;
+        return WithoutTool(handle, QS_NO_TOOL);
     });
 }
 

@@ -490,28 +490,39 @@ public:
         return out.nCount;
     }
 
-    /** Reference-line transform or scan offset and range filter, then the Y mirror; the count kept. */
-    static uint32_t PostProcess(const SQsLaserResultAfterProcParam& param, T3D* p3D, T2D* p2D, uint32_t nCount,
-                                const char* pszStage)
+    /** Whether PostProcess keeps every point, so that the 2D records are the input's as they are. */
+    static bool KeepsPixels(const SQsLaserResultAfterProcParam& param)
+    {
+        return param.m_bRefLineSwitch == 0 && param.m_nRangeFlags == 0;
+    }
+
+    /**
+     * Reference-line transform or scan offset and range filter, then the Y
+     * mirror, from pIn3D/pIn2D into p3D/p2D (p2D is left alone when
+     * KeepsPixels); the count kept.
+     */
+    static uint32_t PostProcess(const SQsLaserResultAfterProcParam& param, const T3D* pIn3D, const T2D* pIn2D,
+                                uint32_t nCount, T3D* p3D, T2D* p2D, const char* pszStage)
     {
         QsLogUtils::PrintLog(QS_LOG_DETAIL, "CQsTessilDetectMulDevLaserResult::%s_PostProcess: Enter nPointCnt: %d",
                              pszStage, int(nCount));
-        if (param.m_bRefLineSwitch != 0) {
+        // From the fused profile (pIn, kept as it is) into p3D/p2D; without a filter the pixels stay
+        // as they are and are not copied (see KeepsPixels).
+        if (KeepsPixels(param)) {
+            // A block copy, then the offset onto x alone: the records are not copied one by one.
+            std::memcpy(static_cast<void*>(p3D), pIn3D, sizeof(T3D) * nCount);
+            const double dOffset = param.m_dXOffset;
             for (uint32_t i = 0; i < nCount; ++i)
-                QsTessilInnerUtils::CalibLaser3DPoints(p3D[i], param.m_sRefLine, 0.0);
-        }
-        if (param.m_bRefLineSwitch == 0 && param.m_nRangeFlags == 0) {
-            for (uint32_t i = 0; i < nCount; ++i)
-                A::X(p3D[i]) = S(double(A::X(p3D[i])) + param.m_dXOffset);
+                A::X(p3D[i]) = S(double(A::X(p3D[i])) + dOffset);
         } else {
             uint32_t nKept = 0;
             for (uint32_t i = 0; i < nCount; ++i) {
-                A::X(p3D[i]) = S(double(A::X(p3D[i])) + param.m_dXOffset);
-                if (QsTessilInnerUtils::IsFilter3DPoint(param, p3D[i]) != 0) continue;
-                if (nKept != i) {
-                    p3D[nKept] = p3D[i];
-                    p2D[nKept] = p2D[i];
-                }
+                T3D rec = pIn3D[i];
+                if (param.m_bRefLineSwitch != 0) QsTessilInnerUtils::CalibLaser3DPoints(rec, param.m_sRefLine, 0.0);
+                A::X(rec) = S(double(A::X(rec)) + param.m_dXOffset);
+                if (QsTessilInnerUtils::IsFilter3DPoint(param, rec) != 0) continue;
+                p3D[nKept] = rec;
+                p2D[nKept] = pIn2D[i];
                 ++nKept;
             }
             nCount = nKept;

@@ -61,6 +61,8 @@ public:
     /** Holds the notify object with a reference (null allowed). */
     virtual void SetNotify(IQsMulDevNotify* pNotify) = 0;
     virtual bool IsSupportHighFrequenceFallingEdge() = 0;
+    /** The point type that automatic detection fuses ahead of delivery (-1: none; the delivery fuses). */
+    virtual void SetFuseDataType(int eType) = 0;
 };
 
 /** The multi-device source over the devices (at least two, exactly one master); true and one reference. */

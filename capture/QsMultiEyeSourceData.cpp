@@ -210,6 +210,7 @@ CQsMultiEyeSourceData::~CQsMultiEyeSourceData()
         delete m_pCaptureCallBack;
         m_pCaptureCallBack = nullptr;
     }
+    m_pipeline.Stop();
     _DeleteCallBacks();
     for (_SQsDeviceSourceInfo& info : m_vecDeviceInfo)
         QsSafeRelease(&info.pDevice);
@@ -336,7 +337,11 @@ int CQsMultiEyeSourceData::_BeginSameTimeDetect()
             m_vecDetectCallBack.push_back(pCallBack);
         }
     }
-    if (nRet != 0) _EndDetect();
+    if (nRet != 0) {
+        _EndDetect();
+    } else if (!_IsUnpairedMode()) {
+        _StartPipeline();
+    }
     return nRet;
 }
 
@@ -374,8 +379,23 @@ int CQsMultiEyeSourceData::_BeginDetectNext()
     return 0;
 }
 
+void CQsMultiEyeSourceData::_StartPipeline()
+{
+    unsigned int nWorkers = unsigned(m_vecDeviceInfo.size());
+    if (nWorkers > s_nMaxFusionWorkers) nWorkers = s_nMaxFusionWorkers;
+    m_pipeline.Start([this](IQsDetectResult** ppOut, IQsEvent* pStop) { return _GetDetectResult(ppOut, pStop); },
+                     [this](IQsDetectResult* pResult) {
+                         const int nType = m_nFuseDataType.load();
+                         if (nType < 0) return;
+                         // The block parses and the fusion, all but the delivery's after-processing.
+                         static_cast<CQsTessilDetectMulDevLaserResult*>(pResult)->Prefuse(EQsResultDataType(nType));
+                     },
+                     nWorkers, 0);
+}
+
 void CQsMultiEyeSourceData::_EndDetect()
 {
+    m_pipeline.Stop();
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
         if (IQsTessilDevice* pLaser = Laser(info.pDevice)) pLaser->EndGetAutoDetect();
     }
@@ -416,6 +436,8 @@ unsigned int CQsMultiEyeSourceData::_OnTaskThread(IQsEvent* pStop)
 
 int CQsMultiEyeSourceData::EndDetect()
 {
+    // The pairing thread reads the devices' lists: it ends before them.
+    m_pipeline.Stop();
     int nStatus = 0;
     if (IQsTessilDevice* pMaster = Laser(m_pMasterDevice)) {
         const int nRet = pMaster->EndGetAutoDetect();
@@ -445,10 +467,15 @@ int CQsMultiEyeSourceData::EndDetect()
 int CQsMultiEyeSourceData::GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait)
 {
     if (ppOut == nullptr) return -79993;
-    if (m_nExternTriggerMode == int(s_nTriggerHffe) || m_eMulDevType == keMultiDevType_Static) {
-        return _GetDetectResultForHffeMode(ppOut, pWait);
-    }
+    // While the pipeline runs, its pairing thread alone reads the devices' lists.
+    if (m_pipeline.IsRunning()) return m_pipeline.Take(ppOut, pWait);
+    if (_IsUnpairedMode()) return _GetDetectResultForHffeMode(ppOut, pWait);
     return _GetDetectResult(ppOut, pWait);
+}
+
+bool CQsMultiEyeSourceData::_IsUnpairedMode() const
+{
+    return m_nExternTriggerMode == int(s_nTriggerHffe) || m_eMulDevType == keMultiDevType_Static;
 }
 
 int CQsMultiEyeSourceData::_GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait)

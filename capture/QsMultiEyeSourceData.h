@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "capture/QsMulDevFusionPipeline.h"
 #include "capture/QsMultiDataSource.h"
 #include "capture/QsMultiEyeDeviceDataCallBack.h"
 
@@ -64,6 +65,7 @@ public:
     EQsMultiStaticDevScanMode GetMulStaticDevScanMode() override { return m_eStaticScanMode; }
     void SetNotify(IQsMulDevNotify* pNotify) override;
     bool IsSupportHighFrequenceFallingEdge() override;
+    void SetFuseDataType(int eType) override { m_nFuseDataType = eType; }
 
     /** Inserts before the first pair of a greater order key (equal keys keep arrival order). */
     static void _InsertResultPair(std::vector<CQsTessilDetectMulDevLaserResult::SQsBlockResultPair>& vec,
@@ -78,6 +80,10 @@ public:
     static constexpr double s_dSkewPeriods = 3.0;
     /** Pairing passes of one fetch: the first, and those after a pass that met a newer frame. */
     static constexpr unsigned int s_nResyncPasses = 4;
+    /** Fusion workers of a set at most (one per device below that). */
+    static constexpr unsigned int s_nMaxFusionWorkers = 4;
+    /** Whether paired results come through the fusion pipeline now (for tests). */
+    bool IsPipelineRunning() const { return m_pipeline.IsRunning(); }
 
 private:
     CQsMultiEyeSourceData() = default;
@@ -99,6 +105,8 @@ private:
     /** One pairing pass; -1 when it met a newer frame (the expected index is then that frame's). */
     int _PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait);
     int _GetDetectResultForHffeMode(IQsDetectResult** ppOut, IQsEvent* pWait);
+    bool _IsUnpairedMode() const;
+    void _StartPipeline();
     void _CheckTimeStamps(const std::vector<uint64_t>& vecTimeStamps, uint64_t nFrameIndex);
     void _DeleteCallBacks();
     unsigned int _OnTaskThread(IQsEvent* pStop);
@@ -114,7 +122,10 @@ private:
     CQsMultiEyeDeviceDataCallBack* m_pCaptureCallBack = nullptr;
     std::mutex m_mutexCallBack;
     std::vector<CQsMultiEyeDeviceDataCallBack*> m_vecDetectCallBack;
-    uint64_t m_nExpectFrameIndex = 0;
+    std::atomic<uint64_t> m_nExpectFrameIndex{0}; ///< written by the pairing thread
+    std::atomic<int> m_nFuseDataType{-1};
+    /** Pairing, fusion and delivery on their own threads in the paired (synchronous) mode. */
+    CQsMulDevFusionPipeline m_pipeline;
     int m_nExternTriggerMode = 1;
     bool m_bCalcMatrix = true;
     bool m_bUseAllPointData = false;

@@ -1,6 +1,7 @@
 #include "capture/QsTessilDetectMulDevLaserResult.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "QsLogUtils.h"
 
@@ -115,6 +116,8 @@ void CQsTessilDetectMulDevLaserResult::ClearResource()
     m_param.Reset();
     m_bChanged = 1;
     m_eLastType = -1;
+    m_eStagedType = -1;
+    m_nStagedCount = 0;
 }
 
 bool CQsTessilDetectMulDevLaserResult::GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight)
@@ -160,6 +163,7 @@ int CQsTessilDetectMulDevLaserResult::SetDeviceFusionData(unsigned int nCount, I
             pair.dYMax = pFusion[k].dYMax;
         }
     }
+    m_eStagedType = -1; // new matrices: fuse again
     return 0;
 }
 
@@ -217,77 +221,119 @@ bool CQsTessilDetectMulDevLaserResult::_EnsureBlock(IQsMemBlock*& pBlock, uint32
     return true;
 }
 
-void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
+namespace {
+
+/** Calls fn with null pointers of the type's 3D and 2D records. */
+template <class Fn> void WithRecordTypes(EQsResultDataType eType, Fn&& fn)
 {
-    if (eType == m_eLastType && m_bChanged == 0) return;
+    switch (eType) {
+    case QS_RESULT_3D_POSITION: fn(static_cast<SQsDx3DPosition*>(nullptr), static_cast<SQsDx2DPosition*>(nullptr)); break;
+    case QS_RESULT_3D_POINTF: fn(static_cast<SQsDx3DPointF*>(nullptr), static_cast<SQsDx2DLRPoint*>(nullptr)); break;
+    case QS_RESULT_POINT_XYZ: fn(static_cast<SQsDxPointXYZ*>(nullptr), static_cast<SQsDx2DLRPoint*>(nullptr)); break;
+    case QS_RESULT_POINT_XYZRGBA:
+        fn(static_cast<SQsDxPointXYZRGBA*>(nullptr), static_cast<SQsDx2DLRPoint*>(nullptr));
+        break;
+    case QS_RESULT_POINT_XYZGRAY:
+        fn(static_cast<SQsDxPointXYZGray*>(nullptr), static_cast<SQsDx2DLRPoint*>(nullptr));
+        break;
+    case QS_RESULT_POINT_XYZI: fn(static_cast<SQsDxPointXYZI*>(nullptr), static_cast<SQsDx2DLRPoint*>(nullptr)); break;
+    default: fn(static_cast<SQsDxPointRGBA_D*>(nullptr), static_cast<SQsDx2DLRPoint*>(nullptr)); break;
+    }
+}
+
+} // namespace
+
+bool CQsTessilDetectMulDevLaserResult::Prefuse(EQsResultDataType eType)
+{
+    SQsTypeLayout layout{};
+    if (!LayoutOf(eType, layout)) return false;
+    if (m_eStagedType != int(eType)) _Stage(eType);
+    return m_eStagedType == int(eType);
+}
+
+void CQsTessilDetectMulDevLaserResult::_Stage(EQsResultDataType eType)
+{
+    m_eStagedType = -1;
+    m_nStagedCount = 0;
     const uint32_t nTotal = _GetTotlePoint();
     QsLogUtils::PrintLog(QS_LOG_INFO, "_ParseData nTotleCount=%d", int(nTotal));
     if (nTotal < 1) return;
     SQsTypeLayout layout{};
     if (!LayoutOf(eType, layout)) return;
     const uint64_t nNeed = uint64_t(nTotal) * layout.nPerPoint;
-    unsigned char* pOut = nullptr;
+    // The work arrays also hold each block's whole parse capacity, so that blocks parse straight into them.
+    uint64_t nWorkTotal = 0;
+    for (const SQsBlockResultPair& pair : m_vecPairs) {
+        if (pair.pBlock == nullptr) continue;
+        const uint32_t nOri = pair.pBlock->GetOriPointCount();
+        const uint32_t nCap = pair.pBlock->QueryResultCapacity();
+        nWorkTotal += nCap > nOri ? nCap : nOri;
+    }
+    const uint64_t nWorkNeed = nWorkTotal * layout.nPerPoint;
+    unsigned char* pStage = nullptr;
     unsigned char* pWork = nullptr;
-    if (nNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pOut) ||
-        !_EnsureBlock(m_pWorkBlock, uint32_t(nNeed), pWork)) {
-        // Nowhere to write: this request has no points.
+    // Nowhere to write: nothing staged, so the request has no points.
+    if (nWorkNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage) ||
+        !_EnsureBlock(m_pWorkBlock, uint32_t(nWorkNeed), pWork)) {
+        return;
+    }
+    const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
+    const size_t nWork2DAt = size_t(nWorkTotal) * layout.n3DStride;
+    m_nStagedAt2D = n2DAt;
+    m_nStagedBytes = uint32_t(nNeed);
+    WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
+        using T3D = std::remove_pointer_t<decltype(p3DType)>;
+        using T2D = std::remove_pointer_t<decltype(p2DType)>;
+        m_nStagedCount = _Fuse(eType, reinterpret_cast<T3D*>(pStage), reinterpret_cast<T2D*>(pStage + n2DAt),
+                               reinterpret_cast<T3D*>(pWork), reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal,
+                               uint32_t(nWorkTotal));
+    });
+    m_eStagedType = int(eType);
+}
+
+void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
+{
+    if (eType == m_eLastType && m_bChanged == 0) return;
+    SQsTypeLayout layout{};
+    if (!LayoutOf(eType, layout)) return;
+    ++m_nParses;
+    // The fused profile of the type is staged once; a change of the scan offset or the filters only
+    // post-processes it again, from the staged copy into the work block that the caller then reads.
+    if (m_eStagedType != int(eType)) _Stage(eType);
+    unsigned char* pStage = nullptr;
+    unsigned char* pOut = nullptr;
+    if (m_eStagedType != int(eType) || !_EnsureBlock(m_pOutBlock, m_nStagedBytes, pStage) ||
+        !_EnsureBlock(m_pWorkBlock, m_nStagedBytes, pOut)) {
         m_nRealResultCount = 0;
         m_p3D = m_p2D = nullptr;
         m_eLastType = -1;
         return;
     }
-    const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
     m_p3D = pOut;
-    m_p2D = pOut + n2DAt;
-    void* pWork2D = pWork + n2DAt;
-    ++m_nParses;
-    switch (eType) {
-    case QS_RESULT_3D_POSITION:
-        m_nRealResultCount =
-            _Fuse(eType, static_cast<SQsDx3DPosition*>(m_p3D), static_cast<SQsDx2DPosition*>(m_p2D),
-                  reinterpret_cast<SQsDx3DPosition*>(pWork), static_cast<SQsDx2DPosition*>(pWork2D), nTotal);
-        break;
-    case QS_RESULT_3D_POINTF:
-        m_nRealResultCount = _Fuse(eType, static_cast<SQsDx3DPointF*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
-                                   reinterpret_cast<SQsDx3DPointF*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
-        break;
-    case QS_RESULT_POINT_XYZ:
-        m_nRealResultCount = _Fuse(eType, static_cast<SQsDxPointXYZ*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
-                                   reinterpret_cast<SQsDxPointXYZ*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
-        break;
-    case QS_RESULT_POINT_XYZRGBA:
-        m_nRealResultCount =
-            _Fuse(eType, static_cast<SQsDxPointXYZRGBA*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
-                  reinterpret_cast<SQsDxPointXYZRGBA*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
-        break;
-    case QS_RESULT_POINT_XYZGRAY:
-        m_nRealResultCount =
-            _Fuse(eType, static_cast<SQsDxPointXYZGray*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
-                  reinterpret_cast<SQsDxPointXYZGray*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
-        break;
-    case QS_RESULT_POINT_XYZI:
-        m_nRealResultCount = _Fuse(eType, static_cast<SQsDxPointXYZI*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
-                                   reinterpret_cast<SQsDxPointXYZI*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
-        break;
-    default:
-        m_nRealResultCount =
-            _Fuse(eType, static_cast<SQsDxPointRGBA_D*>(m_p3D), static_cast<SQsDx2DLRPoint*>(m_p2D),
-                  reinterpret_cast<SQsDxPointRGBA_D*>(pWork), static_cast<SQsDx2DLRPoint*>(pWork2D), nTotal);
-        break;
-    }
+    m_p2D = pOut + m_nStagedAt2D;
+    const char* pszStage = eType == QS_RESULT_3D_POSITION ? "_ParseDataTo3DPosition" : "_ParseDataTo3DPoint";
+    WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
+        using T3D = std::remove_pointer_t<decltype(p3DType)>;
+        using T2D = std::remove_pointer_t<decltype(p2DType)>;
+        using Stages = CQsMulDevFusionStages<T3D, T2D>;
+        const auto* pStage2D = reinterpret_cast<const T2D*>(pStage + m_nStagedAt2D);
+        m_nRealResultCount = Stages::PostProcess(m_param, reinterpret_cast<const T3D*>(pStage), pStage2D,
+                                                 m_nStagedCount, static_cast<T3D*>(m_p3D), static_cast<T2D*>(m_p2D),
+                                                 pszStage);
+        if (Stages::KeepsPixels(m_param)) m_p2D = const_cast<T2D*>(pStage2D);
+    });
     m_bChanged = 0;
     m_eLastType = eType;
 }
 
 template <class T3D, class T2D>
 uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D,
-                                                 T2D* pWork2D, uint32_t nTotal)
+                                                 T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal)
 {
     using Stages = CQsMulDevFusionStages<T3D, T2D>;
     const char* pszStage = eType == QS_RESULT_3D_POSITION ? "_ParseDataTo3DPosition" : "_ParseDataTo3DPoint";
     QsLogUtils::PrintLog(QS_LOG_DETAIL, "CQsTessilDetectMulDevLaserResult::%s: Enter: nResultCnt: %d, m_bEnableCalcMatrix: %d",
                          pszStage, int(m_vecPairs.size()), int(m_bEnableCalcMatrix));
-    m_nRealResultCount = 0;
 
     // Gather every device's profile into the work arrays, in master coordinates.
     QsLogUtils::PrintLog(QS_LOG_DETAIL,
@@ -298,22 +344,35 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
     for (size_t i = 0; i < m_vecPairs.size(); ++i) {
         const SQsBlockResultPair& pair = m_vecPairs[i];
         if (pair.pBlock == nullptr) continue;
+        // A block that states its parse capacity, and whose capacity fits, parses straight into the work
+        // arrays; another one parses into its own arrays, which are copied.
+        const uint32_t nCapacity = pair.pBlock->QueryResultCapacity();
+        const bool bDirect = nCapacity != 0 && int64_t(nCapacity) <= int64_t(nWorkTotal) - nGathered;
         int n3 = 0, n2 = 0;
-        const void* p3 = pair.pBlock->Get3DResult(eType, n3);
-        const void* p2 = pair.pBlock->Get2DResult(eType, n2);
+        const void* p3 = nullptr;
+        const void* p2 = nullptr;
+        if (bDirect) {
+            pair.pBlock->GetResult(eType, pWork3D + nGathered, pWork2D + nGathered, n2);
+            n3 = n2;
+        } else {
+            p3 = pair.pBlock->Get3DResult(eType, n3);
+            p2 = pair.pBlock->Get2DResult(eType, n2);
+        }
         QsLogUtils::PrintLog(QS_LOG_DETAIL, "  %s_GetResultPairEx: Result-%d: nPointCount: %d", pszStage, int(i), n2);
         // A block contributes at most its raw point count, for which the buffers are sized.
         int64_t n = n2 < n3 ? n2 : n3;
         const int64_t nRoom = int64_t(nTotal) - nGathered;
         if (n > int64_t(pair.pBlock->GetOriPointCount())) n = pair.pBlock->GetOriPointCount();
         if (n > nRoom) n = nRoom;
-        if (n <= 0 || p3 == nullptr || p2 == nullptr) continue;
+        if (n <= 0 || (!bDirect && (p3 == nullptr || p2 == nullptr))) continue;
         SQsBlockResultPairEx prof;
         prof.nPointCount = uint32_t(n);
         prof.p3D = pWork3D + nGathered;
         prof.p2D = pWork2D + nGathered;
-        std::memcpy(prof.p3D, p3, sizeof(T3D) * size_t(n));
-        std::memcpy(prof.p2D, p2, sizeof(T2D) * size_t(n));
+        if (!bDirect) {
+            std::memcpy(prof.p3D, p3, sizeof(T3D) * size_t(n));
+            std::memcpy(prof.p2D, p2, sizeof(T2D) * size_t(n));
+        }
         if (pair.bSlave == 1) {
             if (m_bEnableCalcMatrix != 0 && IsTranslation(pair.matrix)) {
                 for (int64_t k = 0; k < n; ++k)
@@ -353,7 +412,6 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
     } else {
         nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
     }
-    nOut = Stages::PostProcess(m_param, pOut3D, pOut2D, nOut, pszStage);
     QsLogUtils::PrintLog(QS_LOG_DETAIL, "  CQsTessilDetectMulDevLaserResult::%s: Leave: m_nRealResultCount: %d", pszStage,
                          int(nOut));
     return nOut;

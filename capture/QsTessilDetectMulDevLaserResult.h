@@ -24,9 +24,11 @@ enum EQsMulDevOverlayProcessType : int32_t
 };
 
 /**
- * Lazy: nothing is fused until Get3DResult or Get2DResult; a parse stands
- * until another type is asked for, ProcessResult changes the parameters or
- * ResetResultDataType forces one. No lock: one thread at a time. Holds a
+ * Lazy: nothing is fused until Prefuse, Get3DResult or Get2DResult. The
+ * fused profile of one type is staged before its after-processing: a parse
+ * stands until another type is asked for or ResetResultDataType forces one;
+ * ProcessResult only makes the after-processing run again over the staged
+ * profile. No lock: one thread at a time. Holds a
  * reference on every block and device of its pairs and on its pool and
  * memory blocks.
  */
@@ -85,7 +87,18 @@ public:
 
     /** For each pair whose device is the k-th device: the k-th record's matrix and Y band; 0. */
     int SetDeviceFusionData(unsigned int nCount, IQsDevice** ppDevices, const SQsDxDeviceFusionData* pFusion);
-    void ResetResultDataType() { m_eLastType = -1; }
+    /** Forces the next Get3DResult/Get2DResult to fuse again. */
+    void ResetResultDataType()
+    {
+        m_eLastType = -1;
+        m_eStagedType = -1;
+    }
+    /**
+     * Fuses the profiles for eType ahead of delivery (on a fusion worker),
+     * everything but the after-processing, which the next Get3DResult or
+     * Get2DResult of that type applies. false for a type without points.
+     */
+    bool Prefuse(EQsResultDataType eType);
     uint64_t GetFrameIdx() const { return m_nFrameIndex; }
     void SetTimeStamp(unsigned int nTimeStamp) { m_nTimeStamp = nTimeStamp; }
     int GetDValue() const { return 0; }
@@ -103,10 +116,13 @@ private:
     void _Init(IQsRandomMemBlockPool* pPool, const std::vector<SQsBlockResultPair>& vecPairs, unsigned char bCalcMatrix,
                unsigned char bUseAllPoint, EQsMulDevOverlayProcessType eOverlay);
     void _ParseData(EQsResultDataType eType);
+    /** Fuses into the staging block (m_pOutBlock); m_eStagedType says whether it worked. */
+    void _Stage(EQsResultDataType eType);
     bool _EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData);
     uint32_t _GetTotlePoint();
     template <class T3D, class T2D>
-    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal);
+    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal,
+                   uint32_t nWorkTotal);
 
     uint32_t m_nRealResultCount = 0;
     void* m_p3D = nullptr;
@@ -124,4 +140,8 @@ private:
     IQsRandomMemBlockPool* m_pPool = nullptr;
     IQsMemBlock* m_pWorkBlock = nullptr;
     unsigned int m_nParses = 0;
+    int m_eStagedType = -1;     ///< the type staged in m_pOutBlock, or -1
+    uint32_t m_nStagedCount = 0; ///< its points before the after-processing
+    uint32_t m_nStagedBytes = 0; ///< its bytes (3D then 2D records)
+    size_t m_nStagedAt2D = 0;    ///< where its 2D records begin
 };

@@ -618,6 +618,7 @@ int CQsTessilMultiDeviceDetectLaser::EnablePointCloudCache(unsigned char byEnabl
 int CQsTessilMultiDeviceDetectLaser::SetLaserResultDataType(EQsResultDataType eType)
 {
     m_eLaserResultDataType = eType;
+    if (m_pSource != nullptr) m_pSource->SetFuseDataType(int(eType));
     return 0;
 }
 

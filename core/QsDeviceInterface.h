@@ -194,6 +194,10 @@ public:
     virtual int GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue) { (void)eMode; (void)nValue; return -80000; }
     /** Denoise switch of the image sensors. */
     virtual int EnableDenoise(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The 8-byte serial number (register 0x100004 on a laser sensor); 0 or the write's error. */
+    virtual int WriteSerialNum(unsigned char* pSerial) { (void)pSerial; return -80000; }
+    /** The device id text, at most 16 characters, zero-padded to 16 bytes (register 0x100030). */
+    virtual int WriteDeviceID(char* pszID) { (void)pszID; return -80000; }
 
     // ---- trigger and network settings of the main interface ----
     /** Writes the new address (4 bytes) into the device's own record; no device traffic. */

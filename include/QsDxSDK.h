@@ -3059,6 +3059,19 @@ QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path);
 /** Debug save of the laser-line tool's current result into path; 0 whatever the save reports, -79989 without one. */
 QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path);
 /**
+ * The largest radius deviation of the handle's circle tool (detect type 12),
+ * in pixels. This library makes no circle tool: -60000 without the SDK,
+ * -79995 for a null handle, else -79980 (no circle tool).
+ */
+QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation);
+/**
+ * The inverse calibration matrix of the handle's logistics tool (detect type
+ * 22), 4 x 4 doubles row-major into matrix[16], translations in mm. This
+ * library makes no logistics tool: -60000 without the SDK, -79995 for a null
+ * handle, else -89995 (no tool begun); the matrix is not written.
+ */
+QSDX_API int QsDx_QueryLogisticsInverseRT(void* handle, double* matrix);
+/**
  * The inverse of the sensor's calibration matrix (the transform from the
  * calibrated frame back to the sensor's own), 4 x 4 doubles row-major into
  * matrix[16], translations in mm. When the sensor's matrix cannot be read or

@@ -57,6 +57,45 @@ void CQsEyeProductDataWriter::DetachDevice()
     QsSafeRelease(&m_pDevice);
 }
 
+namespace {
+
+bool IsEyeFamily(IQsDevice* pDevice)
+{
+    const int nType = pDevice->GetDeviceType();
+    return nType >= QS_DEVICE_TESSIL && nType <= QS_DEVICE_ORDANE_EX;
+}
+
+/** The Ethernet flag of the device's capability flags, which every networked sensor reports. */
+constexpr unsigned int s_nEthernetCap = 0x01;
+
+} // namespace
+
+int CQsEyeProductDataWriter::WriteProductID(unsigned char* pID)
+{
+    if (m_pDevice == nullptr || !IsEyeFamily(m_pDevice)) return -80000;
+    auto* pEye = dynamic_cast<IQsEyeDevice*>(m_pDevice);
+    if (pEye == nullptr) return -79993;
+    return pEye->WriteDeviceID(reinterpret_cast<char*>(pID));
+}
+
+int CQsEyeProductDataWriter::WriteSerialNumber(unsigned char* pSerial)
+{
+    if (m_pDevice == nullptr) return -80000;
+    const int nType = m_pDevice->GetDeviceType();
+    if (nType == QS_DEVICE_BIVANE) return -80000;
+    if (!IsEyeFamily(m_pDevice)) return 0;
+    auto* pEye = dynamic_cast<IQsEyeDevice*>(m_pDevice);
+    if (pEye == nullptr) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "Hardware Version Not Enough ");
+        return -80000;
+    }
+    if ((m_pDevice->GetDeviceCap() & s_nEthernetCap) == 0) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "No Ethernet Eye");
+        return -80000;
+    }
+    return pEye->WriteSerialNum(pSerial);
+}
+
 int CQsEyeProductDataWriter::_ReadLibHead()
 {
     if (m_bHeadRead) return 0;

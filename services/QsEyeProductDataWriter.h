@@ -26,6 +26,12 @@ public:
     /** 0, or -1 for a null device. */
     virtual int AttachDevice(IQsDevice* pDevice) = 0;
     virtual void DetachDevice() = 0;
+    /**
+     * The device id, 16 bytes (a shorter text ends at its zero), for the
+     * laser-eye device types (others -80000); -79993 for a device without
+     * camera operations; else the device's write status.
+     */
+    virtual int WriteProductID(unsigned char* pID) = 0;
     virtual int WriteInnerLib(const SQsEyeInnerAlgoLibInfo& info, const unsigned char* pData, unsigned int nSize,
                               unsigned int nExtra1, unsigned int nExtra2, IQsEyeProductDataWriteProgressNotify* pNotify) = 0;
     virtual int ClearInnerLib() = 0;
@@ -48,6 +54,14 @@ public:
 
     int AttachDevice(IQsDevice* pDevice) override;
     void DetachDevice() override;
+    int WriteProductID(unsigned char* pID) override;
+    /**
+     * The 8-byte serial number of a laser-eye device that reports the
+     * Ethernet flag: -80000 without camera operations or the flag (both
+     * logged) and for a binocular device; 0 and nothing written for other
+     * device types; else the device's write status.
+     */
+    int WriteSerialNumber(unsigned char* pSerial);
     int WriteInnerLib(const SQsEyeInnerAlgoLibInfo& info, const unsigned char* pData, unsigned int nSize,
                       unsigned int nExtra1, unsigned int nExtra2, IQsEyeProductDataWriteProgressNotify* pNotify) override;
     int ClearInnerLib() override;

@@ -14,6 +14,9 @@
 #include "QsDxSDK.h"
 #include "capture/QsMultiEyeSourceData.h"
 #include "capture/QsTessilMultiDeviceDetectLaser.h"
+#include "core/QsSDKAppHelper.h"
+#include "detect/QsEyeAlgoFactory.h"
+#include "services/QsEyeProductDataWriter.h"
 #include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimLaserScene.h"
@@ -239,9 +242,11 @@ TEST_F(MulDevSimRoadTest, ASensorDroppingOutPausesTheScanAndStopAndCloseReturn)
     m_vecScenes[1]->StopStream();
     m_vecSims[1]->Stop();
     EXPECT_TRUE(WaitUntil([&] { return status.Has(QSDX_STATUS_OFFLINE); }, 8000));
+    // Groups paired before the drop may still come out of the fusion; then the scan pauses.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const size_t nBefore = lines.Count();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LE(lines.Count(), nBefore + 1);
+    EXPECT_EQ(lines.Count(), nBefore);
     {
         std::lock_guard<std::mutex> lock(lines.mutex);
         for (const auto& vecLine : lines.vecLines)
@@ -271,6 +276,57 @@ TEST_F(MulDevSimRoadTest, ASetWithoutASecondCalibratedSensorIsNotMade)
     EXPECT_EQ(QsDx_SetMulDevLaserThres(&nDummy, 10), QSDX_E_NULL_TOOL); // never handed out
     EXPECT_EQ(QsDx_SetMulDevStatusNotify(nullptr, nullptr, nullptr), QSDX_E_INVALID_HANDLE);
     EXPECT_EQ(QsDx_EndMultiDeviceDetectLaser(nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MulDevSimRoadTest, ShortcutsToTheCircleAndLogisticsToolsAnswerThatThereIsNone)
+{
+    double arrMatrix[16];
+    for (double& d : arrMatrix)
+        d = 7.0;
+    EXPECT_EQ(QsDx_SetCircleMaxRDeviation(nullptr, 8), QSDX_E_NOT_INIT);
+    EXPECT_EQ(QsDx_QueryLogisticsInverseRT(nullptr, arrMatrix), QSDX_E_NOT_INIT);
+    ASSERT_NO_FATAL_FAILURE(StartSet(2));
+    EXPECT_EQ(QsDx_SetCircleMaxRDeviation(nullptr, 8), QSDX_E_INVALID_HANDLE);
+    EXPECT_EQ(QsDx_QueryLogisticsInverseRT(nullptr, arrMatrix), QSDX_E_INVALID_HANDLE);
+    EXPECT_EQ(QsDx_SetCircleMaxRDeviation(m_vecHandles[0], 8), QSDX_E_NULL_TOOL);
+    EXPECT_EQ(QsDx_QueryLogisticsInverseRT(m_vecHandles[0], arrMatrix), QSDX_E_TOOL_NOT_BEGUN);
+    for (double d : arrMatrix)
+        EXPECT_EQ(d, 7.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MulDevSimRoadTest, ProductDataWriterWritesTheProductIdAndTheSerialNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSet(2));
+    CQsAutoRelease<IQsDevice> spDevice;
+    ASSERT_TRUE(QsSDKAppHelper::ConvertDetectDevice<IQsDevice>(m_vecHandles[0], spDevice.Receive()));
+    CQsAutoRelease<IQsEyeAlgoFactory> spFactory;
+    ASSERT_TRUE(QsCreateEyeAlgoFactory(spFactory.Receive()));
+    CQsAutoRelease<IQsEyeProductDataWriter> spWriter;
+    ASSERT_TRUE(spFactory->CreateProductDataWriter(spWriter.Receive()));
+    auto* pWriter = static_cast<CQsEyeProductDataWriter*>(spWriter.Get());
+    unsigned char arrID[] = "QS-LINE-0042";
+    unsigned char arrSerial[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    // Nothing attached: nothing to write to.
+    EXPECT_EQ(pWriter->WriteProductID(arrID), -80000);
+    EXPECT_EQ(pWriter->WriteSerialNumber(arrSerial), -80000);
+    ASSERT_EQ(pWriter->AttachDevice(spDevice.Get()), 0);
+    EXPECT_EQ(pWriter->WriteProductID(arrID), 0);
+    EXPECT_EQ(pWriter->WriteSerialNumber(arrSerial), 0);
+    pWriter->DetachDevice();
+    // The id goes to its 16-byte register, padded with zeros; the serial number to its 8 bytes.
+    std::vector<unsigned char> vecID, vecSerial;
+    ASSERT_TRUE(m_vecSims[0]->Registers().Read(0x100030, vecID));
+    ASSERT_TRUE(m_vecSims[0]->Registers().Read(0x100004, vecSerial));
+    EXPECT_EQ(vecID, std::vector<unsigned char>({'Q', 'S', '-', 'L', 'I', 'N', 'E', '-', '0', '0', '4', '2', 0, 0, 0, 0}));
+    EXPECT_EQ(vecSerial, std::vector<unsigned char>(arrSerial, arrSerial + 8));
 }
 
 } // namespace

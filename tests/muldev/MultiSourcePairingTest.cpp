@@ -185,14 +185,19 @@ TEST_F(MultiSourceTest, PairsWhoseTimeStampsLieFramesApartAreLogged)
     ASSERT_TRUE(Make());
     ASSERT_EQ(m_pSource->BeginDetect(0), 0);
     CQsLogCapture log;
-    // Frame period 1000; the slave's counter is four frames behind (its frame n came at (n + 4) x 1000).
-    for (uint64_t n = 1; n <= 4; ++n) {
-        pMaster->Push(n, n * 1000);
-        pSlave->Push(n, n * 1000 + (n >= 3 ? 4000 : 0));
-    }
+    // Frame period 1000; from frame 3 on the slave's counter is four frames behind (its frame n came at
+    // (n + 4) x 1000). The pairing runs ahead of the fetches, so the later frames come after the check.
+    auto Push = [&](uint64_t nFrom, uint64_t nTo) {
+        for (uint64_t n = nFrom; n <= nTo; ++n) {
+            pMaster->Push(n, n * 1000);
+            pSlave->Push(n, n * 1000 + (n >= 3 ? 4000 : 0));
+        }
+    };
+    Push(1, 2);
     EXPECT_EQ(Next(), 1);
     EXPECT_EQ(Next(), 2);
     EXPECT_EQ(Source()->GetSkewedPairCount(), 0u);
+    Push(3, 4);
     EXPECT_EQ(Next(), 3);
     EXPECT_EQ(Next(), 4);
     EXPECT_EQ(Source()->GetSkewedPairCount(), 2u);

@@ -28,6 +28,9 @@ bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, un
         cv.wait(lock, pred);
         return true;
     }
+    // A look without a wait: a zero-length timed wait still sleeps in the kernel for its timer
+    // slack, tens of microseconds, on every poll of a worker loop.
+    if (nMs == 0) return pred();
     return cv.wait_for(lock, std::chrono::milliseconds(nMs), pred);
 }
 

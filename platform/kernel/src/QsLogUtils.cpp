@@ -12,6 +12,7 @@ std::mutex s_mutexLog;
 PQsLogHook s_fnHook;
 std::atomic<int> s_nMaxLevel{QS_LOG_WARNING};
 std::atomic<int> s_nTarget{0};
+std::atomic<bool> s_bHooked{false}; ///< whether a hook is installed (read without the lock)
 
 } // namespace
 
@@ -37,6 +38,11 @@ void SetLogParam(int nTarget, int nMaxLevel)
 void PrintLog(int nLevel, const char* pszFormat, ...)
 {
     if (pszFormat == nullptr) return;
+    // A line that nobody sees (no hook, above the print level) is not formatted: the hot paths
+    // log at the detail level on every profile.
+    const bool bPrinted = nLevel <= s_nMaxLevel.load(std::memory_order_relaxed) &&
+                          s_nTarget.load(std::memory_order_relaxed) == 0;
+    if (!bPrinted && !s_bHooked.load(std::memory_order_acquire)) return;
     char szText[1024];
     va_list args;
     va_start(args, pszFormat);
@@ -59,6 +65,7 @@ PQsLogHook SetLogHook(PQsLogHook fnHook)
     std::lock_guard<std::mutex> lock(s_mutexLog);
     PQsLogHook fnOld = std::move(s_fnHook);
     s_fnHook = std::move(fnHook);
+    s_bHooked.store(static_cast<bool>(s_fnHook), std::memory_order_release);
     return fnOld;
 }
 
