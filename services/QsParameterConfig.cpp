@@ -24,6 +24,11 @@ constexpr uint32_t s_nListEntrySize = 8 + sizeof(SQsUserConfigInfo);
 constexpr uint32_t s_nNameSize = sizeof(SQsUserConfigInfo::szName);
 
 static_assert(sizeof(SQsUserConfigInfo) == 320, "SQsUserConfigInfo is a stored layout");
+// Every area of the store has one length, and the slots follow each other without a gap.
+static_assert(s_arrAppDataAreas[QS_APPDATA_DEFAULT_CONFIG].nLength == CQsParameterConfig::s_nAreaSize &&
+                  s_arrAppDataAreas[QS_APPDATA_CONFIG_NAME_LIST].nLength == CQsParameterConfig::s_nAreaSize &&
+                  s_arrAppDataAreas[QS_APPDATA_CONFIG_RECORD].nStride == CQsParameterConfig::s_nAreaSize,
+              "the configuration areas of the flash map");
 
 /** T rounded down to a whole sector, plus one sector: a record always ends in zeros. */
 uint32_t StoredLength(uint32_t nBytes)

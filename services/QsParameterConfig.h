@@ -13,6 +13,7 @@
 
 #include "core/QsDeviceInterface.h"
 #include "core/QsObjectModel.h"
+#include "services/QsAppDataFlashMap.h"
 
 #include "QsDxSDK.h"
 
@@ -90,11 +91,12 @@ class CQsParameterConfig : public IQsUnknown
 public:
     static constexpr uint32_t m_nUserSettingVer = 1;
     static constexpr uint32_t m_nUserProfileListVer = 1;
-    static constexpr int s_nSlotCount = 200;
-    static constexpr uint32_t s_nAreaSize = 0x20000;
-    static constexpr uint32_t s_nDefaultAddr = 0x2000000;
-    static constexpr uint32_t s_nListAddr = 0x2120000;
-    static constexpr uint32_t s_nSlotBase = 0x2200000;
+    // The areas, from the app-data flash map.
+    static constexpr int s_nSlotCount = static_cast<int>(s_arrAppDataAreas[QS_APPDATA_CONFIG_RECORD].nCount);
+    static constexpr uint32_t s_nAreaSize = s_arrAppDataAreas[QS_APPDATA_CONFIG_RECORD].nLength;
+    static constexpr uint32_t s_nDefaultAddr = s_arrAppDataAreas[QS_APPDATA_DEFAULT_CONFIG].nFirst;
+    static constexpr uint32_t s_nListAddr = s_arrAppDataAreas[QS_APPDATA_CONFIG_NAME_LIST].nFirst;
+    static constexpr uint32_t s_nSlotBase = s_arrAppDataAreas[QS_APPDATA_CONFIG_RECORD].nFirst;
     static constexpr const char* s_pszRecordGuid = "{8864A0D8-E6ED-4110-9BCF-CD3E6EC0C074}";
     static constexpr const char* s_pszListGuid = "{E89282F3-07B8-48D1-B638-0E998BDC97DB}";
     static constexpr uint32_t s_nGuidSize = 38;

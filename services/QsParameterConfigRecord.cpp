@@ -506,6 +506,28 @@ const SQsEntryRow s_arrOther[] = {
     QS_MARK(7001, QS_SRC_NONE),
     QS_STATUS(7002, QS_SRC_DEVICE, pDevice, unsigned char, QS_CONFIG_VALUE_U8, IsEnableOutputLaserLine,
               EnableOutputLaserLine),
+    // Switching emulation on moves the sensor to trigger mode 6 and keeps the mode it had; switching it off
+    // sets that kept mode again. A restore therefore switches only when the sensor's switch differs (else it
+    // would keep mode 6 as the mode to return to, or set an old kept mode), and after switching off it sets
+    // the trigger mode the record restored before this entry.
+    {7003, "IsEnableEmulationMode", QS_CONFIG_VALUE_U8, 1, QS_SRC_DEVICE,
+     [](const SQsConfigSources& s, SQsValue& v) {
+         unsigned char byOn = 0;
+         if (s.pDevice->IsEnableEmulationMode(byOn) != 0) return false;
+         v.Put(byOn);
+         return true;
+     },
+     [](const SQsConfigSources& s, const unsigned char* p) {
+         const unsigned char byOn = Take<unsigned char>(p);
+         unsigned char byNow = 0;
+         if (s.pDevice->IsEnableEmulationMode(byNow) == 0 && (byNow != 0) == (byOn != 0)) return 0;
+         unsigned int nMode = 0;
+         const bool bKeepMode = byOn == 0 && s.pDevice->GetTriggerMode(nMode) == 0;
+         const int nRet = s.pDevice->EnableEmulationMode(byOn);
+         if (nRet != 0 || !bKeepMode) return nRet;
+         return s.pDevice->SetTriggerMode(nMode);
+     },
+     -1, false},
     QS_ALWAYS(7004, QS_SRC_DEVICE, pDevice, unsigned char, QS_CONFIG_VALUE_U8, IsEnableSaveOriData(),
               EnableSaveOriData),
     QS_REF(7005, QS_SRC_DEVICE, pDevice, unsigned char, QS_CONFIG_VALUE_U8, IsEnableLocalMapDataLoad,

@@ -21,6 +21,18 @@ const char s_szListGuid[] = "{A4D2B962-C048-4DB8-A609-C958FEECB4DE}";
 constexpr uint32_t s_nGuidLength = 38;
 constexpr uint32_t s_nListEntrySize = 4 + CQsUserProfile::s_nNameSize;
 
+/** Every area of the store has the record's length; the raw areas share the records' slot count and stride. */
+constexpr bool ProfileAreasFitTheMap()
+{
+    for (EQsAppDataArea eArea : {QS_APPDATA_RAW_PROFILE, QS_APPDATA_PROFILE_HEAD, QS_APPDATA_PROFILE_NAME_LIST,
+                                 QS_APPDATA_DEFAULT_PROFILE, QS_APPDATA_DEFAULT_DATA, QS_APPDATA_RUNTIME_DATA}) {
+        if (s_arrAppDataAreas[eArea].nLength != CQsUserProfile::s_nAreaSize) return false;
+    }
+    const SQsAppDataArea& raw = s_arrAppDataAreas[QS_APPDATA_RAW_PROFILE];
+    return raw.nCount == uint32_t(CQsUserProfile::s_nProfileCount) && raw.nStride == CQsUserProfile::s_nSlotStride;
+}
+static_assert(ProfileAreasFitTheMap(), "the profile areas of the flash map");
+
 /**
  * A name as the list stores it: at most 63 characters, so that the field
  * keeps its terminator (a stored field without one is read no further).

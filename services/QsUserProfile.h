@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/QsDeviceInterface.h"
+#include "services/QsAppDataFlashMap.h"
 
 class IQsDetectLaser;
 class IQsSwingMotorDevice;
@@ -35,18 +36,19 @@ class IQsHardwareStrobeLaser;
 class CQsUserProfile : public IQsUnknown
 {
 public:
-    static constexpr int s_nProfileCount = 10;
-    static constexpr uint32_t s_nAreaSize = 0x80000;
+    // The areas, from the app-data flash map.
+    static constexpr int s_nProfileCount = static_cast<int>(s_arrAppDataAreas[QS_APPDATA_PROFILE_RECORD].nCount);
+    static constexpr uint32_t s_nAreaSize = s_arrAppDataAreas[QS_APPDATA_PROFILE_RECORD].nLength;
     /** A stored name field: at most 63 characters and a terminator. */
     static constexpr uint32_t s_nNameSize = 64;
-    static constexpr uint32_t s_nRawProfileBase = 0x400200;
-    static constexpr uint32_t s_nRecordBase = 0x480200;
-    static constexpr uint32_t s_nSlotStride = 0x100000;
-    static constexpr uint32_t s_nHeadBlockAddress = 0xE00200;
-    static constexpr uint32_t s_nNameListAddress = 0xE80200;
-    static constexpr uint32_t s_nDefaultSettingAddress = 0xF00200;
-    static constexpr uint32_t s_nDefaultDataAddress = 0xF80200;
-    static constexpr uint32_t s_nRuntimeDataAddress = 0x1080200;
+    static constexpr uint32_t s_nRawProfileBase = s_arrAppDataAreas[QS_APPDATA_RAW_PROFILE].nFirst;
+    static constexpr uint32_t s_nRecordBase = s_arrAppDataAreas[QS_APPDATA_PROFILE_RECORD].nFirst;
+    static constexpr uint32_t s_nSlotStride = s_arrAppDataAreas[QS_APPDATA_PROFILE_RECORD].nStride;
+    static constexpr uint32_t s_nHeadBlockAddress = s_arrAppDataAreas[QS_APPDATA_PROFILE_HEAD].nFirst;
+    static constexpr uint32_t s_nNameListAddress = s_arrAppDataAreas[QS_APPDATA_PROFILE_NAME_LIST].nFirst;
+    static constexpr uint32_t s_nDefaultSettingAddress = s_arrAppDataAreas[QS_APPDATA_DEFAULT_PROFILE].nFirst;
+    static constexpr uint32_t s_nDefaultDataAddress = s_arrAppDataAreas[QS_APPDATA_DEFAULT_DATA].nFirst;
+    static constexpr uint32_t s_nRuntimeDataAddress = s_arrAppDataAreas[QS_APPDATA_RUNTIME_DATA].nFirst;
     static constexpr uint32_t m_nUserProfileListVer = 1;
     static constexpr uint32_t m_nUserSettingVer = 1;
 

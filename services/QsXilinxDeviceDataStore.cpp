@@ -6,6 +6,16 @@
 
 #include "QsLogUtils.h"
 #include "QsUtils.h"
+#include "services/QsAppDataFlashMap.h"
+
+// The store's addresses are areas of the app-data flash map.
+static_assert(CQsXilinxDeviceDataStore::s_nPrimaryBase == s_arrAppDataAreas[QS_APPDATA_APP_PARAM].nFirst &&
+                  CQsXilinxDeviceDataStore::s_nBackupBase == s_arrAppDataAreas[QS_APPDATA_APP_PARAM_BACKUP].nFirst,
+              "the app-parameter slots of the flash map");
+static_assert(CQsXilinxDeviceDataStore::s_nDefaultConfigAddr == s_arrAppDataAreas[QS_APPDATA_DEFAULT_CONFIG].nFirst,
+              "the default configuration record of the flash map");
+static_assert(CQsXilinxDeviceDataStore::s_nDefaultConfigArea == s_arrAppDataAreas[QS_APPDATA_DEFAULT_CONFIG].nLength,
+              "the default configuration area of the flash map");
 
 namespace {
 

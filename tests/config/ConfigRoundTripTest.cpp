@@ -137,6 +137,7 @@ std::string Describe(const SQsConfigEntryInfo& entry)
 void DefineFullRegisters(CQsSimSensor& sim)
 {
     sim.Registers().DefineU32(0x40030C, 640); // side-capture exposure, which the colour profile leaves out
+    sim.Registers().DefineU32(0x100234, 0);   // the emulation switch
 }
 
 class CQsConfigRoundTripTest : public CQsConfigTest
@@ -164,6 +165,9 @@ protected:
                 pKept != nullptr && !pKept->bDerived ? vecNow : OtherValue(entry, vecNow);
             mapWanted[entry.nTag] = vecValue;
         }
+        // Emulation on (7003) holds the sensor in trigger mode 6, the mode a record saved in emulation keeps.
+        EXPECT_EQ(mapWanted[7003], std::vector<unsigned char>{1});
+        mapWanted[1005] = {6, 0, 0, 0};
         // The supports go first in their group, as the record writes them.
         for (uint32_t nSupport : {4002u, 4004u, 4023u, 4044u, 4065u, 4086u}) vecEntries.push_back({nSupport, {1}});
         for (const auto& item : mapWanted) vecEntries.push_back({item.first, item.second});
@@ -308,4 +312,31 @@ TEST_F(CQsConfigRoundTripTest, ARecordOfOneSensorLoadsIntoASpareAndIntoOneWithFe
         EXPECT_EQ(mapPlain.at(nTag), mapChanged.at(nTag)) << "entry " << nTag;
     }
     QsDx_CloseDevice(hPlain);
+}
+
+TEST_F(CQsConfigRoundTripTest, TheEmulationSwitchIsRestoredWithoutMovingTheTriggerMode)
+{
+    OpenFull();
+    ASSERT_EQ(QsDx_SetTriggerMode(m_hDevice, 2), 0);
+    const std::vector<unsigned char> vecOff = Snapshot();
+    ASSERT_EQ(QsRecordValues(vecOff).at(7003), std::vector<unsigned char>{0});
+
+    // Already off: the record's trigger mode stays (switching off again would set the mode kept at start-up).
+    ASSERT_EQ(Apply(vecOff), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10001C), 2u);
+
+    // On, restored onto a sensor already on: switching off afterwards still returns to mode 2.
+    ASSERT_EQ(QsDx_EnableEmulationMode(m_hDevice, 1), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10001C), 6u);
+    ASSERT_EQ(Apply(Snapshot()), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10001C), 6u);
+    ASSERT_EQ(QsDx_EnableEmulationMode(m_hDevice, 0), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10001C), 2u);
+
+    // Off, restored onto a sensor switched on from mode 3: the switch goes off and the record's mode comes back.
+    ASSERT_EQ(QsDx_SetTriggerMode(m_hDevice, 3), 0);
+    ASSERT_EQ(QsDx_EnableEmulationMode(m_hDevice, 1), 0);
+    ASSERT_EQ(Apply(vecOff), 0);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x100234), 0u);
+    EXPECT_EQ(m_sim.Registers().ReadU32(0x10001C), 2u);
 }

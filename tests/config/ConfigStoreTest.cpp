@@ -118,13 +118,16 @@ TEST(QsAppDataFlashMap, AreasDoNotOverlapButTheDefaultRecordOverTheBackupSlots)
                                   << s_arrAppDataAreas[y.nArea].pszName << " at 0x" << std::hex << y.nFirst;
         }
     }
-    // The configuration store uses the areas of the map.
-    EXPECT_EQ(s_arrAppDataAreas[8].nFirst, CQsParameterConfig::s_nDefaultAddr);
-    EXPECT_EQ(s_arrAppDataAreas[10].nFirst, CQsParameterConfig::s_nListAddr);
-    EXPECT_EQ(s_arrAppDataAreas[11].nFirst, CQsParameterConfig::s_nSlotBase);
-    EXPECT_EQ(s_arrAppDataAreas[11].nCount, static_cast<uint32_t>(CQsParameterConfig::s_nSlotCount));
+    // The stores take their areas from the map; the areas stay where stored records have them
+    // (the profile areas: CQsProfileFlashMap).
+    EXPECT_EQ(CQsParameterConfig::s_nDefaultAddr, 0x2000000u);
+    EXPECT_EQ(CQsParameterConfig::s_nListAddr, s_nListAddr);
+    EXPECT_EQ(CQsParameterConfig::s_nSlotBase, s_nSlotBase);
+    EXPECT_EQ(CQsParameterConfig::s_nAreaSize, s_nArea);
+    EXPECT_EQ(CQsParameterConfig::s_nSlotCount, 200);
     // The last slot still lies in the sensor's 1 GiB app-data window.
-    EXPECT_LE(uint64_t(s_arrAppDataAreas[11].nFirst) + 200ull * s_nArea, 0x40000000ull);
+    const SQsAppDataArea& slots = s_arrAppDataAreas[QS_APPDATA_CONFIG_RECORD];
+    EXPECT_LE(uint64_t(slots.nFirst) + uint64_t(slots.nCount) * slots.nStride, 0x40000000ull);
 }
 
 TEST_F(CQsConfigStoreTest, ListKeepsCreationOrderAndReusesFreedSlots)
