@@ -67,11 +67,6 @@ public:
         std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
         m_nCacheByteLimit = nBytes;
     }
-    uint64_t GetCacheByteLimit()
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
-        return m_nCacheByteLimit;
-    }
     /** 64 MiB: about 2000 profiles of 2048 full points, 35 ms at the link's full rate. */
     static constexpr uint64_t s_nDefaultCacheBytes = 64ull << 20;
     /**

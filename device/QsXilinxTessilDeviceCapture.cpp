@@ -232,8 +232,9 @@ int CQsXilinxTessilDevice::SetSwingFrameCacheBytes(uint64_t nBytes)
     // A bound set while a scan runs waits for the next one: the running scan's cache may already
     // hold more than a smaller bound, and giving up its gaps at once would lose frames still coming.
     if (nBytes < CQsLaserFrameOrder::s_nMinCacheBytes || nBytes > CQsLaserFrameOrder::s_nMaxCacheBytes) {
-        QsLogUtils::PrintLog(QS_LOG_WARNING, "CQsXilinxTessilDevice::SetSwingFrameCacheBytes: %llu bytes outside %llu to %llu",
-                             static_cast<unsigned long long>(nBytes),
+        QsLogUtils::PrintLog(QS_LOG_WARNING,
+                             "CQsXilinxTessilDevice::SetSwingFrameCacheBytes: %s %llu bytes outside %llu to %llu",
+                             m_sDeviceInfo.szDeviceIP, static_cast<unsigned long long>(nBytes),
                              static_cast<unsigned long long>(CQsLaserFrameOrder::s_nMinCacheBytes),
                              static_cast<unsigned long long>(CQsLaserFrameOrder::s_nMaxCacheBytes));
         return -79945;

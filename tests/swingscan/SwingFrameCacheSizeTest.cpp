@@ -112,13 +112,13 @@ TEST_F(CQsSwingFrameCacheSizeTest, ValuesInRangeAreKeptAndOthersChangeNothing)
         unsigned long long nAfter;
     };
     const SQsCase arrCases[] = {
-        {QS_MIB, 0, QS_MIB},                       // the least
-        {QS_MIB - 1, -79945, QS_MIB},              // below: the last value stays
+        {QS_MIB, 0, QS_MIB},          // the least
+        {QS_MIB - 1, -79945, QS_MIB}, // below: the last value stays
         {0, -79945, QS_MIB},
-        {4096 * QS_MIB, 0, 4096 * QS_MIB},         // the most, 4 GiB
+        {4096 * QS_MIB, 0, 4096 * QS_MIB},          // the most, 4 GiB
         {4096 * QS_MIB + 1, -79945, 4096 * QS_MIB}, // above
         {~0ull, -79945, 4096 * QS_MIB},
-        {200 * QS_MIB + 3, 0, 200 * QS_MIB + 3},   // any byte count in between, not rounded
+        {200 * QS_MIB + 3, 0, 200 * QS_MIB + 3}, // any byte count in between, not rounded
     };
     for (const SQsCase& c : arrCases) {
         EXPECT_EQ(QsDx_SetSwingFrameCacheSize(m_hDevice, c.nSet), c.nExpected) << c.nSet;
@@ -149,7 +149,7 @@ TEST_F(CQsSwingFrameCacheSizeTest, ABoundSetDuringAScanBoundsTheNextScan)
     ASSERT_EQ(QsDx_SetSwingFrameCacheSize(m_hDevice, QS_MIB), 0);
     const size_t nFrameBytes = PushFrames(0, nLast, nPoints);
     ASSERT_GT(nFrameBytes * (nLast - 1), 2 * QS_MIB) << "the frames must overflow the small bound well";
-    ASSERT_TRUE(QsWaitFor([&] { return m_pDevice->GetFrameCacheCount() == nLast - 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return first.Count() == 1 && m_pDevice->GetFrameCacheCount() == nLast - 1; }));
     EXPECT_EQ(first.Frames(), (std::vector<uint64_t>{0}));
     EXPECT_EQ(m_pDevice->GetFrameCacheSkipCount(), 0u);
     m_pDevice->EndGetAutoDetect();
@@ -159,13 +159,14 @@ TEST_F(CQsSwingFrameCacheSizeTest, ABoundSetDuringAScanBoundsTheNextScan)
     StartScan(second);
     const uint32_t nHalf = static_cast<uint32_t>(QS_MIB / 2 / nFrameBytes);
     PushFrames(0, 1 + nHalf, nPoints);
-    ASSERT_TRUE(QsWaitFor([&] { return m_pDevice->GetFrameCacheCount() == nHalf; }));
+    ASSERT_TRUE(QsWaitFor([&] { return second.Count() == 1 && m_pDevice->GetFrameCacheCount() == nHalf; }));
     EXPECT_EQ(second.Frames(), (std::vector<uint64_t>{0}));
     EXPECT_EQ(m_pDevice->GetFrameCacheSkipCount(), 0u);
     PushFrames(2 + nHalf, nLast, nPoints);
     ASSERT_TRUE(QsWaitFor([&] { return second.Count() >= nLast; }));
     std::vector<uint64_t> vecExpected = {0};
-    for (uint64_t n = 2; n <= nLast; ++n) vecExpected.push_back(n);
+    for (uint64_t n = 2; n <= nLast; ++n)
+        vecExpected.push_back(n);
     EXPECT_EQ(second.Frames(), vecExpected);
     EXPECT_EQ(m_pDevice->GetFrameCacheSkipCount(), 1u) << "frame 1, given up for room";
     EXPECT_EQ(m_pDevice->GetReRequestGiveUpCount(), 0u);
