@@ -1,7 +1,8 @@
 // The dust cover of a laser sensor and what moves it: closing and opening,
 // automatic cover control, the IO-controlled cover input, the stored cover
 // configurations, the camera servo's settings, the linear actuator on the
-// swing-motor board, and the swing encoder. Each forwards to the device object.
+// swing-motor board, the swing encoder and the byte bound of the swing scan's
+// ordering cache. Each forwards to the device object.
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
 
@@ -211,6 +212,22 @@ QSDX_API unsigned int QsDx_GetSwingEncode(void* hDevice, int* pnStatus)
 {
     return CoverGet<unsigned int>(__func__, hDevice, pnStatus, 0u,
                                   [](IQsOrdaneDevice* p, unsigned int& n) { return p->GetSwingEncode(n); });
+}
+
+QSDX_API int QsDx_SetSwingFrameCacheSize(void* hDevice, unsigned long long nBytes)
+{
+    return CoverRun(__func__, hDevice, [&](IQsOrdaneDevice* p) { return p->SetSwingFrameCacheBytes(nBytes); });
+}
+
+QSDX_API int QsDx_GetSwingFrameCacheSize(void* hDevice, unsigned long long* pnBytes)
+{
+    return CoverRun(__func__, hDevice, [&](IQsOrdaneDevice* p) {
+        if (pnBytes == nullptr) return QS_CONFIG_NULL_OUT;
+        uint64_t nBytes = 0;
+        const int nRet = p->GetSwingFrameCacheBytes(nBytes);
+        if (nRet == 0) *pnBytes = nBytes;
+        return nRet;
+    });
 }
 
 } // extern "C"

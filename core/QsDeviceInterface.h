@@ -548,6 +548,9 @@ public:
     /** The swing motor's encoder count (register). */
     virtual int GetSwingEncode(unsigned int& nValue) { (void)nValue; return -80000; }
     virtual void EnableSwingDebugMode(unsigned char byOn) { (void)byOn; }
+    /** The byte bound of the swing scan's ordering cache, applied when the next scan starts. */
+    virtual int SetSwingFrameCacheBytes(uint64_t nBytes) { (void)nBytes; return -80000; }
+    virtual int GetSwingFrameCacheBytes(uint64_t& nBytes) { (void)nBytes; return -80000; }
     // ---- maintenance: bulk channels and maintenance services (defaults: not offered) ----
     /** Message 20: the bytes to the sensor's embedded Linux system. */
     virtual int SendDataToPeta(const unsigned char* pData, unsigned int nLength)

@@ -61,10 +61,22 @@ public:
     /** 0xFFFFFFFF for 32-bit frame indices, 0xFFFF for 16-bit ones (indices then wrap at 0xFFFF). */
     void SetFrameIndexMask(uint32_t nMask) { m_nMask = nMask; }
     void SetCacheLimit(size_t nLimit) { m_nCacheLimit = nLimit == 0 ? 1 : nLimit; }
-    /** The most block bytes the cache holds (at least one block is always taken). */
-    void SetCacheByteLimit(uint64_t nBytes) { m_nCacheByteLimit = nBytes; }
+    /** The most block bytes the cache holds (at least one block is always taken); may change while it runs. */
+    void SetCacheByteLimit(uint64_t nBytes)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+        m_nCacheByteLimit = nBytes;
+    }
     /** 64 MiB: about 2000 profiles of 2048 full points, 35 ms at the link's full rate. */
     static constexpr uint64_t s_nDefaultCacheBytes = 64ull << 20;
+    /**
+     * The range a caller may set: 1 MiB holds about 30 profiles of 2048 full
+     * points (less would give up a gap before its re-sent frame can come);
+     * 4 GiB is far beyond what any re-request needs and keeps a mistyped
+     * value from taking the host's memory.
+     */
+    static constexpr uint64_t s_nMinCacheBytes = 1ull << 20;
+    static constexpr uint64_t s_nMaxCacheBytes = 4ull << 30;
     /** Raised after a block went to the push queue / a range to the request queue (either may be null). */
     void SetWakeUps(CQsWakeUp* pPush, CQsWakeUp* pRequest)
     {

@@ -404,6 +404,12 @@ public:
     int GetSwingEncode(unsigned int& nValue) override { return _ReadUnsigned(s_nRegSwingEncode, nValue); }
     void EnableSwingDebugMode(unsigned char byOn) override { m_bSwingDebug = byOn != 0 ? 1 : 0; }
     unsigned char IsEnableSwingDebugMode() const { return m_bSwingDebug; }
+    /**
+     * The byte bound of the swing scan's ordering cache (QsXilinxTessilDeviceCapture.cpp): kept by the
+     * device, applied when a scan starts; -79945 outside s_nMinCacheBytes to s_nMaxCacheBytes.
+     */
+    int SetSwingFrameCacheBytes(uint64_t nBytes) override;
+    int GetSwingFrameCacheBytes(uint64_t& nBytes) override;
     /** The host copy of the servo record. */
     int GetServoData(unsigned int* pnFields) const;
 
@@ -1181,6 +1187,8 @@ private:
     // ordering (receive thread) and re-request (request worker)
     CQsMultiThreadQueue<SQsXilinxGetLaserData> m_queueRequest;
     CQsLaserFrameOrder m_order;
+    /** The cache bound the next scan takes (the running scan keeps its own). */
+    std::atomic<uint64_t> m_nFrameCacheBytes{CQsLaserFrameOrder::s_nDefaultCacheBytes};
     std::atomic<uint64_t> m_nPushDropCount{0};
     std::atomic<uint64_t> m_nOverCapacityDropCount{0};
 };

@@ -214,6 +214,7 @@ void CQsXilinxTessilDevice::_ResetReceiveState()
     SQsXilinxGetLaserData range;
     while (m_queueRequest.Pop(range)) {
     }
+    m_order.SetCacheByteLimit(m_nFrameCacheBytes.load());
     m_order.Reset();
     m_bPushOverrun = false;
     SQsXilinxPushDataEle ele;
@@ -224,6 +225,28 @@ void CQsXilinxTessilDevice::_ResetReceiveState()
     IQsSurface* pSurface = nullptr;
     while (m_queueColorSurface.Pop(pSurface)) QsSafeRelease(&pSurface);
     m_queueColorSurface.SetMaxCount(s_nColorQueueLimit);
+}
+
+int CQsXilinxTessilDevice::SetSwingFrameCacheBytes(uint64_t nBytes)
+{
+    // A bound set while a scan runs waits for the next one: the running scan's cache may already
+    // hold more than a smaller bound, and giving up its gaps at once would lose frames still coming.
+    if (nBytes < CQsLaserFrameOrder::s_nMinCacheBytes || nBytes > CQsLaserFrameOrder::s_nMaxCacheBytes) {
+        QsLogUtils::PrintLog(QS_LOG_WARNING,
+                             "CQsXilinxTessilDevice::SetSwingFrameCacheBytes: %s %llu bytes outside %llu to %llu",
+                             m_sDeviceInfo.szDeviceIP, static_cast<unsigned long long>(nBytes),
+                             static_cast<unsigned long long>(CQsLaserFrameOrder::s_nMinCacheBytes),
+                             static_cast<unsigned long long>(CQsLaserFrameOrder::s_nMaxCacheBytes));
+        return -79945;
+    }
+    m_nFrameCacheBytes = nBytes;
+    return 0;
+}
+
+int CQsXilinxTessilDevice::GetSwingFrameCacheBytes(uint64_t& nBytes)
+{
+    nBytes = m_nFrameCacheBytes.load();
+    return 0;
 }
 
 int CQsXilinxTessilDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataCallBack* pCallBack,

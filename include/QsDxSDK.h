@@ -1845,6 +1845,28 @@ QSDX_API int QsDx_SetRoateAngleThres(void* handle, float threshold);
 QSDX_API float QsDx_GetRoateAngleThres(void* handle, int* status);
 /** The swing encoder's count (register). Handle first. */
 QSDX_API unsigned int QsDx_GetSwingEncode(void* handle, int* status);
+/**
+ * The byte bound of the swing scan's ordering cache. In scan mode 1 the host
+ * holds the profiles that arrive behind a missing one until the sensor has
+ * sent the missing one again; when the held profiles reach this many bytes,
+ * the missing profiles in front are given up (counted and logged) and the
+ * held ones flow on. A larger bound gives a slow re-send more time and takes
+ * more memory: the default, 64 MiB (67108864 bytes), holds about 2,000
+ * profiles of 2048 points, about 35 ms at the link's full rate.
+ * The device keeps the value for every later scan; a scan takes it when it
+ * starts, so a value set while a scan runs applies from the next scan on.
+ * @param[in] bytes  1 MiB (1048576) to 4 GiB (4294967296), in bytes.
+ * @return 0; -79945 outside that range (nothing changes); -60000; -79995 null,
+ *         closed or unknown handle, or not a laser sensor; -80000 a laser
+ *         sensor without this cache.
+ * Thread-safe.
+ */
+QSDX_API int QsDx_SetSwingFrameCacheSize(void* handle, unsigned long long bytes);
+/**
+ * The byte bound that the next swing scan takes (see QsDx_SetSwingFrameCacheSize), in bytes, to *bytes.
+ * @return 0; -79993 null bytes; -60000; -79995; -80000 as for the setter.
+ */
+QSDX_API int QsDx_GetSwingFrameCacheSize(void* handle, unsigned long long* bytes);
 
 /* -- motor board maintenance (-80000 without the board's maintenance side) -- */
 /** Speed-loop gains (low 8 bits of each); waits until the motor is idle. */
