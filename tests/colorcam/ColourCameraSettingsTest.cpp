@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/QsCoreStandIns.h"
-
+#include "QsDeviceHandleFixture.h"
 #include "QsStandInColourCamera.h"
 
 namespace {
@@ -44,40 +43,14 @@ std::vector<SQsColourRow> ColourRows()
     };
 }
 
-class ColourCameraSettingsTest : public ::testing::Test
+class ColourCameraSettingsTest : public CQsDeviceHandleTest
 {
 protected:
     void SetUp() override
     {
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        m_pCenter = QsTestCenter();
-        ASSERT_NE(m_pCenter, nullptr);
+        CQsDeviceHandleTest::SetUp();
         m_hCamera = Add(m_pCamera);
     }
-    void TearDown() override
-    {
-        for (void* h : m_vecHandles)
-            m_pCenter->DestroyHandle(h);
-        QsSafeRelease(&m_pCenter);
-        QsDx_Destroy();
-        for (IQsDevice* p : m_vecDevices) {
-            EXPECT_EQ(p->GetRefCount(), 1u); // every export let go of the device
-            p->Release();
-        }
-    }
-    /** A handle of pDevice; the fixture keeps the creation reference. */
-    void* Add(IQsDevice* pDevice)
-    {
-        m_vecDevices.push_back(pDevice);
-        void* h = m_pCenter->CreateHandle(pDevice);
-        m_vecHandles.push_back(h);
-        return h;
-    }
-
-    CQsSDKDeviceCenter* m_pCenter = nullptr;
-    std::vector<IQsDevice*> m_vecDevices;
-    std::vector<void*> m_vecHandles;
     CStandInCamera* m_pCamera = new CStandInCamera;
     void* m_hCamera = nullptr;
 };
@@ -188,18 +161,11 @@ TEST_F(ColourCameraSettingsTest, NullRecordsAndTheHandleChecksInOrder)
     EXPECT_EQ(m_pCamera->Settings().nCalls, 0);
 
     // Before initialisation nothing else is looked at.
-    for (void* h : m_vecHandles)
-        m_pCenter->DestroyHandle(h);
-    m_vecHandles.clear();
-    QsSafeRelease(&m_pCenter);
-    QsDx_Destroy();
+    CloseAll();
     EXPECT_EQ(QsDx_EnableAWBInfo(m_hCamera, nullptr), -60000);
     EXPECT_EQ(QsDx_ConfigColorCortectMatrix(nullptr, nullptr), -60000);
     for (const SQsColourRow& row : ColourRows())
         EXPECT_EQ(row.fnCall(m_hCamera), -60000) << row.pszName;
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    m_pCenter = QsTestCenter();
 }
 
 } // namespace

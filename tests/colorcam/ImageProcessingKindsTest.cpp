@@ -9,8 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/QsCoreStandIns.h"
-
+#include "QsDeviceHandleFixture.h"
 #include "QsStandInColourCamera.h"
 
 namespace {
@@ -85,33 +84,17 @@ public:
 
 constexpr int NS = -80000;
 
-class ImageProcessingKindsTest : public ::testing::Test
+class ImageProcessingKindsTest : public CQsDeviceHandleTest
 {
 protected:
     void SetUp() override
     {
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        m_pCenter = QsTestCenter();
-        ASSERT_NE(m_pCenter, nullptr);
-        for (size_t i = 0; i < m_arrDevices.size(); ++i)
-            m_arrHandles[i] = m_pCenter->CreateHandle(m_arrDevices[i]);
-    }
-    void TearDown() override
-    {
-        for (void* h : m_arrHandles)
-            m_pCenter->DestroyHandle(h);
-        QsSafeRelease(&m_pCenter);
-        QsDx_Destroy();
-        for (IQsDevice* p : m_arrDevices) {
-            EXPECT_EQ(p->GetRefCount(), 1u);
-            p->Release();
+        CQsDeviceHandleTest::SetUp();
+        for (IQsDevice* p : std::array<IQsDevice*, 5>{m_pBivane, new CKind2, new CKind3, new CKind4, new CKind5}) {
+            Add(p);
         }
     }
-    CQsSDKDeviceCenter* m_pCenter = nullptr;
     CKind1* m_pBivane = new CKind1;
-    std::array<IQsDevice*, 5> m_arrDevices = {m_pBivane, new CKind2, new CKind3, new CKind4, new CKind5};
-    std::array<void*, 5> m_arrHandles = {};
 };
 
 TEST_F(ImageProcessingKindsTest, EveryFunctionOnEveryKind)
@@ -164,8 +147,8 @@ TEST_F(ImageProcessingKindsTest, EveryFunctionOnEveryKind)
          {NS, NS, NS, 408, NS}},
     };
     for (const SQsRow& row : vecRows) {
-        for (size_t i = 0; i < m_arrHandles.size(); ++i) {
-            EXPECT_EQ(row.fnCall(m_arrHandles[i]), row.arrExpected[i]) << row.pszName << " on kind " << i + 1;
+        for (size_t i = 0; i < m_vecHandles.size(); ++i) {
+            EXPECT_EQ(row.fnCall(m_vecHandles[i]), row.arrExpected[i]) << row.pszName << " on kind " << i + 1;
         }
         // Every row: a null handle -79995 (the accelerator too, through its failed conversion).
         EXPECT_EQ(row.fnCall(nullptr), -79995) << row.pszName;
