@@ -35,7 +35,7 @@ public:
 
     /** The exposure value, in the camera's own exposure units. */
     virtual int ConfigExposureValue(unsigned short nValue) { (void)nValue; return -80000; }
-    /** Automatic white balance off; dValue is the fixed balance the camera keeps. */
+    /** Automatic white balance off; dValue goes with the call (its meaning is the plug-in's). */
     virtual int DisableAWBInfo(double dValue) { (void)dValue; return -80000; }
     /** Automatic white balance on with the camera's white-balance record (not null). */
     virtual int EnableAWBInfo(void* pData) { (void)pData; return -80000; }

@@ -2047,7 +2047,7 @@ QSDX_API unsigned char QsDx_IsConfigDynamicROI(void* handle, int* status);
  */
 /** The exposure value in the camera's exposure units; only the low 16 bits are passed on. */
 QSDX_API int QsDx_ConfigExposureValue(void* handle, int value);
-/** Automatic white balance off; value: the fixed balance the camera keeps (the camera's scale). */
+/** Automatic white balance off; value goes with the call (its meaning and scale are the plug-in's). */
 QSDX_API int QsDx_DisableAWBInfo(void* handle, double value);
 /**
  * Automatic white balance on with the plug-in's white-balance record; null

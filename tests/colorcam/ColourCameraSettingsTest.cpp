@@ -75,7 +75,7 @@ TEST_F(ColourCameraSettingsTest, EachSettingReachesTheCameraWithItsValue)
         {"exposure: a negative value's low 16 bits", [](void* h) { return QsDx_ConfigExposureValue(h, -2); },
          "ConfigExposureValue", [](const SQsSettings& s) { EXPECT_EQ(s.nExposure, 0xFFFE); }},
         {"white balance off with its value", [](void* h) { return QsDx_DisableAWBInfo(h, 0.8125); }, "DisableAWBInfo",
-         [](const SQsSettings& s) { EXPECT_EQ(s.dFixedBalance, 0.8125); }},
+         [](const SQsSettings& s) { EXPECT_EQ(s.dAWBOffValue, 0.8125); }},
         {"white balance on with the record",
          [&](void* h) { return QsDx_EnableAWBInfo(h, const_cast<SQsStandInAWBInfo*>(&awb)); }, "EnableAWBInfo",
          [](const SQsSettings& s) {

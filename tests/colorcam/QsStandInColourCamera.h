@@ -76,7 +76,7 @@ public:
     {
         std::string strLastCall;
         unsigned short nExposure = 0;
-        double dFixedBalance = 0.0;
+        double dAWBOffValue = 0.0;
         SQsStandInAWBInfo awb = {};
         unsigned char byColorCorrect = 0;
         SQsStandInColorMatrix matrix = {};
@@ -94,7 +94,7 @@ public:
     }
     int DisableAWBInfo(double dValue) override
     {
-        return Record("DisableAWBInfo", [&](SQsSettings& s) { s.dFixedBalance = dValue; });
+        return Record("DisableAWBInfo", [&](SQsSettings& s) { s.dAWBOffValue = dValue; });
     }
     int EnableAWBInfo(void* pData) override
     {
