@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "QsGlobalSetting.h"
+#include "core/QsCorvaneEyeDevice.h"
 #include "services/QsHardwareLaserLight.h"
 #include "services/QsSwingMotorDevice.h"
 
@@ -142,6 +143,37 @@ template <class TBivane, class TCamera> int BivaneOrCamera(IQsDevice* pDevice, T
     return QS_CONFIG_NOT_SUPPORTED;
 }
 
+/**
+ * fnCall(camera) on the colour-camera device (kind 3); -79995 when the handle
+ * has no device, -80000 for any other kind or a kind-3 device without the
+ * colour-camera interface.
+ */
+template <class TCall> int WithColourCamera(void* hDevice, TCall&& fnCall)
+{
+    CQsAutoRelease<IQsDevice> spDevice;
+    if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0) return QS_CONFIG_INVALID_HANDLE;
+    if (spDevice->GetDeviceType() != QS_DEVICE_CAMERA) return QS_CONFIG_NOT_SUPPORTED;
+    auto* pCamera = dynamic_cast<IQsCorvaneEyeDevice*>(spDevice.Get());
+    return pCamera != nullptr ? fnCall(pCamera) : QS_CONFIG_NOT_SUPPORTED;
+}
+
+/**
+ * A colour-camera setting that hands the camera a caller's record: -60000,
+ * -79995 for a null handle, -79993 for a null record, then the handle
+ * resolved and WithColourCamera.
+ */
+template <class TCall>
+int WithColourCameraRecord(const char* pszFunc, void* hDevice, const void* pRecord, TCall&& fnCall) noexcept
+{
+    return QsDxGuard(pszFunc, [&]() -> int {
+        const int nCheck = CheckHandle(hDevice);
+        if (nCheck == QS_CONFIG_NOT_INIT || hDevice == nullptr) return nCheck;
+        if (pRecord == nullptr) return QS_CONFIG_NULL_OUT;
+        if (nCheck != 0) return nCheck;
+        return WithColourCamera(hDevice, fnCall);
+    });
+}
+
 } // namespace
 
 // Rows of the frames: Name, argument or value type, device operation, code for a device that is not a laser sensor.
@@ -248,32 +280,32 @@ QSDX_API unsigned char QsDx_IsConfigDynamicROI(void* hDevice, int* pnStatus)
     });
 }
 
-/** The colour-camera device (kind 3) lives in a device plug-in: every other device answers -80000. */
-#define QS_COLOR_CAMERA_ONLY(Name, Type)                                                                               \
+/** A setting of the colour-camera device (kind 3): Name, argument type, camera operation, the value passed. */
+#define QS_COLOR_CAMERA_SET(Name, Type, Op, Arg)                                                                       \
     QSDX_API int Name(void* hDevice, Type tValue)                                                                      \
     {                                                                                                                  \
-        (void)tValue;                                                                                                  \
         return RunStatus(#Name, hDevice, [&]() -> int {                                                                \
-            CQsAutoRelease<IQsDevice> spDevice;                                                                        \
-            if (ConvertDevice<IQsDevice>(hDevice, spDevice, QS_CONFIG_INVALID_HANDLE) != 0)                            \
-                return QS_CONFIG_INVALID_HANDLE;                                                                       \
-            return QS_CONFIG_NOT_SUPPORTED;                                                                            \
+            return WithColourCamera(hDevice, [&](IQsCorvaneEyeDevice* p) { return p->Op(Arg); });                      \
         });                                                                                                            \
     }
-QS_COLOR_CAMERA_ONLY(QsDx_ConfigExposureValue, int)
-QS_COLOR_CAMERA_ONLY(QsDx_DisableAWBInfo, double)
-QS_COLOR_CAMERA_ONLY(QsDx_EnableColorCortectMatrix, unsigned char)
-QS_COLOR_CAMERA_ONLY(QsDx_ConfigColorCortectMatrix, void*)
-#undef QS_COLOR_CAMERA_ONLY
+// The camera takes the low 16 bits of the exposure value.
+QS_COLOR_CAMERA_SET(QsDx_ConfigExposureValue, int, ConfigExposureValue,
+                    static_cast<unsigned short>(static_cast<unsigned int>(tValue) & 0xFFFFu))
+QS_COLOR_CAMERA_SET(QsDx_DisableAWBInfo, double, DisableAWBInfo, tValue)
+QS_COLOR_CAMERA_SET(QsDx_EnableColorCortectMatrix, unsigned char, EnableColorCortectMatrix, tValue)
+#undef QS_COLOR_CAMERA_SET
 
 QSDX_API int QsDx_EnableAWBInfo(void* hDevice, void* pData)
 {
-    return QsDxGuard(__func__, [&]() -> int {
-        if (pData == nullptr) return QS_CONFIG_NULL_OUT;
-        const int nCheck = CheckHandle(hDevice);
-        if (nCheck != 0) return nCheck;
-        return QS_CONFIG_NOT_SUPPORTED;
-    });
+    return WithColourCameraRecord(__func__, hDevice, pData,
+                                  [&](IQsCorvaneEyeDevice* p) { return p->EnableAWBInfo(pData); });
+}
+
+QSDX_API int QsDx_ConfigColorCortectMatrix(void* hDevice, void* pMatrix)
+{
+    // The camera reads the matrix during the call: a null one is refused as the white-balance record is.
+    return WithColourCameraRecord(__func__, hDevice, pMatrix,
+                                  [&](IQsCorvaneEyeDevice* p) { return p->ConfigColorCortectMatrix(pMatrix); });
 }
 
 QSDX_API int QsDx_QueryParamRange(void* hDevice, EQsDeviceParamType eType, unsigned int* pnMin, unsigned int* pnMax)

@@ -28,4 +28,19 @@ public:
         return -80000;
     }
     virtual int EndCapture() { return -80000; }
+
+    // Image settings of the camera. The layouts of the white-balance record and
+    // of the colour-correction matrix are the plug-in's; the camera reads them
+    // during the call and keeps no pointer. Each returns 0 or the camera's status.
+
+    /** The exposure value, in the camera's own exposure units. */
+    virtual int ConfigExposureValue(unsigned short nValue) { (void)nValue; return -80000; }
+    /** Automatic white balance off; dValue goes with the call (its meaning is the plug-in's). */
+    virtual int DisableAWBInfo(double dValue) { (void)dValue; return -80000; }
+    /** Automatic white balance on with the camera's white-balance record (not null). */
+    virtual int EnableAWBInfo(void* pData) { (void)pData; return -80000; }
+    /** Colour correction on (non-zero) or off. */
+    virtual int EnableColorCortectMatrix(unsigned char byOn) { (void)byOn; return -80000; }
+    /** The colour-correction matrix in the camera's layout (not null). */
+    virtual int ConfigColorCortectMatrix(void* pMatrix) { (void)pMatrix; return -80000; }
 };

@@ -2059,12 +2059,26 @@ QSDX_API int QsDx_ConfigImageQuality(void* handle, int quality);
 QSDX_API int QsDx_ConfigDynamicROI(void* handle, unsigned char on);
 /** The dynamic-ROI switch of a kind-2 device; status -80000 for other kinds. */
 QSDX_API unsigned char QsDx_IsConfigDynamicROI(void* handle, int* status);
-/* Settings of the colour-camera device (kind 3, a device plug-in): -80000 for every device of this library. */
+/*
+ * Settings of the colour-camera device (kind 3, made by the colour-camera
+ * device plug-in): each returns 0 or the camera's status; -60000 before
+ * QsDx_Init, -79995 for a null, closed or unknown handle, -80000 for a device
+ * of any other kind. The layouts of the white-balance record and of the
+ * colour-correction matrix are the plug-in's; the camera reads them during
+ * the call and the caller keeps them.
+ */
+/** The exposure value in the camera's exposure units; only the low 16 bits are passed on. */
 QSDX_API int QsDx_ConfigExposureValue(void* handle, int value);
+/** Automatic white balance off; value goes with the call (its meaning and scale are the plug-in's). */
 QSDX_API int QsDx_DisableAWBInfo(void* handle, double value);
-/** data: the plug-in's white-balance record; null gives -79993 before the handle is resolved. */
+/**
+ * Automatic white balance on with the plug-in's white-balance record; null
+ * data gives -79993 (after the null-handle test, before the handle is resolved).
+ */
 QSDX_API int QsDx_EnableAWBInfo(void* handle, void* data);
+/** Colour correction on (non-zero) or off. */
 QSDX_API int QsDx_EnableColorCortectMatrix(void* handle, unsigned char on);
+/** The colour-correction matrix in the plug-in's layout; a null matrix gives -79993 as QsDx_EnableAWBInfo. */
 QSDX_API int QsDx_ConfigColorCortectMatrix(void* handle, void* matrix);
 /**
  * K4: the range a parameter may take (see EQsDeviceParamType for the units);

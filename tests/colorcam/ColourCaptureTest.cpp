@@ -13,51 +13,9 @@
 #include "detect/QsDetectResult.h"
 #include "services/QsTestFactory.h"
 
+#include "QsStandInColourCamera.h"
+
 namespace {
-
-/** A colour camera that delivers pairs itself (callback mode) or lets them be pulled. */
-class CStandInCamera : public IQsCorvaneEyeDevice
-{
-public:
-    explicit CStandInCamera(bool bCallBack) : m_bCallBack(bCallBack) {}
-    bool m_bCallBack;
-    std::atomic<bool> m_bCapturing{false};
-    std::atomic<IQsEyeDeviceDataCallBack*> m_pReceiver{nullptr};
-    std::atomic<int> m_nEnds{0};
-    std::atomic<int> m_nPulls{0};
-
-    bool IsCapturing() override { return m_bCapturing; }
-    bool IsCallBackMode() override { return m_bCallBack; }
-    int m_nBeginStatus = 0;
-    int BeginCapture(IQsEyeDeviceDataCallBack* pReceiver) override
-    {
-        if (m_nBeginStatus != 0) return m_nBeginStatus;
-        m_pReceiver = pReceiver;
-        m_bCapturing = true;
-        return 0;
-    }
-    int EndCapture() override
-    {
-        ++m_nEnds;
-        m_bCapturing = false;
-        m_pReceiver = nullptr;
-        return 0;
-    }
-    int GetCaptureSurface(IQsSurface** ppLeft, IQsSurface** ppRight, uint64_t, uint64_t, unsigned int nWaitMs) override
-    {
-        ++m_nPulls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(nWaitMs < 5 ? nWaitMs : 5));
-        return MakePair(ppLeft, ppRight) ? 0 : -1;
-    }
-    static bool MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
-    {
-        SQsSurfaceDesc desc;
-        desc.nWidth = 8;
-        desc.nHeight = 4;
-        desc.nFormat = QS_SURFACE_RGB24;
-        return QsCreateCustomSurface(desc, nullptr, ppLeft) && QsCreateCustomSurface(desc, nullptr, ppRight);
-    }
-};
 
 class CNotify : public IQsTestDataNotify
 {
