@@ -237,10 +237,15 @@ TEST_F(CQsEmulationTest, PushedPairIsTriggeredAndArrivesAsALiveLine)
     ASSERT_EQ(QsDx_PushEmulationDetectImageData(m_hDevice, Base().c_str()), 0);
     ASSERT_TRUE(QsWaitUntil([] { return s_nLines.load() >= 1; }, 3000));
     EXPECT_EQ(QsDx_StopAutoDetect(m_hDevice), 0);
-    std::lock_guard<std::mutex> lock(s_mutexLine);
-    ASSERT_EQ(s_vecZ.size(), size_t(s_nPoints));
-    for (int i = 0; i < s_nPoints; ++i) EXPECT_FLOAT_EQ(s_vecZ[size_t(i)], ExpectedZ(i)) << i;
+    std::vector<float> vecZ;
+    {
+        // Not held across a library call: the line callback takes this lock on the device's thread.
+        std::lock_guard<std::mutex> lock(s_mutexLine);
+        vecZ = s_vecZ;
+    }
     QsDx_EndDetectLaser(m_hDevice);
+    ASSERT_EQ(vecZ.size(), size_t(s_nPoints));
+    for (int i = 0; i < s_nPoints; ++i) EXPECT_FLOAT_EQ(vecZ[size_t(i)], ExpectedZ(i)) << i;
 }
 
 TEST_F(CQsEmulationTest, SwitchSavesAndRestoresTheTriggerMode)
