@@ -2,7 +2,9 @@
 // colour correction and beautify on image records.
 #include "QsImageUtils.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -392,17 +394,47 @@ bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3])
 {
     const double (*m)[3] = pMatrix != nullptr ? pMatrix : DefaultColorMatrix();
     // The matrix in steps of 1/65536; the sums round as floor(x + 0.5). Coefficients up
-    // to 64 in size keep every sum of three products inside 32 bits.
+    // to 64 in size keep each coefficient inside 32 bits.
     int32_t k[9];
     for (int e = 0; e < 9; ++e) {
         const double d = m[e / 3][e % 3];
         if (!(d > -64.0 && d < 64.0)) return false;
         k[e] = static_cast<int32_t>(std::lround(d * 65536.0));
     }
+    // Each row's products fit 32 bits when its coefficients, in size, add up to less than about 128:
+    // then the products come from tables (k x value, the rounding folded into the first), three
+    // lookups and two additions a channel instead of three 64-bit multiplications.
+    bool bTables = true;
+    for (int c = 0; c < 3; ++c) {
+        const int64_t nMost = (std::llabs(k[c * 3]) + std::llabs(k[c * 3 + 1]) + std::llabs(k[c * 3 + 2])) * 255 + 32768;
+        if (nMost > int64_t(INT32_MAX)) bTables = false;
+    }
     return ForEachLayout(image, [&](auto layout) {
         using TLayout = decltype(layout);
         const uint64_t nCount = uint64_t(image.nWidth) * image.nHeight;
         unsigned char* p = image.pData;
+        if (bTables) {
+            int32_t arrTable[9][256];
+            for (int e = 0; e < 9; ++e) {
+                for (int32_t v = 0; v < 256; ++v) arrTable[e][v] = k[e] * v + (e % 3 == 0 ? 32768 : 0);
+            }
+            auto out = [](int32_t nSum) {
+                const int32_t nValue = nSum >> 16; // arithmetic shift: floor also below 0
+                return static_cast<unsigned char>(nValue < 0 ? 0 : (nValue > 255 ? 255 : nValue));
+            };
+            for (uint64_t i = 0; i < nCount; ++i, p += TLayout::s_nBpp) {
+                const unsigned r = p[TLayout::s_nR];
+                const unsigned g = p[1];
+                const unsigned b = p[TLayout::s_nB];
+                const unsigned char nR = out(arrTable[0][r] + arrTable[1][g] + arrTable[2][b]);
+                const unsigned char nG = out(arrTable[3][r] + arrTable[4][g] + arrTable[5][b]);
+                const unsigned char nB = out(arrTable[6][r] + arrTable[7][g] + arrTable[8][b]);
+                p[TLayout::s_nR] = nR;
+                p[1] = nG;
+                p[TLayout::s_nB] = nB;
+            }
+            return;
+        }
         // Arithmetic shift: floor also below 0.
         auto out = [](int64_t nSum) {
             const int64_t nValue = (nSum + 32768) >> 16;
