@@ -173,4 +173,83 @@ TEST(ImageFastPath, WhiteBalanceMatchesReferenceForEveryLayoutAndMosaic)
     }
 }
 
+/**
+ * A mosaic converted as documented: each pixel takes the colours of its 2 x 2 cell (the two
+ * greens averaged, rounded down), a cell cut by the last row or column repeating its edge;
+ * then nearest neighbour to nWidth x nHeight. Grey is (77 R + 150 G + 29 B) >> 8.
+ */
+std::vector<unsigned char> ReferenceMosaic(const std::vector<unsigned char>& mosaic, int nType, int nTarget,
+                                           uint32_t nWidth, uint32_t nHeight)
+{
+    const int nBpp = nTarget == QSDX_IMAGE_GRAY8 ? 1 : (nTarget == QSDX_IMAGE_RGBA32 ? 4 : 3);
+    std::vector<unsigned char> out(size_t(nWidth) * nHeight * size_t(nBpp));
+    for (uint32_t y = 0; y < nHeight; ++y) {
+        for (uint32_t x = 0; x < nWidth; ++x) {
+            const uint32_t sx = uint32_t(uint64_t(x) * c_nWidth / nWidth);
+            const uint32_t sy = uint32_t(uint64_t(y) * c_nHeight / nHeight);
+            unsigned arrSum[3] = {0, 0, 0};
+            unsigned arrCount[3] = {0, 0, 0};
+            for (uint32_t dy = 0; dy < 2; ++dy) {
+                for (uint32_t dx = 0; dx < 2; ++dx) {
+                    const uint32_t cx = (sx & ~1u) + dx;
+                    const uint32_t cy = (sy & ~1u) + dy;
+                    const int c = MosaicSite(nType, cx, cy);
+                    arrSum[c] += mosaic[size_t(cy < c_nHeight ? cy : cy - 1) * c_nWidth + (cx < c_nWidth ? cx : cx - 1)];
+                    ++arrCount[c];
+                }
+            }
+            const unsigned r = arrSum[0] / arrCount[0];
+            const unsigned g = arrSum[1] / arrCount[1];
+            const unsigned b = arrSum[2] / arrCount[2];
+            unsigned char* p = out.data() + (size_t(y) * nWidth + x) * size_t(nBpp);
+            switch (nTarget) {
+            case QSDX_IMAGE_RGB24: p[0] = (unsigned char)r; p[1] = (unsigned char)g; p[2] = (unsigned char)b; break;
+            case QSDX_IMAGE_BGR24: p[0] = (unsigned char)b; p[1] = (unsigned char)g; p[2] = (unsigned char)r; break;
+            case QSDX_IMAGE_RGBA32:
+                p[0] = (unsigned char)r; p[1] = (unsigned char)g; p[2] = (unsigned char)b; p[3] = 255;
+                break;
+            default: p[0] = (unsigned char)((77 * r + 150 * g + 29 * b) >> 8); break;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(ImageFastPath, MosaicConversionMatchesReferenceForEveryLayoutAndTarget)
+{
+    const int arrTargets[] = {QSDX_IMAGE_RGB24, QSDX_IMAGE_BGR24, QSDX_IMAGE_RGBA32, QSDX_IMAGE_GRAY8};
+    // The same size (odd width and height: cut cells on both edges), then smaller and larger.
+    const uint32_t arrSizes[][2] = {{c_nWidth, c_nHeight}, {20, 9}, {50, 31}};
+    for (int nType = QSDX_IMAGE_MOSAIC_3; nType <= QSDX_IMAGE_MOSAIC_6; ++nType) {
+        const std::vector<unsigned char> mosaic = RandomBytes(size_t(c_nWidth) * c_nHeight, 23u + uint32_t(nType));
+        SQsSurfaceDesc desc;
+        desc.nWidth = int(c_nWidth);
+        desc.nHeight = int(c_nHeight);
+        desc.nFormat = QsImageConvertUtils::SurfaceFormatOfImageType(nType);
+        IQsSurface* pSource = nullptr;
+        ASSERT_TRUE(QsCreateCustomSurface(desc, nullptr, &pSource));
+        unsigned char* pData = nullptr;
+        uint32_t nSize = 0;
+        ASSERT_TRUE(pSource->LockSurface(&pData, &nSize));
+        ASSERT_EQ(nSize, mosaic.size());
+        std::memcpy(pData, mosaic.data(), mosaic.size());
+        pSource->UnLockSurface();
+        for (const int nTarget : arrTargets) {
+            for (const auto& size : arrSizes) {
+                SCOPED_TRACE(testing::Message() << "mosaic " << nType << " target " << nTarget << " size " << size[0]
+                                                << " x " << size[1]);
+                IQsSurface* pOut = nullptr;
+                ASSERT_TRUE(QsImageConvertUtils::ConvertImage(uint32_t(nTarget), nullptr, pSource, int(size[0]),
+                                                              int(size[1]), &pOut));
+                SQsDxImageData image;
+                ASSERT_TRUE(QsImageConvertUtils::Surface2DxImage(pOut, image));
+                const std::vector<unsigned char> actual(image.pData, image.pData + image.nSize);
+                EXPECT_EQ(actual, ReferenceMosaic(mosaic, nType, nTarget, size[0], size[1]));
+                pOut->Release();
+            }
+        }
+        pSource->Release();
+    }
+}
+
 } // namespace
