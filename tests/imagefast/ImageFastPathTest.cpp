@@ -252,4 +252,40 @@ TEST(ImageFastPath, MosaicConversionMatchesReferenceForEveryLayoutAndTarget)
     }
 }
 
+TEST(ImageFastPath, BalanceAndCorrectionInOnePassMatchTheTwoReferencesInTurn)
+{
+    const double arrDefault[3][3] = {{1.5, -0.3, -0.2}, {-0.2, 1.4, -0.2}, {-0.1, -0.4, 1.5}};
+    const double arrLarge[3][3] = {{60.0, -50.5, 0.25}, {-63.9, 63.9, 1.0}, {0.0, 0.0, 1.0}};
+    const float arrGiven[3] = {1.5f, 0.7f, 2.3f};
+    for (const SLayout& layout : c_arrLayouts) {
+        for (const bool bAuto : {false, true}) {
+            for (const bool bLarge : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "type " << layout.nType << " auto " << bAuto << " large " << bLarge);
+                const double (*pMatrix)[3] = bLarge ? arrLarge : arrDefault;
+                std::vector<unsigned char> bytes =
+                    RandomBytes(size_t(c_nWidth) * c_nHeight * size_t(layout.nBpp), 31u + uint32_t(layout.nType));
+                std::vector<unsigned char> expected = bytes;
+                float fExpected[3] = {arrGiven[0], arrGiven[1], arrGiven[2]};
+                ReferenceWhiteBalance(expected, layout.nType, layout.nBpp, layout.arrIndex, bAuto, fExpected);
+                ReferenceColorCorrection(expected, layout, pMatrix);
+                float fGains[3] = {arrGiven[0], arrGiven[1], arrGiven[2]};
+                SQsDxImageData image = Record(bytes, c_nWidth, c_nHeight, layout.nType);
+                ASSERT_TRUE(QsImageUtils::ProcessColour(image, true, true, bAuto ? 1 : 0, fGains, bLarge ? arrLarge : nullptr));
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(fGains[c], fExpected[c]);
+                EXPECT_EQ(bytes, expected);
+            }
+        }
+    }
+    // A mosaic is balanced; colour correction does not apply to it.
+    std::vector<unsigned char> mosaic = RandomBytes(size_t(c_nWidth) * c_nHeight, 41u);
+    std::vector<unsigned char> expected = mosaic;
+    float fExpected[3] = {arrGiven[0], arrGiven[1], arrGiven[2]};
+    const int arrNone[3] = {0, 0, 0};
+    ReferenceWhiteBalance(expected, QSDX_IMAGE_MOSAIC_4, 1, arrNone, false, fExpected);
+    float fGains[3] = {arrGiven[0], arrGiven[1], arrGiven[2]};
+    SQsDxImageData image = Record(mosaic, c_nWidth, c_nHeight, QSDX_IMAGE_MOSAIC_4);
+    EXPECT_FALSE(QsImageUtils::ProcessColour(image, true, true, 0, fGains));
+    EXPECT_EQ(mosaic, expected);
+}
+
 } // namespace
