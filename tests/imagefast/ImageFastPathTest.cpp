@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "common/QsImageRecord.h"
+
 #include "QsImageConvertUtils.h"
 #include "QsImageUtils.h"
 #include "QsSurface.h"
@@ -29,15 +31,7 @@ std::vector<unsigned char> RandomBytes(size_t nCount, uint32_t nSeed)
 
 SQsDxImageData Record(std::vector<unsigned char>& bytes, uint32_t nWidth, uint32_t nHeight, int nType)
 {
-    SQsDxImageData image{};
-    image.pData = bytes.data();
-    image.nSize = static_cast<uint32_t>(bytes.size());
-    image.nWidth = nWidth;
-    image.nHeight = nHeight;
-    image.nImageType = nType;
-    image.nBitsPerChannel = 8;
-    image.nChannels = static_cast<uint8_t>(QsImageUtils::GetChannelCount(nType));
-    return image;
+    return QsTestImageRecord(bytes, nWidth, nHeight, nType);
 }
 
 /** Pixel size and the red, green and blue byte of a pixel of an RGB24, BGR24 or RGBA32 record. */
