@@ -275,8 +275,7 @@ void CQsXilinxTessilDevice::_ProcessSensorImage(IQsSurface** ppSurface)
     if (!QsImageConvertUtils::Surface2DxImage(*ppSurface, image)) return;
     // The record points into the converted surface's own pixels: the processing works in place.
     if (m_bImageAutoExpose.load() != 0) _AutoExposeStep(image);
-    if (m_bISPAWB.load() != 0) QsImageUtils::ImageAWB(image, m_bAWBAuto, m_arrAWBGains);
-    if (m_bISPCCM.load() != 0) QsImageUtils::SoftColorCorrection(image);
+    QsImageUtils::ProcessColour(image, m_bISPAWB.load() != 0, m_bISPCCM.load() != 0, m_bAWBAuto, m_arrAWBGains);
     if (m_bISPBeautify.load() != 0) QsImageUtils::ISPBeautify(image, m_sBeautifyParam);
 }
 
@@ -317,8 +316,9 @@ void CQsXilinxTessilDevice::_ProcessColorImage(IQsSurface** ppSurface)
     const bool bProcess = (bColorLeft && (m_bISPAWB.load() != 0 || m_bISPCCM.load() != 0)) ||
                           m_bISPBeautify.load() != 0 || m_bSideCaptureSupported != 0;
     if (!bProcess) return;
-    if (bColorLeft && m_bISPAWB.load() != 0) QsImageUtils::ImageAWB(image, m_bAWBAuto, m_arrAWBGains);
-    if (bColorLeft && m_bISPCCM.load() != 0) QsImageUtils::SoftColorCorrection(image);
+    if (bColorLeft) {
+        QsImageUtils::ProcessColour(image, m_bISPAWB.load() != 0, m_bISPCCM.load() != 0, m_bAWBAuto, m_arrAWBGains);
+    }
     if (m_bISPBeautify.load() != 0) QsImageUtils::ISPBeautify(image, m_sBeautifyParam);
     if (m_bSideCaptureSupported != 0) QsImageUtils::ImageCorrection(image, m_bAWBAuto, m_arrAWBGains);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/QsObjectModel.h"
+#include "common/QsImageRecord.h"
 
 #include "QsImageCheckUtils.h"
 #include "QsImageConvertUtils.h"
@@ -49,15 +50,7 @@ std::vector<unsigned char> Bytes(IQsSurface* pSurface)
 
 SQsDxImageData Record(std::vector<unsigned char>& bytes, uint32_t nWidth, uint32_t nHeight, int nType)
 {
-    SQsDxImageData image{};
-    image.pData = bytes.data();
-    image.nSize = static_cast<uint32_t>(bytes.size());
-    image.nWidth = nWidth;
-    image.nHeight = nHeight;
-    image.nImageType = nType;
-    image.nBitsPerChannel = 8;
-    image.nChannels = static_cast<uint8_t>(QsImageUtils::GetChannelCount(nType));
-    return image;
+    return QsTestImageRecord(bytes, nWidth, nHeight, nType);
 }
 
 // A 4 x 3 grey image whose pixel (x, y) is 10 y + x.

@@ -81,6 +81,15 @@ bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3] = nul
 const double (*DefaultColorMatrix())[3];
 
 /**
+ * White balance (when bBalance, as ImageAWB) then colour correction (when bCorrect, as
+ * SoftColorCorrection): the same pixels as the two calls one after the other, in one pass
+ * over an RGB24, BGR24 or RGBA32 record when both apply (the balance tables folded into the
+ * correction's). True when each step asked for was done.
+ */
+bool ProcessColour(SQsDxImageData& image, bool bBalance, bool bCorrect, unsigned char byAuto, float fGains[3],
+                   const double (*pMatrix)[3] = nullptr);
+
+/**
  * Beautify in place on an RGB24, BGR24 or RGBA32 record: with luma
  * Y = (77 R + 150 G + 29 B) >> 8, each channel c becomes
  * 128 + (Y + (c - Y) (100 + saturation) / 100 - 128) x contrast / 50 + brightness,

@@ -148,23 +148,50 @@ template <int TFormat> bool ConvertSameSize(const SQsPixelSource& src, unsigned 
         if (nSite == 2) nBlue = i;
         if (nSite == 1 && nGreens < 2) arrGreen[nGreens++] = i;
     }
+    const uint64_t nBytes = uint64_t(nBpp);
+    const int nFullWidth = w & ~1; // columns of whole cells; an odd last column repeats its edge
     for (int y0 = 0; y0 < h; y0 += 2) {
-        const int y1 = y0 + 1 < h ? y0 + 1 : y0;
-        const unsigned char* arrRow[2] = {src.pData + uint64_t(y0) * src.nPitch, src.pData + uint64_t(y1) * src.nPitch};
-        unsigned char* arrOut[2] = {pDst + uint64_t(y0) * nDstPitch, pDst + uint64_t(y1) * nDstPitch};
-        for (int x0 = 0; x0 < w; x0 += 2) {
-            const int x1 = x0 + 1 < w ? x0 + 1 : x0;
-            const unsigned arrCell[4] = {arrRow[0][x0], arrRow[0][x1], arrRow[1][x0], arrRow[1][x1]};
-            const unsigned r = arrCell[nRed];
-            const unsigned b = arrCell[nBlue];
-            const unsigned g = (arrCell[arrGreen[0]] + arrCell[arrGreen[1]]) / 2;
-            PutRGB<TFormat>(arrOut[0] + uint64_t(x0) * uint64_t(nBpp), r, g, b);
-            if (x1 != x0) PutRGB<TFormat>(arrOut[0] + uint64_t(x1) * uint64_t(nBpp), r, g, b);
-            if (y1 != y0) {
-                PutRGB<TFormat>(arrOut[1] + uint64_t(x0) * uint64_t(nBpp), r, g, b);
-                if (x1 != x0) PutRGB<TFormat>(arrOut[1] + uint64_t(x1) * uint64_t(nBpp), r, g, b);
+        const bool bTwoRows = y0 + 1 < h;
+        const unsigned char* arrRow[2] = {src.pData + uint64_t(y0) * src.nPitch,
+                                          src.pData + uint64_t(bTwoRows ? y0 + 1 : y0) * src.nPitch};
+        // Each colour's site of the cell as a row pointer plus a column step (0 or 1).
+        const unsigned char* pRed = arrRow[nRed >> 1] + (nRed & 1);
+        const unsigned char* pBlue = arrRow[nBlue >> 1] + (nBlue & 1);
+        const unsigned char* pGreen0 = arrRow[arrGreen[0] >> 1] + (arrGreen[0] & 1);
+        const unsigned char* pGreen1 = arrRow[arrGreen[1] >> 1] + (arrGreen[1] & 1);
+        unsigned char* pOut0 = pDst + uint64_t(y0) * nDstPitch;
+        unsigned char* pOut1 = bTwoRows ? pOut0 + nDstPitch : pOut0;
+        if (bTwoRows) {
+            for (int x0 = 0; x0 < nFullWidth; x0 += 2) {
+                const unsigned r = pRed[x0];
+                const unsigned b = pBlue[x0];
+                const unsigned g = (unsigned(pGreen0[x0]) + pGreen1[x0]) / 2;
+                unsigned char* p0 = pOut0 + uint64_t(x0) * nBytes;
+                unsigned char* p1 = pOut1 + uint64_t(x0) * nBytes;
+                PutRGB<TFormat>(p0, r, g, b);
+                PutRGB<TFormat>(p0 + nBytes, r, g, b);
+                PutRGB<TFormat>(p1, r, g, b);
+                PutRGB<TFormat>(p1 + nBytes, r, g, b);
+            }
+        } else {
+            for (int x0 = 0; x0 < nFullWidth; x0 += 2) {
+                const unsigned r = pRed[x0];
+                const unsigned b = pBlue[x0];
+                const unsigned g = (unsigned(pGreen0[x0]) + pGreen1[x0]) / 2;
+                unsigned char* p0 = pOut0 + uint64_t(x0) * nBytes;
+                PutRGB<TFormat>(p0, r, g, b);
+                PutRGB<TFormat>(p0 + nBytes, r, g, b);
             }
         }
+        if (nFullWidth == w) continue;
+        // The last column's cell is cut: its right-hand sites repeat the column itself.
+        const int x0 = nFullWidth;
+        const unsigned arrCell[4] = {arrRow[0][x0], arrRow[0][x0], arrRow[1][x0], arrRow[1][x0]};
+        const unsigned r = arrCell[nRed];
+        const unsigned b = arrCell[nBlue];
+        const unsigned g = (arrCell[arrGreen[0]] + arrCell[arrGreen[1]]) / 2;
+        PutRGB<TFormat>(pOut0 + uint64_t(x0) * nBytes, r, g, b);
+        if (bTwoRows) PutRGB<TFormat>(pOut1 + uint64_t(x0) * nBytes, r, g, b);
     }
     return true;
 }

@@ -2,7 +2,9 @@
 // colour correction and beautify on image records.
 #include "QsImageUtils.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -302,7 +304,14 @@ bool FillImage(IQsSurface* pSource, int nWidth, int nHeight, IQsSurfacePool* pPo
                       ppOut);
 }
 
-bool ImageAWB(SQsDxImageData& image, unsigned char byAuto, float fGains[3])
+namespace {
+
+/**
+ * The white balance of an RGB24, BGR24, RGBA32 or mosaic record as one 256-entry table a
+ * colour (red, green, blue): the gains from the image when byAuto is set (stored in fGains),
+ * else the given ones. False for grey or a bad record.
+ */
+bool WhiteBalanceTables(SQsDxImageData& image, unsigned char byAuto, float fGains[3], unsigned char arrTable[3][256])
 {
     if (fGains == nullptr || !IsProcessable(image)) return false;
     int arrIndex[3] = {0, 1, 2};
@@ -354,11 +363,81 @@ bool ImageAWB(SQsDxImageData& image, unsigned char byAuto, float fGains[3])
         fGains[1] = 1.0f;
         fGains[2] = arrMean[2] > 0.0 ? static_cast<float>(arrMean[1] / arrMean[2]) : 1.0f;
     }
-    unsigned char arrTable[3][256];
     for (int c = 0; c < 3; ++c) {
         for (int v = 0; v < 256; ++v) arrTable[c][v] = Clamp255(double(v) * double(fGains[c]));
     }
-    if (!bBayer) {
+    return true;
+}
+
+/** The matrix in fixed point (steps of 1/65536); false for a coefficient 64 or more in size. */
+bool FixedPointMatrix(const double (*pMatrix)[3], int32_t k[9])
+{
+    const double (*m)[3] = pMatrix != nullptr ? pMatrix : QsImageUtils::DefaultColorMatrix();
+    // Coefficients up to 64 in size keep each coefficient inside 32 bits.
+    for (int e = 0; e < 9; ++e) {
+        const double d = m[e / 3][e % 3];
+        if (!(d > -64.0 && d < 64.0)) return false;
+        k[e] = static_cast<int32_t>(std::lround(d * 65536.0));
+    }
+    return true;
+}
+
+/** Whether every row's sums of products fit 32 bits (coefficients adding up to less than about 128 in size). */
+bool FitsTables(const int32_t k[9])
+{
+    for (int c = 0; c < 3; ++c) {
+        const int64_t nMost = (std::llabs(k[c * 3]) + std::llabs(k[c * 3 + 1]) + std::llabs(k[c * 3 + 2])) * 255 + 32768;
+        if (nMost > int64_t(INT32_MAX)) return false;
+    }
+    return true;
+}
+
+/**
+ * Colour correction of an RGB24, BGR24 or RGBA32 record from tables: k x value (the rounding
+ * folded into each row's first), three lookups and two additions a channel instead of three
+ * 64-bit multiplications. With pBalance each value first goes through its colour's white
+ * balance table, folded into the same tables: one pass does both. Needs FitsTables(k).
+ */
+bool CorrectByTables(SQsDxImageData& image, const int32_t k[9], const unsigned char (*pBalance)[256])
+{
+    return ForEachLayout(image, [&](auto layout) {
+        using TLayout = decltype(layout);
+        const uint64_t nCount = uint64_t(image.nWidth) * image.nHeight;
+        unsigned char* p = image.pData;
+        int32_t arrTable[9][256];
+        for (int e = 0; e < 9; ++e) {
+            for (int32_t v = 0; v < 256; ++v) {
+                const int32_t nIn = pBalance != nullptr ? pBalance[e % 3][v] : v;
+                arrTable[e][v] = k[e] * nIn + (e % 3 == 0 ? 32768 : 0);
+            }
+        }
+        auto out = [](int32_t nSum) {
+            const int32_t nValue = nSum >> 16; // arithmetic shift: floor also below 0
+            return static_cast<unsigned char>(nValue < 0 ? 0 : (nValue > 255 ? 255 : nValue));
+        };
+        for (uint64_t i = 0; i < nCount; ++i, p += TLayout::s_nBpp) {
+            const unsigned r = p[TLayout::s_nR];
+            const unsigned g = p[1];
+            const unsigned b = p[TLayout::s_nB];
+            const unsigned char nR = out(arrTable[0][r] + arrTable[1][g] + arrTable[2][b]);
+            const unsigned char nG = out(arrTable[3][r] + arrTable[4][g] + arrTable[5][b]);
+            const unsigned char nB = out(arrTable[6][r] + arrTable[7][g] + arrTable[8][b]);
+            p[TLayout::s_nR] = nR;
+            p[1] = nG;
+            p[TLayout::s_nB] = nB;
+        }
+    });
+}
+
+} // namespace
+
+bool ImageAWB(SQsDxImageData& image, unsigned char byAuto, float fGains[3])
+{
+    unsigned char arrTable[3][256];
+    if (!WhiteBalanceTables(image, byAuto, fGains, arrTable)) return false;
+    const uint64_t w = image.nWidth;
+    const uint64_t h = image.nHeight;
+    if (!IsBayerType(image.nImageType)) {
         return ForEachLayout(image, [&](auto layout) {
             using TLayout = decltype(layout);
             unsigned char* p = image.pData;
@@ -369,14 +448,13 @@ bool ImageAWB(SQsDxImageData& image, unsigned char byAuto, float fGains[3])
             }
         });
     }
+    // A mosaic row: the colour of a site repeats every two columns.
+    const int nFormat = QsImageConvertUtils::SurfaceFormatOfImageType(image.nImageType);
     for (uint64_t y = 0; y < h; ++y) {
-        unsigned char* pRow = image.pData + y * nRowBytes;
-        const uint64_t nPeriod = bBayer ? 2u : uint64_t(nBpp);
-        for (uint64_t k = 0; k < nPeriod && k < nRowBytes; ++k) {
-            const int c = colourOf(k, y);
-            if (c < 0) continue;
-            const unsigned char* pTable = arrTable[c];
-            for (uint64_t x = k; x < nRowBytes; x += nPeriod) pRow[x] = pTable[pRow[x]];
+        unsigned char* pRow = image.pData + y * w;
+        for (uint64_t k = 0; k < 2 && k < w; ++k) {
+            const unsigned char* pTable = arrTable[BayerSite(nFormat, int64_t(k), int64_t(y))];
+            for (uint64_t x = k; x < w; x += 2) pRow[x] = pTable[pRow[x]];
         }
     }
     return true;
@@ -390,15 +468,10 @@ const double (*DefaultColorMatrix())[3]
 
 bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3])
 {
-    const double (*m)[3] = pMatrix != nullptr ? pMatrix : DefaultColorMatrix();
-    // The matrix in steps of 1/65536; the sums round as floor(x + 0.5). Coefficients up
-    // to 64 in size keep every sum of three products inside 32 bits.
+    // The sums round as floor(x + 0.5).
     int32_t k[9];
-    for (int e = 0; e < 9; ++e) {
-        const double d = m[e / 3][e % 3];
-        if (!(d > -64.0 && d < 64.0)) return false;
-        k[e] = static_cast<int32_t>(std::lround(d * 65536.0));
-    }
+    if (!FixedPointMatrix(pMatrix, k)) return false;
+    if (FitsTables(k)) return CorrectByTables(image, k, nullptr);
     return ForEachLayout(image, [&](auto layout) {
         using TLayout = decltype(layout);
         const uint64_t nCount = uint64_t(image.nWidth) * image.nHeight;
@@ -423,6 +496,20 @@ bool SoftColorCorrection(SQsDxImageData& image, const double (*pMatrix)[3])
             p[TLayout::s_nB] = nB;
         }
     });
+}
+
+bool ProcessColour(SQsDxImageData& image, bool bBalance, bool bCorrect, unsigned char byAuto, float fGains[3],
+                   const double (*pMatrix)[3])
+{
+    int32_t k[9];
+    if (bBalance && bCorrect && fGains != nullptr && !IsBayerType(image.nImageType) && FixedPointMatrix(pMatrix, k) && FitsTables(k)) {
+        unsigned char arrBalance[3][256];
+        return WhiteBalanceTables(image, byAuto, fGains, arrBalance) && CorrectByTables(image, k, arrBalance);
+    }
+    bool bDone = true;
+    if (bBalance) bDone = ImageAWB(image, byAuto, fGains);
+    if (bCorrect) bDone = SoftColorCorrection(image, pMatrix) && bDone;
+    return bDone;
 }
 
 bool ISPBeautify(SQsDxImageData& image, const SQsISPBeautifyParam& param)
