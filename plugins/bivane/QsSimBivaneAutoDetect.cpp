@@ -8,7 +8,7 @@
 
 #include "QsSimBivaneDevice.h"
 #include "QsSimBivaneLaserBlock.h"
-#include "QsSimBivaneSignal.h"
+#include "QsKernelThread.h"
 
 int CQsSimBivaneDevice::SetParam(unsigned int nCode, unsigned int nValue)
 {
@@ -85,15 +85,19 @@ int CQsSimBivaneDevice::BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataC
         m_nFrameIndex = 0;
         m_bAutoRun = true;
     }
+    IQsSignal* pSignal = nullptr;
+    if (ppSignal != nullptr) {
+        if (!QsKernel::QsCreateSignal(&pSignal) || pSignal == nullptr) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bAutoRun = false;
+            return -79950;
+        }
+        pSignal->AddRef();
+        *ppSignal = pSignal;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutexAuto);
         m_pAutoCallBack = pCallBack;
-    }
-    IQsSignal* pSignal = nullptr;
-    if (ppSignal != nullptr) {
-        pSignal = new CQsSimBivaneSignal;
-        pSignal->AddRef();
-        *ppSignal = pSignal;
     }
     m_autoThread = std::thread([this, pSignal] { _AutoDetectRun(pSignal); });
     return 0;
