@@ -957,8 +957,8 @@ public:
     virtual int SetTriggerMode(unsigned int nMode) { (void)nMode; return -80000; }
     /**
      * Starts automatic laser detection; each frame reaches pCallBack as an
-     * IQsTessilResultBlock (OnOutputResultBlock) on the device's own worker,
-     * with the image pair first (OnOutputSurface) while pictures are sent.
+     * IQsTessilResultBlock (OnOutputResultBlock) on the device's own worker;
+     * while pictures are sent the block carries the image pair (QuerySurface).
      * With ppSignal set the device hands out a completion signal with a
      * reference, set when the device's scan has ended. 0 when started;
      * -79971 while the device captures or detects.

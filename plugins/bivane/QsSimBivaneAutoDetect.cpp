@@ -124,13 +124,8 @@ void CQsSimBivaneDevice::_AutoDetectRun(IQsSignal* pSignal)
         }
         if (nRet == 0) {
             std::lock_guard<std::mutex> lock(m_mutexAuto);
-            if (m_pAutoCallBack != nullptr) {
-                if (pLeft != nullptr) {
-                    const SQsOutputFrameProps props = {int64_t(pBlock->GetFrameIndex()), int64_t(pBlock->GetTimeStamp())};
-                    m_pAutoCallBack->OnOutputSurface(pLeft, pRight, props);
-                }
-                m_pAutoCallBack->OnOutputResultBlock(pBlock);
-            }
+            // The images travel inside the block, as a laser sensor's do.
+            if (m_pAutoCallBack != nullptr) m_pAutoCallBack->OnOutputResultBlock(pBlock);
         }
         QsSafeRelease(&pBlock);
         QsSafeRelease(&pLeft);

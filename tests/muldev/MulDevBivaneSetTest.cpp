@@ -182,6 +182,30 @@ TEST_F(MulDevBivaneSetTest, SameTimeStartPairsAndFusesTheBinocularFramesWithTheL
     }
 }
 
+TEST_F(MulDevBivaneSetTest, PicturesTravelInTheBinocularBlocksWhileTheMasterSendsThem)
+{
+    CalibrateBivane(0);
+    CSetDevice* pSlave = Laser(1, 10000.0);
+    ASSERT_TRUE(Make());
+    for (unsigned char byPic : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "pictures " << int(byPic));
+        ASSERT_EQ(m_pBivane->EnableTransPicMode(byPic), 0);
+        ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+        pSlave->Push(0, 1);
+        IQsDetectResult* pResult = nullptr;
+        ASSERT_EQ(m_pSource->GetDetectResult(&pResult, nullptr), 0);
+        ASSERT_EQ(PairDevice(pResult, 1), m_pBivaneDevice);
+        IQsSurface* pLeft = nullptr;
+        IQsSurface* pRight = nullptr;
+        EXPECT_EQ(Fused(pResult)->GetPairs()[1].pBlock->QuerySurface(&pLeft, &pRight), byPic != 0);
+        QsSafeRelease(&pLeft);
+        QsSafeRelease(&pRight);
+        pResult->Release();
+        EXPECT_EQ(m_pSource->EndDetect(), 0);
+        EXPECT_EQ(m_pBivane->IsEnableTransPicMode(), byPic); // the master's own mode is restored
+    }
+}
+
 TEST_F(MulDevBivaneSetTest, ABinocularDeviceThatAlreadyDetectsRefusesTheStart)
 {
     CalibrateBivane(1);
