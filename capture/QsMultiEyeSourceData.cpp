@@ -34,6 +34,83 @@ IQsTessilDevice* Laser(IQsDevice* pDevice)
     return dynamic_cast<IQsTessilDevice*>(pDevice);
 }
 
+IQsBivaneDevice* Bivane(IQsDevice* pDevice)
+{
+    if (pDevice == nullptr || pDevice->GetDeviceType() != QS_DEVICE_BIVANE) return nullptr;
+    return dynamic_cast<IQsBivaneDevice*>(pDevice);
+}
+
+/**
+ * One device of the set through the interface of its type: a laser sensor
+ * (types 2 and 4) or a binocular device (type 1). A device of another type is
+ * no member: the starts skip it and every call answers -80000.
+ */
+class CQsSetMember
+{
+public:
+    explicit CQsSetMember(IQsDevice* pDevice) : m_pLaser(Laser(pDevice)), m_pBivane(Bivane(pDevice)) {}
+    bool IsMember() const { return m_pLaser != nullptr || m_pBivane != nullptr; }
+    bool IsAutoDetecting() const
+    {
+        return m_pLaser != nullptr ? m_pLaser->IsAutoDetecting() : m_pBivane != nullptr && m_pBivane->IsAutoDetecting();
+    }
+    bool IsEnableTransPicMode() const
+    {
+        return (m_pLaser != nullptr ? m_pLaser->IsEnableTransPicMode()
+                                    : m_pBivane != nullptr ? m_pBivane->IsEnableTransPicMode() : 0) != 0;
+    }
+    int EnableTransPicMode(bool bOn) const
+    {
+        const unsigned char by = bOn ? 1 : 0;
+        return m_pLaser != nullptr ? m_pLaser->EnableTransPicMode(by)
+                                   : m_pBivane != nullptr ? m_pBivane->EnableTransPicMode(by) : -80000;
+    }
+    int PreAutoDetect() const
+    {
+        return m_pLaser != nullptr ? m_pLaser->PreAutoDetect() : m_pBivane != nullptr ? m_pBivane->PreAutoDetect() : -80000;
+    }
+    int SetTriggerMode(unsigned int nMode) const
+    {
+        return m_pLaser != nullptr ? m_pLaser->SetTriggerMode(nMode)
+                                   : m_pBivane != nullptr ? m_pBivane->SetTriggerMode(nMode) : -80000;
+    }
+    int BeginGetAutoDetect(IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal) const
+    {
+        return m_pLaser != nullptr ? m_pLaser->BeginGetAutoDetect(0, pCallBack, ppSignal)
+                                   : m_pBivane != nullptr ? m_pBivane->BeginGetAutoDetect(0, pCallBack, ppSignal) : -80000;
+    }
+    int EndGetAutoDetect() const
+    {
+        return m_pLaser != nullptr ? m_pLaser->EndGetAutoDetect()
+                                   : m_pBivane != nullptr ? m_pBivane->EndGetAutoDetect() : -80000;
+    }
+    int Detect(IQsTessilResultBlock** ppBlock) const
+    {
+        return m_pLaser != nullptr ? m_pLaser->Detect(ppBlock)
+                                   : m_pBivane != nullptr ? m_pBivane->DetectLaserBlock(ppBlock) : -80000;
+    }
+    int SetLaserThres(unsigned int nValue) const
+    {
+        if (m_pLaser != nullptr) return m_pLaser->SetLaserParam(nValue);
+        return m_pBivane != nullptr ? m_pBivane->SetParam(IQsBivaneDevice::s_nParamSetLaserThres, nValue) : -80000;
+    }
+    int GetLaserThres(unsigned int& nValue) const
+    {
+        if (m_pLaser != nullptr) return m_pLaser->GetLaserParam(nValue);
+        return m_pBivane != nullptr ? m_pBivane->GetParam(IQsBivaneDevice::s_nParamGetLaserThres, nValue) : -80000;
+    }
+
+    void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) const
+    {
+        if (m_pLaser != nullptr) m_pLaser->DetachDataCallBack(pCallBack);
+        if (m_pBivane != nullptr) m_pBivane->DetachDataCallBack(pCallBack);
+    }
+
+private:
+    IQsTessilDevice* m_pLaser;
+    IQsBivaneDevice* m_pBivane;
+};
+
 bool IsTransPicForced()
 {
     auto* pFactory = static_cast<IQsTestFactory*>(QsGlobalSetting::GetSetting()->pTestFactory);
@@ -206,7 +283,7 @@ CQsMultiEyeSourceData::~CQsMultiEyeSourceData()
     QsSafeRelease(&m_pAlgoFactory);
     QsSafeRelease(&m_pSurfacePool);
     if (m_pCaptureCallBack != nullptr) {
-        if (IQsTessilDevice* pLaser = Laser(m_pMasterDevice)) pLaser->DetachDataCallBack(m_pCaptureCallBack);
+        CQsSetMember(m_pMasterDevice).DetachDataCallBack(m_pCaptureCallBack);
         delete m_pCaptureCallBack;
         m_pCaptureCallBack = nullptr;
     }
@@ -225,7 +302,7 @@ void CQsMultiEyeSourceData::_DeleteCallBacks()
     std::lock_guard<std::mutex> lock(m_mutexCallBack);
     for (CQsMultiEyeDeviceDataCallBack* p : m_vecDetectCallBack) {
         // Also a device whose stop failed (it went offline) must not call the receiver once it is gone.
-        if (IQsTessilDevice* pLaser = Laser(p->QueryDevice())) pLaser->DetachDataCallBack(p);
+        CQsSetMember(p->QueryDevice()).DetachDataCallBack(p);
         m_nDroppedBefore += p->GetDropCount();
         delete p;
     }
@@ -262,13 +339,13 @@ void CQsMultiEyeSourceData::_InsertResultPair(std::vector<SPair>& vec, const SPa
 
 int CQsMultiEyeSourceData::_PrePairDetect(IQsDevice* pDevice, unsigned int nMode)
 {
-    IQsTessilDevice* pLaser = Laser(pDevice);
-    if (pLaser == nullptr) return 0; // devices of other types are skipped by the starts
-    if (pLaser->IsAutoDetecting()) return -79971;
-    pLaser->EnableTransPicMode((m_bSavedTransPic || IsTransPicForced()) ? 1 : 0);
-    int nRet = pLaser->PreAutoDetect();
+    const CQsSetMember member(pDevice);
+    if (!member.IsMember()) return 0; // devices of other types are skipped by the starts
+    if (member.IsAutoDetecting()) return -79971;
+    member.EnableTransPicMode(m_bSavedTransPic || IsTransPicForced());
+    int nRet = member.PreAutoDetect();
     if (nRet != 0) return nRet;
-    return pLaser->SetTriggerMode(nMode);
+    return member.SetTriggerMode(nMode);
 }
 
 int CQsMultiEyeSourceData::_PrePairDetect()
@@ -300,9 +377,9 @@ int CQsMultiEyeSourceData::BeginDetect(unsigned int nDetectType)
 
 int CQsMultiEyeSourceData::_PrepareStart()
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    if (pMaster == nullptr) return -79993;
-    m_bSavedTransPic = pMaster->IsEnableTransPicMode() != 0;
+    const CQsSetMember master(m_pMasterDevice);
+    if (!master.IsMember()) return -79993;
+    m_bSavedTransPic = master.IsEnableTransPicMode();
     m_bTransPicSaved = true;
     m_nExpectFrameIndex = 0;
     return _PrePairDetect();
@@ -312,14 +389,14 @@ int CQsMultiEyeSourceData::_BeginSameTimeDetect()
 {
     int nRet = _PrepareStart();
     if (nRet != 0) return nRet;
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
+    const CQsSetMember master(m_pMasterDevice);
     // Slaves start before the master, so that no trigger of the master finds a slave not yet listening.
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
         if (info.pDevice == m_pMasterDevice) continue;
-        IQsTessilDevice* pLaser = Laser(info.pDevice);
-        if (pLaser == nullptr) continue;
+        const CQsSetMember member(info.pDevice);
+        if (!member.IsMember()) continue;
         CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(true, info);
-        nRet = pLaser->BeginGetAutoDetect(0, pCallBack, nullptr);
+        nRet = member.BeginGetAutoDetect(pCallBack, nullptr);
         if (nRet != 0) {
             delete pCallBack;
             break;
@@ -329,7 +406,7 @@ int CQsMultiEyeSourceData::_BeginSameTimeDetect()
     }
     if (nRet == 0) {
         CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(false, m_masterInfo);
-        nRet = pMaster->BeginGetAutoDetect(0, pCallBack, nullptr);
+        nRet = master.BeginGetAutoDetect(pCallBack, nullptr);
         if (nRet != 0) {
             delete pCallBack;
         } else {
@@ -357,13 +434,16 @@ int CQsMultiEyeSourceData::_BeginOneByOneDetect()
 
 int CQsMultiEyeSourceData::_BeginDetectNext()
 {
+    // A device of a type that takes no part in the scan is passed over.
+    while (m_nScanIndex >= 0 && size_t(m_nScanIndex) < m_vecDeviceInfo.size() &&
+           !CQsSetMember(m_vecDeviceInfo[size_t(m_nScanIndex)].pDevice).IsMember()) {
+        ++m_nScanIndex;
+    }
     if (m_nScanIndex < 0 || size_t(m_nScanIndex) >= m_vecDeviceInfo.size()) return -79993;
     const _SQsDeviceSourceInfo& info = m_vecDeviceInfo[size_t(m_nScanIndex)];
-    IQsTessilDevice* pLaser = Laser(info.pDevice);
-    if (pLaser == nullptr) return -80000;
     CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(true, info);
     IQsSignal* pSignal = nullptr;
-    const int nRet = pLaser->BeginGetAutoDetect(0, pCallBack, &pSignal);
+    const int nRet = CQsSetMember(info.pDevice).BeginGetAutoDetect(pCallBack, &pSignal);
     if (nRet != 0) {
         delete pCallBack;
         QsSafeRelease(&pSignal);
@@ -397,7 +477,8 @@ void CQsMultiEyeSourceData::_EndDetect()
 {
     m_pipeline.Stop();
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
-        if (IQsTessilDevice* pLaser = Laser(info.pDevice)) pLaser->EndGetAutoDetect();
+        const CQsSetMember member(info.pDevice);
+        if (member.IsMember()) member.EndGetAutoDetect();
     }
     _DeleteCallBacks();
 }
@@ -439,18 +520,20 @@ int CQsMultiEyeSourceData::EndDetect()
     // The pairing thread reads the devices' lists: it ends before them.
     m_pipeline.Stop();
     int nStatus = 0;
-    if (IQsTessilDevice* pMaster = Laser(m_pMasterDevice)) {
-        const int nRet = pMaster->EndGetAutoDetect();
+    const CQsSetMember master(m_pMasterDevice);
+    if (master.IsMember()) {
+        const int nRet = master.EndGetAutoDetect();
         if (nRet != 0) nStatus = nRet;
         if (m_bTransPicSaved) {
-            pMaster->EnableTransPicMode(m_bSavedTransPic ? 1 : 0);
+            master.EnableTransPicMode(m_bSavedTransPic);
             m_bTransPicSaved = false;
         }
     }
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
         if (info.pDevice == m_pMasterDevice) continue;
-        if (IQsTessilDevice* pLaser = Laser(info.pDevice)) {
-            const int nRet = pLaser->EndGetAutoDetect();
+        const CQsSetMember member(info.pDevice);
+        if (member.IsMember()) {
+            const int nRet = member.EndGetAutoDetect();
             if (nRet != 0) nStatus = nRet;
         }
     }
@@ -610,10 +693,10 @@ int CQsMultiEyeSourceData::QueryDetectData(unsigned int nDetectType, IQsDetectRe
     std::vector<SPair> vecPairs;
     int nStatus = 0;
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
-        IQsTessilDevice* pLaser = Laser(info.pDevice);
-        if (pLaser == nullptr) continue;
+        const CQsSetMember member(info.pDevice);
+        if (!member.IsMember()) continue;
         SPair pair;
-        nStatus = pLaser->Detect(&pair.pBlock);
+        nStatus = member.Detect(&pair.pBlock);
         pair.bSlave = info.pDevice == m_pMasterDevice ? 0 : 1;
         if (pair.bSlave != 0) std::memcpy(pair.matrix, info.matrix, sizeof(pair.matrix));
         pair.dYMin = info.yRange[0];
@@ -647,9 +730,9 @@ int CQsMultiEyeSourceData::SwitchExternTrigger(EQsMultiDevWorkMode eMode)
         nSlave = s_nTriggerHffe;
     }
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
-        IQsTessilDevice* pLaser = Laser(info.pDevice);
-        if (pLaser == nullptr) continue;
-        pLaser->SetTriggerMode(info.pDevice == m_pMasterDevice ? unsigned(m_nExternTriggerMode) : nSlave);
+        const CQsSetMember member(info.pDevice);
+        if (!member.IsMember()) continue;
+        member.SetTriggerMode(info.pDevice == m_pMasterDevice ? unsigned(m_nExternTriggerMode) : nSlave);
     }
     return 0;
 }
@@ -696,15 +779,15 @@ bool CQsMultiEyeSourceData::IsSupportHighFrequenceFallingEdge()
 int CQsMultiEyeSourceData::SetLaserThres(unsigned int nThreshold)
 {
     if (nThreshold > 255) return -79960;
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    return pMaster != nullptr ? pMaster->SetLaserParam(nThreshold) : -79993;
+    const CQsSetMember master(m_pMasterDevice);
+    return master.IsMember() ? master.SetLaserThres(nThreshold) : -79993;
 }
 
 int CQsMultiEyeSourceData::GetLaserThres()
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
+    const CQsSetMember master(m_pMasterDevice);
     unsigned int n = 0;
-    if (pMaster == nullptr || pMaster->GetLaserParam(n) != 0) return 0;
+    if (!master.IsMember() || master.GetLaserThres(n) != 0) return 0;
     return int(n);
 }
 
@@ -716,8 +799,7 @@ int CQsMultiEyeSourceData::GetResolution(SQsVideoResolution& res)
 
 bool CQsMultiEyeSourceData::IsAutoDetecting()
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    return pMaster != nullptr && pMaster->IsAutoDetecting();
+    return CQsSetMember(m_pMasterDevice).IsAutoDetecting();
 }
 
 int CQsMultiEyeSourceData::GetRefrenceLine(SQsReferenceLaserLine& line)
@@ -734,10 +816,10 @@ int CQsMultiEyeSourceData::GetRefrenceLine(SQsReferenceLaserLine& line)
 int CQsMultiEyeSourceData::SetLaserStandard(int nValue, const std::list<SQsDxROIRect>& lstLeft,
                                             const std::list<SQsDxROIRect>& lstRight)
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    if (pMaster == nullptr) return -79993;
+    const CQsSetMember master(m_pMasterDevice);
+    if (!master.IsMember()) return -79993;
     CQsAutoRelease<IQsTessilResultBlock> spBlock;
-    const int nRet = pMaster->Detect(spBlock.Receive());
+    const int nRet = master.Detect(spBlock.Receive());
     if (nRet != 0) return nRet;
     CQsAutoRelease<IQsDetectLaserResult> spResult;
     if (!CQsDetectLaserLineResult::CreateInstance(true, spBlock.Get(), spResult.Receive())) return -79986;
@@ -778,16 +860,16 @@ int CQsMultiEyeSourceData::QuerySurface(IQsSurfaceCollection** ppOut, IQsEvent* 
 
 int CQsMultiEyeSourceData::BeginCapture()
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    if (pMaster == nullptr) return -79993;
-    if (pMaster->IsAutoDetecting()) return -79971;
-    m_bSavedTransPic = pMaster->IsEnableTransPicMode() != 0;
+    const CQsSetMember master(m_pMasterDevice);
+    if (!master.IsMember()) return -79993;
+    if (master.IsAutoDetecting()) return -79971;
+    m_bSavedTransPic = master.IsEnableTransPicMode();
     m_bTransPicSaved = true;
     m_pMasterDevice->LockDevice();
-    pMaster->EnableTransPicMode(1);
+    master.EnableTransPicMode(true);
     delete m_pCaptureCallBack;
     m_pCaptureCallBack = _MakeCallBack(false, m_masterInfo);
-    pMaster->BeginGetAutoDetect(0, m_pCaptureCallBack, nullptr);
+    master.BeginGetAutoDetect(m_pCaptureCallBack, nullptr);
     m_pMasterDevice->UnLockDevice();
     return 0;
 }
@@ -811,11 +893,11 @@ int CQsMultiEyeSourceData::GetCaptureSurface(IQsSurfaceCollection** ppOut, IQsEv
 
 int CQsMultiEyeSourceData::EndCapture()
 {
-    IQsTessilDevice* pMaster = Laser(m_pMasterDevice);
-    if (pMaster == nullptr) return -79993;
-    const int nRet = pMaster->EndGetAutoDetect();
+    const CQsSetMember master(m_pMasterDevice);
+    if (!master.IsMember()) return -79993;
+    const int nRet = master.EndGetAutoDetect();
     if (m_bTransPicSaved) {
-        pMaster->EnableTransPicMode(m_bSavedTransPic ? 1 : 0);
+        master.EnableTransPicMode(m_bSavedTransPic);
         m_bTransPicSaved = false;
     }
     if (nRet == 0) {

@@ -942,6 +942,42 @@ public:
     }
     /** The binocular device's trigger mode (its plug-in's query). */
     virtual int GetTriggerMode(unsigned int& nMode) { (void)nMode; return -80000; }
+
+    // ---- automatic laser detection in a multi-device set ----
+    /** Device parameters of the laser threshold (0..255): 87 writes it, 88 reads it. */
+    static constexpr unsigned int s_nParamSetLaserThres = 87;
+    static constexpr unsigned int s_nParamGetLaserThres = 88;
+    /** Writes device parameter nCode; 0 when the device took it. */
+    virtual int SetParam(unsigned int nCode, unsigned int nValue) { (void)nCode; (void)nValue; return -80000; }
+    /** Reads device parameter nCode into nValue; 0 when read. */
+    virtual int GetParam(unsigned int nCode, unsigned int& nValue) { (void)nCode; (void)nValue; return -80000; }
+    /** Whether the device sends its image pair with every laser frame. */
+    virtual unsigned char IsEnableTransPicMode() { return 0; }
+    virtual int EnableTransPicMode(unsigned char byOn) { (void)byOn; return -80000; }
+    /** Readies the device for automatic laser detection (waits for a previous run to wind down). */
+    virtual int PreAutoDetect() { return -80000; }
+    /** Trigger mode of the laser detection: 1 free run, 2 external trigger, 10 high-frequency falling edge. */
+    virtual int SetTriggerMode(unsigned int nMode) { (void)nMode; return -80000; }
+    /**
+     * Starts automatic laser detection; each frame reaches pCallBack as an
+     * IQsTessilResultBlock (OnOutputResultBlock) on the device's own worker;
+     * while pictures are sent the block carries the image pair (QuerySurface).
+     * With ppSignal set the device hands out a completion signal with a
+     * reference, set when the device's scan has ended. 0 when started;
+     * -79971 while the device captures or detects.
+     */
+    virtual int BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal)
+    {
+        (void)nMode; (void)pCallBack; (void)ppSignal;
+        return -80000;
+    }
+    /** Stops automatic laser detection; returns once no call into the callback runs. */
+    virtual int EndGetAutoDetect() { return -80000; }
+    /** No output reaches pCallBack any more, also after a failed stop; returns once no call into it runs. */
+    virtual void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) { (void)pCallBack; }
+    /** One laser frame as a result block with a reference for the caller. */
+    virtual int DetectLaserBlock(IQsTessilResultBlock** ppBlock) { (void)ppBlock; return -80000; }
+    // ---- end automatic laser detection in a multi-device set ----
 };
 
 /** Side interfaces of the device object, reached by run-time cast. */

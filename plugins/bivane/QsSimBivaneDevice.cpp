@@ -30,6 +30,7 @@ CQsSimBivaneDevice::CQsSimBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, IQsS
 
 CQsSimBivaneDevice::~CQsSimBivaneDevice()
 {
+    EndGetAutoDetect();
     QsSafeRelease(&m_pNotify);
     QsSafeRelease(&m_pSurfacePool);
 }
@@ -50,6 +51,7 @@ int CQsSimBivaneDevice::Open(void* pRecord)
 
 void CQsSimBivaneDevice::Close()
 {
+    EndGetAutoDetect();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bOpen = false;
     m_bCapturing = false;
@@ -143,7 +145,7 @@ int CQsSimBivaneDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int 
 bool CQsSimBivaneDevice::IsAutoDetecting()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_bCapturing || m_bDetectRun;
+    return m_bCapturing || m_bDetectRun || m_bAutoRun;
 }
 
 int CQsSimBivaneDevice::BeginCapture()

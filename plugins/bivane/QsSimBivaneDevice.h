@@ -3,7 +3,12 @@
 
 #include "core/QsDeviceInterface.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
+#include <vector>
+
+#include "services/QsEyeProductDataReader.h"
 
 /**
  * One binocular device (type 1) that lives in the plug-in: opens with the
@@ -11,7 +16,7 @@
  * QsSimBivaneScene.h, keeps the settings it is given, and answers commands by
  * handing the payload back to the registered receiver.
  */
-class CQsSimBivaneDevice : public IQsBivaneDevice
+class CQsSimBivaneDevice : public IQsBivaneDevice, public IQsBivaneDataExInterface
 {
 public:
     CQsSimBivaneDevice(const SQsDxBivaneDeviceInfoEx& info, IQsSurfacePool* pSurfacePool);
@@ -83,8 +88,39 @@ public:
     int EndDetect() override;
     int Detect(const void* pParam, unsigned int nParamSize, IQsDetectResult** ppResult) override;
 
+    // ---- automatic laser detection in a multi-device set (QsSimBivaneAutoDetect.cpp) ----
+    /** Frames of one scan when a completion signal is asked for; the signal is set after the last one. */
+    static constexpr unsigned int s_nScanFrames = 5;
+    int SetParam(unsigned int nCode, unsigned int nValue) override;
+    int GetParam(unsigned int nCode, unsigned int& nValue) override;
+    unsigned char IsEnableTransPicMode() override;
+    int EnableTransPicMode(unsigned char byOn) override;
+    int PreAutoDetect() override;
+    int SetTriggerMode(unsigned int nMode) override;
+    int GetTriggerMode(unsigned int& nMode) override;
+    int BeginGetAutoDetect(unsigned int nMode, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal** ppSignal) override;
+    int EndGetAutoDetect() override;
+    void DetachDataCallBack(IQsEyeDeviceDataCallBack* pCallBack) override;
+    int DetectLaserBlock(IQsTessilResultBlock** ppBlock) override;
+    /** The multi-device block image, kept in memory (at most 64 KiB). */
+    int WriteExData(const unsigned char* pImage, unsigned int nLength) override;
+    int ReadExData(unsigned char* pImage, unsigned int& nLength) override;
+    // ---- end automatic laser detection in a multi-device set ----
+
 private:
     ~CQsSimBivaneDevice() override;
+    /** The laser run's worker: a frame every frame period to the callback. */
+    void _AutoDetectRun(IQsSignal* pSignal);
+    /** Under the lock: the next laser frame (images while pictures are sent). */
+    int _MakeLaserBlock(IQsTessilResultBlock** ppBlock, IQsSurface** ppLeft, IQsSurface** ppRight);
+    std::mutex m_mutexAuto; ///< the laser run's callback, between the run and EndGetAutoDetect/DetachDataCallBack
+    IQsEyeDeviceDataCallBack* m_pAutoCallBack = nullptr;
+    std::thread m_autoThread;
+    std::atomic<bool> m_bAutoRun{false};
+    unsigned int m_nLaserThres = 40;
+    unsigned char m_byTransPic = 0;
+    unsigned int m_nTriggerMode = 1;
+    std::vector<unsigned char> m_vecExData;
     bool _MakeImage(int nColumn, IQsSurface** ppSurface);
     /** Under the lock: a new image pair. */
     int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);
