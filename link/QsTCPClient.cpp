@@ -283,6 +283,7 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     uint32_t nSkip = 0; // bytes of a frame that could not be given a block
     bool bStopAsked = false;
     bool bPoolFailLogged = false;
+    bool bDrained = false;     // the last read took less than it asked for
     bool bLargeFrames = false; // the last frame begun was one whose body is read straight into its block
     // Bytes are read in large pieces into a staging buffer and cut from there:
     // one read can carry many small frames (replies, typed pushes) and the
@@ -410,6 +411,16 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
                 eInto = QS_READ_INTO_HEADER;
             }
         }
+        if (bDrained) {
+            // The last read emptied the socket: wait for input first instead of a read that finds nothing.
+            bDrained = false;
+            const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
+            if (nReady < 0) {
+                broken("Broken Recv Select %d", errno);
+                break;
+            }
+            if (nReady == 0) continue;
+        }
         ssize_t nGot = RecvSomeV(nFd, arrVec, nVec);
         if (nGot == -2) {
             // Nothing there: wait for input (a stop ends the wait through shutdown or the time-out).
@@ -431,6 +442,7 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         }
         if (m_bLoseData) continue;
         const size_t nBytes = static_cast<size_t>(nGot);
+        bDrained = nBytes < arrVec[0].iov_len + (nVec > 1 ? arrVec[1].iov_len : 0u);
         if (eInto == QS_READ_INTO_FRAME) {
             const size_t nBody = std::min(nBytes, arrVec[0].iov_len);
             nFrameHave += static_cast<uint32_t>(nBody);
