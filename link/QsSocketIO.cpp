@@ -34,6 +34,20 @@ ssize_t RecvSome(int nFd, void* pBuffer, size_t nSize, int nFlags)
     }
 }
 
+ssize_t RecvSomeV(int nFd, iovec* pVec, size_t nCount)
+{
+    msghdr msg{};
+    msg.msg_iov = pVec;
+    msg.msg_iovlen = nCount;
+    for (;;) {
+        const ssize_t nRet = recvmsg(nFd, &msg, MSG_DONTWAIT);
+        if (nRet >= 0) return nRet;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return -2;
+        return -1;
+    }
+}
+
 bool SendAll(int nFd, const unsigned char* pData, unsigned int nLength)
 {
     while (nLength > 0) {

@@ -4,6 +4,7 @@
 #include "core/QsInternal.h"
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 namespace QsSocketIO {
 
@@ -12,6 +13,9 @@ int PollOne(int nFd, short nEvents, unsigned int nMs);
 
 /** recv() that never blocks and is restarted after signals; -2 means "nothing there after all". */
 ssize_t RecvSome(int nFd, void* pBuffer, size_t nSize, int nFlags = 0);
+
+/** The same as RecvSome into the nCount buffers of pVec, filled one after the other. */
+ssize_t RecvSomeV(int nFd, iovec* pVec, size_t nCount);
 
 /**
  * Sends all nLength bytes, waiting for room at most the select wait each time.

@@ -18,7 +18,7 @@
 #include "link/QsSocketIO.h"
 
 using QsSocketIO::PollOne;
-using QsSocketIO::RecvSome;
+using QsSocketIO::RecvSomeV;
 
 namespace {
 
@@ -26,6 +26,14 @@ constexpr int s_nRecvBufferSize = 0x400000; // 4 MiB
 constexpr size_t s_nStageSize = 256 * 1024;    // one read of the staging buffer
 constexpr uint32_t s_nDirectReadMin = 16 * 1024; // missing frame bytes read straight into the block
 constexpr int s_nSendFailed = -69995;
+
+/** Where one read of the receive thread puts its bytes. */
+enum EQsReadInto
+{
+    QS_READ_INTO_STAGE,  ///< the staging buffer, cut from there
+    QS_READ_INTO_FRAME,  ///< the rest of the frame's block, then the next header part
+    QS_READ_INTO_HEADER, ///< the missing bytes of the header part alone
+};
 
 } // namespace
 
@@ -275,6 +283,8 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     uint32_t nSkip = 0; // bytes of a frame that could not be given a block
     bool bStopAsked = false;
     bool bPoolFailLogged = false;
+    bool bDrained = false;     // the last read took less than it asked for
+    bool bLargeFrames = false; // the last frame begun was one whose body is read straight into its block
     // Bytes are read in large pieces into a staging buffer and cut from there:
     // one read can carry many small frames (replies, typed pushes) and the
     // header of the next one. A large frame body that is still missing is read
@@ -320,6 +330,7 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     auto beginFrame = [&]() {
         const uint32_t nTotal = m_cutter.FrameSize();
         const uint32_t nHeaderPart = m_cutter.HeaderPartSize();
+        bLargeFrames = nTotal - nHeaderPart >= s_nDirectReadMin;
         IQsMemBlock::SQsLockMemory lock;
         bool bOk = m_pPool->QueryBlock(nTotal, &pBlock) && pBlock != nullptr;
         if (bOk && !(pBlock->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nTotal)) {
@@ -382,16 +393,35 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         }
         nStageAt = nStageEnd = 0;
 
-        // Read the next piece: straight into the frame's block when a large part of it is missing.
-        unsigned char* pDst = pStage;
-        size_t nWant = vecStage.size();
-        bool bIntoFrame = false;
-        if (!m_bLoseData && pBlock != nullptr && nFrameSize - nFrameHave >= s_nDirectReadMin) {
-            pDst = pFrame + nFrameHave;
-            nWant = nFrameSize - nFrameHave;
-            bIntoFrame = true;
+        // Read the next piece. A large part of a frame that is missing goes straight into the
+        // frame's block, with room for the next frame's header part behind it; after a large
+        // frame the next header part is read alone, so that its body lands in its block too.
+        // Small frames (replies, typed pushes) come in pieces of the staging buffer.
+        iovec arrVec[2] = {{pStage, vecStage.size()}, {nullptr, 0}};
+        size_t nVec = 1;
+        EQsReadInto eInto = QS_READ_INTO_STAGE;
+        if (!m_bLoseData && nSkip == 0) {
+            if (pBlock != nullptr && nFrameSize - nFrameHave >= s_nDirectReadMin) {
+                arrVec[0] = {pFrame + nFrameHave, nFrameSize - nFrameHave};
+                arrVec[1] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
+                nVec = 2;
+                eInto = QS_READ_INTO_FRAME;
+            } else if (pBlock == nullptr && bLargeFrames) {
+                arrVec[0] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
+                eInto = QS_READ_INTO_HEADER;
+            }
         }
-        ssize_t nGot = RecvSome(nFd, pDst, nWant);
+        if (bDrained) {
+            // The last read emptied the socket: wait for input first instead of a read that finds nothing.
+            bDrained = false;
+            const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
+            if (nReady < 0) {
+                broken("Broken Recv Select %d", errno);
+                break;
+            }
+            if (nReady == 0) continue;
+        }
+        ssize_t nGot = RecvSomeV(nFd, arrVec, nVec);
         if (nGot == -2) {
             // Nothing there: wait for input (a stop ends the wait through shutdown or the time-out).
             const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
@@ -411,11 +441,20 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
             break;
         }
         if (m_bLoseData) continue;
-        if (bIntoFrame) {
-            nFrameHave += static_cast<uint32_t>(nGot);
+        const size_t nBytes = static_cast<size_t>(nGot);
+        bDrained = nBytes < arrVec[0].iov_len + (nVec > 1 ? arrVec[1].iov_len : 0u);
+        if (eInto == QS_READ_INTO_FRAME) {
+            const size_t nBody = std::min(nBytes, arrVec[0].iov_len);
+            nFrameHave += static_cast<uint32_t>(nBody);
             if (nFrameHave == nFrameSize) deliver();
+            const size_t nHeader = nBytes - nBody;
+            if (nHeader > 0 && !m_bStopping && m_cutter.OnHeaderBytes(static_cast<unsigned int>(nHeader))) {
+                beginFrame();
+            }
+        } else if (eInto == QS_READ_INTO_HEADER) {
+            if (!m_bStopping && m_cutter.OnHeaderBytes(static_cast<unsigned int>(nBytes))) beginFrame();
         } else {
-            nStageEnd = static_cast<size_t>(nGot);
+            nStageEnd = nBytes;
         }
     }
     dropFrame();

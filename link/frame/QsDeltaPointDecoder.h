@@ -31,7 +31,29 @@ public:
     bool Next(float& x, float& y, float& z)
     {
         if (m_nPos + 1 > m_nBits) return false;
-        if (_ReadBits(m_nPos, 1) == 0) {
+        const size_t nByte = size_t(m_nPos >> 3);
+        if (nByte + 16 <= m_nBytes) {
+            // Away from the end both kinds of record lie whole in the next 16 bytes (at most
+            // 72 bits behind a shift of 7): the fields come from two word reads, without the
+            // checks of the stream's end.
+            const unsigned nShift = unsigned(m_nPos & 7);
+            uint64_t nLow = 0;
+            std::memcpy(&nLow, m_pData + nByte, 8); // little-endian host
+            const uint64_t nBits = nLow >> nShift;  // 57 bits or more of the record
+            if ((nBits & 1u) == 0) {
+                m_nX += _Signed(uint32_t((nBits >> 1) & 0x7FFu), 11);
+                m_nY += _Signed(uint32_t((nBits >> 12) & 0x7FFu), 11);
+                m_nZ += _Signed(uint32_t((nBits >> 23) & 0x1FFFu), 13);
+                m_nPos += s_nDeltaBits;
+            } else {
+                uint64_t nHigh = 0;
+                std::memcpy(&nHigh, m_pData + nByte + 6, 8); // bits 48 on of the record, behind the shift
+                m_nX = _Signed(uint32_t((nBits >> 1) & 0x7FFFFFu), 23);
+                m_nY = _Signed(uint32_t((nBits >> 24) & 0xFFFFFFu), 24);
+                m_nZ = int64_t((nHigh >> nShift) & 0xFFFFFFu);
+                m_nPos += s_nAbsoluteBits;
+            }
+        } else if (_ReadBits(m_nPos, 1) == 0) {
             if (m_nPos + s_nDeltaBits > m_nBits) return false;
             m_nX += _Signed(_ReadBits(m_nPos + 1, 11), 11);
             m_nY += _Signed(_ReadBits(m_nPos + 12, 11), 11);

@@ -3,6 +3,11 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include "QsSurface.h"
 #include "link/frame/QsDeltaPointDecoder.h"
 #include "link/frame/QsLaserFramePayload.h"
@@ -290,6 +295,23 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
                     }
                 }
             } else {
+                // Four 16-byte records at a time, turned into four runs of x, y, z and the word
+                // (moves and shuffles only: every bit stays as sent).
+#if defined(__SSE2__)
+                static_assert(QsLaserFramePayload::s_nFullRecordSize == 16, "four words per record");
+                const unsigned char* p = in.pPayload + nPlainStart * 16;
+                for (uint64_t k = 0; k < s_nBatch; k += 4, p += 64) {
+                    __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+                    __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 16));
+                    __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 32));
+                    __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 48));
+                    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                    _mm_storeu_ps(&arrX[k], r0);
+                    _mm_storeu_ps(&arrY[k], r1);
+                    _mm_storeu_ps(&arrZ[k], r2);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&arrWord[k]), _mm_castps_si128(r3));
+                }
+#else
                 const unsigned char* p = in.pPayload + nPlainStart * nStride;
                 for (uint64_t k = 0; k < s_nBatch; ++k, p += nStride) {
                     std::memcpy(&arrX[k], p, 4);
@@ -297,6 +319,7 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
                     std::memcpy(&arrZ[k], p + 8, 4);
                     std::memcpy(&arrWord[k], p + 12, 4);
                 }
+#endif
             }
             for (uint64_t k = 0; k < s_nBatch; ++k) {
                 // QsMatrixUtils::Calc2DFrom3D, written for whole arrays.
@@ -313,11 +336,10 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
                 arrLY[k] = int32_t(bOk ? dLY : -1.0);
                 arrRX[k] = int32_t(bOk ? dRX : -1.0) + (bOk ? nFixedInt : 0);
             }
-            for (uint64_t k = 0; k < s_nBatch; ++k) {
-                const S z = S(arrZ[k]);
-                if (!(z > zMin)) continue;
-                T3D& rec = p3D[nOut];
-                T2D& pix = p2D[nOut];
+            // One record from batch entry k.
+            auto write = [&](uint64_t k, uint32_t nAt) {
+                T3D& rec = p3D[nAt];
+                T2D& pix = p2D[nAt];
                 std::memset(static_cast<void*>(&rec), 0, sizeof(rec));
                 std::memset(static_cast<void*>(&pix), 0, sizeof(pix));
                 pix.left.x = arrLX[k];
@@ -327,12 +349,26 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
                 const S y = S(arrY[k]);
                 A::X(rec) = S(arrX[k]) + xOffset;
                 A::Y(rec) = bMirror ? -y : y;
-                A::Z(rec) = z;
-                const uint32_t nWord = arrWord[k];
-                if constexpr (!bDelta) SetPayloadWord(rec, nWord, bNoColorCam);
-                SetIndex(rec, int32_t(nOut));
-                SetIndex(pix, int32_t(nOut));
-                ++nOut;
+                A::Z(rec) = S(arrZ[k]);
+                if constexpr (!bDelta) SetPayloadWord(rec, arrWord[k], bNoColorCam);
+                SetIndex(rec, int32_t(nAt));
+                SetIndex(pix, int32_t(nAt));
+            };
+            // Points without depth are left out. A batch that has none (the common case) is
+            // written record for record, without a test and a moving write position in the loop.
+            uint32_t nDepth = 0;
+            for (uint64_t k = 0; k < s_nBatch; ++k)
+                nDepth += S(arrZ[k]) > zMin ? 1u : 0u;
+            if (nDepth == s_nBatch) {
+                for (uint64_t k = 0; k < s_nBatch; ++k)
+                    write(k, nOut + uint32_t(k));
+                nOut += uint32_t(s_nBatch);
+            } else {
+                for (uint64_t k = 0; k < s_nBatch; ++k) {
+                    if (!(S(arrZ[k]) > zMin)) continue;
+                    write(k, nOut);
+                    ++nOut;
+                }
             }
             nPlainStart = bStreamEnd ? nInput : nPlainStart + s_nBatch;
         }

@@ -166,6 +166,47 @@ TEST(DeltaDecoder, LeastSignificantBitFirstOnByteAndNibbleBoundaries)
     }
 }
 
+// A stream long enough that most records are read away from its end (two word
+// reads), the last ones near it (bit by bit): each field at its extremes, at
+// both bit offsets the two record lengths give.
+TEST(DeltaDecoder, LongStreamsGiveEveryFieldAtItsExtremes)
+{
+    struct SRec
+    {
+        bool bAbsolute;
+        int32_t x, y, z;
+    };
+    std::vector<SRec> vecRecs;
+    for (int i = 0; i < 12; ++i) {
+        vecRecs.push_back({true, i % 2 ? 4194303 : -4194304, i % 2 ? -8388608 : 8388607, i % 2 ? 16777215 : 0});
+        vecRecs.push_back({false, -1024, 1023, -4096});
+        vecRecs.push_back({false, 1023, -1024, 4095});
+        vecRecs.push_back({false, -1, 1, -1});
+    }
+    CQsBitWriter w;
+    for (const SRec& r : vecRecs) {
+        if (r.bAbsolute)
+            w.Absolute(r.x, r.y, r.z);
+        else
+            w.Delta(r.x, r.y, r.z);
+    }
+    CQsDeltaPointDecoder d(w.Bytes().data(), w.Bytes().size());
+    int64_t nX = 0, nY = 0, nZ = 0;
+    for (size_t i = 0; i < vecRecs.size(); ++i) {
+        const SRec& r = vecRecs[i];
+        nX = r.bAbsolute ? r.x : nX + r.x;
+        nY = r.bAbsolute ? r.y : nY + r.y;
+        nZ = r.bAbsolute ? r.z : nZ + r.z;
+        float x, y, z;
+        ASSERT_TRUE(d.Next(x, y, z)) << i;
+        EXPECT_EQ(x, float(nX) * 0.00390625f) << i;
+        EXPECT_EQ(y, float(nY) * 0.00390625f) << i;
+        EXPECT_EQ(z, float(nZ) * 0.00390625f) << i;
+    }
+    float x, y, z;
+    EXPECT_FALSE(d.Next(x, y, z));
+}
+
 TEST(DeltaDecoder, ATruncatedRecordEndsTheStream)
 {
     CQsBitWriter w;

@@ -143,6 +143,32 @@ TEST_F(CQsTCPClientTest, FramesLargerThanASlabChunkArriveWhole)
     EXPECT_EQ(frames[1], small);
 }
 
+// After a large frame the receiver reads the next header part alone: stray bytes
+// there are skipped just the same, and the frames around them arrive whole.
+TEST_F(CQsTCPClientTest, StrayBytesBehindLargeFramesAreSkipped)
+{
+    ConnectAndAccept();
+    std::vector<Bytes> vecSent;
+    Bytes stream;
+    const char* arrStray[] = {"x", "garbage that is longer than a header part", "", "cmd"};
+    for (size_t nBody : {40000u, 20000u, 70000u, 9u}) {
+        Bytes body(nBody);
+        for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<unsigned char>(i * 13u + nBody);
+        vecSent.push_back(CmdFrame(body));
+        stream.insert(stream.end(), vecSent.back().begin(), vecSent.back().end());
+        const Bytes stray = Str(arrStray[vecSent.size() - 1]);
+        stream.insert(stream.end(), stray.begin(), stray.end());
+    }
+    std::thread sender([&] { SendPieces(stream, {40010, 3, 20, 30000}); });
+    const bool bGot = m_sink.WaitFrames(vecSent.size(), 10 * EventWaitMs());
+    sender.join();
+    ASSERT_TRUE(bGot);
+    const auto frames = m_sink.Frames();
+    ASSERT_EQ(frames.size(), vecSent.size());
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(frames[i] == vecSent[i]) << "frame " << i;
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+}
+
 // Small and large frames back to back, in pieces that end anywhere: inside a
 // header, inside a body that is read into the staging buffer, inside a body
 // that is read straight into its block, and several frames in one piece.
