@@ -14,6 +14,7 @@
 #include "core/QsDeviceInterface.h"
 #include "core/QsObjectModel.h"
 #include "services/QsAppDataFlashMap.h"
+#include "services/QsConfigSources.h"
 
 #include "QsDxSDK.h"
 
@@ -32,19 +33,6 @@ struct SQsUserConfigData
     uint32_t nOrder = 0;
     uint32_t nSlot = 0;
     SQsUserConfigInfo sInfo{};
-};
-
-/** What one settings record reads its values from and applies them to (any may be null). */
-struct SQsConfigSources
-{
-    IQsOrdaneDevice* pDevice = nullptr;
-    IQsDeviceCalibInterface* pCalib = nullptr;
-    IQsTriggerInterface* pTrigger = nullptr;
-    IQsDetectLaser* pLaser = nullptr;
-    IQsHardwareLaserAlgo* pAlgo = nullptr;
-    IQsSwingMotorDevice* pSwing = nullptr;
-    IQsRGBCamera* pCamera = nullptr;
-    IQsHardwareStrobeLaser* pStrobe = nullptr;
 };
 
 /** How a record entry's value is laid out (for logs and for checks of the entry table). */

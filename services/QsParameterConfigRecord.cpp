@@ -673,25 +673,12 @@ template <size_t N> void ListRows(const SQsEntryRow (&arrRows)[N], std::vector<S
 
 void CQsParameterConfig::_QuerySources(SQsConfigSources& src)
 {
-    src = SQsConfigSources();
-    src.pDevice = m_pIDevice;
-    if (m_pIDevice == nullptr) return;
-    src.pCalib = dynamic_cast<IQsDeviceCalibInterface*>(m_pIDevice);
-    src.pTrigger = dynamic_cast<IQsTriggerInterface*>(m_pIDevice);
-    src.pLaser = m_pIDetectLaser;
-    if (!m_pIDevice->QueryHardwareLaserAlgo(&src.pAlgo)) src.pAlgo = nullptr;
-    if (!m_pIDevice->QuerySwingDevice(&src.pSwing)) src.pSwing = nullptr;
-    if (!m_pIDevice->QueryRGBCamera(&src.pCamera)) src.pCamera = nullptr;
-    if (!m_pIDevice->QueryHardwareStrobeLaser(&src.pStrobe)) src.pStrobe = nullptr;
+    QsConfigSources::Query(m_pIDevice, m_pIDetectLaser, src);
 }
 
 void CQsParameterConfig::_ReleaseSources(SQsConfigSources& src)
 {
-    QsSafeRelease(&src.pAlgo);
-    QsSafeRelease(&src.pSwing);
-    QsSafeRelease(&src.pCamera);
-    QsSafeRelease(&src.pStrobe);
-    src = SQsConfigSources();
+    QsConfigSources::Release(src);
 }
 
 void CQsParameterConfig::_StoreDetectConfig(CQsMemFile& file, const SQsConfigSources& src)

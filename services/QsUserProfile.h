@@ -11,6 +11,7 @@
 
 #include "core/QsDeviceInterface.h"
 #include "services/QsAppDataFlashMap.h"
+#include "services/QsConfigSources.h"
 
 class IQsDetectLaser;
 class IQsSwingMotorDevice;
@@ -113,18 +114,6 @@ public:
     int RestoreDefaultSetting();
 
     // ---- the settings record (QsUserProfileRecord.cpp) ----
-    /** The objects a record is taken from and given back to; any may be null. */
-    struct SQsSettingObjects
-    {
-        IQsOrdaneDevice* pDevice = nullptr;
-        IQsSwingMotorDevice* pSwing = nullptr;
-        IQsRGBCamera* pCamera = nullptr;
-        IQsHardwareLaserAlgo* pAlgo = nullptr;
-        IQsHardwareStrobeLaser* pStrobe = nullptr;
-        IQsDeviceCalibInterface* pCalib = nullptr;
-        IQsTriggerInterface* pTrigger = nullptr;
-        IQsDetectLaser* pLaser = nullptr;
-    };
     /** One tagged entry of the record, in the order it is written. */
     struct SQsSettingEntry
     {
@@ -133,9 +122,9 @@ public:
         uint32_t nMinSize;   ///< shortest value that is applied (shorter ones are skipped)
         const char* pszName; ///< the setter, for log lines
         /** Fills nSize bytes; false when the entry is not written (object absent, getter failed). */
-        bool (*fnRead)(const SQsSettingObjects& objects, unsigned char* pValue);
+        bool (*fnRead)(const SQsConfigSources& objects, unsigned char* pValue);
         /** Applies the value (zero-filled to 1024 bytes); the setter's status. Null: never applied. */
-        int (*fnApply)(const SQsSettingObjects& objects, const unsigned char* pValue, uint32_t nLength);
+        int (*fnApply)(const SQsConfigSources& objects, const unsigned char* pValue, uint32_t nLength);
         /** Whether the applied value is logged (printf kind 'b', 'd' or 'f'; 0: only a refusal is). */
         char cLogKind;
     };
@@ -143,8 +132,8 @@ public:
      * The objects of pDevice (may be null) and the tool pLaser (no reference
      * taken); the four services come with a reference that ReleaseObjects drops.
      */
-    static void QueryObjects(IQsOrdaneDevice* pDevice, IQsDetectLaser* pLaser, SQsSettingObjects& objects);
-    static void ReleaseObjects(SQsSettingObjects& objects);
+    static void QueryObjects(IQsOrdaneDevice* pDevice, IQsDetectLaser* pLaser, SQsConfigSources& objects);
+    static void ReleaseObjects(SQsConfigSources& objects);
     /** The entry table (nCount entries). */
     static const SQsSettingEntry* SettingEntries(size_t& nCount);
 

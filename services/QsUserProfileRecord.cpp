@@ -18,7 +18,7 @@
 
 namespace {
 
-using Objects = CQsUserProfile::SQsSettingObjects;
+using Objects = SQsConfigSources;
 using Entry = CQsUserProfile::SQsSettingEntry;
 
 const char s_szRecordGuid[] = "{C2DC2A2B-4D41-43B8-9F47-3C1E09B3C423}";
@@ -357,33 +357,20 @@ const CQsUserProfile::SQsSettingEntry* CQsUserProfile::SettingEntries(size_t& nC
     return s_arrEntries;
 }
 
-void CQsUserProfile::QueryObjects(IQsOrdaneDevice* pDevice, IQsDetectLaser* pLaser, SQsSettingObjects& objects)
+void CQsUserProfile::QueryObjects(IQsOrdaneDevice* pDevice, IQsDetectLaser* pLaser, SQsConfigSources& objects)
 {
-    objects = SQsSettingObjects();
-    if (pDevice == nullptr) return;
-    objects.pDevice = pDevice;
-    objects.pLaser = pLaser;
-    objects.pCalib = dynamic_cast<IQsDeviceCalibInterface*>(pDevice);
-    objects.pTrigger = dynamic_cast<IQsTriggerInterface*>(pDevice);
-    if (!pDevice->QuerySwingDevice(&objects.pSwing)) QsSafeRelease(&objects.pSwing);
-    if (!pDevice->QueryRGBCamera(&objects.pCamera)) QsSafeRelease(&objects.pCamera);
-    if (!pDevice->QueryHardwareLaserAlgo(&objects.pAlgo)) QsSafeRelease(&objects.pAlgo);
-    if (!pDevice->QueryHardwareStrobeLaser(&objects.pStrobe)) QsSafeRelease(&objects.pStrobe);
+    QsConfigSources::Query(pDevice, pLaser, objects);
 }
 
-void CQsUserProfile::ReleaseObjects(SQsSettingObjects& objects)
+void CQsUserProfile::ReleaseObjects(SQsConfigSources& objects)
 {
-    QsSafeRelease(&objects.pSwing);
-    QsSafeRelease(&objects.pCamera);
-    QsSafeRelease(&objects.pAlgo);
-    QsSafeRelease(&objects.pStrobe);
-    objects = SQsSettingObjects();
+    QsConfigSources::Release(objects);
 }
 
 int CQsUserProfile::_StoreUserSetting(unsigned char* pBuffer, uint32_t& nLength)
 {
     nLength = 0;
-    SQsSettingObjects objects;
+    SQsConfigSources objects;
     QueryObjects(m_pIDevice, m_pIDetectLaser, objects);
     CQsMemFile file(pBuffer, s_nAreaSize, CQsMemFile::QS_MODE_WRITE);
     bool bOk = file.Write(s_szRecordGuid, s_nGuidLength) && file.WriteUInt32(m_nUserSettingVer) &&
@@ -417,7 +404,7 @@ int CQsUserProfile::_LoadUserSetting(const unsigned char* pData, uint32_t nSize)
         QsLogUtils::PrintLog(QS_LOG_WARNING, "CQsUserProfile::_LoadUserSetting: damaged record (%u bytes)", nSize);
         return QS_PROFILE_DAMAGED;
     }
-    SQsSettingObjects objects;
+    SQsConfigSources objects;
     QueryObjects(m_pIDevice, m_pIDetectLaser, objects);
     unsigned char arrValue[s_nValueBuffer];
     for (uint32_t i = 0; i < nCount; ++i) {

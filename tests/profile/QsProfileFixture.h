@@ -82,7 +82,7 @@ public:
         CQsUserProfile::QueryObjects(m_spDevice.Get(), m_spTool.Get(), m_objects);
     }
     ~CQsProfileObjects() { CQsUserProfile::ReleaseObjects(m_objects); }
-    const CQsUserProfile::SQsSettingObjects& Get() const { return m_objects; }
+    const SQsConfigSources& Get() const { return m_objects; }
 
     /** The entry's current value; empty when it is not written. */
     QsBytes Read(const CQsUserProfile::SQsSettingEntry& entry) const
@@ -102,7 +102,7 @@ public:
 private:
     CQsAutoRelease<IQsOrdaneDevice> m_spDevice;
     CQsAutoRelease<IQsDetectLaser> m_spTool;
-    CQsUserProfile::SQsSettingObjects m_objects;
+    SQsConfigSources m_objects;
 };
 
 class CQsProfileTest : public ::testing::Test
