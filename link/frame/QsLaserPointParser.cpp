@@ -360,8 +360,48 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
             for (uint64_t k = 0; k < s_nBatch; ++k)
                 nDepth += S(arrZ[k]) > zMin ? 1u : 0u;
             if (nDepth == s_nBatch) {
-                for (uint64_t k = 0; k < s_nBatch; ++k)
-                    write(k, nOut + uint32_t(k));
+#if defined(__SSE2__)
+                if constexpr (std::is_same<T3D, SQsDx3DPointF>::value && std::is_same<T2D, SQsDx2DLRPoint>::value) {
+                    // Four records at a time, each value as the record-wise write makes it (the
+                    // same float add and sign flip): x, y, z interleaved into three 16-byte
+                    // stores, and the pixel pairs left x, row, right x, row into four.
+                    static_assert(sizeof(SQsDx3DPointF) == 12 && sizeof(SQsDx2DLRPoint) == 16, "packed records");
+                    const __m128 vOffset = _mm_set1_ps(float(xOffset));
+                    const __m128 vSign = bMirror ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+                    float* pOut3 = reinterpret_cast<float*>(p3D + nOut);
+                    int32_t* pOut2 = reinterpret_cast<int32_t*>(p2D + nOut);
+                    for (uint64_t k = 0; k < s_nBatch; k += 4, pOut3 += 12, pOut2 += 16) {
+                        const __m128 vX = _mm_add_ps(_mm_loadu_ps(&arrX[k]), vOffset);
+                        const __m128 vY = _mm_xor_ps(_mm_loadu_ps(&arrY[k]), vSign);
+                        const __m128 vZ = _mm_loadu_ps(&arrZ[k]);
+                        // Pairs of the low and the high halves: vXY0 is x0 y0 x1 y1, vZX1 is z2 x2 z3 x3.
+                        const __m128 vXY0 = _mm_unpacklo_ps(vX, vY);
+                        const __m128 vXY1 = _mm_unpackhi_ps(vX, vY);
+                        const __m128 vZX0 = _mm_unpacklo_ps(vZ, vX);
+                        const __m128 vZX1 = _mm_unpackhi_ps(vZ, vX);
+                        const __m128 vYZ0 = _mm_unpacklo_ps(vY, vZ);
+                        const __m128 vYZ1 = _mm_unpackhi_ps(vY, vZ);
+                        _mm_storeu_ps(pOut3, _mm_shuffle_ps(vXY0, vZX0, _MM_SHUFFLE(3, 0, 1, 0)));     // x0 y0 z0 x1
+                        _mm_storeu_ps(pOut3 + 4, _mm_shuffle_ps(vYZ0, vXY1, _MM_SHUFFLE(1, 0, 3, 2))); // y1 z1 x2 y2
+                        _mm_storeu_ps(pOut3 + 8, _mm_shuffle_ps(vZX1, vYZ1, _MM_SHUFFLE(3, 2, 3, 0))); // z2 x3 y3 z3
+                        const __m128i vLX = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&arrLX[k]));
+                        const __m128i vLY = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&arrLY[k]));
+                        const __m128i vRX = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&arrRX[k]));
+                        const __m128i vL0 = _mm_unpacklo_epi32(vLX, vLY); // lx0 ly0 lx1 ly1
+                        const __m128i vR0 = _mm_unpacklo_epi32(vRX, vLY); // rx0 ly0 rx1 ly1
+                        const __m128i vL1 = _mm_unpackhi_epi32(vLX, vLY);
+                        const __m128i vR1 = _mm_unpackhi_epi32(vRX, vLY);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut2), _mm_unpacklo_epi64(vL0, vR0));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut2 + 4), _mm_unpackhi_epi64(vL0, vR0));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut2 + 8), _mm_unpacklo_epi64(vL1, vR1));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut2 + 12), _mm_unpackhi_epi64(vL1, vR1));
+                    }
+                } else
+#endif
+                {
+                    for (uint64_t k = 0; k < s_nBatch; ++k)
+                        write(k, nOut + uint32_t(k));
+                }
                 nOut += uint32_t(s_nBatch);
             } else {
                 for (uint64_t k = 0; k < s_nBatch; ++k) {

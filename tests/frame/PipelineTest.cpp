@@ -373,3 +373,42 @@ TEST_F(CQsColourTest, ConvertorGivesTheColourPixelAndTheQMatrixTheRow)
 }
 
 } // namespace
+
+// ---- whole batches of float records --------------------------------------------
+
+// A line long enough for whole batches of records (two of them and a tail), every
+// point with depth, with an x offset and the y mirror on: each record is x + 100,
+// -y, z and the pixels of the point as sent (the values are exact in float).
+TEST_F(CQsPipelineTest, FloatRecordsOfWholeBatchesCarryOffsetMirrorAndPixels)
+{
+    CQsXilinxDeviceFrameParamData fp;
+    SetExactFrameParam(fp);
+    SQsLaserResultAfterProcParam param;
+    param.m_dXOffset = 100.0;
+    param.m_nYMirror = 1;
+    std::vector<SQsTestPoint> pts;
+    for (int i = 0; i < 130; ++i)
+        pts.push_back({float(i) * 0.25f, float(i - 60), float(200 + i), 0});
+    SQsTestFrame frame = BuildFrame(EncodeFull(pts), uint16_t(pts.size()), 0);
+    CQsAutoRelease<CQsXilinxTessilResultBlock> spBlock(
+        MakeBlock(frame, uint32_t(pts.size()), m_pPool, &fp, SQsBlockOptions()));
+    ASSERT_TRUE(spBlock);
+    spBlock->ProcessData(param);
+    int n = 0;
+    const auto* p3D = static_cast<const SQsDx3DPointF*>(spBlock->Get3DResult(QS_RESULT_3D_POINTF, n));
+    const auto* p2D = static_cast<const SQsDx2DLRPoint*>(spBlock->Get2DResult(QS_RESULT_3D_POINTF, n));
+    ASSERT_EQ(n, 130);
+    ASSERT_NE(p3D, nullptr);
+    ASSERT_NE(p2D, nullptr);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p3D[i].x, 100.0f + float(i) * 0.25f);
+        EXPECT_EQ(p3D[i].y, float(60 - i));
+        EXPECT_EQ(p3D[i].z, float(200 + i));
+        const SQsDx2DLRPoint e = ExpectedPixels(double(i) * 0.25, double(i - 60), double(200 + i));
+        EXPECT_EQ(p2D[i].left.x, e.left.x);
+        EXPECT_EQ(p2D[i].left.y, e.left.y);
+        EXPECT_EQ(p2D[i].right.x, e.right.x);
+        EXPECT_EQ(p2D[i].right.y, e.right.y);
+    }
+}
