@@ -23,12 +23,6 @@ constexpr uint32_t c_nPairMasks[3][2] = {{QS_RANGE_Y_KEEP_INSIDE, QS_RANGE_Y_DRO
                                          {QS_RANGE_Z_KEEP_INSIDE, QS_RANGE_Z_DROP_INSIDE},
                                          {QS_RANGE_X_KEEP_INSIDE, QS_RANGE_X_DROP_INSIDE}};
 
-double Signed(double dValue, EQsObjRunDirect eDirect)
-{
-    const double dAbs = std::fabs(dValue);
-    return eDirect != keObjRunDirect_Forward ? -dAbs : dAbs;
-}
-
 IQsTestFactory* GlobalTestFactory()
 {
     return static_cast<IQsTestFactory*>(QsGlobalSetting::GetSetting()->pTestFactory);
@@ -156,8 +150,8 @@ void CQsTessilDetectLaser::_RestoreStoredSettings()
     if (stored.bDistancePerPulse) m_pEncoderSuite->SetEncodeDistancePerPulse(stored.dDistancePerPulse);
     if (stored.bParamType) m_pEncoderSuite->SetEncodeParamType(stored.eParamType);
     m_pEncoderSuite->SetRunDirection(m_eRunDirection);
-    m_dRunSpeed = Signed(stored.dRunSpeed, m_eRunDirection);
-    m_dFixedStep = Signed(stored.dFixedStep, m_eRunDirection);
+    m_dRunSpeed = _Signed(stored.dRunSpeed, m_eRunDirection);
+    m_dFixedStep = _Signed(stored.dFixedStep, m_eRunDirection);
     if (stored.bFilter) {
         m_afterProcParam.m_nRangeFlags = stored.filter.nFlags;
         std::memcpy(m_afterProcParam.m_dYRange, stored.filter.dYRange, sizeof(stored.filter.dYRange));
@@ -275,15 +269,6 @@ int CQsTessilDetectLaser::GetLaserInterval()
     return pLaser != nullptr ? pLaser->GetDetectInterval() : -80000;
 }
 
-int CQsTessilDetectLaser::SetMinSlotDeep(double dDeep)
-{
-    if (dDeep != m_dMinSlotDeep) {
-        QsSafeRelease(&m_pPeakValleyResult);
-        m_dMinSlotDeep = dDeep;
-    }
-    return 0;
-}
-
 int CQsTessilDetectLaser::_WriteReferenceArea(const unsigned char* pData, unsigned int nLength)
 {
     // The binocular device's data write comes with its device family.
@@ -367,84 +352,24 @@ void CQsTessilDetectLaser::EnableFilter(unsigned int nMask, unsigned char byEnab
     _StoreFilter();
 }
 
-bool CQsTessilDetectLaser::IsEnableFilter(unsigned int nMask)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    return (m_afterProcParam.m_nRangeFlags & nMask) == nMask;
-}
-
-int CQsTessilDetectLaser::SetFilterRange(unsigned int nMask, double* pRange)
-{
-    if (pRange == nullptr) return -79993;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSettings);
-        if ((nMask & 0xFu) != 0) std::memcpy(m_afterProcParam.m_dYRange, pRange, 16);
-        if ((nMask & 0xF0u) != 0) std::memcpy(m_afterProcParam.m_dZRange, pRange, 16);
-        if ((nMask & 0xF00u) != 0) std::memcpy(m_afterProcParam.m_dXRange, pRange, 16);
-    }
-    EnableFilter(nMask, 1);
-    return 0;
-}
-
-int CQsTessilDetectLaser::GetFilterRange(unsigned int nMask, double* pRange)
-{
-    if (pRange == nullptr) return -79993;
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    if ((m_afterProcParam.m_nRangeFlags & nMask) != nMask) return -79930;
-    if ((nMask & 0xFu) != 0) std::memcpy(pRange, m_afterProcParam.m_dYRange, 16);
-    if ((nMask & 0xF0u) != 0) std::memcpy(pRange, m_afterProcParam.m_dZRange, 16);
-    if ((nMask & 0xF00u) != 0) std::memcpy(pRange, m_afterProcParam.m_dXRange, 16);
-    return 0;
-}
-
 int CQsTessilDetectLaser::SetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int nFlags)
 {
-    if (pXRange == nullptr || pYRange == nullptr || pZRange == nullptr) return -79993;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSettings);
-        m_afterProcParam.m_nRangeFlags = nFlags;
-        std::memcpy(m_afterProcParam.m_dXRange, pXRange, 16);
-        std::memcpy(m_afterProcParam.m_dYRange, pYRange, 16);
-        std::memcpy(m_afterProcParam.m_dZRange, pZRange, 16);
-    }
-    _StoreFilter();
-    return 0;
-}
-
-int CQsTessilDetectLaser::GetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int& nFlags)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    if (pXRange != nullptr) std::memcpy(pXRange, m_afterProcParam.m_dXRange, 16);
-    if (pYRange != nullptr) std::memcpy(pYRange, m_afterProcParam.m_dYRange, 16);
-    if (pZRange != nullptr) std::memcpy(pZRange, m_afterProcParam.m_dZRange, 16);
-    nFlags = m_afterProcParam.m_nRangeFlags;
-    return 0;
-}
-
-int CQsTessilDetectLaser::SetMaxDeviation(double dDeviation)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    m_afterProcParam.m_sRefLine.arrValue[12] = dDeviation;
-    return 0;
+    const int nRet = CQsDetectLaserSettings::SetFilterInfo(pXRange, pYRange, pZRange, nFlags);
+    if (nRet == 0) _StoreFilter();
+    return nRet;
 }
 
 void CQsTessilDetectLaser::SetRunDirection(EQsObjRunDirect eDirect)
 {
-    if (eDirect == m_eRunDirection) return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSettings);
-        m_eRunDirection = eDirect;
-        m_pEncoderSuite->SetRunDirection(eDirect);
-        m_dRunSpeed = Signed(m_dRunSpeed, eDirect);
-        m_dFixedStep = Signed(m_dFixedStep, eDirect);
+    if (_ChangeRunDirection(eDirect)) {
+        P::Store(m_pAppDataStore, QsLaserAppParam::RunDirection, static_cast<int32_t>(eDirect));
     }
-    P::Store(m_pAppDataStore, QsLaserAppParam::RunDirection, static_cast<int32_t>(eDirect));
 }
 
 int CQsTessilDetectLaser::SetRunSpeedValue(double dSpeed)
 {
     if (dSpeed < 0.0) return -79945;
-    const double dSigned = Signed(dSpeed, m_eRunDirection);
+    const double dSigned = _Signed(dSpeed, m_eRunDirection);
     if (std::fabs(dSigned - m_dRunSpeed) < 1e-6) return 0;
     {
         std::lock_guard<std::mutex> lock(m_mutexSettings);
@@ -457,25 +382,6 @@ int CQsTessilDetectLaser::SetRunSpeedValue(double dSpeed)
 double CQsTessilDetectLaser::GetRunSpeedValue()
 {
     return std::fabs(m_dRunSpeed);
-}
-
-int CQsTessilDetectLaser::SetOffsetValue(double dOffset)
-{
-    m_dBeginOffset.store(dOffset);
-    m_bResetOffset.store(true);
-    return 0;
-}
-
-void CQsTessilDetectLaser::SetFlip(unsigned int nFlip)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    m_afterProcParam.m_nYMirror = nFlip;
-}
-
-bool CQsTessilDetectLaser::IsCalibration()
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    return m_afterProcParam.m_bRefLineSwitch != 0;
 }
 
 int CQsTessilDetectLaser::SetRollerRadius(double dRadius)
@@ -548,12 +454,6 @@ int CQsTessilDetectLaser::SetCaptureInterval(unsigned int nInterval)
     return 0;
 }
 
-unsigned int CQsTessilDetectLaser::GetCaptureInterval()
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    return m_afterProcParam.m_nPointStep;
-}
-
 int CQsTessilDetectLaser::SetCaptureDistance(double dDistance)
 {
     if (std::fabs(dDistance - m_dCaptureDistance) < 1e-6) return 0;
@@ -565,16 +465,10 @@ int CQsTessilDetectLaser::SetCaptureDistance(double dDistance)
     return 0;
 }
 
-double CQsTessilDetectLaser::GetCaptureDistance(int* pStatus)
-{
-    if (pStatus != nullptr) *pStatus = 0;
-    return m_dCaptureDistance;
-}
-
 int CQsTessilDetectLaser::SetFixedStep(double dStep)
 {
     if (dStep < 0.0) return -79945;
-    const double dSigned = Signed(dStep, m_eRunDirection);
+    const double dSigned = _Signed(dStep, m_eRunDirection);
     if (std::fabs(dSigned - m_dFixedStep) < 1e-6) return 0;
     {
         std::lock_guard<std::mutex> lock(m_mutexSettings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/QsDataCaptureEngine.h"
+#include "capture/QsDetectLaserSettings.h"
 #include "capture/QsEncoderSuite.h"
 #include "capture/QsScanOffset.h"
 #include "capture/QsTessilDetectLaserParam.h"
@@ -34,7 +35,7 @@ class IQsDebugProfile;
  * guarded by m_mutexSettings and copied once per frame; the operations that
  * change the shape of the output refuse while detection runs.
  */
-class CQsTessilDetectLaser : public IQsDetectLaser
+class CQsTessilDetectLaser : public CQsDetectLaserSettings<IQsDetectLaser>
 {
 public:
     static bool CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
@@ -58,21 +59,14 @@ public:
     int ClearLaserStandard() override;
     int SetLaserInterval(int nInterval) override;
     int GetLaserInterval() override;
-    int SetMinSlotDeep(double dDeep) override;
-    double GetMinSlotDeep() override { return m_dMinSlotDeep; }
     int GetPeakValleyResult(IQsDetectLaserPeakValleyResult** ppResult) override;
-    int SetFilterRange(unsigned int nMask, double* pRange) override;
-    int GetFilterRange(unsigned int nMask, double* pRange) override;
     void EnableFilter(unsigned int nMask, unsigned char byEnable) override;
-    bool IsEnableFilter(unsigned int nMask) override;
+    /** Also keeps the filter in the sensor's app data. */
     int SetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int nFlags) override;
-    int GetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int& nFlags) override;
-    int SetMaxDeviation(double dDeviation) override;
+    /** Also keeps the direction in the sensor's app data. */
     void SetRunDirection(EQsObjRunDirect eDirect) override;
-    EQsObjRunDirect GetRunDirection() override { return m_eRunDirection; }
     int SetRunSpeedValue(double dSpeed) override;
     double GetRunSpeedValue() override;
-    int SetOffsetValue(double dOffset) override;
     int SwitchMode(EQsLaserCaptureMode eMode) override
     {
         (void)eMode;
@@ -83,22 +77,13 @@ public:
         (void)nSize;
         return 0;
     }
-    void SetFlip(unsigned int nFlip) override;
-    bool IsCalibration() override;
     int SetRollerRadius(double dRadius) override;
-    double GetRollerRadius() override { return m_pEncoderSuite->GetRollerRadius(); }
     int SetPointCloudProcMode(EQsPointCloudProcMode eMode) override;
-    EQsPointCloudProcMode GetPointCloudProcMode() override { return m_ePointCloudProcMode; }
     void SetEncodeParamType(EQsEncodeParamType eType) override;
-    EQsEncodeParamType GetEncodeParamType() override { return m_pEncoderSuite->GetEncodeParamType(); }
     int SetEncoderResolution(unsigned int nResolution) override;
-    unsigned int GetEncoderResolution() override { return m_pEncoderSuite->GetResolution(); }
     void SetEncoderDistancePerPulse(double dDistance) override;
-    double GetEncoderDistancePerPulse() override { return m_pEncoderSuite->GetEncodeDistancePerPulse(); }
     int SetCaptureInterval(unsigned int nInterval) override;
-    unsigned int GetCaptureInterval() override;
     int SetCaptureDistance(double dDistance) override;
-    double GetCaptureDistance(int* pStatus) override;
     int SetFixedStep(double dStep) override;
     double GetFixedStep() override;
     int SaveResult(const char* pszPath) override;
@@ -114,7 +99,6 @@ public:
     int EnablePointCloudCache(unsigned char byEnable) override;
     unsigned char IsEnablePointCloudCache() override { return m_bEnablePointCloudCache.load(); }
     int SetLaserResultDataType(EQsResultDataType eType) override;
-    int GetLaserResultDataType() override { return m_eLaserResultDataType; }
     int GetCached3DPointBy2DPos(SQsDx2DPoint pixel, SQsDx3DPoint* pPoint) override;
     int GetCachedPointCloudData(EQsResultDataType* peType, unsigned int* pnCount, SQsLaserLineData** ppLines) override;
     int ReleaseCachedPointCloudData(unsigned int nCount, SQsLaserLineData** ppLines) override;
@@ -153,14 +137,8 @@ private:
     static IQsDebugProfile* _DebugProfile();
 
     IQsDevice* m_pDevice = nullptr;
-    double m_dMinSlotDeep = 2.0;
-    IQsDetectLaserPeakValleyResult* m_pPeakValleyResult = nullptr;
     IQsDetectLaserResult* m_pLastResult = nullptr;
     IQsEyeDeviceSink* m_pSink = nullptr;
-    double m_dRunSpeed = 0.0;
-    std::atomic<bool> m_bResetOffset{true};
-    std::atomic<double> m_dBeginOffset{0.0};
-    SQsLaserResultAfterProcParam m_afterProcParam;
     CQsScanOffset m_offset;
     IQsTestDataSaver* m_pDataSaver = nullptr;
     IQsSurfacePool* m_pSurfacePool = nullptr;
@@ -170,22 +148,14 @@ private:
     IQsEyeAlgoFactory* m_pAlgoFactory = nullptr;
     IQsSoftwareLaserScanDataSource* m_pSwScanSource = nullptr;
     unsigned char m_bLocalDetect = 0;
-    EQsPointCloudProcMode m_ePointCloudProcMode = kePointCloudProc_Time;
-    IQsEncoderSuite* m_pEncoderSuite = nullptr;
-    EQsObjRunDirect m_eRunDirection = keObjRunDirect_Forward;
-    double m_dFixedStep = 0.0;
     IQsDeviceAppDataStore* m_pAppDataStore = nullptr;
     unsigned char m_bTearData = 0;
-    double m_dCaptureDistance = 0.0;
     unsigned char m_bProcOffset = 0;
     unsigned int m_nOutputLineNumber = 1;
     unsigned int m_nOutputLineCount = 0;
     std::atomic<unsigned char> m_bEnablePointCloudCache{0};
-    int m_eLaserResultDataType = -1;
     std::vector<IQsDetectLaserResult*> m_vecCacheResult;
 
-    /** Guards what the frame path reads (settings, sink, stop signal, output group). */
-    std::mutex m_mutexSettings;
     std::mutex m_mutexCache;
 };
 

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int s_nBusy = -79971;
 
-double WithDirection(double dValue, EQsObjRunDirect eDirect)
-{
-    const double dAbs = std::fabs(dValue);
-    return eDirect != keObjRunDirect_Forward ? -dAbs : dAbs;
-}
-
 IQsTestFactory* GlobalTestFactory()
 {
     return static_cast<IQsTestFactory*>(QsGlobalSetting::GetSetting()->pTestFactory);
@@ -382,46 +376,6 @@ int CQsTessilMultiDeviceDetectLaser::ClearLaserStandard()
     return m_pSource->ClearLaserStandard();
 }
 
-bool CQsTessilMultiDeviceDetectLaser::IsCalibration()
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    return m_afterProcParam.m_bRefLineSwitch != 0;
-}
-
-int CQsTessilMultiDeviceDetectLaser::SetMinSlotDeep(double dDeep)
-{
-    if (dDeep != m_dMinSlotDeep) {
-        QsSafeRelease(&m_pPeakValleyResult);
-        m_dMinSlotDeep = dDeep;
-    }
-    return 0;
-}
-
-int CQsTessilMultiDeviceDetectLaser::SetFilterRange(unsigned int nMask, double* pRange)
-{
-    if (pRange == nullptr) return -79993;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSettings);
-        if ((nMask & s_nGroupY) != 0) std::memcpy(m_afterProcParam.m_dYRange, pRange, 16);
-        if ((nMask & s_nGroupZ) != 0) std::memcpy(m_afterProcParam.m_dZRange, pRange, 16);
-        if ((nMask & s_nGroupX) != 0) std::memcpy(m_afterProcParam.m_dXRange, pRange, 16);
-    }
-    EnableFilter(nMask, 1);
-    return 0;
-}
-
-int CQsTessilMultiDeviceDetectLaser::GetFilterRange(unsigned int nMask, double* pRange)
-{
-    if (pRange == nullptr) return -79993;
-    if (!IsEnableFilter(nMask)) return -79930;
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    const double* pFrom = m_afterProcParam.m_dYRange;
-    if ((nMask & s_nGroupZ) != 0) pFrom = m_afterProcParam.m_dZRange;
-    if ((nMask & s_nGroupX) != 0) pFrom = m_afterProcParam.m_dXRange;
-    std::memcpy(pRange, pFrom, 16);
-    return 0;
-}
-
 void CQsTessilMultiDeviceDetectLaser::EnableFilter(unsigned int nMask, unsigned char byEnable)
 {
     std::lock_guard<std::mutex> lock(m_mutexSettings);
@@ -437,117 +391,54 @@ void CQsTessilMultiDeviceDetectLaser::EnableFilter(unsigned int nMask, unsigned 
     }
 }
 
-bool CQsTessilMultiDeviceDetectLaser::IsEnableFilter(unsigned int nMask)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    return (m_afterProcParam.m_nRangeFlags & nMask) == nMask;
-}
-
-int CQsTessilMultiDeviceDetectLaser::SetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int nFlags)
-{
-    if (pXRange == nullptr || pYRange == nullptr || pZRange == nullptr) return -79993;
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    m_afterProcParam.m_nRangeFlags = nFlags;
-    std::memcpy(m_afterProcParam.m_dXRange, pXRange, 16);
-    std::memcpy(m_afterProcParam.m_dYRange, pYRange, 16);
-    std::memcpy(m_afterProcParam.m_dZRange, pZRange, 16);
-    return 0;
-}
-
-int CQsTessilMultiDeviceDetectLaser::GetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int& nFlags)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    if (pXRange != nullptr) std::memcpy(pXRange, m_afterProcParam.m_dXRange, 16);
-    if (pYRange != nullptr) std::memcpy(pYRange, m_afterProcParam.m_dYRange, 16);
-    if (pZRange != nullptr) std::memcpy(pZRange, m_afterProcParam.m_dZRange, 16);
-    nFlags = m_afterProcParam.m_nRangeFlags;
-    return 0;
-}
-
-int CQsTessilMultiDeviceDetectLaser::SetMaxDeviation(double dDeviation)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    m_afterProcParam.m_sRefLine.arrValue[12] = dDeviation;
-    return 0;
-}
-
-void CQsTessilMultiDeviceDetectLaser::SetRunDirection(EQsObjRunDirect eDirect)
-{
-    if (eDirect == m_eRunDirection) return;
-    m_eRunDirection = eDirect;
-    m_pEncoderSuite->SetRunDirection(eDirect);
-    m_dRunSpeed = WithDirection(m_dRunSpeed, eDirect);
-    m_dFixedStep = WithDirection(m_dFixedStep, eDirect);
-}
-
 int CQsTessilMultiDeviceDetectLaser::SetRunSpeedValue(double dSpeed)
 {
     if (dSpeed < 0.0) return -79945;
     if (std::fabs(std::fabs(m_dRunSpeed) - dSpeed) < 1e-6) return 0;
-    m_dRunSpeed = WithDirection(dSpeed, m_eRunDirection);
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
+    m_dRunSpeed = _Signed(dSpeed, m_eRunDirection);
     return 0;
 }
 
 int CQsTessilMultiDeviceDetectLaser::SetOffsetValue(double dOffset)
 {
-    m_dBeginOffset = dOffset;
-    m_bResetOffset = true;
+    CQsDetectLaserSettings::SetOffsetValue(dOffset);
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     for (auto& entry : m_mapDeviceEncode)
         entry.second->bResetPending = true;
     return 0;
 }
 
-void CQsTessilMultiDeviceDetectLaser::SetFlip(unsigned int nFlip)
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    m_afterProcParam.m_nYMirror = nFlip;
-}
-
 int CQsTessilMultiDeviceDetectLaser::SetRollerRadius(double dRadius)
 {
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     m_pEncoderSuite->SetRollerRadius(dRadius);
     return 0;
 }
 
-double CQsTessilMultiDeviceDetectLaser::GetRollerRadius()
-{
-    return m_pEncoderSuite->GetRollerRadius();
-}
-
 int CQsTessilMultiDeviceDetectLaser::SetPointCloudProcMode(EQsPointCloudProcMode eMode)
 {
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     m_ePointCloudProcMode = eMode;
     return 0;
 }
 
 void CQsTessilMultiDeviceDetectLaser::SetEncodeParamType(EQsEncodeParamType eType)
 {
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     m_pEncoderSuite->SetEncodeParamType(eType);
-}
-
-EQsEncodeParamType CQsTessilMultiDeviceDetectLaser::GetEncodeParamType()
-{
-    return m_pEncoderSuite->GetEncodeParamType();
 }
 
 int CQsTessilMultiDeviceDetectLaser::SetEncoderResolution(unsigned int nResolution)
 {
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     return m_pEncoderSuite->SetResolution(nResolution);
-}
-
-unsigned int CQsTessilMultiDeviceDetectLaser::GetEncoderResolution()
-{
-    return m_pEncoderSuite->GetResolution();
 }
 
 void CQsTessilMultiDeviceDetectLaser::SetEncoderDistancePerPulse(double dDistance)
 {
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     m_pEncoderSuite->SetEncodeDistancePerPulse(dDistance);
-}
-
-double CQsTessilMultiDeviceDetectLaser::GetEncoderDistancePerPulse()
-{
-    return m_pEncoderSuite->GetEncodeDistancePerPulse();
 }
 
 int CQsTessilMultiDeviceDetectLaser::SetCaptureInterval(unsigned int nInterval)
@@ -560,27 +451,17 @@ int CQsTessilMultiDeviceDetectLaser::SetCaptureInterval(unsigned int nInterval)
     return 0;
 }
 
-unsigned int CQsTessilMultiDeviceDetectLaser::GetCaptureInterval()
-{
-    std::lock_guard<std::mutex> lock(m_mutexSettings);
-    return m_afterProcParam.m_nPointStep;
-}
-
 int CQsTessilMultiDeviceDetectLaser::SetCaptureDistance(double dDistance)
 {
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     m_dCaptureDistance = dDistance;
     return 0;
 }
 
-double CQsTessilMultiDeviceDetectLaser::GetCaptureDistance(int* pStatus)
-{
-    if (pStatus != nullptr) *pStatus = 0;
-    return m_dCaptureDistance;
-}
-
 int CQsTessilMultiDeviceDetectLaser::SetFixedStep(double dStep)
 {
-    m_dFixedStep = WithDirection(dStep, m_eRunDirection);
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
+    m_dFixedStep = _Signed(dStep, m_eRunDirection);
     return 0;
 }
 
@@ -610,6 +491,8 @@ double CQsTessilMultiDeviceDetectLaser::QueryDistancePerFrame(int* pStatus)
 
 int CQsTessilMultiDeviceDetectLaser::EnablePointCloudCache(unsigned char byEnable)
 {
+    // The result path adds to the cache under the same lock.
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     m_bPointCloudCache = byEnable != 0;
     if (!m_bPointCloudCache) _ReleaseCache();
     return 0;
@@ -694,7 +577,10 @@ int CQsTessilMultiDeviceDetectLaser::QueryParamRange(IQsOrdaneDevice::EQsDeviceP
 
 int CQsTessilMultiDeviceDetectLaser::SetMulDevType(EQsMultiDevType eType)
 {
-    m_eMulDevType = eType;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexSettings);
+        m_eMulDevType = eType;
+    }
     m_pSource->SetMulDevType(eType);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/QsDataCaptureEngine.h"
+#include "capture/QsDetectLaserSettings.h"
 #include "capture/QsDetectMultiDeviceCaptureCB.h"
 #include "capture/QsScanOffset.h"
 #include "capture/QsTessilDetectMulDevLaserResult.h"
@@ -27,7 +28,7 @@ class IQsTestDataSaver;
  * (m_mutexSettings guards what both touch). The cache and the per-device
  * offset states change only while detection is off.
  */
-class CQsTessilMultiDeviceDetectLaser : public IQsDetectMultiDevLaser
+class CQsTessilMultiDeviceDetectLaser : public CQsDetectLaserSettings<IQsDetectMultiDevLaser>
 {
 public:
     static bool CreateInstance(const SQsCreateDetectParam& param, const std::vector<IQsDevice*>& vecDevices,
@@ -46,39 +47,21 @@ public:
     int SetLaserStandard(int nValue, const std::list<SQsDxROIRect>& lstLeft,
                          const std::list<SQsDxROIRect>& lstRight) override;
     int ClearLaserStandard() override;
-    bool IsCalibration() override;
-    int SetMinSlotDeep(double dDeep) override;
-    double GetMinSlotDeep() override { return m_dMinSlotDeep; }
     int GetPeakValleyResult(IQsDetectLaserPeakValleyResult** ppResult) override;
-    int SetFilterRange(unsigned int nMask, double* pRange) override;
-    int GetFilterRange(unsigned int nMask, double* pRange) override;
     void EnableFilter(unsigned int nMask, unsigned char byEnable) override;
-    bool IsEnableFilter(unsigned int nMask) override;
-    int SetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int nFlags) override;
-    int GetFilterInfo(double* pXRange, double* pYRange, double* pZRange, unsigned int& nFlags) override;
-    int SetMaxDeviation(double dDeviation) override;
-    void SetRunDirection(EQsObjRunDirect eDirect) override;
-    EQsObjRunDirect GetRunDirection() override { return m_eRunDirection; }
     int SetRunSpeedValue(double dSpeed) override;
     double GetRunSpeedValue() override { return m_dRunSpeed; }
+    /** Also restarts the offsets of the devices in the per-device modes. */
     int SetOffsetValue(double dOffset) override;
     int SwitchMode(EQsLaserCaptureMode) override { return 0; }
     int SetCacheSize(unsigned int) override { return 0; }
-    void SetFlip(unsigned int nFlip) override;
     int SetRollerRadius(double dRadius) override;
-    double GetRollerRadius() override;
     int SetPointCloudProcMode(EQsPointCloudProcMode eMode) override;
-    EQsPointCloudProcMode GetPointCloudProcMode() override { return m_ePointCloudProcMode; }
     void SetEncodeParamType(EQsEncodeParamType eType) override;
-    EQsEncodeParamType GetEncodeParamType() override;
     int SetEncoderResolution(unsigned int nResolution) override;
-    unsigned int GetEncoderResolution() override;
     void SetEncoderDistancePerPulse(double dDistance) override;
-    double GetEncoderDistancePerPulse() override;
     int SetCaptureInterval(unsigned int nInterval) override;
-    unsigned int GetCaptureInterval() override;
     int SetCaptureDistance(double dDistance) override;
-    double GetCaptureDistance(int* pStatus) override;
     int SetFixedStep(double dStep) override;
     double GetFixedStep() override { return m_dFixedStep; }
     int SaveResult(const char*) override { return 0; }
@@ -90,7 +73,6 @@ public:
     int EnablePointCloudCache(unsigned char byEnable) override;
     unsigned char IsEnablePointCloudCache() override { return m_bPointCloudCache ? 1 : 0; }
     int SetLaserResultDataType(EQsResultDataType eType) override;
-    int GetLaserResultDataType() override { return m_eLaserResultDataType; }
 
     // ---- IQsDetectMultiDevLaser ----
     bool IsMasterDev(IQsDevice* pDevice) override { return m_pSource != nullptr && m_pSource->IsMasterDev(pDevice); }
@@ -139,14 +121,8 @@ private:
                       SQsLaserResultAfterProcParam& param, IQsDetectLaserResult* pLaser);
 
     IQsMultiDataSource* m_pSource = nullptr;
-    double m_dMinSlotDeep = 2.0;
-    IQsDetectLaserPeakValleyResult* m_pPeakValleyResult = nullptr;
     IQsDetectLaserResult* m_pLastResult = nullptr;
     IQsEyeDeviceSink* m_pSink = nullptr;
-    double m_dRunSpeed = 0.0;
-    std::atomic<bool> m_bResetOffset{true};
-    std::atomic<double> m_dBeginOffset{0.0};
-    SQsLaserResultAfterProcParam m_afterProcParam;
     CQsScanOffset m_offset;
     IQsTestDataSaver* m_pDataSaver = nullptr;
     IQsSurfacePool* m_pSurfacePool = nullptr;
@@ -154,19 +130,12 @@ private:
     CQsDetectMultiDeviceCaptureCB* m_pCaptureCB = nullptr;
     IQsSignal* m_pStopSignal = nullptr;
     IQsEyeAlgoFactory* m_pAlgoFactory = nullptr;
-    EQsPointCloudProcMode m_ePointCloudProcMode = kePointCloudProc_Time;
-    EQsObjRunDirect m_eRunDirection = keObjRunDirect_Forward;
-    double m_dFixedStep = 0.0;
     bool m_bTearData = false;
-    IQsEncoderSuite* m_pEncoderSuite = nullptr;
-    double m_dCaptureDistance = 0.0;
     std::map<IQsDevice*, HffeEncodeData*> m_mapDeviceEncode;
     EQsMultiDevType m_eMulDevType = keMultiDevType_Synchronous;
     EQsMultiStaticDevScanMode m_eStaticScanMode = keMultiStaticScan_OneByOne;
     bool m_bPointCloudCache = false;
-    int m_eLaserResultDataType = -1;
     std::vector<CQsTessilDetectMulDevLaserResult*> m_vecCacheResult;
-    std::mutex m_mutexSettings;
     std::atomic<bool> m_bDetecting{false};
     std::atomic<std::thread::id> m_idDelivering{}; ///< the thread inside the caller's callback, if any
 };
