@@ -15,12 +15,12 @@
 #include "capture/QsTessilDetectMulDevLaserResult.h"
 #include "detect/QsEyeAlgoFactory.h"
 #include "muldev/MulDevFakeBlock.h"
+#include "muldev/MulDevSetDevice.h"
 #include "services/QsEyeAlgoRecordUtils.h"
 
 namespace {
 
 using SPair = CQsTessilDetectMulDevLaserResult::SQsBlockResultPair;
-using QsEyeAlgoRecordUtils::SQsCameraCalibrationExtData;
 
 /** A fused result over one fake block of frame nFrame. */
 IQsDetectResult* ResultOf(IQsRandomMemBlockPool* pPool, uint64_t nFrame)
@@ -133,60 +133,17 @@ TEST_F(FusionPipelineTest, AStopReleasesWhatWasNotTakenAndEndsAWaitingPairing)
     pipeline.Stop();
 }
 
-/** A sensor of the set whose frames the test pushes (no link). */
-class CPushDevice : public IQsOrdaneDevice
-{
-public:
-    explicit CPushDevice(int nIndex, double dY)
-    {
-        m_vecBlock.assign(QsEyeAlgoRecordUtils::s_nBlockSize, 0);
-        SQsCameraCalibrationExtData data;
-        data.nDeviceIdx = nIndex;
-        double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, dY}, {0, 0, 1, 0}};
-        std::memcpy(data.dCalibMatrix, m, sizeof(m));
-        data.dYRange[0] = -1e12;
-        data.dYRange[1] = 1e12;
-        QsEyeAlgoRecordUtils::WriteMultiDevInfo(data, m_vecBlock);
-    }
-    int GetDeviceType() override { return QS_DEVICE_ORDANE; }
-    int ReadCustomData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override
-    {
-        for (unsigned int i = 0; i < nLength; ++i) {
-            const uint64_t n = uint64_t(nOffset) + i - QsEyeAlgoRecordUtils::s_nMulDevOffset;
-            pData[i] = nOffset >= QsEyeAlgoRecordUtils::s_nMulDevOffset && n < m_vecBlock.size() ? m_vecBlock[n] : 0;
-        }
-        return 0;
-    }
-    int PreAutoDetect() override { return 0; }
-    int SetTriggerMode(unsigned int) override { return 0; }
-    int BeginGetAutoDetect(unsigned int, IQsEyeDeviceDataCallBack* pCallBack, IQsSignal**) override
-    {
-        m_pCallBack = pCallBack;
-        return 0;
-    }
-    int EndGetAutoDetect() override { return 0; }
-    void DetachDataCallBack(IQsEyeDeviceDataCallBack* p) override
-    {
-        if (m_pCallBack == p) m_pCallBack = nullptr;
-    }
-    void Push(uint64_t nFrame)
-    {
-        auto* p = new CMulDevFakeBlock(nFrame, nFrame * 1000);
-        for (int k = 0; k < 64; ++k)
-            p->Add(0.0, double(k), 100.0);
-        m_pCallBack->OnOutputResultBlock(p);
-        p->Release();
-    }
-    std::vector<unsigned char> m_vecBlock;
-    IQsEyeDeviceDataCallBack* m_pCallBack = nullptr;
-};
-
 TEST_F(FusionPipelineTest, ASetFusesAheadOnWorkersAndDeliversEveryGroupInOrder)
 {
     IQsEyeAlgoFactory* pFactory = nullptr;
     ASSERT_TRUE(QsCreateEyeAlgoFactory(&pFactory));
-    std::vector<CPushDevice*> vecDevices = {new CPushDevice(0, 0.0), new CPushDevice(1, 64.0),
-                                            new CPushDevice(2, 128.0)};
+    auto Sensor = [](int nIndex, double dY) {
+        auto* p = new CSetDevice;
+        p->Calibrate(nIndex, 1.0, dY);
+        p->m_nPoints = 64;
+        return p;
+    };
+    std::vector<CSetDevice*> vecDevices = {Sensor(0, 0.0), Sensor(1, 64.0), Sensor(2, 128.0)};
     IQsMultiDataSource* pSource = nullptr;
     ASSERT_TRUE(QsCreateMultiDetectTessilDataSource(m_pPool, pFactory, nullptr,
                                                     std::vector<IQsDevice*>(vecDevices.begin(), vecDevices.end()),
@@ -198,7 +155,7 @@ TEST_F(FusionPipelineTest, ASetFusesAheadOnWorkersAndDeliversEveryGroupInOrder)
     constexpr uint64_t s_nGroups = 300;
     std::thread sensors([&]() {
         for (uint64_t n = 0; n < s_nGroups; ++n)
-            for (CPushDevice* p : vecDevices)
+            for (CSetDevice* p : vecDevices)
                 p->Push(n);
     });
     for (uint64_t n = 0; n < s_nGroups; ++n) {
@@ -225,7 +182,7 @@ TEST_F(FusionPipelineTest, ASetFusesAheadOnWorkersAndDeliversEveryGroupInOrder)
     EXPECT_EQ(pSource->EndDetect(), 0);
     EXPECT_FALSE(static_cast<CQsMultiEyeSourceData*>(pSource)->IsPipelineRunning());
     pSource->Release();
-    for (CPushDevice* p : vecDevices)
+    for (CSetDevice* p : vecDevices)
         p->Release();
     pFactory->Release();
 }

@@ -84,14 +84,17 @@ public:
         data.dYRange[1] = 1e12;
         QsEyeAlgoRecordUtils::WriteMultiDevInfo(data, m_vecBlock);
     }
+    /** A frame of m_nPoints points (0, k, 100), k from 0; at nFrame x 1000 us unless nTime is given. */
     void Push(uint64_t nFrame, uint64_t nTime = 0)
     {
         CMulDevFakeBlock* p = new CMulDevFakeBlock(nFrame, nTime == 0 ? nFrame * 1000 : nTime);
-        p->Add(0, 0, 100);
+        for (unsigned int k = 0; k < m_nPoints; ++k)
+            p->Add(0.0, double(k), 100.0);
         if (m_pCallBack != nullptr) m_pCallBack->OnOutputResultBlock(p);
         p->Release();
     }
     std::vector<unsigned char> m_vecBlock;
+    unsigned int m_nPoints = 1; ///< points of a pushed frame
     IQsEyeDeviceDataCallBack* m_pCallBack = nullptr;
     std::atomic<bool> m_bOn{false};
     unsigned int m_nTrigger = 0;

@@ -23,7 +23,7 @@
 
 namespace {
 
-/** Keeps the scan step of every delivered result. */
+/** Keeps the scan step of every delivered result, and the sensors' frame index of the last. */
 class CStepSink : public IQsEyeDeviceSink
 {
 public:
@@ -35,6 +35,8 @@ public:
         if (auto* pLaser = dynamic_cast<IQsDetectLaserResult*>(pResult)) pLaser->GetOffsetValue(dOffset, dStep);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_vecSteps.push_back(dStep);
+        auto* pFused = dynamic_cast<CQsTessilDetectMulDevLaserResult*>(pResult);
+        m_nLastFrame = pFused != nullptr ? int64_t(pFused->GetFrameIdx()) : -1;
     }
     size_t Count()
     {
@@ -46,8 +48,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_vecSteps.empty() ? 0.0 : m_vecSteps.back();
     }
+    int64_t LastFrame()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nLastFrame;
+    }
     std::mutex m_mutex;
     std::vector<double> m_vecSteps;
+    int64_t m_nLastFrame = -1;
 };
 
 class MulDevToolSettingsTest : public ::testing::Test
@@ -89,11 +97,11 @@ protected:
     /** One frame on both sensors, 1 ms after the previous one; true once its fused result reached the sink. */
     bool Frame()
     {
-        const size_t nBefore = m_pSink->Count();
+        const int64_t nFrame = int64_t(m_nFrame);
         m_pMaster->Push(m_nFrame);
         m_pSlave->Push(m_nFrame);
         ++m_nFrame;
-        return QsWaitUntil([&] { return m_pSink->Count() > nBefore; });
+        return QsWaitUntil([&] { return m_pSink->LastFrame() == nFrame; });
     }
     IQsDataCaptureEngine* m_pEngine = nullptr;
     IQsEyeAlgoFactory* m_pFactory = nullptr;
@@ -154,7 +162,8 @@ TEST_F(MulDevToolSettingsTest, SettingsChangedWhileResultsFlowTakeTheLockAndTheD
     EXPECT_EQ(m_pTool->EnablePointCloudCache(0), 0);
     EXPECT_EQ(m_pTool->SetOffsetValue(0.0), 0);
     m_nFrame = 200000;
-    ASSERT_TRUE(Frame()); // the first frame after the offset reset only records its time stamp
+    ASSERT_TRUE(Frame()); // the first frame after the offset reset only records its time stamp (or, when a
+                          // late result of the loop took the reset, steps from that one)
     ASSERT_TRUE(Frame());
     EXPECT_DOUBLE_EQ(m_pSink->Last(), -1.0);
 }
