@@ -268,10 +268,6 @@ int CQsTessilMultiDeviceDetectLaser::OnCaptureResultData(IQsUnknown* pSource, IQ
                 pSink->Release();
                 return 1;
             }
-            if (m_bPointCloudCache && pMulDev != nullptr) {
-                pMulDev->AddRef();
-                m_vecCacheResult.push_back(pMulDev);
-            }
         }
     }
     if (pLaser != nullptr && m_pDataSaver != nullptr && IsSaveLaserData()) m_pDataSaver->SaveLaserData(pLaser);
@@ -279,6 +275,15 @@ int CQsTessilMultiDeviceDetectLaser::OnCaptureResultData(IQsUnknown* pSource, IQ
     pSink->OutputResult(pResult);
     m_idDelivering = std::thread::id();
     pSink->Release();
+    // Cached only once the caller's callback is done with it: a re-fusion rewrites
+    // the cached results' arrays, which must not happen while the callback reads them.
+    if (pLaser != nullptr && pMulDev != nullptr) {
+        std::lock_guard<std::mutex> lock(m_mutexSettings);
+        if (m_bPointCloudCache) {
+            pMulDev->AddRef();
+            m_vecCacheResult.push_back(pMulDev);
+        }
+    }
     return 0;
 }
 
@@ -607,6 +612,9 @@ int CQsTessilMultiDeviceDetectLaser::RedoMulDevPointCloudFusion(unsigned int nCo
                                                                 SQsLaserLineCacheData* pOut)
 {
     if (pOut == nullptr) return -79993;
+    // The result path adds to the cache while a detection runs, and two re-fusions
+    // would rewrite the same results: the whole pass holds the settings lock.
+    std::lock_guard<std::mutex> lock(m_mutexSettings);
     if (!m_bPointCloudCache || m_vecCacheResult.empty()) return -79989;
     auto* pLines = new (std::nothrow) SQsLaserLineData[m_vecCacheResult.size()];
     if (pLines == nullptr) return -79992;

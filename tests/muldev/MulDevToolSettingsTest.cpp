@@ -1,8 +1,9 @@
 // The multi-device laser tool's settings while fused results are delivered:
-// the direction, speed, step, distance, mode, encoder and cache setters run
-// on the caller's thread against the result path on the capture worker (the
-// ThreadSanitizer build, -DQSDX_TSAN=ON, reports a setter that skips the
-// settings lock), and a direction set between frames holds from the next one.
+// the direction, speed, step, distance, mode, encoder and cache setters and
+// a re-fusion of the cache run on the caller's thread against the result path
+// on the capture worker (the ThreadSanitizer build, -DQSDX_TSAN=ON, reports a
+// setter or a re-fusion that skips the settings lock), and a direction set
+// between frames holds from the next one.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -147,6 +148,18 @@ TEST_F(MulDevToolSettingsTest, SettingsChangedWhileResultsFlowTakeTheLockAndTheD
         m_pTool->SetPointCloudProcMode(i % 3 == 0 ? kePointCloudProc_FixedStep : kePointCloudProc_Time);
         m_pTool->SetOffsetValue(0.0);
         m_pTool->EnablePointCloudCache(i % 2 == 0 ? 1 : 0);
+        // A re-fusion of the cache with the sensors' own matrices, while the worker adds to it.
+        IQsDevice* arrDevices[2] = {m_pMaster, m_pSlave};
+        SQsDxDeviceFusionData arrFusion[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            arrFusion[k].dMatrix[0][0] = arrFusion[k].dMatrix[1][1] = arrFusion[k].dMatrix[2][2] = 1.0;
+            arrFusion[k].dMatrix[1][3] = 48.0 * k;
+            arrFusion[k].dYMin = -1e12;
+            arrFusion[k].dYMax = 1e12;
+        }
+        SQsLaserLineCacheData cache{};
+        if (m_pTool->RedoMulDevPointCloudFusion(2, arrDevices, arrFusion, &cache) == 0)
+            m_pTool->ReleaseMulDevReFusionPointCloud(&cache);
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (i > 20000) break; // results stopped coming: the count below says so
     }
