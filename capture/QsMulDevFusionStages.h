@@ -499,7 +499,7 @@ public:
     /**
      * Reference-line transform or scan offset and range filter, then the Y
      * mirror, from pIn3D/pIn2D into p3D/p2D (p2D is left alone when
-     * KeepsPixels); the count kept.
+     * KeepsPixels); the count kept. The output may be the input itself.
      */
     static uint32_t PostProcess(const SQsLaserResultAfterProcParam& param, const T3D* pIn3D, const T2D* pIn2D,
                                 uint32_t nCount, T3D* p3D, T2D* p2D, const char* pszStage)
@@ -510,7 +510,7 @@ public:
         // as they are and are not copied (see KeepsPixels).
         if (KeepsPixels(param)) {
             // A block copy, then the offset onto x alone: the records are not copied one by one.
-            std::memcpy(static_cast<void*>(p3D), pIn3D, sizeof(T3D) * nCount);
+            if (p3D != pIn3D) std::memcpy(static_cast<void*>(p3D), pIn3D, sizeof(T3D) * nCount);
             const double dOffset = param.m_dXOffset;
             for (uint32_t i = 0; i < nCount; ++i)
                 A::X(p3D[i]) = S(double(A::X(p3D[i])) + dOffset);

@@ -297,30 +297,29 @@ void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
     SQsTypeLayout layout{};
     if (!LayoutOf(eType, layout)) return;
     ++m_nParses;
-    // The fused profile of the type is staged once; a change of the scan offset or the filters only
-    // post-processes it again, from the staged copy into the work block that the caller then reads.
+    // The after-processing runs in place over the staged fused profile, which it thereby uses up: new
+    // parameters afterwards fuse again (the delivery after-processes a result once; a copy of the
+    // staged profile for the rare second time cost every result a pass over its points).
     if (m_eStagedType != int(eType)) _Stage(eType);
     unsigned char* pStage = nullptr;
-    unsigned char* pOut = nullptr;
-    if (m_eStagedType != int(eType) || !_EnsureBlock(m_pOutBlock, m_nStagedBytes, pStage) ||
-        !_EnsureBlock(m_pWorkBlock, m_nStagedBytes, pOut)) {
+    if (m_eStagedType != int(eType) || !_EnsureBlock(m_pOutBlock, m_nStagedBytes, pStage)) {
         m_nRealResultCount = 0;
         m_p3D = m_p2D = nullptr;
         m_eLastType = -1;
+        m_eStagedType = -1;
         return;
     }
-    m_p3D = pOut;
-    m_p2D = pOut + m_nStagedAt2D;
+    m_eStagedType = -1;
+    m_p3D = pStage;
+    m_p2D = pStage + m_nStagedAt2D;
     const char* pszStage = eType == QS_RESULT_3D_POSITION ? "_ParseDataTo3DPosition" : "_ParseDataTo3DPoint";
     WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
         using T3D = std::remove_pointer_t<decltype(p3DType)>;
         using T2D = std::remove_pointer_t<decltype(p2DType)>;
         using Stages = CQsMulDevFusionStages<T3D, T2D>;
-        const auto* pStage2D = reinterpret_cast<const T2D*>(pStage + m_nStagedAt2D);
-        m_nRealResultCount = Stages::PostProcess(m_param, reinterpret_cast<const T3D*>(pStage), pStage2D,
-                                                 m_nStagedCount, static_cast<T3D*>(m_p3D), static_cast<T2D*>(m_p2D),
-                                                 pszStage);
-        if (Stages::KeepsPixels(m_param)) m_p2D = const_cast<T2D*>(pStage2D);
+        auto* p3 = static_cast<T3D*>(m_p3D);
+        auto* p2 = static_cast<T2D*>(m_p2D);
+        m_nRealResultCount = Stages::PostProcess(m_param, p3, p2, m_nStagedCount, p3, p2, pszStage);
     });
     m_bChanged = 0;
     m_eLastType = eType;

@@ -25,10 +25,10 @@ enum EQsMulDevOverlayProcessType : int32_t
 
 /**
  * Lazy: nothing is fused until Prefuse, Get3DResult or Get2DResult. The
- * fused profile of one type is staged before its after-processing: a parse
- * stands until another type is asked for or ResetResultDataType forces one;
- * ProcessResult only makes the after-processing run again over the staged
- * profile. No lock: one thread at a time. Holds a
+ * fused profile of one type is staged before its after-processing, which
+ * then runs over it in place: a parse stands until another type is asked
+ * for, ProcessResult hands in new parameters or ResetResultDataType forces
+ * one, and such a parse fuses again. No lock: one thread at a time. Holds a
  * reference on every block and device of its pairs and on its pool and
  * memory blocks.
  */

@@ -246,6 +246,18 @@ TEST_F(FusionResultTest, ParsesOnlyWhenTheTypeOrTheParametersChange)
     auto* p3 = static_cast<SQsDx3DPosition*>(p->Get3DResult(QS_RESULT_3D_POSITION, n));
     ASSERT_EQ(n, 1);
     EXPECT_DOUBLE_EQ(p3[0].point.x, 6.0);
+    // The after-processing runs in place: new parameters fuse again, so the new offset replaces the old.
+    param.m_dXOffset = 7.0;
+    param.m_nYMirror = 1;
+    p->ProcessResult(param);
+    p3 = static_cast<SQsDx3DPosition*>(p->Get3DResult(QS_RESULT_3D_POSITION, n));
+    ASSERT_EQ(n, 1);
+    EXPECT_DOUBLE_EQ(p3[0].point.x, 8.0);
+    EXPECT_DOUBLE_EQ(p3[0].point.y, -2.0);
+    EXPECT_EQ(p->GetParseCount(), 5u);
+    p->Get2DResult(QS_RESULT_3D_POSITION, n);
+    EXPECT_DOUBLE_EQ(p3[0].point.x, 8.0);
+    EXPECT_EQ(p->GetParseCount(), 5u);
     EXPECT_EQ(p->Get3DResult(static_cast<EQsResultDataType>(7), n), nullptr);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(p->GetFrameIndex(), 0);
