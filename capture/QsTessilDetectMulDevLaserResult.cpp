@@ -279,8 +279,7 @@ void CQsTessilDetectMulDevLaserResult::_Stage(EQsResultDataType eType)
     }
     const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
     const size_t nWork2DAt = size_t(nWorkTotal) * layout.n3DStride;
-    m_nStagedAt2D = n2DAt;
-    m_nStagedBytes = uint32_t(nNeed);
+    m_bStagedInWork = false;
     WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
         using T3D = std::remove_pointer_t<decltype(p3DType)>;
         using T2D = std::remove_pointer_t<decltype(p2DType)>;
@@ -288,6 +287,8 @@ void CQsTessilDetectMulDevLaserResult::_Stage(EQsResultDataType eType)
                                reinterpret_cast<T3D*>(pWork), reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal,
                                uint32_t(nWorkTotal));
     });
+    m_nStagedAt2D = m_bStagedInWork ? nWork2DAt : n2DAt;
+    m_nStagedBytes = uint32_t(m_bStagedInWork ? nWorkNeed : nNeed);
     m_eStagedType = int(eType);
 }
 
@@ -302,7 +303,8 @@ void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
     // staged profile for the rare second time cost every result a pass over its points).
     if (m_eStagedType != int(eType)) _Stage(eType);
     unsigned char* pStage = nullptr;
-    if (m_eStagedType != int(eType) || !_EnsureBlock(m_pOutBlock, m_nStagedBytes, pStage)) {
+    if (m_eStagedType != int(eType) ||
+        !_EnsureBlock(m_bStagedInWork ? m_pWorkBlock : m_pOutBlock, m_nStagedBytes, pStage)) {
         m_nRealResultCount = 0;
         m_p3D = m_p2D = nullptr;
         m_eLastType = -1;
@@ -402,12 +404,20 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
     Stages::YRangeFilter(vecProfiles, pszStage);
 
     uint32_t nOut = 0;
-    if (m_bUseAllPoint != 0) {
-        nOut = Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
-    } else if (m_eOverlay == keMulDevOverlay_SeqFilter) {
-        nOut = Stages::SeqFilter(vecProfiles, pOut3D, pOut2D, pszStage);
-    } else if (m_eOverlay == keMulDevOverlay_PointsFilter) {
-        nOut = Stages::PointsFilter(vecProfiles, pOut3D, pOut2D, pszStage);
+    if (m_bUseAllPoint != 0 || m_eOverlay == keMulDevOverlay_SeqFilter || m_eOverlay == keMulDevOverlay_PointsFilter) {
+        // Without the merge the fused profile is the cut profiles in order: where they still lie one after
+        // another in the work arrays, closing the gaps there spares the copy of every point into the output
+        // block (and the records stay in this worker's cache).
+        if (m_bUseAllPoint != 0) {
+            Stages::AppendAll(vecProfiles, nullptr, nullptr);
+        } else if (m_eOverlay == keMulDevOverlay_SeqFilter) {
+            Stages::SeqFilter(vecProfiles, nullptr, nullptr, pszStage);
+        } else {
+            Stages::PointsFilter(vecProfiles, nullptr, nullptr, pszStage);
+        }
+        m_bStagedInWork = Stages::InOrderWithin(vecProfiles, pWork3D, pWork2D, nWorkTotal);
+        nOut = m_bStagedInWork ? Stages::CompactInPlace(vecProfiles, pWork3D, pWork2D)
+                               : Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
     } else {
         nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
     }

@@ -144,4 +144,5 @@ private:
     uint32_t m_nStagedCount = 0; ///< its points before the after-processing
     uint32_t m_nStagedBytes = 0; ///< its bytes (3D then 2D records)
     size_t m_nStagedAt2D = 0;    ///< where its 2D records begin
+    bool m_bStagedInWork = false; ///< staged in the work block (cut profiles closed up) instead of the output block
 };

@@ -167,6 +167,47 @@ TEST_F(FusionResultTest, CutInSequenceAlsoForASensorMountedTheOtherWayRound)
     }
 }
 
+TEST_F(FusionResultTest, CutProfilesKeepTheirPixelsWhereverTheyAreClosedUp)
+{
+    // A at y 0..100 (rows 0..10), B at 0..120 (rows 0..12) moved by +80: A keeps rows 0..8 (y 0..80), B
+    // follows whole. Listed A then B they are closed up where they were gathered; listed B then A they are
+    // copied out in the sorted order. Both give the same points and pixels, in both record types.
+    for (bool bSwapped : {false, true}) {
+        for (EQsResultDataType eData : {QS_RESULT_3D_POSITION, QS_RESULT_3D_POINTF}) {
+            CMulDevFakeBlock* pA = Block();
+            CMulDevFakeBlock* pB = Block();
+            for (double y : Steps(0, 100, 10))
+                pA->Add(0, y, 50);
+            for (double y : Steps(0, 120, 10))
+                pB->Add(0, y, 50);
+            std::vector<CQsTessilDetectMulDevLaserResult::SQsBlockResultPair> vecPairs = {Pair(pA, false),
+                                                                                          Pair(pB, true, 1.0, 80.0)};
+            if (bSwapped) std::swap(vecPairs[0], vecPairs[1]);
+            IQsDetectResult* pResult = nullptr;
+            ASSERT_TRUE(CQsTessilDetectMulDevLaserResult::CreateInstance(m_pPool, vecPairs, 1, 0,
+                                                                         keMulDevOverlay_SeqFilter, &pResult));
+            auto* p = static_cast<CQsTessilDetectMulDevLaserResult*>(pResult);
+            int n3 = 0, n2 = 0;
+            void* p3 = p->Get3DResult(eData, n3);
+            void* p2 = p->Get2DResult(eData, n2);
+            ASSERT_EQ(n3, 22);
+            ASSERT_EQ(n2, 22);
+            for (int i = 0; i < n3; ++i) {
+                const double dY = i < 9 ? 10.0 * i : 80.0 + 10.0 * (i - 9);
+                const int nRow = i < 9 ? i : i - 9;
+                if (eData == QS_RESULT_3D_POSITION) {
+                    EXPECT_EQ(static_cast<SQsDx3DPosition*>(p3)[i].point.y, dY) << i;
+                    EXPECT_EQ(static_cast<SQsDx2DPosition*>(p2)[i].left.y, nRow) << i;
+                } else {
+                    EXPECT_EQ(static_cast<SQsDx3DPointF*>(p3)[i].y, float(dY)) << i;
+                    EXPECT_EQ(static_cast<SQsDx2DLRPoint*>(p2)[i].left.y, nRow) << i;
+                }
+            }
+            pResult->Release();
+        }
+    }
+}
+
 TEST_F(FusionResultTest, PointsBeyondTheEndOfANextProfileInsideAreKept)
 {
     // A at y 0..100 (step 10); B at 40..60 (step 5, slave moved by 40) lies inside A.
