@@ -270,23 +270,28 @@ void CQsTessilDetectMulDevLaserResult::_Stage(EQsResultDataType eType)
         nWorkTotal += nCap > nOri ? nCap : nOri;
     }
     const uint64_t nWorkNeed = nWorkTotal * layout.nPerPoint;
-    unsigned char* pStage = nullptr;
     unsigned char* pWork = nullptr;
     // Nowhere to write: nothing staged, so the request has no points.
-    if (nWorkNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage) ||
-        !_EnsureBlock(m_pWorkBlock, uint32_t(nWorkNeed), pWork)) {
-        return;
-    }
+    if (nWorkNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pWorkBlock, uint32_t(nWorkNeed), pWork)) return;
     const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
     const size_t nWork2DAt = size_t(nWorkTotal) * layout.n3DStride;
     m_bStagedInWork = false;
+    bool bOut = true;
     WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
         using T3D = std::remove_pointer_t<decltype(p3DType)>;
         using T2D = std::remove_pointer_t<decltype(p2DType)>;
-        m_nStagedCount = _Fuse(eType, reinterpret_cast<T3D*>(pStage), reinterpret_cast<T2D*>(pStage + n2DAt),
-                               reinterpret_cast<T3D*>(pWork), reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal,
-                               uint32_t(nWorkTotal));
+        // The output block only when the fused profile is not staged in the work block.
+        auto fnOut = [&](T3D*& pOut3D, T2D*& pOut2D) {
+            unsigned char* pStage = nullptr;
+            bOut = _EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage);
+            pOut3D = bOut ? reinterpret_cast<T3D*>(pStage) : nullptr;
+            pOut2D = bOut ? reinterpret_cast<T2D*>(pStage + n2DAt) : nullptr;
+            return bOut;
+        };
+        m_nStagedCount = _Fuse<T3D, T2D>(eType, fnOut, reinterpret_cast<T3D*>(pWork),
+                                         reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal, uint32_t(nWorkTotal));
     });
+    if (!bOut) return;
     m_nStagedAt2D = m_bStagedInWork ? nWork2DAt : n2DAt;
     m_nStagedBytes = uint32_t(m_bStagedInWork ? nWorkNeed : nNeed);
     m_eStagedType = int(eType);
@@ -328,7 +333,8 @@ void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
 }
 
 template <class T3D, class T2D>
-uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D,
+uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType,
+                                                 const std::function<bool(T3D*&, T2D*&)>& fnOut, T3D* pWork3D,
                                                  T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal)
 {
     using Stages = CQsMulDevFusionStages<T3D, T2D>;
@@ -397,6 +403,7 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
                          pszStage, int(vecProfiles.size()), int(nGathered));
     if (nGathered == 0) {
         QsLogUtils::PrintLog(QS_LOG_DETAIL, "  %s: nTotalPointCnt == 0", pszStage);
+        m_bStagedInWork = true; // no points: no output block either
         return 0;
     }
 
@@ -416,10 +423,17 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
             Stages::PointsFilter(vecProfiles, nullptr, nullptr, pszStage);
         }
         m_bStagedInWork = Stages::InOrderWithin(vecProfiles, pWork3D, pWork2D, nWorkTotal);
-        nOut = m_bStagedInWork ? Stages::CompactInPlace(vecProfiles, pWork3D, pWork2D)
-                               : Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
+        T3D* pOut3D = nullptr;
+        T2D* pOut2D = nullptr;
+        if (m_bStagedInWork) {
+            nOut = Stages::CompactInPlace(vecProfiles, pWork3D, pWork2D);
+        } else if (fnOut(pOut3D, pOut2D)) {
+            nOut = Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
+        }
     } else {
-        nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
+        T3D* pOut3D = nullptr;
+        T2D* pOut2D = nullptr;
+        if (fnOut(pOut3D, pOut2D)) nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
     }
     QsLogUtils::PrintLog(QS_LOG_DETAIL, "  CQsTessilDetectMulDevLaserResult::%s: Leave: m_nRealResultCount: %d", pszStage,
                          int(nOut));

@@ -6,6 +6,7 @@
 #include "core/QsInternal.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "QsMemBlock.h"
@@ -121,8 +122,9 @@ private:
     bool _EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData);
     uint32_t _GetTotlePoint();
     template <class T3D, class T2D>
-    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal,
-                   uint32_t nWorkTotal);
+    /** fnOut gives the output arrays (the output block, queried when first needed); false: none. */
+    uint32_t _Fuse(EQsResultDataType eType, const std::function<bool(T3D*&, T2D*&)>& fnOut, T3D* pWork3D,
+                   T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal);
 
     uint32_t m_nRealResultCount = 0;
     void* m_p3D = nullptr;
