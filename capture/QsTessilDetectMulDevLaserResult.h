@@ -121,8 +121,8 @@ private:
     void _Stage(EQsResultDataType eType);
     bool _EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData);
     uint32_t _GetTotlePoint();
-    template <class T3D, class T2D>
     /** fnOut gives the output arrays (the output block, queried when first needed); false: none. */
+    template <class T3D, class T2D>
     uint32_t _Fuse(EQsResultDataType eType, const std::function<bool(T3D*&, T2D*&)>& fnOut, T3D* pWork3D,
                    T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal);
 
