@@ -129,6 +129,17 @@ protected:
         pResult->Release();
         return vec;
     }
+    /** A at y 0..100 in steps of 10 and B at 0..dBTo in steps of dBStep (rows from 0 each), at z 50. */
+    std::pair<CMulDevFakeBlock*, CMulDevFakeBlock*> TwoProfiles(double dBTo = 120, double dBStep = 10)
+    {
+        CMulDevFakeBlock* pA = Block();
+        CMulDevFakeBlock* pB = Block();
+        for (double y : Steps(0, 100, 10))
+            pA->Add(0, y, 50);
+        for (double y : Steps(0, dBTo, dBStep))
+            pB->Add(0, y, 50);
+        return {pA, pB};
+    }
     static std::vector<double> Steps(double dFrom, double dTo, double dStep)
     {
         std::vector<double> vec;
@@ -155,12 +166,7 @@ TEST_F(FusionResultTest, CutInSequenceAlsoForASensorMountedTheOtherWayRound)
     // 90), B stays whole: 0..80 then 80..200. A falling profile used to be cut away whole.
     const std::vector<double> vecExpected = Join({Steps(0, 80, 10), Steps(80, 200, 10)});
     for (double dYY : {1.0, -1.0}) {
-        CMulDevFakeBlock* pA = Block();
-        CMulDevFakeBlock* pB = Block();
-        for (double y : Steps(0, 100, 10))
-            pA->Add(0, y, 50);
-        for (double y : Steps(0, 120, 10))
-            pB->Add(0, y, 50);
+        auto [pA, pB] = TwoProfiles();
         const double dOffset = dYY > 0 ? 80.0 : 200.0;
         EXPECT_EQ(FuseY({Pair(pA, false), Pair(pB, true, dYY, dOffset)}, keMulDevOverlay_SeqFilter), vecExpected)
             << dYY;
@@ -174,12 +180,7 @@ TEST_F(FusionResultTest, CutProfilesKeepTheirPixelsWhereverTheyAreClosedUp)
     // copied out in the sorted order. Both give the same points and pixels, in both record types.
     for (bool bSwapped : {false, true}) {
         for (EQsResultDataType eData : {QS_RESULT_3D_POSITION, QS_RESULT_3D_POINTF}) {
-            CMulDevFakeBlock* pA = Block();
-            CMulDevFakeBlock* pB = Block();
-            for (double y : Steps(0, 100, 10))
-                pA->Add(0, y, 50);
-            for (double y : Steps(0, 120, 10))
-                pB->Add(0, y, 50);
+            auto [pA, pB] = TwoProfiles();
             std::vector<CQsTessilDetectMulDevLaserResult::SQsBlockResultPair> vecPairs = {Pair(pA, false),
                                                                                           Pair(pB, true, 1.0, 80.0)};
             if (bSwapped) std::swap(vecPairs[0], vecPairs[1]);
@@ -212,12 +213,7 @@ TEST_F(FusionResultTest, PointsBeyondTheEndOfANextProfileInsideAreKept)
 {
     // A at y 0..100 (step 10); B at 40..60 (step 5, slave moved by 40) lies inside A.
     // Overlap start j = 5 (y 50), end k = 7 (y 70): A has 2 overlap points, B 5.
-    CMulDevFakeBlock* pA = Block();
-    CMulDevFakeBlock* pB = Block();
-    for (double y : Steps(0, 100, 10))
-        pA->Add(0, y, 50);
-    for (double y : Steps(0, 20, 5))
-        pB->Add(0, y, 50);
+    auto [pA, pB] = TwoProfiles(20, 5);
     const auto vecPairs = {Pair(pA, false), Pair(pB, true, 1.0, 40.0)};
     // Type 1: B has more, so A keeps 0..40; B whole; A's 70..100 beyond B's end stay.
     EXPECT_EQ(FuseY(vecPairs, keMulDevOverlay_PointsFilter),
