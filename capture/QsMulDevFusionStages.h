@@ -113,14 +113,53 @@ public:
         QsLogUtils::PrintLog(QS_LOG_DETAIL, "CQsTessilDetectMulDevLaserResult::%s_YRangeFilter: Leave", pszStage);
     }
 
-    /** Every profile with points appended to the output; the count written. */
+    /** Every profile with points appended to the output; the count written. Null outputs: the count only. */
     static uint32_t AppendAll(const Profiles& vec, T3D* pOut3D, T2D* pOut2D)
     {
         uint32_t nOut = 0;
         for (const SQsBlockResultPairEx& prof : vec) {
             if (prof.nPointCount == 0) continue;
-            std::memcpy(static_cast<void*>(pOut3D + nOut), prof.p3D, sizeof(T3D) * prof.nPointCount);
-            std::memcpy(static_cast<void*>(pOut2D + nOut), prof.p2D, sizeof(T2D) * prof.nPointCount);
+            if (pOut3D != nullptr) {
+                std::memcpy(static_cast<void*>(pOut3D + nOut), prof.p3D, sizeof(T3D) * prof.nPointCount);
+                std::memcpy(static_cast<void*>(pOut2D + nOut), prof.p2D, sizeof(T2D) * prof.nPointCount);
+            }
+            nOut += prof.nPointCount;
+        }
+        return nOut;
+    }
+
+    /**
+     * Whether the profiles with points lie in the arrays of nRecords records
+     * at pBase3D/pBase2D (at the same index in both) one after another in
+     * their order, so that CompactInPlace closes the gaps that the cuts left.
+     */
+    static bool InOrderWithin(const Profiles& vec, const T3D* pBase3D, const T2D* pBase2D, uint32_t nRecords)
+    {
+        const auto nBase = reinterpret_cast<uintptr_t>(pBase3D);
+        uintptr_t nNext = nBase;
+        for (const SQsBlockResultPairEx& prof : vec) {
+            if (prof.nPointCount == 0) continue;
+            const auto n3D = reinterpret_cast<uintptr_t>(prof.p3D);
+            if (n3D < nNext || (n3D - nBase) % sizeof(T3D) != 0) return false;
+            const uintptr_t nIndex = (n3D - nBase) / sizeof(T3D);
+            if (nIndex + prof.nPointCount > nRecords || prof.p2D != static_cast<const void*>(pBase2D + nIndex)) {
+                return false;
+            }
+            nNext = n3D + sizeof(T3D) * prof.nPointCount;
+        }
+        return true;
+    }
+
+    /** The profiles with points moved to the front of their arrays, one after another (see InOrderWithin); the count. */
+    static uint32_t CompactInPlace(const Profiles& vec, T3D* pBase3D, T2D* pBase2D)
+    {
+        uint32_t nOut = 0;
+        for (const SQsBlockResultPairEx& prof : vec) {
+            if (prof.nPointCount == 0) continue;
+            if (prof.p3D != static_cast<void*>(pBase3D + nOut)) {
+                std::memmove(static_cast<void*>(pBase3D + nOut), prof.p3D, sizeof(T3D) * prof.nPointCount);
+                std::memmove(static_cast<void*>(pBase2D + nOut), prof.p2D, sizeof(T2D) * prof.nPointCount);
+            }
             nOut += prof.nPointCount;
         }
         return nOut;
@@ -499,7 +538,7 @@ public:
     /**
      * Reference-line transform or scan offset and range filter, then the Y
      * mirror, from pIn3D/pIn2D into p3D/p2D (p2D is left alone when
-     * KeepsPixels); the count kept.
+     * KeepsPixels); the count kept. The output may be the input itself.
      */
     static uint32_t PostProcess(const SQsLaserResultAfterProcParam& param, const T3D* pIn3D, const T2D* pIn2D,
                                 uint32_t nCount, T3D* p3D, T2D* p2D, const char* pszStage)
@@ -510,7 +549,7 @@ public:
         // as they are and are not copied (see KeepsPixels).
         if (KeepsPixels(param)) {
             // A block copy, then the offset onto x alone: the records are not copied one by one.
-            std::memcpy(static_cast<void*>(p3D), pIn3D, sizeof(T3D) * nCount);
+            if (p3D != pIn3D) std::memcpy(static_cast<void*>(p3D), pIn3D, sizeof(T3D) * nCount);
             const double dOffset = param.m_dXOffset;
             for (uint32_t i = 0; i < nCount; ++i)
                 A::X(p3D[i]) = S(double(A::X(p3D[i])) + dOffset);

@@ -97,6 +97,25 @@ bool CQsMultiEyeDeviceDataCallBack::Pop()
     return true;
 }
 
+CQsMultiEyeDeviceDataCallBack::ETake CQsMultiEyeDeviceDataCallBack::TakeExpected(uint64_t nExpect,
+                                                                                  _SQsRecvFrameInfo& out,
+                                                                                  uint64_t& nFront)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listFrame.empty()) return ETake::Empty;
+    _SQsRecvFrameInfo& front = m_listFrame.front();
+    nFront = front.frameIndex;
+    if (nFront > nExpect) return ETake::Newer;
+    if (nFront < nExpect) {
+        front.Release();
+        m_listFrame.pop_front();
+        return ETake::Older;
+    }
+    out = front;
+    m_listFrame.pop_front();
+    return ETake::Taken;
+}
+
 bool CQsMultiEyeDeviceDataCallBack::QueryConvertMatrix(double matrix[3][4], double yRange[2]) const
 {
     std::memcpy(matrix, m_matrix, sizeof(m_matrix));

@@ -48,6 +48,16 @@ public:
     bool Next(_SQsRecvFrameInfo& out);
     /** Releases and removes the front record; false when empty. */
     bool Pop();
+    /** What TakeExpected did with the front record. */
+    enum class ETake
+    {
+        Empty,  ///< no record
+        Newer,  ///< the front is a later frame: left queued, its index in nFront
+        Older,  ///< the front was an earlier frame: released and removed
+        Taken,  ///< the front was the expected frame: moved into out (its references pass to the caller)
+    };
+    /** One look at the front for the pairing, under one lock: the frame of index nExpect is taken. */
+    ETake TakeExpected(uint64_t nExpect, _SQsRecvFrameInfo& out, uint64_t& nFront);
     /** The matrix and Y band; returns the slave flag. */
     bool QueryConvertMatrix(double matrix[3][4], double yRange[2]) const;
     int QueryOrder() const { return m_nOrder; }

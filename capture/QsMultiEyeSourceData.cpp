@@ -586,28 +586,22 @@ int CQsMultiEyeSourceData::_PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait)
                 return -1;
             }
             _SQsRecvFrameInfo frame;
-            while (!pCallBack->Next(frame)) {
-                if (IsSet(pWait)) {
-                    ReleasePairs(vecPairs);
-                    return -1;
-                }
-                QsSleep(nPollMs);
-            }
-            if (frame.frameIndex > m_nExpectFrameIndex) {
+            uint64_t nFront = 0;
+            switch (pCallBack->TakeExpected(m_nExpectFrameIndex, frame, nFront)) {
+            case CQsMultiEyeDeviceDataCallBack::ETake::Empty: QsSleep(nPollMs); break;
+            case CQsMultiEyeDeviceDataCallBack::ETake::Older: break;
+            case CQsMultiEyeDeviceDataCallBack::ETake::Newer:
                 // A newer frame: this group is incomplete; it stays queued for the next pass.
-                nLast = frame.frameIndex;
-                frame.Release();
+                nLast = nFront;
                 bFailed = true;
-            } else if (frame.frameIndex < m_nExpectFrameIndex) {
-                frame.Release();
-                pCallBack->Pop();
-            } else {
-                pCallBack->Pop();
+                break;
+            case CQsMultiEyeDeviceDataCallBack::ETake::Taken:
                 _InsertResultPair(vecPairs, PairOf(*pCallBack, frame));
                 vecStamps.push_back(frame.timeStamp);
                 frame.Release();
                 nLast = m_nExpectFrameIndex;
                 bTaken = true;
+                break;
             }
         }
         if (bFailed) break;

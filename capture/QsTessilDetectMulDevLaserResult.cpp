@@ -270,24 +270,30 @@ void CQsTessilDetectMulDevLaserResult::_Stage(EQsResultDataType eType)
         nWorkTotal += nCap > nOri ? nCap : nOri;
     }
     const uint64_t nWorkNeed = nWorkTotal * layout.nPerPoint;
-    unsigned char* pStage = nullptr;
     unsigned char* pWork = nullptr;
     // Nowhere to write: nothing staged, so the request has no points.
-    if (nWorkNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage) ||
-        !_EnsureBlock(m_pWorkBlock, uint32_t(nWorkNeed), pWork)) {
-        return;
-    }
+    if (nWorkNeed > 0xFFFFFFFFu || !_EnsureBlock(m_pWorkBlock, uint32_t(nWorkNeed), pWork)) return;
     const size_t n2DAt = size_t(nTotal) * layout.n3DStride;
     const size_t nWork2DAt = size_t(nWorkTotal) * layout.n3DStride;
-    m_nStagedAt2D = n2DAt;
-    m_nStagedBytes = uint32_t(nNeed);
+    m_bStagedInWork = false;
+    bool bOut = true;
     WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
         using T3D = std::remove_pointer_t<decltype(p3DType)>;
         using T2D = std::remove_pointer_t<decltype(p2DType)>;
-        m_nStagedCount = _Fuse(eType, reinterpret_cast<T3D*>(pStage), reinterpret_cast<T2D*>(pStage + n2DAt),
-                               reinterpret_cast<T3D*>(pWork), reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal,
-                               uint32_t(nWorkTotal));
+        // The output block only when the fused profile is not staged in the work block.
+        auto fnOut = [&](T3D*& pOut3D, T2D*& pOut2D) {
+            unsigned char* pStage = nullptr;
+            bOut = _EnsureBlock(m_pOutBlock, uint32_t(nNeed), pStage);
+            pOut3D = bOut ? reinterpret_cast<T3D*>(pStage) : nullptr;
+            pOut2D = bOut ? reinterpret_cast<T2D*>(pStage + n2DAt) : nullptr;
+            return bOut;
+        };
+        m_nStagedCount = _Fuse<T3D, T2D>(eType, fnOut, reinterpret_cast<T3D*>(pWork),
+                                         reinterpret_cast<T2D*>(pWork + nWork2DAt), nTotal, uint32_t(nWorkTotal));
     });
+    if (!bOut) return;
+    m_nStagedAt2D = m_bStagedInWork ? nWork2DAt : n2DAt;
+    m_nStagedBytes = uint32_t(m_bStagedInWork ? nWorkNeed : nNeed);
     m_eStagedType = int(eType);
 }
 
@@ -297,37 +303,38 @@ void CQsTessilDetectMulDevLaserResult::_ParseData(EQsResultDataType eType)
     SQsTypeLayout layout{};
     if (!LayoutOf(eType, layout)) return;
     ++m_nParses;
-    // The fused profile of the type is staged once; a change of the scan offset or the filters only
-    // post-processes it again, from the staged copy into the work block that the caller then reads.
+    // The after-processing runs in place over the staged fused profile, which it thereby uses up: new
+    // parameters afterwards fuse again (the delivery after-processes a result once; a copy of the
+    // staged profile for the rare second time cost every result a pass over its points).
     if (m_eStagedType != int(eType)) _Stage(eType);
     unsigned char* pStage = nullptr;
-    unsigned char* pOut = nullptr;
-    if (m_eStagedType != int(eType) || !_EnsureBlock(m_pOutBlock, m_nStagedBytes, pStage) ||
-        !_EnsureBlock(m_pWorkBlock, m_nStagedBytes, pOut)) {
+    if (m_eStagedType != int(eType) ||
+        !_EnsureBlock(m_bStagedInWork ? m_pWorkBlock : m_pOutBlock, m_nStagedBytes, pStage)) {
         m_nRealResultCount = 0;
         m_p3D = m_p2D = nullptr;
         m_eLastType = -1;
+        m_eStagedType = -1;
         return;
     }
-    m_p3D = pOut;
-    m_p2D = pOut + m_nStagedAt2D;
+    m_eStagedType = -1;
+    m_p3D = pStage;
+    m_p2D = pStage + m_nStagedAt2D;
     const char* pszStage = eType == QS_RESULT_3D_POSITION ? "_ParseDataTo3DPosition" : "_ParseDataTo3DPoint";
     WithRecordTypes(eType, [&](auto* p3DType, auto* p2DType) {
         using T3D = std::remove_pointer_t<decltype(p3DType)>;
         using T2D = std::remove_pointer_t<decltype(p2DType)>;
         using Stages = CQsMulDevFusionStages<T3D, T2D>;
-        const auto* pStage2D = reinterpret_cast<const T2D*>(pStage + m_nStagedAt2D);
-        m_nRealResultCount = Stages::PostProcess(m_param, reinterpret_cast<const T3D*>(pStage), pStage2D,
-                                                 m_nStagedCount, static_cast<T3D*>(m_p3D), static_cast<T2D*>(m_p2D),
-                                                 pszStage);
-        if (Stages::KeepsPixels(m_param)) m_p2D = const_cast<T2D*>(pStage2D);
+        auto* p3 = static_cast<T3D*>(m_p3D);
+        auto* p2 = static_cast<T2D*>(m_p2D);
+        m_nRealResultCount = Stages::PostProcess(m_param, p3, p2, m_nStagedCount, p3, p2, pszStage);
     });
     m_bChanged = 0;
     m_eLastType = eType;
 }
 
 template <class T3D, class T2D>
-uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D,
+uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType,
+                                                 const std::function<bool(T3D*&, T2D*&)>& fnOut, T3D* pWork3D,
                                                  T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal)
 {
     using Stages = CQsMulDevFusionStages<T3D, T2D>;
@@ -396,6 +403,7 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
                          pszStage, int(vecProfiles.size()), int(nGathered));
     if (nGathered == 0) {
         QsLogUtils::PrintLog(QS_LOG_DETAIL, "  %s: nTotalPointCnt == 0", pszStage);
+        m_bStagedInWork = true; // no points: no output block either
         return 0;
     }
 
@@ -403,14 +411,29 @@ uint32_t CQsTessilDetectMulDevLaserResult::_Fuse(EQsResultDataType eType, T3D* p
     Stages::YRangeFilter(vecProfiles, pszStage);
 
     uint32_t nOut = 0;
-    if (m_bUseAllPoint != 0) {
-        nOut = Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
-    } else if (m_eOverlay == keMulDevOverlay_SeqFilter) {
-        nOut = Stages::SeqFilter(vecProfiles, pOut3D, pOut2D, pszStage);
-    } else if (m_eOverlay == keMulDevOverlay_PointsFilter) {
-        nOut = Stages::PointsFilter(vecProfiles, pOut3D, pOut2D, pszStage);
+    if (m_bUseAllPoint != 0 || m_eOverlay == keMulDevOverlay_SeqFilter || m_eOverlay == keMulDevOverlay_PointsFilter) {
+        // Without the merge the fused profile is the cut profiles in order: where they still lie one after
+        // another in the work arrays, closing the gaps there spares the copy of every point into the output
+        // block (and the records stay in this worker's cache).
+        if (m_bUseAllPoint != 0) {
+            Stages::AppendAll(vecProfiles, nullptr, nullptr);
+        } else if (m_eOverlay == keMulDevOverlay_SeqFilter) {
+            Stages::SeqFilter(vecProfiles, nullptr, nullptr, pszStage);
+        } else {
+            Stages::PointsFilter(vecProfiles, nullptr, nullptr, pszStage);
+        }
+        m_bStagedInWork = Stages::InOrderWithin(vecProfiles, pWork3D, pWork2D, nWorkTotal);
+        T3D* pOut3D = nullptr;
+        T2D* pOut2D = nullptr;
+        if (m_bStagedInWork) {
+            nOut = Stages::CompactInPlace(vecProfiles, pWork3D, pWork2D);
+        } else if (fnOut(pOut3D, pOut2D)) {
+            nOut = Stages::AppendAll(vecProfiles, pOut3D, pOut2D);
+        }
     } else {
-        nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
+        T3D* pOut3D = nullptr;
+        T2D* pOut2D = nullptr;
+        if (fnOut(pOut3D, pOut2D)) nOut = Stages::DataFusion(vecProfiles, pOut3D, pOut2D, pszStage);
     }
     QsLogUtils::PrintLog(QS_LOG_DETAIL, "  CQsTessilDetectMulDevLaserResult::%s: Leave: m_nRealResultCount: %d", pszStage,
                          int(nOut));

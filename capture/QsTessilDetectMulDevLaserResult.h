@@ -6,6 +6,7 @@
 #include "core/QsInternal.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "QsMemBlock.h"
@@ -25,10 +26,10 @@ enum EQsMulDevOverlayProcessType : int32_t
 
 /**
  * Lazy: nothing is fused until Prefuse, Get3DResult or Get2DResult. The
- * fused profile of one type is staged before its after-processing: a parse
- * stands until another type is asked for or ResetResultDataType forces one;
- * ProcessResult only makes the after-processing run again over the staged
- * profile. No lock: one thread at a time. Holds a
+ * fused profile of one type is staged before its after-processing, which
+ * then runs over it in place: a parse stands until another type is asked
+ * for, ProcessResult hands in new parameters or ResetResultDataType forces
+ * one, and such a parse fuses again. No lock: one thread at a time. Holds a
  * reference on every block and device of its pairs and on its pool and
  * memory blocks.
  */
@@ -120,9 +121,10 @@ private:
     void _Stage(EQsResultDataType eType);
     bool _EnsureBlock(IQsMemBlock*& pBlock, uint32_t nSize, unsigned char*& pData);
     uint32_t _GetTotlePoint();
+    /** fnOut gives the output arrays (the output block, queried when first needed); false: none. */
     template <class T3D, class T2D>
-    uint32_t _Fuse(EQsResultDataType eType, T3D* pOut3D, T2D* pOut2D, T3D* pWork3D, T2D* pWork2D, uint32_t nTotal,
-                   uint32_t nWorkTotal);
+    uint32_t _Fuse(EQsResultDataType eType, const std::function<bool(T3D*&, T2D*&)>& fnOut, T3D* pWork3D,
+                   T2D* pWork2D, uint32_t nTotal, uint32_t nWorkTotal);
 
     uint32_t m_nRealResultCount = 0;
     void* m_p3D = nullptr;
@@ -144,4 +146,5 @@ private:
     uint32_t m_nStagedCount = 0; ///< its points before the after-processing
     uint32_t m_nStagedBytes = 0; ///< its bytes (3D then 2D records)
     size_t m_nStagedAt2D = 0;    ///< where its 2D records begin
+    bool m_bStagedInWork = false; ///< staged in the work block (cut profiles closed up) instead of the output block
 };

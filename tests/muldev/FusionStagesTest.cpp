@@ -129,6 +129,17 @@ protected:
         pResult->Release();
         return vec;
     }
+    /** A at y 0..100 in steps of 10 and B at 0..dBTo in steps of dBStep (rows from 0 each), at z 50. */
+    std::pair<CMulDevFakeBlock*, CMulDevFakeBlock*> TwoProfiles(double dBTo = 120, double dBStep = 10)
+    {
+        CMulDevFakeBlock* pA = Block();
+        CMulDevFakeBlock* pB = Block();
+        for (double y : Steps(0, 100, 10))
+            pA->Add(0, y, 50);
+        for (double y : Steps(0, dBTo, dBStep))
+            pB->Add(0, y, 50);
+        return {pA, pB};
+    }
     static std::vector<double> Steps(double dFrom, double dTo, double dStep)
     {
         std::vector<double> vec;
@@ -155,15 +166,46 @@ TEST_F(FusionResultTest, CutInSequenceAlsoForASensorMountedTheOtherWayRound)
     // 90), B stays whole: 0..80 then 80..200. A falling profile used to be cut away whole.
     const std::vector<double> vecExpected = Join({Steps(0, 80, 10), Steps(80, 200, 10)});
     for (double dYY : {1.0, -1.0}) {
-        CMulDevFakeBlock* pA = Block();
-        CMulDevFakeBlock* pB = Block();
-        for (double y : Steps(0, 100, 10))
-            pA->Add(0, y, 50);
-        for (double y : Steps(0, 120, 10))
-            pB->Add(0, y, 50);
+        auto [pA, pB] = TwoProfiles();
         const double dOffset = dYY > 0 ? 80.0 : 200.0;
         EXPECT_EQ(FuseY({Pair(pA, false), Pair(pB, true, dYY, dOffset)}, keMulDevOverlay_SeqFilter), vecExpected)
             << dYY;
+    }
+}
+
+TEST_F(FusionResultTest, CutProfilesKeepTheirPixelsWhereverTheyAreClosedUp)
+{
+    // A at y 0..100 (rows 0..10), B at 0..120 (rows 0..12) moved by +80: A keeps rows 0..8 (y 0..80), B
+    // follows whole. Listed A then B they are closed up where they were gathered; listed B then A they are
+    // copied out in the sorted order. Both give the same points and pixels, in both record types.
+    for (bool bSwapped : {false, true}) {
+        for (EQsResultDataType eData : {QS_RESULT_3D_POSITION, QS_RESULT_3D_POINTF}) {
+            auto [pA, pB] = TwoProfiles();
+            std::vector<CQsTessilDetectMulDevLaserResult::SQsBlockResultPair> vecPairs = {Pair(pA, false),
+                                                                                          Pair(pB, true, 1.0, 80.0)};
+            if (bSwapped) std::swap(vecPairs[0], vecPairs[1]);
+            IQsDetectResult* pResult = nullptr;
+            ASSERT_TRUE(CQsTessilDetectMulDevLaserResult::CreateInstance(m_pPool, vecPairs, 1, 0,
+                                                                         keMulDevOverlay_SeqFilter, &pResult));
+            auto* p = static_cast<CQsTessilDetectMulDevLaserResult*>(pResult);
+            int n3 = 0, n2 = 0;
+            void* p3 = p->Get3DResult(eData, n3);
+            void* p2 = p->Get2DResult(eData, n2);
+            ASSERT_EQ(n3, 22);
+            ASSERT_EQ(n2, 22);
+            for (int i = 0; i < n3; ++i) {
+                const double dY = i < 9 ? 10.0 * i : 80.0 + 10.0 * (i - 9);
+                const int nRow = i < 9 ? i : i - 9;
+                if (eData == QS_RESULT_3D_POSITION) {
+                    EXPECT_EQ(static_cast<SQsDx3DPosition*>(p3)[i].point.y, dY) << i;
+                    EXPECT_EQ(static_cast<SQsDx2DPosition*>(p2)[i].left.y, nRow) << i;
+                } else {
+                    EXPECT_EQ(static_cast<SQsDx3DPointF*>(p3)[i].y, float(dY)) << i;
+                    EXPECT_EQ(static_cast<SQsDx2DLRPoint*>(p2)[i].left.y, nRow) << i;
+                }
+            }
+            pResult->Release();
+        }
     }
 }
 
@@ -171,12 +213,7 @@ TEST_F(FusionResultTest, PointsBeyondTheEndOfANextProfileInsideAreKept)
 {
     // A at y 0..100 (step 10); B at 40..60 (step 5, slave moved by 40) lies inside A.
     // Overlap start j = 5 (y 50), end k = 7 (y 70): A has 2 overlap points, B 5.
-    CMulDevFakeBlock* pA = Block();
-    CMulDevFakeBlock* pB = Block();
-    for (double y : Steps(0, 100, 10))
-        pA->Add(0, y, 50);
-    for (double y : Steps(0, 20, 5))
-        pB->Add(0, y, 50);
+    auto [pA, pB] = TwoProfiles(20, 5);
     const auto vecPairs = {Pair(pA, false), Pair(pB, true, 1.0, 40.0)};
     // Type 1: B has more, so A keeps 0..40; B whole; A's 70..100 beyond B's end stay.
     EXPECT_EQ(FuseY(vecPairs, keMulDevOverlay_PointsFilter),
@@ -246,6 +283,18 @@ TEST_F(FusionResultTest, ParsesOnlyWhenTheTypeOrTheParametersChange)
     auto* p3 = static_cast<SQsDx3DPosition*>(p->Get3DResult(QS_RESULT_3D_POSITION, n));
     ASSERT_EQ(n, 1);
     EXPECT_DOUBLE_EQ(p3[0].point.x, 6.0);
+    // The after-processing runs in place: new parameters fuse again, so the new offset replaces the old.
+    param.m_dXOffset = 7.0;
+    param.m_nYMirror = 1;
+    p->ProcessResult(param);
+    p3 = static_cast<SQsDx3DPosition*>(p->Get3DResult(QS_RESULT_3D_POSITION, n));
+    ASSERT_EQ(n, 1);
+    EXPECT_DOUBLE_EQ(p3[0].point.x, 8.0);
+    EXPECT_DOUBLE_EQ(p3[0].point.y, -2.0);
+    EXPECT_EQ(p->GetParseCount(), 5u);
+    p->Get2DResult(QS_RESULT_3D_POSITION, n);
+    EXPECT_DOUBLE_EQ(p3[0].point.x, 8.0);
+    EXPECT_EQ(p->GetParseCount(), 5u);
     EXPECT_EQ(p->Get3DResult(static_cast<EQsResultDataType>(7), n), nullptr);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(p->GetFrameIndex(), 0);
