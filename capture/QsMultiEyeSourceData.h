@@ -126,14 +126,15 @@ private:
     std::atomic<int> m_nFuseDataType{-1};
     /** Pairing, fusion and delivery on their own threads in the paired (synchronous) mode. */
     CQsMulDevFusionPipeline m_pipeline;
-    int m_nExternTriggerMode = 1;
-    bool m_bCalcMatrix = true;
-    bool m_bUseAllPointData = false;
-    EQsMulDevOverlayProcessType m_eOverlayProcessType = keMulDevOverlay_SeqFilter;
-    bool m_bAutoConfigTrigger = true;
+    // Settings the caller changes while the pairing and fusion threads read them.
+    std::atomic<int> m_nExternTriggerMode{1};
+    std::atomic<bool> m_bCalcMatrix{true};
+    std::atomic<bool> m_bUseAllPointData{false};
+    std::atomic<EQsMulDevOverlayProcessType> m_eOverlayProcessType{keMulDevOverlay_SeqFilter};
+    std::atomic<bool> m_bAutoConfigTrigger{true};
     IQsRandomMemBlockPool* m_pMemBlockPool = nullptr;
-    EQsMultiDevType m_eMulDevType = keMultiDevType_Synchronous;
-    EQsMultiStaticDevScanMode m_eStaticScanMode = keMultiStaticScan_OneByOne;
+    std::atomic<EQsMultiDevType> m_eMulDevType{keMultiDevType_Synchronous};
+    std::atomic<EQsMultiStaticDevScanMode> m_eStaticScanMode{keMultiStaticScan_OneByOne};
     int m_nScanIndex = 0;
     IQsMulDevNotify* m_pNotify = nullptr;
     IQsSignal* m_pDeviceEndSignal = nullptr;

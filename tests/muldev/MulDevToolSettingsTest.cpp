@@ -148,6 +148,10 @@ TEST_F(MulDevToolSettingsTest, SettingsChangedWhileResultsFlowTakeTheLockAndTheD
         m_pTool->SetPointCloudProcMode(i % 3 == 0 ? kePointCloudProc_FixedStep : kePointCloudProc_Time);
         m_pTool->SetOffsetValue(0.0);
         m_pTool->EnablePointCloudCache(i % 2 == 0 ? 1 : 0);
+        // The data source's own settings, which its pairing and fusion threads read.
+        m_pTool->SetMulDevType(keMultiDevType_Synchronous);
+        m_pTool->SetOverlayProcessType(i % 2 == 0 ? keMulDevOverlay_SeqFilter : m_pTool->GetOverlayProcessType());
+        m_pTool->EnableUseAllPointData(0);
         // A re-fusion of the cache with the sensors' own matrices, while the worker adds to it.
         IQsDevice* arrDevices[2] = {m_pMaster, m_pSlave};
         SQsDxDeviceFusionData arrFusion[2] = {};
