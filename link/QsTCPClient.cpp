@@ -34,6 +34,7 @@ enum EQsReadInto
     QS_READ_INTO_STAGE,  ///< the staging buffer, cut from there
     QS_READ_INTO_FRAME,  ///< the rest of the frame's block, then the next header part
     QS_READ_INTO_HEADER, ///< the missing bytes of the header part alone
+    QS_READ_INTO_AHEAD,  ///< a block of the last large frame's size, taken before the next frame's header
 };
 
 } // namespace
@@ -286,6 +287,14 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     bool bPoolFailLogged = false;
     bool bLargeFrames = false; // the last frame begun was one whose body is read straight into its block
     bool bRestInPieces = false; // a read of the rest of the frame under way came back short
+    uint32_t nLastLarge = 0;    // size of the last frame begun whose body is read straight into its block
+    // In a stream of large frames the next frame most likely has the size of the last:
+    // a block of that size is taken before its header is in, and the frame is read into
+    // it whole in one read. A frame of another size, or stray bytes, are cut from that
+    // block as from the staging buffer, and the block is kept for the next try.
+    IQsMemBlock* pAhead = nullptr;
+    unsigned char* pAheadData = nullptr;
+    uint32_t nAheadSize = 0;
     // Bytes are read in large pieces into a staging buffer and cut from there:
     // one read can carry many small frames (replies, typed pushes) and the
     // header of the next one. A large frame body that is still missing is read
@@ -301,6 +310,34 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     unsigned char* const pStage = vecStage.data();
     size_t nStageAt = 0;
     size_t nStageEnd = 0;
+    const unsigned char* pCutFrom = pStage; // the bytes of the last read that are cut: stage or block read ahead
+
+    auto releaseAhead = [&]() {
+        if (pAhead != nullptr) {
+            pAhead->UnLockMemory();
+            QsSafeRelease(&pAhead);
+        }
+        pAheadData = nullptr;
+        nAheadSize = 0;
+    };
+    // A locked block of nSize bytes for the next frame, kept from the last try when it fits.
+    auto takeAhead = [&](uint32_t nSize) -> bool {
+        if (pAhead != nullptr && nAheadSize == nSize) return true;
+        releaseAhead();
+        IQsMemBlock::SQsLockMemory lock;
+        if (!m_pPool->QueryBlock(nSize, &pAhead) || pAhead == nullptr) {
+            QsSafeRelease(&pAhead);
+            return false;
+        }
+        if (!(pAhead->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nSize)) {
+            if (lock.pData != nullptr) pAhead->UnLockMemory();
+            QsSafeRelease(&pAhead);
+            return false;
+        }
+        pAheadData = lock.pData;
+        nAheadSize = nSize;
+        return true;
+    };
 
     auto dropFrame = [&]() {
         if (pBlock != nullptr) {
@@ -333,6 +370,20 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         const uint32_t nHeaderPart = m_cutter.HeaderPartSize();
         bLargeFrames = nTotal - nHeaderPart >= s_nDirectReadMin;
         bRestInPieces = false;
+        if (bLargeFrames) nLastLarge = nTotal;
+        if (pAhead != nullptr && pCutFrom == pAheadData && nStageAt == nHeaderPart && nTotal == nAheadSize) {
+            // The frame was read into the block taken ahead for it: its bytes are in place.
+            pBlock = pAhead;
+            pFrame = pAheadData;
+            pAhead = nullptr;
+            pAheadData = nullptr;
+            nAheadSize = 0;
+            nFrameSize = nTotal;
+            nFrameHave = nHeaderPart;
+            m_cutter.Reset();
+            if (nFrameHave == nFrameSize) deliver();
+            return;
+        }
         IQsMemBlock::SQsLockMemory lock;
         bool bOk = m_pPool->QueryBlock(nTotal, &pBlock) && pBlock != nullptr;
         if (bOk && !(pBlock->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nTotal)) {
@@ -393,18 +444,20 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
                 nStageAt += nTake;
             } else if (pBlock != nullptr) {
                 const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, nFrameSize - nFrameHave));
-                std::memcpy(pFrame + nFrameHave, pStage + nStageAt, nTake);
+                // Bytes read ahead into the frame's own block are in place already.
+                if (pFrame + nFrameHave != pCutFrom + nStageAt) std::memcpy(pFrame + nFrameHave, pCutFrom + nStageAt, nTake);
                 nFrameHave += nTake;
                 nStageAt += nTake;
                 if (nFrameHave == nFrameSize) deliver();
             } else {
                 const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, m_cutter.HeaderMissing()));
-                std::memcpy(m_cutter.HeaderSpace(), pStage + nStageAt, nTake);
+                std::memcpy(m_cutter.HeaderSpace(), pCutFrom + nStageAt, nTake);
                 nStageAt += nTake;
                 if (m_cutter.OnHeaderBytes(nTake)) beginFrame();
             }
         }
         nStageAt = nStageEnd = 0;
+        pCutFrom = pStage;
         if (m_bStopping) continue;
 
         // Read the next piece. The missing part of a large frame goes straight into the
@@ -424,8 +477,13 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
                 eInto = QS_READ_INTO_FRAME;
                 nMark = std::min(nRest, s_nLowMarkMax);
             } else if (pBlock == nullptr && bLargeFrames) {
-                arrVec[0] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
-                eInto = QS_READ_INTO_HEADER;
+                if (m_cutter.HeaderMissing() == m_cutter.HeaderPartSize() && takeAhead(nLastLarge)) {
+                    arrVec[0] = {pAheadData, nAheadSize};
+                    eInto = QS_READ_INTO_AHEAD;
+                } else {
+                    arrVec[0] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
+                    eInto = QS_READ_INTO_HEADER;
+                }
             }
         }
         const unsigned int nWantMs = QsGetTimeouts().nSelectWaitMs;
@@ -471,10 +529,12 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         } else if (eInto == QS_READ_INTO_HEADER) {
             if (!m_bStopping && m_cutter.OnHeaderBytes(static_cast<unsigned int>(nBytes))) beginFrame();
         } else {
+            if (eInto == QS_READ_INTO_AHEAD) pCutFrom = pAheadData;
             nStageEnd = nBytes;
         }
     }
     dropFrame();
+    releaseAhead();
     if (bStopAsked) QsLogUtils::PrintLog(QS_LOG_DETAIL, "Exit TCP Recv Thread");
     QsLogUtils::PrintLog(QS_LOG_INFO, "Exit TCP Recv");
     return 0;

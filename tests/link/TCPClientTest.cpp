@@ -243,6 +243,22 @@ TEST_F(CQsTCPClientTest, AFrameWithoutABlockIsSkippedAndTheLinkStays)
     EXPECT_TRUE(m_log.Contains("no block for a frame of 524 bytes", 1));
 }
 
+TEST_F(CQsTCPClientTest, LargeFramesWithoutABlockAreSkippedAndTheLinkStays)
+{
+    CQsAutoRelease<IQsRandomMemBlockPool> limited(new CQsLimitedPool);
+    ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
+    ConnectAndAccept();
+    const Bytes big = CmdFrame(Bytes(40000, 0x33));
+    const Bytes small = CmdFrame(Str("fits"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(m_peer.Send(big));
+        ASSERT_TRUE(m_peer.Send(small));
+        ASSERT_TRUE(m_sink.WaitFrames(static_cast<size_t>(i) + 1));
+    }
+    for (const Bytes& frame : m_sink.Frames()) EXPECT_EQ(frame, small);
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+}
+
 TEST_F(CQsTCPClientTest, LoseDataDeliversNothing)
 {
     m_client->EnableLoseData(true);
@@ -452,6 +468,10 @@ TEST_F(CQsTCPClientLongWaitTest, NoReadWaitsForBytesBeyondTheFrameUnderWay)
         {"large frame whose rest is under the direct-read size", {20000}, {15020}},
         {"large frame with small frames right behind it", {33000, 5, 12, 0}, {}},
         {"rest of a large frame in many small pieces", {45000}, vecSmallPieces},
+        {"frames of one size in a row", {45000, 45000, 45000}, {}},
+        {"frame of the same size in pieces", {45000}, {30, 20000}},
+        {"two smaller frames in one write after a larger one", {25000, 25000}, {}},
+        {"larger frame after smaller ones", {60000}, {}},
         {"header part of a large frame in pieces", {25000}, {3, 7, 5}},
         {"frame after stray bytes behind a large frame", {18000}, {}},
     };
