@@ -445,7 +445,9 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
             } else if (pBlock != nullptr) {
                 const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, nFrameSize - nFrameHave));
                 // Bytes read ahead into the frame's own block are in place already.
-                if (pFrame + nFrameHave != pCutFrom + nStageAt) std::memcpy(pFrame + nFrameHave, pCutFrom + nStageAt, nTake);
+                if (pFrame + nFrameHave != pCutFrom + nStageAt) {
+                    std::memcpy(pFrame + nFrameHave, pCutFrom + nStageAt, nTake);
+                }
                 nFrameHave += nTake;
                 nStageAt += nTake;
                 if (nFrameHave == nFrameSize) deliver();
@@ -458,12 +460,16 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         }
         nStageAt = nStageEnd = 0;
         pCutFrom = pStage;
+        // The stream has turned to small frames: the block read ahead is not kept idle.
+        if (!bLargeFrames && pAhead != nullptr) releaseAhead();
         if (m_bStopping) continue;
 
         // Read the next piece. The missing part of a large frame goes straight into the
         // frame's block, with room for the next frame's header part behind it; after a large
-        // frame the next header part is read alone, so that its body lands in its block too.
-        // Small frames (replies, typed pushes) come in pieces of the staging buffer.
+        // frame the next one is read into a block of the same size taken ahead (or, when no
+        // block is to be had or a header part is half in, its header part alone), so that
+        // its body lands in its block too. Small frames (replies, typed pushes) come in
+        // pieces of the staging buffer.
         iovec arrVec[2] = {{pStage, vecStage.size()}, {nullptr, 0}};
         size_t nVec = 1;
         EQsReadInto eInto = QS_READ_INTO_STAGE;

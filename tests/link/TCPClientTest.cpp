@@ -601,7 +601,9 @@ TEST_F(CQsTCPClientTest, ASendToAPeerThatReadsNothingGivesUp)
     ConnectAndAccept();
     const Bytes big(64u * 1024u * 1024u, 0x5A); // more than both socket buffers hold
     std::atomic<int> nResult{-1};
-    std::thread sender([&] { nResult = m_client->SendData(big.data(), static_cast<unsigned int>(big.size())) ? 1 : 0; });
+    std::thread sender([&] {
+        nResult = m_client->SendData(big.data(), static_cast<unsigned int>(big.size())) ? 1 : 0;
+    });
     const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * EventWaitMs());
     while (nResult < 0 && std::chrono::steady_clock::now() < tpEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
