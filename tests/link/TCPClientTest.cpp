@@ -227,36 +227,31 @@ public:
     uint64_t GetMemorySize() override { return 0; }
 };
 
+// A small frame without a block is skipped in the staging buffer; a large one also where
+// the next frame is read into a block taken ahead, which the pool refuses too.
 TEST_F(CQsTCPClientTest, AFrameWithoutABlockIsSkippedAndTheLinkStays)
 {
     CQsAutoRelease<IQsRandomMemBlockPool> limited(new CQsLimitedPool);
-    ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
-    ConnectAndAccept();
-    const Bytes big = CmdFrame(Bytes(500, 0x77));
-    const Bytes small = CmdFrame(Str("fits"));
-    Bytes stream = big;
-    stream.insert(stream.end(), small.begin(), small.end());
-    ASSERT_TRUE(m_peer.Send(stream));
-    ASSERT_TRUE(m_sink.WaitFrames(1));
-    EXPECT_EQ(m_sink.Frames()[0], small);
-    EXPECT_EQ(m_sink.BrokenCount(), 0);
-    EXPECT_TRUE(m_log.Contains("no block for a frame of 524 bytes", 1));
-}
-
-TEST_F(CQsTCPClientTest, LargeFramesWithoutABlockAreSkippedAndTheLinkStays)
-{
-    CQsAutoRelease<IQsRandomMemBlockPool> limited(new CQsLimitedPool);
-    ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
-    ConnectAndAccept();
-    const Bytes big = CmdFrame(Bytes(40000, 0x33));
-    const Bytes small = CmdFrame(Str("fits"));
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(m_peer.Send(big));
-        ASSERT_TRUE(m_peer.Send(small));
-        ASSERT_TRUE(m_sink.WaitFrames(static_cast<size_t>(i) + 1));
+    for (size_t nBody : {size_t{500}, size_t{40000}}) {
+        SCOPED_TRACE(nBody);
+        CQsFrameCollector sink;
+        ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
+        ConnectAndAccept(&sink);
+        const Bytes big = CmdFrame(Bytes(nBody, 0x77));
+        const Bytes small = CmdFrame(Str("fits"));
+        for (size_t i = 1; i <= 3; ++i) {
+            Bytes stream = big;
+            Append(stream, small);
+            ASSERT_TRUE(m_peer.Send(stream));
+            ASSERT_TRUE(sink.WaitFrames(i));
+        }
+        for (const Bytes& frame : sink.Frames()) EXPECT_EQ(frame, small);
+        EXPECT_EQ(sink.BrokenCount(), 0);
+        const std::string strLine = "no block for a frame of " + std::to_string(nBody + 24) + " bytes";
+        EXPECT_EQ(m_log.Count(strLine.c_str(), 1), 1);
+        m_client->DisConnect();
+        m_peer.Close();
     }
-    for (const Bytes& frame : m_sink.Frames()) EXPECT_EQ(frame, small);
-    EXPECT_EQ(m_sink.BrokenCount(), 0);
 }
 
 TEST_F(CQsTCPClientTest, LoseDataDeliversNothing)
