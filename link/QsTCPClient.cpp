@@ -18,13 +18,14 @@
 #include "link/QsSocketIO.h"
 
 using QsSocketIO::PollOne;
-using QsSocketIO::RecvSomeV;
+using QsSocketIO::RecvWaitV;
 
 namespace {
 
 constexpr int s_nRecvBufferSize = 0x400000; // 4 MiB
 constexpr size_t s_nStageSize = 256 * 1024;    // one read of the staging buffer
-constexpr uint32_t s_nDirectReadMin = 16 * 1024; // missing frame bytes read straight into the block
+constexpr uint32_t s_nDirectReadMin = 16 * 1024; // frame bodies from this size on are read straight into the block
+constexpr uint32_t s_nLowMarkMax = s_nRecvBufferSize / 4; // largest wait of one read for a frame's rest
 constexpr int s_nSendFailed = -69995;
 
 /** Where one read of the receive thread puts its bytes. */
@@ -33,6 +34,7 @@ enum EQsReadInto
     QS_READ_INTO_STAGE,  ///< the staging buffer, cut from there
     QS_READ_INTO_FRAME,  ///< the rest of the frame's block, then the next header part
     QS_READ_INTO_HEADER, ///< the missing bytes of the header part alone
+    QS_READ_INTO_AHEAD,  ///< a block of the last large frame's size, taken before the next frame's header
 };
 
 } // namespace
@@ -283,8 +285,16 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     uint32_t nSkip = 0; // bytes of a frame that could not be given a block
     bool bStopAsked = false;
     bool bPoolFailLogged = false;
-    bool bDrained = false;     // the last read took less than it asked for
     bool bLargeFrames = false; // the last frame begun was one whose body is read straight into its block
+    bool bRestInPieces = false; // a read of the rest of the frame under way came back short
+    uint32_t nLastLarge = 0;    // size of the last frame begun whose body is read straight into its block
+    // In a stream of large frames the next frame most likely has the size of the last:
+    // a block of that size is taken before its header is in, and the frame is read into
+    // it whole in one read. A frame of another size, or stray bytes, are cut from that
+    // block as from the staging buffer, and the block is kept for the next try.
+    IQsMemBlock* pAhead = nullptr;
+    unsigned char* pAheadData = nullptr;
+    uint32_t nAheadSize = 0;
     // Bytes are read in large pieces into a staging buffer and cut from there:
     // one read can carry many small frames (replies, typed pushes) and the
     // header of the next one. A large frame body that is still missing is read
@@ -300,6 +310,34 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
     unsigned char* const pStage = vecStage.data();
     size_t nStageAt = 0;
     size_t nStageEnd = 0;
+    const unsigned char* pCutFrom = pStage; // the bytes of the last read that are cut: stage or block read ahead
+
+    auto releaseAhead = [&]() {
+        if (pAhead != nullptr) {
+            pAhead->UnLockMemory();
+            QsSafeRelease(&pAhead);
+        }
+        pAheadData = nullptr;
+        nAheadSize = 0;
+    };
+    // A locked block of nSize bytes for the next frame, kept from the last try when it fits.
+    auto takeAhead = [&](uint32_t nSize) -> bool {
+        if (pAhead != nullptr && nAheadSize == nSize) return true;
+        releaseAhead();
+        IQsMemBlock::SQsLockMemory lock;
+        if (!m_pPool->QueryBlock(nSize, &pAhead) || pAhead == nullptr) {
+            QsSafeRelease(&pAhead);
+            return false;
+        }
+        if (!(pAhead->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nSize)) {
+            if (lock.pData != nullptr) pAhead->UnLockMemory();
+            QsSafeRelease(&pAhead);
+            return false;
+        }
+        pAheadData = lock.pData;
+        nAheadSize = nSize;
+        return true;
+    };
 
     auto dropFrame = [&]() {
         if (pBlock != nullptr) {
@@ -331,6 +369,21 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         const uint32_t nTotal = m_cutter.FrameSize();
         const uint32_t nHeaderPart = m_cutter.HeaderPartSize();
         bLargeFrames = nTotal - nHeaderPart >= s_nDirectReadMin;
+        bRestInPieces = false;
+        if (bLargeFrames) nLastLarge = nTotal;
+        if (pAhead != nullptr && pCutFrom == pAheadData && nStageAt == nHeaderPart && nTotal == nAheadSize) {
+            // The frame was read into the block taken ahead for it: its bytes are in place.
+            pBlock = pAhead;
+            pFrame = pAheadData;
+            pAhead = nullptr;
+            pAheadData = nullptr;
+            nAheadSize = 0;
+            nFrameSize = nTotal;
+            nFrameHave = nHeaderPart;
+            m_cutter.Reset();
+            if (nFrameHave == nFrameSize) deliver();
+            return;
+        }
         IQsMemBlock::SQsLockMemory lock;
         bool bOk = m_pPool->QueryBlock(nTotal, &pBlock) && pBlock != nullptr;
         if (bOk && !(pBlock->LockMemory(lock) && lock.pData != nullptr && lock.nSize >= nTotal)) {
@@ -357,6 +410,17 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         if (nFrameHave == nFrameSize) deliver();
     };
 
+    // The reads block: each waits at most the select wait, so that a stop is looked at
+    // again, and the shutdown of DisConnect ends a read at once. A read takes whatever is
+    // there when it starts, so a frame that came whole costs one read of its header part
+    // and one of the rest. When the rest of a large frame comes in pieces, the socket's
+    // low mark is set to that rest: the kernel then wakes this thread once, when the whole
+    // rest is in, and the same read takes whatever of the next header part is there. The
+    // kernel wakes a waiting read only when the mark is reached, whatever the read asks
+    // for, so the mark is put back to 1 before any read that asks for less than it.
+    unsigned int nWaitMs = 0;
+    unsigned int nLowMark = 1;
+
     for (;;) {
         // A stop is looked at between pieces of input, never in the middle of cutting one.
         if (pStop->IsSet()) {
@@ -380,72 +444,89 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
                 nStageAt += nTake;
             } else if (pBlock != nullptr) {
                 const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, nFrameSize - nFrameHave));
-                std::memcpy(pFrame + nFrameHave, pStage + nStageAt, nTake);
+                // Bytes read ahead into the frame's own block are in place already.
+                if (pFrame + nFrameHave != pCutFrom + nStageAt) {
+                    std::memcpy(pFrame + nFrameHave, pCutFrom + nStageAt, nTake);
+                }
                 nFrameHave += nTake;
                 nStageAt += nTake;
                 if (nFrameHave == nFrameSize) deliver();
             } else {
                 const uint32_t nTake = static_cast<uint32_t>(std::min<size_t>(nHave, m_cutter.HeaderMissing()));
-                std::memcpy(m_cutter.HeaderSpace(), pStage + nStageAt, nTake);
+                std::memcpy(m_cutter.HeaderSpace(), pCutFrom + nStageAt, nTake);
                 nStageAt += nTake;
                 if (m_cutter.OnHeaderBytes(nTake)) beginFrame();
             }
         }
         nStageAt = nStageEnd = 0;
+        pCutFrom = pStage;
+        // The stream has turned to small frames: the block read ahead is not kept idle.
+        if (!bLargeFrames && pAhead != nullptr) releaseAhead();
+        if (m_bStopping) continue;
 
-        // Read the next piece. A large part of a frame that is missing goes straight into the
+        // Read the next piece. The missing part of a large frame goes straight into the
         // frame's block, with room for the next frame's header part behind it; after a large
-        // frame the next header part is read alone, so that its body lands in its block too.
-        // Small frames (replies, typed pushes) come in pieces of the staging buffer.
+        // frame the next one is read into a block of the same size taken ahead (or, when no
+        // block is to be had or a header part is half in, its header part alone), so that
+        // its body lands in its block too. Small frames (replies, typed pushes) come in
+        // pieces of the staging buffer.
         iovec arrVec[2] = {{pStage, vecStage.size()}, {nullptr, 0}};
         size_t nVec = 1;
         EQsReadInto eInto = QS_READ_INTO_STAGE;
+        unsigned int nMark = 1; // the highest low mark this read may wait for
         if (!m_bLoseData && nSkip == 0) {
-            if (pBlock != nullptr && nFrameSize - nFrameHave >= s_nDirectReadMin) {
-                arrVec[0] = {pFrame + nFrameHave, nFrameSize - nFrameHave};
+            if (pBlock != nullptr && bLargeFrames) {
+                const uint32_t nRest = nFrameSize - nFrameHave;
+                arrVec[0] = {pFrame + nFrameHave, nRest};
                 arrVec[1] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
                 nVec = 2;
                 eInto = QS_READ_INTO_FRAME;
+                nMark = std::min(nRest, s_nLowMarkMax);
             } else if (pBlock == nullptr && bLargeFrames) {
-                arrVec[0] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
-                eInto = QS_READ_INTO_HEADER;
+                if (m_cutter.HeaderMissing() == m_cutter.HeaderPartSize() && takeAhead(nLastLarge)) {
+                    arrVec[0] = {pAheadData, nAheadSize};
+                    eInto = QS_READ_INTO_AHEAD;
+                } else {
+                    arrVec[0] = {m_cutter.HeaderSpace(), m_cutter.HeaderMissing()};
+                    eInto = QS_READ_INTO_HEADER;
+                }
             }
         }
-        if (bDrained) {
-            // The last read emptied the socket: wait for input first instead of a read that finds nothing.
-            bDrained = false;
-            const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
-            if (nReady < 0) {
-                broken("Broken Recv Select %d", errno);
+        const unsigned int nWantMs = QsGetTimeouts().nSelectWaitMs;
+        if (nWantMs != nWaitMs) {
+            // Without it a read still ends with the shutdown of a stop.
+            if (!QsSocketIO::SetRecvTimeout(nFd, nWantMs)) {
+                QsLogUtils::PrintLog(QS_LOG_WARNING, "CQsTCPClient::RecvProc: receive time-out refused (%d)", errno);
+            }
+            nWaitMs = nWantMs;
+        }
+        const unsigned int nSetMark = eInto == QS_READ_INTO_FRAME && bRestInPieces ? nMark : std::min(nLowMark, nMark);
+        if (nSetMark != nLowMark) {
+            if (QsSocketIO::SetRecvLowMark(nFd, nSetMark)) {
+                nLowMark = nSetMark;
+            } else if (nSetMark < nLowMark) {
+                // A read could then wait for bytes that belong to no frame under way.
+                broken("Broken Recv LowMark %d", errno);
                 break;
             }
-            if (nReady == 0) continue;
         }
-        ssize_t nGot = RecvSomeV(nFd, arrVec, nVec);
-        if (nGot == -2) {
-            // Nothing there: wait for input (a stop ends the wait through shutdown or the time-out).
-            const int nReady = PollOne(nFd, POLLIN, QsGetTimeouts().nSelectWaitMs);
-            if (nReady < 0) {
-                broken("Broken Recv Select %d", errno);
-                break;
-            }
-            continue;
-        }
+        const ssize_t nGot = RecvWaitV(nFd, arrVec, nVec);
+        if (nGot == -2) continue; // the wait ran out: look at the stop again
         if (nGot == 0) {
-            // Readable with nothing to read: the peer closed.
+            // The peer closed, or DisConnect shut the socket down.
             broken("Broken Read Cnt %d", 0);
             break;
         }
         if (nGot < 0) {
-            broken("Broken RecvLength %d", static_cast<int>(nGot));
+            broken("Broken RecvLength %d", errno);
             break;
         }
         if (m_bLoseData) continue;
         const size_t nBytes = static_cast<size_t>(nGot);
-        bDrained = nBytes < arrVec[0].iov_len + (nVec > 1 ? arrVec[1].iov_len : 0u);
         if (eInto == QS_READ_INTO_FRAME) {
             const size_t nBody = std::min(nBytes, arrVec[0].iov_len);
             nFrameHave += static_cast<uint32_t>(nBody);
+            bRestInPieces = nFrameHave < nFrameSize;
             if (nFrameHave == nFrameSize) deliver();
             const size_t nHeader = nBytes - nBody;
             if (nHeader > 0 && !m_bStopping && m_cutter.OnHeaderBytes(static_cast<unsigned int>(nHeader))) {
@@ -454,10 +535,12 @@ unsigned int CQsTCPClient::_RecvProc(IQsEvent* pStop)
         } else if (eInto == QS_READ_INTO_HEADER) {
             if (!m_bStopping && m_cutter.OnHeaderBytes(static_cast<unsigned int>(nBytes))) beginFrame();
         } else {
+            if (eInto == QS_READ_INTO_AHEAD) pCutFrom = pAheadData;
             nStageEnd = nBytes;
         }
     }
     dropFrame();
+    releaseAhead();
     if (bStopAsked) QsLogUtils::PrintLog(QS_LOG_DETAIL, "Exit TCP Recv Thread");
     QsLogUtils::PrintLog(QS_LOG_INFO, "Exit TCP Recv");
     return 0;

@@ -227,20 +227,31 @@ public:
     uint64_t GetMemorySize() override { return 0; }
 };
 
+// A small frame without a block is skipped in the staging buffer; a large one also where
+// the next frame is read into a block taken ahead, which the pool refuses too.
 TEST_F(CQsTCPClientTest, AFrameWithoutABlockIsSkippedAndTheLinkStays)
 {
     CQsAutoRelease<IQsRandomMemBlockPool> limited(new CQsLimitedPool);
-    ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
-    ConnectAndAccept();
-    const Bytes big = CmdFrame(Bytes(500, 0x77));
-    const Bytes small = CmdFrame(Str("fits"));
-    Bytes stream = big;
-    stream.insert(stream.end(), small.begin(), small.end());
-    ASSERT_TRUE(m_peer.Send(stream));
-    ASSERT_TRUE(m_sink.WaitFrames(1));
-    EXPECT_EQ(m_sink.Frames()[0], small);
-    EXPECT_EQ(m_sink.BrokenCount(), 0);
-    EXPECT_TRUE(m_log.Contains("no block for a frame of 524 bytes", 1));
+    for (size_t nBody : {size_t{500}, size_t{40000}}) {
+        SCOPED_TRACE(nBody);
+        CQsFrameCollector sink;
+        ASSERT_TRUE(QsCreateTCPClient(limited.Get(), m_client.Receive()));
+        ConnectAndAccept(&sink);
+        const Bytes big = CmdFrame(Bytes(nBody, 0x77));
+        const Bytes small = CmdFrame(Str("fits"));
+        for (size_t i = 1; i <= 3; ++i) {
+            Bytes stream = big;
+            Append(stream, small);
+            ASSERT_TRUE(m_peer.Send(stream));
+            ASSERT_TRUE(sink.WaitFrames(i));
+        }
+        for (const Bytes& frame : sink.Frames()) EXPECT_EQ(frame, small);
+        EXPECT_EQ(sink.BrokenCount(), 0);
+        const std::string strLine = "no block for a frame of " + std::to_string(nBody + 24) + " bytes";
+        EXPECT_EQ(m_log.Count(strLine.c_str(), 1), 1);
+        m_client->DisConnect();
+        m_peer.Close();
+    }
 }
 
 TEST_F(CQsTCPClientTest, LoseDataDeliversNothing)
@@ -405,6 +416,201 @@ TEST_F(CQsTCPClientTest, FramingThatDoesNotFitIsRefused)
     ASSERT_TRUE(m_peer.Send(CmdFrame(Str("still default"))));
     EXPECT_TRUE(m_sink.WaitFrames(1));
     EXPECT_FALSE(m_client->SetRecvProtocol(QsebProtocol())); // not while the worker reads it
+}
+
+// The receive thread blocks in its reads; a read of a large frame's rest waits for the
+// whole rest at once. With a long read wait, a read that waited for a single byte more
+// than the frame under way would hold that frame back for seconds: every step below must
+// arrive while nothing follows it.
+class CQsTCPClientLongWaitTest : public CQsTCPClientTest
+{
+protected:
+    void SetUp() override
+    {
+        CQsTCPClientTest::SetUp();
+        m_nSavedWaitMs = QsGetTimeouts().nSelectWaitMs;
+        QsGetTimeouts().nSelectWaitMs = 20 * EventWaitMs();
+    }
+    void TearDown() override
+    {
+        CQsTCPClientTest::TearDown();
+        QsGetTimeouts().nSelectWaitMs = m_nSavedWaitMs;
+    }
+    unsigned int m_nSavedWaitMs = 0;
+};
+
+static Bytes PatternFrame(size_t nBody, unsigned int nSeed)
+{
+    Bytes body(nBody);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<unsigned char>(i * 11u + nSeed);
+    return CmdFrame(body);
+}
+
+TEST_F(CQsTCPClientLongWaitTest, NoReadWaitsForBytesBeyondTheFrameUnderWay)
+{
+    struct SStep
+    {
+        const char* pszWhat;
+        std::vector<size_t> vecBodies; ///< frames sent back to back
+        std::vector<size_t> vecPieces; ///< piece sizes of that stream; the rest goes last
+    };
+    std::vector<size_t> vecSmallPieces(100, 400); // the rest of a large frame in 101 pieces
+    const SStep arrSteps[] = {
+        {"large frame in one write", {40000}, {}},
+        {"larger frame, header part and rest apart", {70000}, {20}},
+        {"smaller frame after a larger one", {30000}, {}},
+        {"small frame alone after large frames", {9}, {}},
+        {"large frame whose rest is under the direct-read size", {20000}, {15020}},
+        {"large frame with small frames right behind it", {33000, 5, 12, 0}, {}},
+        {"rest of a large frame in many small pieces", {45000}, vecSmallPieces},
+        {"frames of one size in a row", {45000, 45000, 45000}, {}},
+        {"frame of the same size in pieces", {45000}, {30, 20000}},
+        {"two smaller frames in one write after a larger one", {25000, 25000}, {}},
+        {"larger frame after smaller ones", {60000}, {}},
+        {"header part of a large frame in pieces", {25000}, {3, 7, 5}},
+        {"frame after stray bytes behind a large frame", {18000}, {}},
+    };
+    ConnectAndAccept();
+    std::vector<Bytes> vecSent;
+    unsigned int nSeed = 0;
+    for (const SStep& step : arrSteps) {
+        SCOPED_TRACE(step.pszWhat);
+        Bytes stream;
+        if (std::strcmp(step.pszWhat, "frame after stray bytes behind a large frame") == 0) stream = Str("cmd?xx");
+        for (size_t nBody : step.vecBodies) {
+            vecSent.push_back(PatternFrame(nBody, ++nSeed));
+            Append(stream, vecSent.back());
+        }
+        SendPieces(stream, step.vecPieces);
+        ASSERT_TRUE(m_sink.WaitFrames(vecSent.size()));
+    }
+    const auto frames = m_sink.Frames();
+    ASSERT_EQ(frames.size(), vecSent.size());
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(frames[i] == vecSent[i]) << "frame " << i;
+    EXPECT_EQ(m_sink.BrokenCount(), 0);
+}
+
+// DisConnect ends a read that waits (for a frame to begin, or for the rest of a large
+// one) through the shutdown of the socket, not by the end of the read's wait; no
+// broken link is reported and nothing half received is delivered.
+TEST_F(CQsTCPClientLongWaitTest, DisConnectEndsAWaitingReadAtOnce)
+{
+    for (size_t nPart : {size_t{0}, size_t{100}, size_t{30000}}) {
+        SCOPED_TRACE(nPart);
+        CQsFrameCollector sink;
+        ASSERT_TRUE(QsCreateTCPClient(m_slab.Get(), m_client.Receive()));
+        ConnectAndAccept(&sink);
+        const Bytes big = PatternFrame(60000, 3);
+        ASSERT_TRUE(m_peer.Send(PatternFrame(40000, 1))); // the reads after a large frame
+        ASSERT_TRUE(sink.WaitFrames(1));
+        if (nPart > 0) {
+            ASSERT_TRUE(m_peer.Send(big.data(), nPart));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the worker is in its read
+        const auto tpStart = std::chrono::steady_clock::now();
+        m_client->DisConnect();
+        const auto nMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tpStart).count();
+        EXPECT_LT(nMs, EventWaitMs() / 2);
+        EXPECT_EQ(sink.Frames().size(), 1u);
+        EXPECT_EQ(sink.BrokenCount(), 0);
+        m_peer.Close();
+    }
+    EXPECT_FALSE(m_log.Contains("did not end in time"));
+    EXPECT_FALSE(m_log.Contains("Broken"));
+}
+
+// The peer goes away in the middle of a frame: one broken report, and the partial
+// frame is not delivered, wherever the frame was cut.
+TEST_F(CQsTCPClientLongWaitTest, PeerCloseMidFrameReportsBrokenOnceAndDeliversNoPart)
+{
+    for (bool bReset : {false, true}) {
+        for (size_t nPart : {size_t{10}, size_t{25}, size_t{20000}}) {
+            SCOPED_TRACE(std::string(bReset ? "reset" : "close") + " after " + std::to_string(nPart));
+            CQsFrameCollector sink;
+            ASSERT_TRUE(QsCreateTCPClient(m_slab.Get(), m_client.Receive()));
+            ConnectAndAccept(&sink);
+            const Bytes first = PatternFrame(50000, 5);
+            const Bytes cut = PatternFrame(50000, 6);
+            ASSERT_TRUE(m_peer.Send(first));
+            ASSERT_TRUE(m_peer.Send(cut.data(), nPart));
+            ASSERT_TRUE(sink.WaitFrames(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            m_peer.Close(bReset);
+            ASSERT_TRUE(sink.WaitBroken());
+            EXPECT_FALSE(sink.WaitFrames(2, EventWaitMs() / 20));
+            EXPECT_EQ(sink.BrokenCount(), 1);
+            EXPECT_TRUE(sink.Frames()[0] == first);
+            m_client->DisConnect();
+        }
+    }
+}
+
+// A receiver that disconnects from inside a delivery gets nothing more, whether the
+// next frames lie in the same read or are still coming, and the client can connect again.
+class CQsDisConnectOnFrame final : public CQsFrameCollector
+{
+public:
+    void OnReceiveData(IQsMemBlock* pBlock) override
+    {
+        CQsFrameCollector::OnReceiveData(pBlock);
+        if (m_pClient != nullptr) m_pClient->DisConnect();
+    }
+    IQsTCPClient* m_pClient = nullptr;
+};
+
+TEST_F(CQsTCPClientTest, DisConnectFromInsideADeliveryStopsTheDeliveries)
+{
+    for (size_t nBody : {size_t{10}, size_t{40000}}) {
+        SCOPED_TRACE(nBody);
+        CQsDisConnectOnFrame sink;
+        sink.m_pClient = m_client.Get();
+        ConnectAndAccept(&sink);
+        Bytes stream;
+        for (int i = 0; i < 4; ++i) Append(stream, PatternFrame(nBody, static_cast<unsigned int>(i)));
+        ASSERT_TRUE(m_peer.Send(stream));
+        ASSERT_TRUE(sink.WaitFrames(1));
+        EXPECT_FALSE(sink.WaitFrames(2, QuietWaitMs() / 5));
+        EXPECT_FALSE(m_client->IsConnect());
+        EXPECT_EQ(sink.BrokenCount(), 0);
+        sink.m_pClient = nullptr;
+        m_peer.Close();
+        // The next Connect finishes the teardown begun inside the delivery.
+        CQsFrameCollector after;
+        ASSERT_TRUE(m_client->Connect("127.0.0.1", m_peer.Port(), &after));
+        ASSERT_TRUE(m_peer.Accept());
+        const Bytes again = PatternFrame(nBody, 9);
+        ASSERT_TRUE(m_peer.Send(again));
+        ASSERT_TRUE(after.WaitFrames(1));
+        EXPECT_TRUE(after.Frames()[0] == again);
+        m_client->DisConnect();
+        m_peer.Close();
+    }
+}
+
+// A send to a peer that takes nothing gives up after the send wait instead of blocking
+// the sender for good (the socket itself blocks: its reads wait), and the link is
+// reported broken once.
+TEST_F(CQsTCPClientTest, ASendToAPeerThatReadsNothingGivesUp)
+{
+    ConnectAndAccept();
+    const Bytes big(64u * 1024u * 1024u, 0x5A); // more than both socket buffers hold
+    std::atomic<int> nResult{-1};
+    std::thread sender([&] {
+        nResult = m_client->SendData(big.data(), static_cast<unsigned int>(big.size())) ? 1 : 0;
+    });
+    const auto tpEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * EventWaitMs());
+    while (nResult < 0 && std::chrono::steady_clock::now() < tpEnd) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool bEnded = nResult >= 0;
+    if (!bEnded) m_peer.Close(true); // frees a sender blocked in send(), so the test can end
+    sender.join();
+    ASSERT_TRUE(bEnded) << "the send blocked past its wait";
+    EXPECT_EQ(nResult.load(), 0);
+    ASSERT_TRUE(m_sink.WaitBroken());
+    EXPECT_EQ(m_sink.BrokenCount(), 1);
+    EXPECT_TRUE(m_log.Contains("Broken Send TimeOut", QS_LOG_DETAIL));
 }
 
 TEST(TCPClientCreate, NeedsAPoolAndAnOutPointer)
