@@ -9,6 +9,7 @@
 #include <mutex>
 
 #ifdef __linux__
+#include <cerrno>
 #include <ctime>
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -47,18 +48,23 @@ public:
     {
         if (m_nRaised.exchange(0) != 0) return true;
 #ifdef __linux__
-        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        // One clock read per sleep: the futex waits until an absolute time on the
+        // monotonic clock, so a signal or a spurious wake-up waits on for what is left.
+        timespec tsEnd;
+        clock_gettime(CLOCK_MONOTONIC, &tsEnd);
+        tsEnd.tv_sec += static_cast<time_t>(nMs / 1000);
+        tsEnd.tv_nsec += static_cast<long>(nMs % 1000) * 1000000L;
+        if (tsEnd.tv_nsec >= 1000000000L) {
+            ++tsEnd.tv_sec;
+            tsEnd.tv_nsec -= 1000000000L;
+        }
         m_nWaiters.fetch_add(1);
         while (m_nRaised.load() == 0) {
-            const auto nLeft =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(tEnd - std::chrono::steady_clock::now()).count();
-            if (nLeft <= 0) break;
-            timespec ts;
-            ts.tv_sec = static_cast<time_t>(nLeft / 1000000000);
-            ts.tv_nsec = static_cast<long>(nLeft % 1000000000);
-            // Returns at once when the flag was raised meanwhile; a signal or a spurious
-            // wake-up goes round the loop again.
-            syscall(SYS_futex, _Flag(), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
+            // Returns at once when the flag was raised meanwhile.
+            if (syscall(SYS_futex, _Flag(), FUTEX_WAIT_BITSET_PRIVATE, 0, &tsEnd, nullptr, FUTEX_BITSET_MATCH_ANY) != 0 &&
+                errno == ETIMEDOUT) {
+                break;
+            }
         }
         m_nWaiters.fetch_sub(1);
 #else
