@@ -865,7 +865,9 @@ private:
 
     // receive (QsXilinxTessilDeviceReceive.cpp)
     uint32_t _ParseFrameId(IQsMemBlock* pBlock);
-    void _QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText);
+    /** Queues a reference to pBlock for the process worker (lost, counted and logged, when the queue is
+     *  full); bWaitForRoom: a full queue is first waited for as _WaitForPushRoom does. */
+    void _QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText, bool bWaitForRoom = false);
     void _OnTypedPush(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock, uint32_t nType);
     void _OnSwingTimeOut(const SQsEthernetProtocolData& data);
     void _OnTransFile(const SQsEthernetProtocolData& data);
