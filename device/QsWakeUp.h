@@ -48,22 +48,30 @@ public:
     {
         if (m_nRaised.exchange(0) != 0) return true;
 #ifdef __linux__
-        // One clock read per sleep: the futex waits until an absolute time on the
-        // monotonic clock, so a signal or a spurious wake-up waits on for what is left.
-        timespec tsEnd;
-        clock_gettime(CLOCK_MONOTONIC, &tsEnd);
-        tsEnd.tv_sec += static_cast<time_t>(nMs / 1000);
-        tsEnd.tv_nsec += static_cast<long>(nMs % 1000) * 1000000L;
-        if (tsEnd.tv_nsec >= 1000000000L) {
-            ++tsEnd.tv_sec;
-            tsEnd.tv_nsec -= 1000000000L;
-        }
+        // The sleep takes nMs as a relative time-out, so a wake-up by a notify reads no
+        // clock. Only a wake-up that finds the flag down before the time-out (a signal, or
+        // the wake of a notify whose flag an earlier turn already took) reads the clock:
+        // the wait then goes on until nMs from that moment, so a signal can lengthen a
+        // wait to at most about twice nMs.
+        timespec ts;
+        ts.tv_sec = static_cast<time_t>(nMs / 1000);
+        ts.tv_nsec = static_cast<long>(nMs % 1000) * 1000000L;
+        int nOp = FUTEX_WAIT_PRIVATE;
         m_nWaiters.fetch_add(1);
         while (m_nRaised.load() == 0) {
             // Returns at once when the flag was raised meanwhile.
-            if (syscall(SYS_futex, _Flag(), FUTEX_WAIT_BITSET_PRIVATE, 0, &tsEnd, nullptr, FUTEX_BITSET_MATCH_ANY) != 0 &&
-                errno == ETIMEDOUT) {
+            if (syscall(SYS_futex, _Flag(), nOp, 0, &ts, nullptr, FUTEX_BITSET_MATCH_ANY) != 0 && errno == ETIMEDOUT) {
                 break;
+            }
+            if (nOp == FUTEX_WAIT_PRIVATE && m_nRaised.load() == 0) {
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                ts.tv_sec += static_cast<time_t>(nMs / 1000);
+                ts.tv_nsec += static_cast<long>(nMs % 1000) * 1000000L;
+                if (ts.tv_nsec >= 1000000000L) {
+                    ++ts.tv_sec;
+                    ts.tv_nsec -= 1000000000L;
+                }
+                nOp = FUTEX_WAIT_BITSET_PRIVATE; // an absolute time from here on
             }
         }
         m_nWaiters.fetch_sub(1);

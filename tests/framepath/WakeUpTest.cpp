@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <pthread.h>
 #include <thread>
 
 #include "QsKernel.h"
@@ -41,6 +43,38 @@ TEST(WakeUp, AWaitWithoutNotifyEndsAfterItsTimeNotBefore)
         EXPECT_GE(dMs, double(nMs)) << nMs;
         EXPECT_LT(dMs, double(nMs) + 1000.0) << nMs;
     }
+}
+
+void QsOnTestSignal(int)
+{
+}
+
+TEST(WakeUp, ASignalDuringTheSleepNeitherEndsTheWaitEarlyNorLetsItRunOn)
+{
+    // A handler without SA_RESTART: the sleep comes back early with the flag still down.
+    struct sigaction action {};
+    struct sigaction old {};
+    action.sa_handler = QsOnTestSignal;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+    CQsWakeUp wake;
+    std::atomic<bool> bWaiting{false};
+    bool bWoken = true;
+    double dMs = 0.0;
+    std::thread waiter([&] {
+        bWaiting = true;
+        const auto t0 = Clock::now();
+        bWoken = wake.Wait(300);
+        dMs = MsSince(t0);
+    });
+    while (!bWaiting.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(waiter.native_handle(), SIGUSR1);
+    waiter.join();
+    sigaction(SIGUSR1, &old, nullptr);
+    EXPECT_FALSE(bWoken);
+    EXPECT_GE(dMs, 300.0);
+    EXPECT_LT(dMs, 2 * 300.0 + 1000.0);
 }
 
 TEST(WakeUp, ANotifyFromAnotherThreadWakesASleepingWaiter)
