@@ -411,6 +411,7 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
             pMade == nullptr) {
             nRet = -79967;
         }
+        // The block CreateInstance hands out is the laser result block it made: no look-up needed.
         *ppOut = static_cast<CQsXilinxTessilResultBlock*>(pMade);
     }
     pBlock->UnLockMemory();
