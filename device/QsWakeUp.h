@@ -9,6 +9,7 @@
 #include <mutex>
 
 #ifdef __linux__
+#include <cerrno>
 #include <ctime>
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -47,18 +48,31 @@ public:
     {
         if (m_nRaised.exchange(0) != 0) return true;
 #ifdef __linux__
-        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        // The sleep takes nMs as a relative time-out, so a wake-up by a notify reads no
+        // clock. Only a wake-up that finds the flag down before the time-out (a signal, or
+        // the wake of a notify whose flag an earlier turn already took) reads the clock:
+        // the wait then goes on until nMs from that moment, so a signal can lengthen a
+        // wait to at most about twice nMs.
+        timespec ts;
+        ts.tv_sec = static_cast<time_t>(nMs / 1000);
+        ts.tv_nsec = static_cast<long>(nMs % 1000) * 1000000L;
+        int nOp = FUTEX_WAIT_PRIVATE;
         m_nWaiters.fetch_add(1);
         while (m_nRaised.load() == 0) {
-            const auto nLeft =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(tEnd - std::chrono::steady_clock::now()).count();
-            if (nLeft <= 0) break;
-            timespec ts;
-            ts.tv_sec = static_cast<time_t>(nLeft / 1000000000);
-            ts.tv_nsec = static_cast<long>(nLeft % 1000000000);
-            // Returns at once when the flag was raised meanwhile; a signal or a spurious
-            // wake-up goes round the loop again.
-            syscall(SYS_futex, _Flag(), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
+            // Returns at once when the flag was raised meanwhile.
+            if (syscall(SYS_futex, _Flag(), nOp, 0, &ts, nullptr, FUTEX_BITSET_MATCH_ANY) != 0 && errno == ETIMEDOUT) {
+                break;
+            }
+            if (nOp == FUTEX_WAIT_PRIVATE && m_nRaised.load() == 0) {
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                ts.tv_sec += static_cast<time_t>(nMs / 1000);
+                ts.tv_nsec += static_cast<long>(nMs % 1000) * 1000000L;
+                if (ts.tv_nsec >= 1000000000L) {
+                    ++ts.tv_sec;
+                    ts.tv_nsec -= 1000000000L;
+                }
+                nOp = FUTEX_WAIT_BITSET_PRIVATE; // an absolute time from here on
+            }
         }
         m_nWaiters.fetch_sub(1);
 #else

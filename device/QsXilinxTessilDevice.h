@@ -865,7 +865,9 @@ private:
 
     // receive (QsXilinxTessilDeviceReceive.cpp)
     uint32_t _ParseFrameId(IQsMemBlock* pBlock);
-    void _QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText);
+    /** Queues a reference to pBlock for the process worker (lost, counted and logged, when the queue is
+     *  full); bWaitForRoom: a full queue is first waited for as _WaitForPushRoom does. */
+    void _QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText, bool bWaitForRoom = false);
     void _OnTypedPush(const SQsEthernetProtocolData& data, IQsMemBlock* pBlock, uint32_t nType);
     void _OnSwingTimeOut(const SQsEthernetProtocolData& data);
     void _OnTransFile(const SQsEthernetProtocolData& data);
@@ -890,19 +892,19 @@ private:
     unsigned int _OnProcessLoop(void* pUser, IQsEvent* pStop);
     void _HandleElement(const SQsXilinxPushDataEle& ele);
     int _CreateCustomResultBlock(int nKind, IQsMemBlock* pBlock, bool bRotate, bool bMapROI, bool bSingleShotBin,
-                                 IQsDataBlock** ppOut, bool bSingleShot);
-    void _OnNormalModeOutputData(IQsDataBlock* pBlock);
+                                 IQsTessilResultBlock** ppOut, bool bSingleShot);
+    void _OnNormalModeOutputData(IQsTessilResultBlock* pResult);
     void _Output(IQsDataBlock* pBlock);
     /** Receive thread: waits a little for room in a full push queue (see the definition). */
     void _WaitForPushRoom();
     /** False, counted and logged, for a streamed profile above the profile capacity. */
-    bool _IsWithinCapacity(IQsDataBlock* pBlock);
+    bool _IsWithinCapacity(IQsTessilResultBlock* pResult);
     bool _IsEnableRGBCamera();
     /** The colour image of colour data D (a colour block after its type word). */
     int _CreateSurface(const unsigned char* pData, uint32_t nLength, IQsMemBlock* pBlock, IQsSurface** ppOut,
                        uint32_t* pnFrameIndex);
     int _OnOutputCenterImage(IQsMemBlock* pBlock, IQsSurface** ppOut, uint32_t* pnFrameIndex);
-    int _CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsDataBlock** ppOut);
+    int _CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsTessilResultBlock** ppOut);
     /** The latest colour block surface with a reference (null without one). */
     IQsSurface* _QueryColorBlockSurface();
     void _ReplaceSurface(IQsSurface** ppSlot, IQsSurface* pSurface);

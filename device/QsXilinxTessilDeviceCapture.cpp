@@ -199,7 +199,10 @@ int CQsXilinxTessilDevice::_GetOutputData(unsigned int nMode, IQsDataBlock** ppB
     if (nMode == 18) {
         nRet = -80000; // infrared-mark blocks come with the mark data blocks
     } else {
-        nRet = _CreateCustomResultBlock(0, pReply, true, m_bCalibROI != 0, nFlag != 0, ppBlock, true);
+        IQsTessilResultBlock* pMade = nullptr;
+        nRet = _CreateCustomResultBlock(0, pReply, true, m_bCalibROI != 0, nFlag != 0,
+                                        ppBlock != nullptr ? &pMade : nullptr, true);
+        if (ppBlock != nullptr) *ppBlock = pMade;
     }
     _EndConvertAll();
     QsSafeRelease(&pReply);

@@ -97,15 +97,14 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
 
 void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
 {
-    IQsDataBlock* pOut = nullptr;
+    IQsTessilResultBlock* pOut = nullptr;
     switch (ele.nPushType) {
     case -1: {
         const bool bRotate = m_pDebug != nullptr && m_pDebug->IsEnableOriPicMode();
         if (_CreateCustomResultBlock(0, ele.pBlock, bRotate, m_bCalibROI != 0, false, &pOut, false) == 0 &&
             _IsWithinCapacity(pOut)) {
             if (m_bTrackingScan != 0 && m_nTrackingOutputFps != 0) {
-                IQsTessilResultBlock* pThinned =
-                    m_downSampler.Process(dynamic_cast<IQsTessilResultBlock*>(pOut), m_nTrackingOutputFps);
+                IQsTessilResultBlock* pThinned = m_downSampler.Process(pOut, m_nTrackingOutputFps);
                 QsSafeRelease(&pOut);
                 pOut = pThinned;
             }
@@ -159,11 +158,10 @@ void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
     QsSafeRelease(&pOut);
 }
 
-bool CQsXilinxTessilDevice::_IsWithinCapacity(IQsDataBlock* pBlock)
+bool CQsXilinxTessilDevice::_IsWithinCapacity(IQsTessilResultBlock* pResult)
 {
     // The block parses nothing above its capacity: handing such a profile on would
     // give the caller an empty line that looks like a frame without laser points.
-    IQsTessilResultBlock* pResult = dynamic_cast<IQsTessilResultBlock*>(pBlock);
     if (pResult == nullptr || pResult->GetOriPointCount() <= m_nProfileCapacity) return true;
     const uint64_t nDrops = ++m_nOverCapacityDropCount;
     if (nDrops == 1 || nDrops % 1000 == 0) {
@@ -182,9 +180,8 @@ void CQsXilinxTessilDevice::_Output(IQsDataBlock* pBlock)
     if (pCallBack != nullptr && pBlock != nullptr) pCallBack->OnOutputResultBlock(pBlock);
 }
 
-void CQsXilinxTessilDevice::_OnNormalModeOutputData(IQsDataBlock* pBlock)
+void CQsXilinxTessilDevice::_OnNormalModeOutputData(IQsTessilResultBlock* pResult)
 {
-    IQsTessilResultBlock* pResult = dynamic_cast<IQsTessilResultBlock*>(pBlock);
     if (pResult == nullptr) return;
     const bool bSwing = _IsEnableSwingMotor();
     if (bSwing && m_pSwing->GetScanMode() == keSwingMotorScanMode_1) {
@@ -229,11 +226,11 @@ void CQsXilinxTessilDevice::_OnNormalModeOutputData(IQsDataBlock* pBlock)
             }
         }
     }
-    _Output(pBlock);
+    _Output(pResult);
 }
 
 int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlock, bool bRotate, bool bMapROI,
-                                                    bool bSingleShotBin, IQsDataBlock** ppOut, bool bSingleShot)
+                                                    bool bSingleShotBin, IQsTessilResultBlock** ppOut, bool bSingleShot)
 {
     (void)bSingleShot;
     if (ppOut == nullptr) return -79993;
@@ -401,6 +398,7 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
     const unsigned char bNoColorCamera = _IsEnableRGBCamera() ? 0 : 1;
     if (nRet == 0) {
         const bool bHasPoints = pPoints != nullptr;
+        IQsDataBlock* pMade = nullptr;
         if (!CQsXilinxTessilResultBlock::CreateInstance(
                 arrSurface[0], arrSurface[1], pColor, pPoints, bSingleShotBin ? 0 : m_bBinMode,
                 m_sCapability.Has(16) ? 1 : 0, bNoColorCamera, nRawTime, nRawFrame, nRawEncoder, nTime, nFrame, nEncoder,
@@ -409,10 +407,12 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
                 nCompress != 0 ? CQsXilinxTessilResultBlock::QS_COMPRESS_DELTA : CQsXilinxTessilResultBlock::QS_COMPRESS_NONE,
                 m_bCalcRGB2D, m_bCalcRGB2D != 0 ? __atomic_load_n(&m_pPointConvertor, __ATOMIC_ACQUIRE) : nullptr,
                 pColorSample, m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(),
-                static_cast<uint32_t>(m_vecZCompensate.size()), m_pFrameParam, ppOut) ||
-            *ppOut == nullptr) {
+                static_cast<uint32_t>(m_vecZCompensate.size()), m_pFrameParam, &pMade) ||
+            pMade == nullptr) {
             nRet = -79967;
         }
+        // The block CreateInstance hands out is the laser result block it made: no look-up needed.
+        *ppOut = static_cast<CQsXilinxTessilResultBlock*>(pMade);
     }
     pBlock->UnLockMemory();
     QsSafeRelease(&pColorSample);
@@ -538,18 +538,21 @@ int CQsXilinxTessilDevice::_OnOutputCenterImage(IQsMemBlock* pBlock, IQsSurface*
     return nRet;
 }
 
-int CQsXilinxTessilDevice::_CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex, IQsDataBlock** ppOut)
+int CQsXilinxTessilDevice::_CreateCenterImageBlock(IQsSurface* pCenter, uint32_t nFrameIndex,
+                                                   IQsTessilResultBlock** ppOut)
 {
     IQsSurface* pColorSample = _QueryColorBlockSurface();
     const uint64_t nTime = static_cast<uint64_t>(pCenter->GetTimeStamp());
     const uint32_t nEncoder = pCenter->GetEncoderNumber();
+    IQsDataBlock* pMade = nullptr;
     const bool bMade = CQsXilinxTessilResultBlock::CreateInstance(
         nullptr, nullptr, pCenter, nullptr, m_bBinMode, m_sCapability.Has(16) ? 1 : 0, _IsEnableRGBCamera() ? 0 : 1,
         static_cast<uint32_t>(nTime), nFrameIndex, nEncoder, nTime, nFrameIndex, nEncoder, false, 0.0f, 0,
         m_sCapability.Has(21) ? 1 : 0, 0, nullptr, 0, nullptr, nullptr, m_pBlockPool, m_nProfileCapacity,
         CQsXilinxTessilResultBlock::QS_COMPRESS_NONE, 0, nullptr, pColorSample,
         m_vecZCompensate.empty() ? nullptr : m_vecZCompensate.data(), static_cast<uint32_t>(m_vecZCompensate.size()),
-        m_pFrameParam, ppOut);
+        m_pFrameParam, &pMade);
     QsSafeRelease(&pColorSample);
+    *ppOut = static_cast<CQsXilinxTessilResultBlock*>(pMade);
     return bMade && *ppOut != nullptr ? 0 : -79967;
 }

@@ -53,13 +53,24 @@ uint32_t CQsXilinxTessilDevice::_ParseFrameId(IQsMemBlock* pBlock)
     return nId;
 }
 
-void CQsXilinxTessilDevice::_QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText)
+void CQsXilinxTessilDevice::_QueuePush(int nType, IQsMemBlock* pBlock, const char* pszLoseText, bool bWaitForRoom)
 {
     SQsXilinxPushDataEle ele;
     ele.nPushType = nType;
     ele.pBlock = pBlock;
     pBlock->AddRef();
-    if (!m_queuePush.Push(ele)) {
+    // Tried first, waited for only when the queue is full: a block per frame takes the
+    // queue's lock once instead of once more for each look at its count.
+    bool bQueued = m_queuePush.Push(ele);
+    if (bWaitForRoom) {
+        if (bQueued) {
+            m_bPushOverrun = false;
+        } else {
+            _WaitForPushRoom();
+            bQueued = m_queuePush.Push(ele);
+        }
+    }
+    if (!bQueued) {
         const uint64_t nDrops = ++m_nPushDropCount;
         if (nDrops == 1 || nDrops % 1000 == 0) QsLogUtils::PrintLog(QS_LOG_INFO, "%s", pszLoseText);
         QsSafeRelease(&ele.pBlock);
@@ -115,8 +126,7 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
             m_order.PushLaserData(pBlock);
             m_order.PushCacheLaserData();
         } else {
-            _WaitForPushRoom();
-            _QueuePush(-1, pBlock, "Lose Laser Block");
+            _QueuePush(-1, pBlock, "Lose Laser Block", true);
         }
         return 0;
     }

@@ -43,7 +43,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_bSet = true;
+            m_bSet.store(true);
         }
         m_cv.notify_all();
     }
@@ -51,28 +51,26 @@ public:
     void ResetEvent() override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_bSet = false;
+        m_bSet.store(false);
     }
 
     bool WaitEvent(unsigned int nMs) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const bool bSet = WaitFor(m_cv, lock, nMs, [this] { return m_bSet; });
-        if (bSet && !m_bManualReset) m_bSet = false;
+        const bool bSet = WaitFor(m_cv, lock, nMs, [this] { return m_bSet.load(); });
+        if (bSet && !m_bManualReset) m_bSet.store(false);
         return bSet;
     }
 
-    bool IsSet() const override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_bSet;
-    }
+    // Workers look at their stop and idle events for every block they take: a
+    // look reads the flag without the mutex, which waiters and setters still share.
+    bool IsSet() const override { return m_bSet.load(); }
 
 private:
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_cv;
     const bool m_bManualReset;
-    bool m_bSet;
+    std::atomic<bool> m_bSet; ///< written under m_mutex only
 };
 
 class CQsSignal final : public IQsSignal

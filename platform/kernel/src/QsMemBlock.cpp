@@ -105,10 +105,11 @@ public:
         CQsKernelMemBlock* pBlock = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            auto it = m_mapFree.lower_bound(nClass);
-            if (it != m_mapFree.end() && it->first == nClass) {
-                pBlock = it->second;
-                m_mapFree.erase(it);
+            auto it = m_mapFree.find(nClass);
+            if (it != m_mapFree.end() && !it->second.empty()) {
+                // The block given back last: its bytes are the likeliest still in the cache.
+                pBlock = it->second.back();
+                it->second.pop_back();
             }
         }
         if (pBlock == nullptr) {
@@ -134,7 +135,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_setAll.count(pOwn) == 0) return false;
         pOwn->Touch();
-        m_mapFree.emplace(pOwn->GetCapacity(), pOwn);
+        // The list of a size class keeps its room: a block per frame comes back without an allocation.
+        m_mapFree[pOwn->GetCapacity()].push_back(pOwn);
         return true;
     }
 
@@ -144,16 +146,20 @@ public:
         const auto tpNow = std::chrono::system_clock::now();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            for (auto it = m_mapFree.begin(); it != m_mapFree.end();) {
-                const std::chrono::duration<double> idle = tpNow - it->second->GetRecoveryTime();
-                if (idle.count() >= m_dIdleSeconds) {
-                    vecFree.push_back(it->second);
-                    m_setAll.erase(it->second);
-                    m_nTotalBytes -= it->second->GetCapacity();
-                    it = m_mapFree.erase(it);
-                } else {
-                    ++it;
+            for (auto& entry : m_mapFree) {
+                std::vector<CQsKernelMemBlock*>& vecClass = entry.second;
+                size_t nKept = 0;
+                for (CQsKernelMemBlock* pBlock : vecClass) {
+                    const std::chrono::duration<double> idle = tpNow - pBlock->GetRecoveryTime();
+                    if (idle.count() >= m_dIdleSeconds) {
+                        vecFree.push_back(pBlock);
+                        m_setAll.erase(pBlock);
+                        m_nTotalBytes -= pBlock->GetCapacity();
+                    } else {
+                        vecClass[nKept++] = pBlock;
+                    }
                 }
+                vecClass.resize(nKept);
             }
         }
         for (CQsKernelMemBlock* pBlock : vecFree) {
@@ -171,7 +177,7 @@ public:
 private:
     std::mutex m_mutex;
     std::set<CQsKernelMemBlock*> m_setAll;
-    std::multimap<uint32_t, CQsKernelMemBlock*> m_mapFree;
+    std::map<uint32_t, std::vector<CQsKernelMemBlock*>> m_mapFree; ///< size class -> free blocks, last given back last
     uint64_t m_nTotalBytes = 0;
     double m_dIdleSeconds;
 };
