@@ -224,8 +224,12 @@ void ExpectParse(int nType, EQsCoding eCoding, const std::vector<SQsTestPoint>& 
     const int nGot = QsLaserPointParser::Parse(nType, in, out3D.data(), out2D.data(), counts);
     const SQsExpected e = BuildExpected(nType, eCoding, pts, o, nCap);
     ASSERT_EQ(nGot, e.nCount) << what;
-    EXPECT_EQ(0, std::memcmp(out3D.data(), e.vec3D.data(), e.vec3D.size())) << what << ": 3D records differ";
-    EXPECT_EQ(0, std::memcmp(out2D.data(), e.vec2D.data(), e.vec2D.size())) << what << ": 2D records differ";
+    if (!e.vec3D.empty()) {
+        EXPECT_EQ(0, std::memcmp(out3D.data(), e.vec3D.data(), e.vec3D.size())) << what << ": 3D records differ";
+    }
+    if (!e.vec2D.empty()) {
+        EXPECT_EQ(0, std::memcmp(out2D.data(), e.vec2D.data(), e.vec2D.size())) << what << ": 2D records differ";
+    }
     for (size_t b = e.vec3D.size(); b < out3D.size(); ++b)
         ASSERT_EQ(out3D[b], 0xEE) << what << ": 3D byte " << b << " past the records written";
     for (size_t b = e.vec2D.size(); b < out2D.size(); ++b)
