@@ -1,5 +1,5 @@
 // Point parsing speed: full-coded and delta-coded laser frames of 2048 and 4096
-// points into SQsDx3DPointF and SQsDxPointXYZRGBA, in points per second and as
+// points into the record types (float, colour, intensity and double records), in points per second and as
 // a ratio to a plain memcpy of the same output bytes timed in the same run
 // (memcpy_ratio = memcpy time / parse time; 1 would be as fast as memcpy).
 //
@@ -97,7 +97,7 @@ void SetFrameParam(CQsXilinxDeviceFrameParamData& fp)
     fp.SetFixedDisparity(16);
 }
 
-template <class T3D> void BM_Parse(benchmark::State& state, int nType, bool bDelta)
+template <class T3D, class T2D = SQsDx2DLRPoint> void BM_Parse(benchmark::State& state, int nType, bool bDelta)
 {
     const int nPoints = int(state.range(0));
     const SQsLine line = MakeLine(nPoints);
@@ -115,10 +115,10 @@ template <class T3D> void BM_Parse(benchmark::State& state, int nType, bool bDel
     in.pFrameParam = &fp;
     in.nOutCapacity = uint32_t(nPoints);
     std::vector<T3D> v3D(nPoints);
-    std::vector<SQsDx2DLRPoint> v2D(nPoints);
+    std::vector<T2D> v2D(nPoints);
 
     // The memcpy of the same output bytes, in the same run, interleaved with the parse.
-    const size_t nOutBytes = size_t(nPoints) * (sizeof(T3D) + sizeof(SQsDx2DLRPoint));
+    const size_t nOutBytes = size_t(nPoints) * (sizeof(T3D) + sizeof(T2D));
     std::vector<unsigned char> src(nOutBytes, 0x5A), dst(nOutBytes);
 
     double dParseNs = 0.0, dCopyNs = 0.0;
@@ -162,10 +162,36 @@ void BM_Delta_XYZRGBA(benchmark::State& s)
     BM_Parse<SQsDxPointXYZRGBA>(s, QS_RESULT_POINT_XYZRGBA, true);
 }
 
+void BM_Full_XYZI(benchmark::State& s)
+{
+    BM_Parse<SQsDxPointXYZI>(s, QS_RESULT_POINT_XYZI, false);
+}
+void BM_Full_RGBA_D(benchmark::State& s)
+{
+    BM_Parse<SQsDxPointRGBA_D>(s, QS_RESULT_POINT_RGBA_D, false);
+}
+void BM_Full_3DPosition(benchmark::State& s)
+{
+    BM_Parse<SQsDx3DPosition, SQsDx2DPosition>(s, QS_RESULT_3D_POSITION, false);
+}
+void BM_Delta_3DPosition(benchmark::State& s)
+{
+    BM_Parse<SQsDx3DPosition, SQsDx2DPosition>(s, QS_RESULT_3D_POSITION, true);
+}
+void BM_Full_3DPositionF(benchmark::State& s)
+{
+    BM_Parse<SQsDx3DPosition, SQsDx2DPositionF>(s, QS_RESULT_3D_POSITIONF, false);
+}
+
 BENCHMARK(BM_Full_3DPointF)->Arg(2048)->Arg(4096)->UseManualTime();
 BENCHMARK(BM_Delta_3DPointF)->Arg(2048)->Arg(4096)->UseManualTime();
 BENCHMARK(BM_Full_XYZRGBA)->Arg(2048)->Arg(4096)->UseManualTime();
 BENCHMARK(BM_Delta_XYZRGBA)->Arg(2048)->Arg(4096)->UseManualTime();
+BENCHMARK(BM_Full_XYZI)->Arg(2048)->UseManualTime();
+BENCHMARK(BM_Full_RGBA_D)->Arg(2048)->UseManualTime();
+BENCHMARK(BM_Full_3DPosition)->Arg(2048)->UseManualTime();
+BENCHMARK(BM_Delta_3DPosition)->Arg(2048)->UseManualTime();
+BENCHMARK(BM_Full_3DPositionF)->Arg(2048)->UseManualTime();
 
 } // namespace
 

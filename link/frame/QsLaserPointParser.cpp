@@ -8,6 +8,14 @@
 #include <xmmintrin.h>
 #endif
 
+// The AVX2 build of the parser (chosen at run time): not under the thread and
+// address sanitizers, which build the plain one only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&                \
+    !defined(__SANITIZE_ADDRESS__)
+#define QS_PARSE_AVX2 1
+#include <immintrin.h>
+#endif
+
 #include "QsSurface.h"
 #include "link/frame/QsDeltaPointDecoder.h"
 #include "link/frame/QsLaserFramePayload.h"
@@ -197,9 +205,379 @@ const SQsLaserResultAfterProcParam& DefaultAfterProcParam()
 
 constexpr int64_t s_nMaxWindow = 65536;
 
+#ifdef QS_PARSE_AVX2
+// ---- the plain path, four points at a time (AVX2) ----------------------------
+//
+// The same operations as the record-wise write and QsMatrixUtils::Calc2DFrom3D,
+// in the same order, on four points per group: no FMA and no reciprocal, so every
+// value comes out bit for bit the same, straight from the input records to the
+// output records. A group whose four points do not all have depth, or that
+// would pass the capacity, is written record by record from the same lane
+// values, which keeps the order and leaves the points without depth out.
+
+#define QS_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+/** What the four-point kernel reads besides the arrays. */
+template <class S> struct SQsPlainSetup
+{
+    const unsigned char* pPayload = nullptr;
+    uint64_t nInput = 0;
+    uint32_t nCap = 0;
+    const double* pQ = nullptr;
+    int32_t nFixed = 0;
+    S xOffset = 0;
+    S zMin = 0;
+    bool bMirror = false;
+    bool bNoColorCam = false;
+};
+
+/** The kernel's constants. */
+struct SQsPlainConst
+{
+    __m256d vQ3, vQ7, vQ11, vQ14, vQ15, vZMin, vAbs, vHalf, vFixed, vLimit, vOffsetD, vSignD;
+    __m128 vOffsetF, vSignF;
+    __m128i vFixed32, vOnes, vBias, vColorMask, vIntensityShift, vByte, vLanes;
+    bool bSmallFixed;
+};
+
+/** One group of four points on its way. */
+struct SQsPlainGroup
+{
+    __m128 vX, vY, vZ; ///< as sent
+    __m128i vWord;     ///< the fourth word of full records, else 0
+    __m256d x, y, z, d, w, u, v, lx, ly, r;
+    __m128i vLX, vLY, vRX, vR; ///< the bits of the pixel values (int or float); vR the truncated right column
+    int nDepth;                ///< bit k: point k has depth
+};
+
+/** The low 32 bits of each 64-bit lane of a comparison mask, in lane order. */
+QS_AVX2_INLINE __m128i NarrowMask(__m256d m)
+{
+    const __m256 f = _mm256_castpd_ps(m);
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm256_castps256_ps128(f), _mm256_extractf128_ps(f, 1), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+/** |a| < limit, false for NaN (one comparison per value, as the scalar test). */
+QS_AVX2_INLINE __m256d InLimit(__m256d a, __m256d vAbs, __m256d vLimit)
+{
+    return _mm256_cmp_pd(_mm256_and_pd(a, vAbs), vLimit, _CMP_LT_OQ);
+}
+
+/** Four 32-byte records of four 8-byte columns each: record k is a[k] b[k] c[k] d[k]. */
+QS_AVX2_INLINE void StoreRecords4x4(unsigned char* p, __m256d a, __m256d b, __m256d c, __m256d d)
+{
+    const __m256d t0 = _mm256_unpacklo_pd(a, b); // a0 b0 | a2 b2
+    const __m256d t1 = _mm256_unpackhi_pd(a, b); // a1 b1 | a3 b3
+    const __m256d t2 = _mm256_unpacklo_pd(c, d); // c0 d0 | c2 d2
+    const __m256d t3 = _mm256_unpackhi_pd(c, d); // c1 d1 | c3 d3
+    _mm256_storeu_pd(reinterpret_cast<double*>(p), _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 32), _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 64), _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 96), _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+/** Four full records: x, y, z and the word of each point (moves only: every bit stays as sent). */
+QS_AVX2_INLINE void ReadFullGroup(const unsigned char* pAt, SQsPlainGroup& g)
+{
+    const float* p = reinterpret_cast<const float*>(pAt);
+    // Records 0 and 2, 1 and 3 side by side; interleaved: x0 x1 y0 y1 | x2 x3 y2 y3 and
+    // z0 z1 w0 w1 | z2 z3 w2 w3, then the 64-bit pairs in order.
+    const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 8), 1);
+    const __m256 b = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4)), _mm_loadu_ps(p + 12), 1);
+    const __m256 xy =
+        _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_unpacklo_ps(a, b)), _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m256 zw =
+        _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_unpackhi_ps(a, b)), _MM_SHUFFLE(3, 1, 2, 0)));
+    g.vX = _mm256_castps256_ps128(xy);
+    g.vY = _mm256_extractf128_ps(xy, 1);
+    g.vZ = _mm256_castps256_ps128(zw);
+    g.vWord = _mm_castps_si128(_mm256_extractf128_ps(zw, 1));
+}
+
+/** Four points of the stream; false when it ends inside them (the rest are then no points). */
+QS_AVX2_INLINE bool ReadDeltaGroup(CQsDeltaPointDecoder& decoder, SQsPlainGroup& g)
+{
+    // Next leaves its outputs alone at the end of the stream: depth 0.
+    float x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, x3 = 0, y3 = 0, z3 = 0;
+    const bool bWhole =
+        decoder.Next(x0, y0, z0) && decoder.Next(x1, y1, z1) && decoder.Next(x2, y2, z2) && decoder.Next(x3, y3, z3);
+    g.vX = _mm_setr_ps(x0, x1, x2, x3);
+    g.vY = _mm_setr_ps(y0, y1, y2, y3);
+    g.vZ = _mm_setr_ps(z0, z1, z2, z3);
+    g.vWord = _mm_setzero_si128();
+    return bWhole;
+}
+
+/**
+ * The exact limit tests of the pixels (values at or beyond the limit, or NaN,
+ * give -1 in all four), for groups that the quick test does not clear.
+ */
+template <bool bFloatRow> QS_AVX2_INLINE void LimitPixels(const SQsPlainConst& c, SQsPlainGroup& g)
+{
+    if constexpr (bFloatRow) {
+        (void)c;
+        (void)g;
+    } else {
+        const __m256d ok = _mm256_and_pd(
+            _mm256_and_pd(InLimit(g.lx, c.vAbs, c.vLimit), InLimit(g.ly, c.vAbs, c.vLimit)),
+            _mm256_and_pd(InLimit(_mm256_add_pd(g.r, c.vFixed), c.vAbs, c.vLimit), InLimit(g.r, c.vAbs, c.vLimit)));
+        const __m128i vNone = _mm_andnot_si128(NarrowMask(ok), c.vOnes);
+        g.vLX = _mm_or_si128(g.vLX, vNone);
+        g.vLY = _mm_or_si128(g.vLY, vNone);
+        g.vRX = _mm_or_si128(g.vRX, vNone);
+    }
+}
+
+/** One record pair of the plain path from the values of one point (the record-wise write). */
+template <class T3D, class T2D, bool bPayloadWord, class S, class TPixel>
+QS_AVX2_INLINE void WritePlainRecord(T3D& rec, T2D& pix, float x, float y, float z, uint32_t nWord, const TPixel& left,
+                                     const TPixel& right, int32_t nAt, const SQsPlainSetup<S>& s)
+{
+    using A = SQsPointAccess<T3D>;
+    std::memset(static_cast<void*>(&rec), 0, sizeof(rec));
+    std::memset(static_cast<void*>(&pix), 0, sizeof(pix));
+    pix.left = left;
+    pix.right = right;
+    const S sy = S(y);
+    A::X(rec) = S(x) + s.xOffset;
+    A::Y(rec) = s.bMirror ? -sy : sy;
+    A::Z(rec) = S(z);
+    if constexpr (bPayloadWord) SetPayloadWord(rec, nWord, s.bNoColorCam);
+    SetIndex(rec, nAt);
+    SetIndex(pix, nAt);
+}
+
+/** The four record pairs of a group whose points all have depth, at nOut. */
+template <class T3D, class T2D, bool bPayloadWord, class S>
+QS_AVX2_INLINE void StoreGroup(const SQsPlainConst& c, const SQsPlainGroup& g, T3D* p3D, T2D* p2D, uint32_t nOut)
+{
+    using Slots = SQsSlots<T3D>;
+    constexpr bool bDouble = std::is_same<S, double>::value;
+    constexpr bool bPosition = std::is_same<T3D, SQsDx3DPosition>::value;
+    unsigned char* p3 = reinterpret_cast<unsigned char*>(p3D + nOut);
+    unsigned char* p2 = reinterpret_cast<unsigned char*>(p2D + nOut);
+    const __m128i vIndex = _mm_add_epi32(_mm_set1_epi32(int32_t(nOut)), c.vLanes);
+    __m128i vColor = _mm_setzero_si128();
+    if constexpr (Slots::bColor && bPayloadWord) vColor = _mm_and_si128(g.vWord, c.vColorMask);
+
+    // The 3D records.
+    if constexpr (bDouble) {
+        static_assert(sizeof(T3D) == 32, "four 8-byte columns");
+        const __m256d vX3 = _mm256_add_pd(g.x, c.vOffsetD), vY3 = _mm256_xor_pd(g.y, c.vSignD);
+        if constexpr (bPosition) // index pair, x, y, z
+            StoreRecords4x4(p3, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex)), vX3, vY3, g.z);
+        else // x, y, z, colour pair
+            StoreRecords4x4(p3, vX3, vY3, g.z, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vColor)));
+    } else {
+        const __m128 vX3 = _mm_add_ps(g.vX, c.vOffsetF), vY3 = _mm_xor_ps(g.vY, c.vSignF);
+        float* pOut3 = reinterpret_cast<float*>(p3);
+        if constexpr (sizeof(T3D) == 12) {
+            // x, y, z interleaved into three stores.
+            const __m128 vXY0 = _mm_unpacklo_ps(vX3, vY3); // x0 y0 x1 y1
+            const __m128 vXY1 = _mm_unpackhi_ps(vX3, vY3);
+            const __m128 vZX0 = _mm_unpacklo_ps(g.vZ, vX3);
+            const __m128 vZX1 = _mm_unpackhi_ps(g.vZ, vX3); // z2 x2 z3 x3
+            const __m128 vYZ0 = _mm_unpacklo_ps(vY3, g.vZ);
+            const __m128 vYZ1 = _mm_unpackhi_ps(vY3, g.vZ);
+            _mm_storeu_ps(pOut3, _mm_shuffle_ps(vXY0, vZX0, _MM_SHUFFLE(3, 0, 1, 0)));     // x0 y0 z0 x1
+            _mm_storeu_ps(pOut3 + 4, _mm_shuffle_ps(vYZ0, vXY1, _MM_SHUFFLE(1, 0, 3, 2))); // y1 z1 x2 y2
+            _mm_storeu_ps(pOut3 + 8, _mm_shuffle_ps(vZX1, vYZ1, _MM_SHUFFLE(3, 2, 3, 0))); // z2 x3 y3 z3
+        } else {
+            static_assert(sizeof(T3D) == 16 || sizeof(T3D) == 32, "x, y, z, word (and intensity)");
+            __m128 r0 = vX3, r1 = vY3, r2 = g.vZ, r3 = _mm_castsi128_ps(vColor);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            if constexpr (sizeof(T3D) == 16) {
+                _mm_storeu_ps(pOut3, r0);
+                _mm_storeu_ps(pOut3 + 4, r1);
+                _mm_storeu_ps(pOut3 + 8, r2);
+                _mm_storeu_ps(pOut3 + 12, r3);
+            } else {
+                // The intensity and three zero words behind each.
+                __m128 vI = _mm_setzero_ps();
+                if constexpr (Slots::bIntensity && bPayloadWord)
+                    vI = _mm_cvtepi32_ps(_mm_and_si128(_mm_srl_epi32(g.vWord, c.vIntensityShift), c.vByte));
+                const __m128 vZero = _mm_setzero_ps();
+                const __m128 vI01 = _mm_unpacklo_ps(vI, vZero); // i0 0 i1 0
+                const __m128 vI23 = _mm_unpackhi_ps(vI, vZero);
+                _mm256_storeu_ps(pOut3, _mm256_set_m128(_mm_movelh_ps(vI01, vZero), r0));
+                _mm256_storeu_ps(pOut3 + 8, _mm256_set_m128(_mm_movehl_ps(vZero, vI01), r1));
+                _mm256_storeu_ps(pOut3 + 16, _mm256_set_m128(_mm_movelh_ps(vI23, vZero), r2));
+                _mm256_storeu_ps(pOut3 + 24, _mm256_set_m128(_mm_movehl_ps(vZero, vI23), r3));
+            }
+        }
+    }
+
+    // The 2D records.
+    if constexpr (sizeof(T2D) == 16) {
+        // left x, row, right x, row
+        const __m256i vL = _mm256_set_m128i(g.vRX, g.vLX); // lx0..3 | rx0..3
+        const __m256i vRow = _mm256_set_m128i(g.vLY, g.vLY);
+        const __m256i vLo = _mm256_unpacklo_epi32(vL, vRow); // lx0 ly0 lx1 ly1 | rx0 ly0 rx1 ly1
+        const __m256i vHi = _mm256_unpackhi_epi32(vL, vRow);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2), _mm256_permute4x64_epi64(vLo, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2 + 32),
+                            _mm256_permute4x64_epi64(vHi, _MM_SHUFFLE(3, 1, 2, 0)));
+    } else {
+        // index, left x, row, right x, row: four records in 80 bytes.
+        static_assert(sizeof(T2D) == 20, "index and two pixel pairs");
+        const __m256i vP = _mm256_set_m128i(g.vLX, vIndex); // i0..3 | lx0..3
+        const __m256i vQ = _mm256_set_m128i(g.vRX, g.vLY);  // ly0..3 | rx0..3
+        const __m256i vOut0 =
+            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(0, 4, 0, 0, 0, 1, 5, 0)),
+                               _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(0, 0, 0, 4, 0, 0, 0, 1)), 0x9C);
+        const __m256i vOut1 =
+            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(0, 0, 2, 6, 0, 0, 0, 3)),
+                               _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(5, 1, 0, 0, 2, 6, 2, 0)), 0x73);
+        const __m256i vOut2 =
+            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(7, 0, 0, 0, 0, 0, 0, 0)),
+                               _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(0, 3, 7, 3, 0, 0, 0, 0)), 0x0E);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2), vOut0);      // i0 lx0 ly0 rx0 ly0 i1 lx1 ly1
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2 + 32), vOut1); // rx1 ly1 i2 lx2 ly2 rx2 ly2 i3
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p2 + 64), _mm256_castsi256_si128(vOut2)); // lx3 ly3 rx3 ly3
+    }
+}
+
+/**
+ * The group of four input points from input record i on. False when the arrays
+ * are full or the stream has ended (the parse is then over).
+ */
+template <class T3D, class T2D, bool bDelta, class S>
+QS_AVX2_INLINE bool ParsePlainGroup(const SQsPlainSetup<S>& s, const SQsPlainConst& c, CQsDeltaPointDecoder& decoder,
+                                    uint64_t i, T3D* p3D, T2D* p2D, uint32_t& nOut)
+{
+    using TPixel = decltype(T2D::left);
+    using TValue = decltype(TPixel::x);
+    constexpr bool bFloatRow = std::is_same<TPixel, SQsDx2DPointF>::value;
+    constexpr bool bPayloadWord = !bDelta;
+    SQsPlainGroup g;
+    bool bWhole = true;
+    if constexpr (bDelta)
+        bWhole = ReadDeltaGroup(decoder, g);
+    else
+        ReadFullGroup(s.pPayload + i * 16, g);
+    g.z = _mm256_cvtps_pd(g.vZ);
+    g.nDepth = _mm256_movemask_pd(_mm256_cmp_pd(g.z, c.vZMin, _CMP_GT_OQ));
+    g.d = _mm256_sub_pd(c.vQ11, _mm256_mul_pd(g.z, c.vQ15));
+    g.d = _mm256_div_pd(g.d, _mm256_mul_pd(g.z, c.vQ14));
+    g.x = _mm256_cvtps_pd(g.vX);
+    g.y = _mm256_cvtps_pd(g.vY);
+    g.w = _mm256_add_pd(_mm256_mul_pd(c.vQ14, g.d), c.vQ15);
+    g.u = _mm256_sub_pd(_mm256_mul_pd(g.x, g.w), c.vQ3);
+    g.v = _mm256_sub_pd(_mm256_mul_pd(g.y, g.w), c.vQ7);
+    bool bAllClear = true; // all pixels surely inside the limit
+    if constexpr (bFloatRow) {
+        // Float pixels: the values rounded to float, all four -1 when one is at or
+        // beyond 3e38 or NaN.
+        g.r = _mm256_add_pd(_mm256_sub_pd(g.u, g.d), c.vFixed);
+        const __m256d ok = _mm256_and_pd(_mm256_and_pd(InLimit(g.u, c.vAbs, c.vLimit), InLimit(g.v, c.vAbs, c.vLimit)),
+                                         InLimit(g.r, c.vAbs, c.vLimit));
+        const __m128 vOk = _mm_castsi128_ps(NarrowMask(ok));
+        const __m128 vNone = _mm_set1_ps(-1.0f);
+        g.vLX = _mm_castps_si128(_mm_blendv_ps(vNone, _mm256_cvtpd_ps(g.u), vOk));
+        g.vLY = _mm_castps_si128(_mm_blendv_ps(vNone, _mm256_cvtpd_ps(g.v), vOk));
+        g.vRX = _mm_castps_si128(_mm_blendv_ps(vNone, _mm256_cvtpd_ps(g.r), vOk));
+    } else {
+        g.lx = _mm256_add_pd(g.u, c.vHalf);
+        g.ly = _mm256_add_pd(g.v, c.vHalf);
+        g.r = _mm256_add_pd(_mm256_sub_pd(g.u, g.d), c.vHalf);
+        g.vLX = _mm256_cvttpd_epi32(g.lx);
+        g.vLY = _mm256_cvttpd_epi32(g.ly);
+        g.vR = _mm256_cvttpd_epi32(g.r);
+        g.vRX = _mm_add_epi32(g.vR, c.vFixed32);
+        // Truncated values in [-2^30, 2^30) come from values well inside the int limit,
+        // and with a fixed disparity below 2^29 so does the right column before
+        // truncation: then every pixel is valid without the limit tests. Values outside,
+        // and NaN, whose conversion gives INT_MIN, have the sign bit set after adding 2^30.
+        const __m128i vOutside = _mm_or_si128(
+            _mm_or_si128(_mm_add_epi32(g.vLX, c.vBias), _mm_add_epi32(g.vLY, c.vBias)), _mm_add_epi32(g.vR, c.vBias));
+        bAllClear = c.bSmallFixed && _mm_movemask_ps(_mm_castsi128_ps(vOutside)) == 0;
+    }
+
+    if (g.nDepth == 0) return bWhole;
+    if (!bAllClear) LimitPixels<bFloatRow>(c, g);
+    if (g.nDepth == 0xF && uint64_t(nOut) + 4 <= s.nCap) {
+        StoreGroup<T3D, T2D, bPayloadWord, S>(c, g, p3D, p2D, nOut);
+        nOut += 4;
+        return bWhole;
+    }
+    // Record by record: the points with depth, in order, up to the capacity.
+    alignas(16) float arrX[4], arrY[4], arrZ[4];
+    alignas(16) uint32_t arrWord[4];
+    alignas(16) TValue arrLX[4], arrLY[4], arrRX[4];
+    _mm_store_ps(arrX, g.vX);
+    _mm_store_ps(arrY, g.vY);
+    _mm_store_ps(arrZ, g.vZ);
+    _mm_store_si128(reinterpret_cast<__m128i*>(arrWord), g.vWord);
+    _mm_store_si128(reinterpret_cast<__m128i*>(arrLX), g.vLX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(arrLY), g.vLY);
+    _mm_store_si128(reinterpret_cast<__m128i*>(arrRX), g.vRX);
+    for (int k = 0; k < 4; ++k) {
+        if (((g.nDepth >> k) & 1) == 0) continue;
+        if (nOut >= s.nCap) return false;
+        const TPixel left{arrLX[k], arrLY[k]};
+        const TPixel right{arrRX[k], arrLY[k]};
+        WritePlainRecord<T3D, T2D, bPayloadWord>(p3D[nOut], p2D[nOut], arrX[k], arrY[k], arrZ[k], arrWord[k], left,
+                                                 right, int32_t(nOut), s);
+        ++nOut;
+    }
+    return bWhole && nOut < s.nCap;
+}
+
+/**
+ * The plain path over the input's whole groups of four, from nOut on. Returns
+ * the input record to go on from record-wise: the input's count when the
+ * arrays are full or the stream has ended.
+ */
+template <class T3D, class T2D, bool bDelta, class S>
+__attribute__((target("avx2"))) uint64_t ParsePlainAvx2(const SQsPlainSetup<S>& s, CQsDeltaPointDecoder& decoder,
+                                                        T3D* p3D, T2D* p2D, uint32_t& nOutRef)
+{
+    using TPixel = decltype(T2D::left);
+    constexpr bool bFloatRow = std::is_same<TPixel, SQsDx2DPointF>::value;
+    static_assert(QsLaserFramePayload::s_nFullRecordSize == 16, "four words per record");
+    static_assert(sizeof(TPixel) == 8 && sizeof(decltype(TPixel::x)) == 4, "pixel pairs of 32-bit values");
+
+    SQsPlainConst c;
+    const double* pQ = s.pQ;
+    c.vQ3 = _mm256_set1_pd(pQ[3]);
+    c.vQ7 = _mm256_set1_pd(pQ[7]);
+    c.vQ11 = _mm256_set1_pd(pQ[11]);
+    c.vQ14 = _mm256_set1_pd(pQ[14]);
+    c.vQ15 = _mm256_set1_pd(pQ[15]);
+    c.vZMin = _mm256_set1_pd(double(s.zMin));
+    c.vAbs = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    c.vHalf = _mm256_set1_pd(0.5);
+    c.vFixed = _mm256_set1_pd(double(s.nFixed));
+    c.vLimit = _mm256_set1_pd(bFloatRow ? 3.0e38 : 2147483647.0);
+    c.vOffsetD = _mm256_set1_pd(double(s.xOffset));
+    c.vSignD = s.bMirror ? _mm256_set1_pd(-0.0) : _mm256_setzero_pd();
+    c.vOffsetF = _mm_set1_ps(float(s.xOffset));
+    c.vSignF = s.bMirror ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+    c.vFixed32 = _mm_set1_epi32(s.nFixed);
+    c.vOnes = _mm_set1_epi32(-1);
+    c.vBias = _mm_set1_epi32(1 << 30);
+    c.vColorMask = _mm_set1_epi32(s.bNoColorCam ? 0xFF : 0xFFFFFF);
+    c.vIntensityShift = _mm_cvtsi32_si128(s.bNoColorCam ? 0 : 24);
+    c.vByte = _mm_set1_epi32(0xFF);
+    c.vLanes = _mm_setr_epi32(0, 1, 2, 3);
+    c.bSmallFixed = s.nFixed > -(1 << 29) && s.nFixed < (1 << 29);
+
+    uint32_t nOut = nOutRef;
+    uint64_t i = 0;
+    bool bGoOn = nOut < s.nCap;
+    for (; bGoOn && i + 4 <= s.nInput; i += 4)
+        bGoOn = ParsePlainGroup<T3D, T2D, bDelta>(s, c, decoder, i, p3D, p2D, nOut);
+    nOutRef = nOut;
+    return bGoOn ? i : s.nInput;
+}
+
+#undef QS_AVX2_INLINE
+#endif // QS_PARSE_AVX2
+
 // ---- the pipeline ------------------------------------------------------------
 
-template <class T3D, class T2D, EQsFamily eFamily, bool bDelta>
+template <class T3D, class T2D, EQsFamily eFamily, bool bDelta, bool bAvx2>
 int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCounts& counts)
 {
     using A = SQsPointAccess<T3D>;
@@ -272,7 +650,27 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     const bool bPlain = bPositive && !bBin && !bCalcColor && !bResult && !bStereo && !bFilter && nZRows == 0 &&
                         !bFill && !in.bSingleEye;
     uint64_t nPlainStart = 0;
-    if constexpr (!bFloatRow) {
+    // The four-point kernel for every record type but full-coded float points, whose
+    // batched path below (with its four-record writer) measures faster.
+    constexpr bool bKernel = bAvx2 && (bDelta || !std::is_same<T3D, SQsDx3DPointF>::value);
+#ifdef QS_PARSE_AVX2
+    if constexpr (bKernel) {
+        if (bPlain) {
+            SQsPlainSetup<S> setup;
+            setup.pPayload = in.pPayload;
+            setup.nInput = nInput;
+            setup.nCap = nCap;
+            setup.pQ = pQ;
+            setup.nFixed = int32_t(nFixed);
+            setup.xOffset = xOffset;
+            setup.zMin = zMin;
+            setup.bMirror = bMirror;
+            setup.bNoColorCam = bNoColorCam;
+            nPlainStart = ParsePlainAvx2<T3D, T2D, bDelta>(setup, decoder, p3D, p2D, nOut);
+        }
+    }
+#endif
+    if constexpr (!bFloatRow && !bKernel) {
         // Records in batches: the pixel arithmetic runs over plain arrays,
         // which the compiler can vectorise; the records are written after it.
         constexpr uint64_t s_nBatch = 64;
@@ -622,53 +1020,51 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     return int(k);
 }
 
-template <class T3D, class T2D, EQsFamily eFamily>
+template <class T3D, class T2D, EQsFamily eFamily, bool bAvx2>
 int Dispatch(const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLaserParseCounts& counts)
 {
     if (in.nCompressType == 0) {
-        return ParseImpl<T3D, T2D, eFamily, false>(in, static_cast<T3D*>(p3D), static_cast<T2D*>(p2D), counts);
+        return ParseImpl<T3D, T2D, eFamily, false, bAvx2>(in, static_cast<T3D*>(p3D), static_cast<T2D*>(p2D), counts);
     }
     if (in.nCompressType == 1) {
-        return ParseImpl<T3D, T2D, eFamily, true>(in, static_cast<T3D*>(p3D), static_cast<T2D*>(p2D), counts);
+        return ParseImpl<T3D, T2D, eFamily, true, bAvx2>(in, static_cast<T3D*>(p3D), static_cast<T2D*>(p2D), counts);
     }
     return 0;
 }
 
+template <bool bAvx2>
 int ParseAny(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLaserParseCounts& counts)
 {
     switch (nType) {
     case QS_RESULT_3D_POSITION:
-        return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION>(in, p3D, p2D, counts);
+        return Dispatch<SQsDx3DPosition, SQsDx2DPosition, QS_FAMILY_POSITION, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_3D_POINTF:
-        return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+        return Dispatch<SQsDx3DPointF, SQsDx2DLRPoint, QS_FAMILY_POINT, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_POINT_XYZ:
-        return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+        return Dispatch<SQsDxPointXYZ, SQsDx2DLRPoint, QS_FAMILY_POINT, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_POINT_XYZRGBA:
-        return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+        return Dispatch<SQsDxPointXYZRGBA, SQsDx2DLRPoint, QS_FAMILY_POINT, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_POINT_XYZGRAY:
-        return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+        return Dispatch<SQsDxPointXYZGray, SQsDx2DLRPoint, QS_FAMILY_POINT, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_POINT_XYZI:
-        return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+        return Dispatch<SQsDxPointXYZI, SQsDx2DLRPoint, QS_FAMILY_POINT, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_POINT_RGBA_D:
-        return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT>(in, p3D, p2D, counts);
+        return Dispatch<SQsDxPointRGBA_D, SQsDx2DLRPoint, QS_FAMILY_POINT, bAvx2>(in, p3D, p2D, counts);
     case QS_RESULT_3D_POSITIONF:
-        return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF>(in, p3D, p2D, counts);
+        return Dispatch<SQsDx3DPosition, SQsDx2DPositionF, QS_FAMILY_POSITIONF, bAvx2>(in, p3D, p2D, counts);
     default:
         return 0;
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&              \
-    !defined(__SANITIZE_ADDRESS__)
-#define QS_PARSE_AVX2 1
+#ifdef QS_PARSE_AVX2
 // The same code built for AVX2 (no FMA, so every result stays bit for bit the
-// same): the batched pixel arithmetic then runs four doubles at a time. The
-// plain build targets the baseline instruction set, so the choice is made at
-// run time.
-__attribute__((target("avx2"), flatten)) int ParseAnyAvx2(int nType, const SQsLaserParseInput& in, void* p3D,
-                                                          void* p2D, SQsLaserParseCounts& counts)
+// same), with the plain path four points at a time (ParsePlainAvx2). The plain
+// build targets the baseline instruction set, so the choice is made at run time.
+__attribute__((target("avx2"), flatten)) int ParseAnyAvx2(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D,
+                                                          SQsLaserParseCounts& counts)
 {
-    return ParseAny(nType, in, p3D, p2D, counts);
+    return ParseAny<true>(nType, in, p3D, p2D, counts);
 }
 
 bool HasAvx2()
@@ -729,7 +1125,7 @@ int Parse(int nType, const SQsLaserParseInput& in, void* p3D, void* p2D, SQsLase
 #ifdef QS_PARSE_AVX2
     if (HasAvx2()) return ParseAnyAvx2(nType, in, p3D, p2D, counts);
 #endif
-    return ParseAny(nType, in, p3D, p2D, counts);
+    return ParseAny<false>(nType, in, p3D, p2D, counts);
 }
 
 } // namespace QsLaserPointParser
