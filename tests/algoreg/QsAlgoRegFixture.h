@@ -34,11 +34,8 @@ protected:
     }
     void Open()
     {
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-algo-key");
-        SQsDxOpenDeviceParam param;
-        param.nResolution = 1;
         int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &param, &nErr);
+        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-algo-key", &nErr);
         ASSERT_NE(m_hDevice, nullptr) << nErr;
         m_sim.ClearRequests();
     }

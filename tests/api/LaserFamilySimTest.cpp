@@ -25,13 +25,10 @@ protected:
         const int32_t arrROI[16] = {0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024};
         m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
         ASSERT_TRUE(m_sim.StartOnLoopback());
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-family-key");
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxOpenDeviceParam param;
-        param.nResolution = 1;
         int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &param, &nErr);
+        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-family-key", &nErr);
         ASSERT_NE(m_hDevice, nullptr) << nErr;
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 // The device record an application would get from a search for a simulated
-// sensor: a laser sensor at the simulated sensor's address.
+// sensor: a laser sensor at the simulated sensor's address, and the device
+// opened from it through the exported functions.
 #pragma once
 
 #include <cstring>
@@ -20,4 +21,14 @@ inline SQsDxEyeDeviceInfoEx QsSimDeviceRecord(const std::string& strAddress, con
     info.nImageWidth = 1280;
     info.nImageHeight = 1024;
     return info;
+}
+
+/** Opens the simulated sensor at strAddress (resolution index 1); null with its code in *pErr on failure. */
+inline void* QsSimOpenDevice(const std::string& strAddress, const char* pszKey, int* pErr)
+{
+    SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(strAddress, pszKey);
+    SQsDxOpenDeviceParam param;
+    param.nResolution = 1;
+    *pErr = 1;
+    return QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &param, pErr);
 }

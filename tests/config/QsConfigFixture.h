@@ -165,11 +165,8 @@ protected:
     }
     static void* OpenHandle(CQsSimSensor& sim, const char* pszKey)
     {
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(sim.GetAddress(), pszKey);
-        SQsDxOpenDeviceParam open;
-        open.nResolution = 1;
         int nErr = 1;
-        void* hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &open, &nErr);
+        void* hDevice = QsSimOpenDevice(sim.GetAddress(), pszKey, &nErr);
         EXPECT_NE(hDevice, nullptr) << nErr;
         return hDevice;
     }

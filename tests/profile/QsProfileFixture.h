@@ -46,11 +46,8 @@ struct SQsProfileSensor
     }
     void Open(bool bTool = true)
     {
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(sim.GetAddress(), "sim-profile-key");
-        SQsDxOpenDeviceParam param;
-        param.nResolution = 1;
         int nErr = 1;
-        hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &param, &nErr);
+        hDevice = QsSimOpenDevice(sim.GetAddress(), "sim-profile-key", &nErr);
         ASSERT_NE(hDevice, nullptr) << nErr;
         if (bTool) {
             ASSERT_EQ(QsDx_BeginDetectLaser(hDevice), 0);

@@ -73,13 +73,10 @@ protected:
         const uint32_t arrResolution[2] = {1280, 1024};
         m_sim.Registers().Write(0x10023C, reinterpret_cast<const unsigned char*>(arrResolution), sizeof(arrResolution));
         ASSERT_TRUE(m_sim.StartOnLoopback());
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "emulation-key");
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxOpenDeviceParam param;
-        param.nResolution = 1;
         int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &param, &nErr);
+        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "emulation-key", &nErr);
         ASSERT_NE(m_hDevice, nullptr) << nErr;
     }
     void TearDown() override
