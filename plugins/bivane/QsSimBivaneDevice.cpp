@@ -192,8 +192,8 @@ int CQsSimBivaneDevice::EndCapture()
 int CQsSimBivaneDevice::BeginDetect(unsigned int nDetectType)
 {
     // The laser line and the device's own tools: 3D model object, circle, infrared marks, gangue.
-    if (nDetectType != 0 && nDetectType != 11 && nDetectType != 12 && nDetectType != 18 && nDetectType != 19 &&
-        nDetectType != 21) {
+    if (nDetectType != 0 && nDetectType != 11 && nDetectType != 12 && nDetectType != 17 && nDetectType != 18 &&
+        nDetectType != 19 && nDetectType != 20 && nDetectType != 21) {
         return -80000;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -356,8 +356,9 @@ int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned i
 
 bool CQsSimBivaneDevice::IsDeviceDetecting()
 {
+    // A run is on: from BeginDetect to EndDetect (a switched mode alone is not a run).
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nDetectMode != 0;
+    return m_bDetectRun;
 }
 
 int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)

@@ -179,10 +179,15 @@ TEST_F(BivaneRoadTest, SettingsAndCommandsReachTheDevice)
     EXPECT_EQ(replies.m_vecBytes, std::vector<unsigned char>({7, 8, 9}));
     pDevice->RegisterCommandCallBack(nullptr);
 
+    // Detecting means a run is on, from BeginDetect to EndDetect; a switched mode alone is not one.
     EXPECT_FALSE(pDevice->IsDeviceDetecting());
     EXPECT_EQ(pDevice->SwitchDetectMode(13, nullptr, 0), -59998);
     EXPECT_EQ(pDevice->SwitchDetectMode(12, nullptr, 0), 0);
+    EXPECT_FALSE(pDevice->IsDeviceDetecting());
+    ASSERT_EQ(pDevice->BeginDetect(12), 0);
     EXPECT_TRUE(pDevice->IsDeviceDetecting());
+    ASSERT_EQ(pDevice->EndDetect(), 0);
+    EXPECT_FALSE(pDevice->IsDeviceDetecting());
 }
 
 TEST_F(BivaneRoadTest, DeviceSettingsThroughTheExports)

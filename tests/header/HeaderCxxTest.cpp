@@ -9,21 +9,32 @@ TEST(PublicHeader, CompilesAsCxxAndGivesTheVersion)
     EXPECT_EQ(QSDX_E_NOT_INIT, -60000);
 }
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Every status code the header documents has a QSDX_E_ name there, and every
 // name has a text from QsDx_GetErrorInfo: a caller can look up what any
 // documented failure means.
 TEST(PublicHeader, EveryDocumentedCodeHasANameAndAText)
 {
-    std::ifstream file(QSDX_PUBLIC_HEADER_PATH);
-    ASSERT_TRUE(file.good()) << QSDX_PUBLIC_HEADER_PATH;
+    // The umbrella and every family header it includes.
     std::stringstream text;
-    text << file.rdbuf();
+    const std::string strUmbrella = QSDX_PUBLIC_HEADER_PATH;
+    std::vector<std::string> vecFiles = {strUmbrella};
+    const std::string strFolder = strUmbrella.substr(0, strUmbrella.rfind('/') + 1) + "QsDx";
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+        if (entry.path().extension() == ".h") vecFiles.push_back(entry.path().string());
+    ASSERT_GT(vecFiles.size(), 2u) << strFolder;
+    for (const std::string& strPath : vecFiles) {
+        std::ifstream file(strPath);
+        ASSERT_TRUE(file.good()) << strPath;
+        text << file.rdbuf() << '\n';
+    }
     const std::string strHeader = text.str();
 
     std::set<int> setNamed;
