@@ -39,6 +39,8 @@
 #include "QsDx/QsDxConfigurations.h"
 #include "QsDx/QsDxEmulation.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxCircleMark.h"
+#include "QsDx/QsDxDivRebar.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */
