@@ -510,6 +510,8 @@ public:
     int WriteUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
     int ReadUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
     int SendEyeCmd(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength) override;
+    int GetEyeCmdExact(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut,
+                       int nOutLength) override;
 
     /**
      * Writes the sensor's image-data mode register for nMode; the mode in
