@@ -18,6 +18,7 @@ bool CQsDetectFactory::CreateInstance(IQsDetectFactory** ppFactory)
     if (ppFactory == nullptr) return false;
     auto* pFactory = new CQsDetectFactory;
     CQsBivaneLaserBlockPool::CreateInstance(&pFactory->m_pLaserBlockPool);
+    _CreateInfraredMarkPool(&pFactory->m_pInfraredMarkPool);
     *ppFactory = pFactory;
     return true;
 }
@@ -34,6 +35,22 @@ CQsDetectFactory::~CQsDetectFactory()
 {
     QsCallLog::Record("~DetectFactory");
     QsSafeRelease(&m_pLaserBlockPool);
+    QsSafeRelease(&m_pInfraredMarkPool);
+}
+
+bool CQsDetectFactory::CreateDetectResult(unsigned int nType, IQsBivaneResultDataMemBlock* pBlock,
+                                          IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
+                                          IQsDetectResult** ppResult)
+{
+    if (ppResult == nullptr) return false;
+    *ppResult = nullptr;
+    switch (nType) {
+    case QS_RESULT_INFRARED_MARK:
+    case QS_RESULT_INFRARED_MARK_EX:
+        return _CreateInfraredMarkResult(pBlock, pPool, param, ppResult);
+    default:
+        return false;
+    }
 }
 
 bool CQsDetectFactory::CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,

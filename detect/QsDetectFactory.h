@@ -9,6 +9,8 @@
 #include "detect/QsDetectTypes.h"
 
 class CQsBivaneLaserBlockPool;
+class IQsDetectInfraredMarkResult;
+template <class T> class IQsPool;
 class IQsBivaneResultDataMemBlock;
 class IQsTessilResultBlock;
 
@@ -60,12 +62,25 @@ public:
                                 IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
                                 IQsTessilResultBlock** ppBlock) override;
 
+    /**
+     * Result types 18 and 19 (infrared marks): a pooled mark result parsed from
+     * the buffer; false without a block or pool. Other types: false.
+     */
+    bool CreateDetectResult(unsigned int nType, IQsBivaneResultDataMemBlock* pBlock, IQsSurfacePool* pPool,
+                            const SQsCreateDetectResultParam& param, IQsDetectResult** ppResult) override;
+
 protected:
     CQsDetectFactory() = default;
     ~CQsDetectFactory() override;
 
 private:
+    /** Types 18 and 19 (QsDetectFactoryMarks.cpp). */
+    bool _CreateInfraredMarkResult(IQsBivaneResultDataMemBlock* pBlock, IQsSurfacePool* pPool,
+                                   const SQsCreateDetectResultParam& param, IQsDetectResult** ppResult);
+    static bool _CreateInfraredMarkPool(IQsPool<IQsDetectInfraredMarkResult>** ppPool);
+
     CQsBivaneLaserBlockPool* m_pLaserBlockPool = nullptr; ///< made with the factory, one reference
+    IQsPool<IQsDetectInfraredMarkResult>* m_pInfraredMarkPool = nullptr; ///< slot 13
 };
 
 /** Creates the detect factory; true when *ppFactory holds it with one reference. */
