@@ -209,6 +209,8 @@ void CQsSimInfraredMarks::_PushLoop(CQsSimSensor* pSim)
             // Only the frame index and time stamp change from frame to frame.
             PutU32(vecFrame, s_nSubHeaderPos + 0, nFrame);
             PutU32(vecFrame, s_nSubHeaderPos + 12, nFrame * 1000u);
+            // The frame number goes into the first mark's word: a receiver can tell a lost frame.
+            if (!m_param.vecMarks.empty()) PutU32(vecFrame, s_nSubHeaderPos + s_nMarksAt + 12, nFrame);
             pSim->PushTyped(s_nPushMarks, vecFrame.data() + 4, static_cast<uint32_t>(vecFrame.size() - 4));
         }
         ++m_nPushed;

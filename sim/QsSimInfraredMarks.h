@@ -16,7 +16,8 @@
 // the marks' pixels: left at (column, row), right nDisparity columns to the
 // left. With tracing on (sub 5 with a non-zero value), a start pushes trace
 // frames instead (push type 10005: 8 bytes, u32 count, {u32 id, float x, y,
-// z}), the ids the host gave with sub 9, in the sensor's order.
+// z}), the ids the host gave with sub 9, in the sensor's order. A pushed frame
+// n carries n in the first mark's word.
 #pragma once
 
 #include "core/QsInternal.h"
