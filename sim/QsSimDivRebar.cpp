@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "link/QsXilinxEyeInnerUtils.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimSpecialCommands.h"
 
@@ -123,28 +124,53 @@ void CQsSimDivRebar::StopStream()
 
 void CQsSimDivRebar::_PushLoop(CQsSimSensor* pSim)
 {
-    // The ranges and block length are read once per stream: one line is built and then patched.
-    std::vector<unsigned char> vecLine = BuildLine(0);
-    const uint32_t nMax = ValueOf<uint32_t>(m_pSpecial, 3);
+    // The ranges and block length are read once per stream: one wire frame is built and then patched;
+    // as fast as the link takes them, eight frames go out in one write.
+    std::vector<unsigned char> vecPayload(4, 0);
+    PutU32(vecPayload.data(), s_nPushDivRebar);
+    const std::vector<unsigned char> vecLine = BuildLine(0);
+    vecPayload.insert(vecPayload.end(), vecLine.begin(), vecLine.end());
+    SQsEthernetProtocolData data;
+    data.nOperaType = QS_ETH_OPERA_PUSH;
+    data.nCommand = QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH;
+    data.pPayload = vecPayload.data();
+    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
+    unsigned int nFrameSize = 0;
+    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nFrameSize);
     const bool bPaced = m_param.nFrameRate != 0;
+    const uint32_t nBatch = bPaced ? 1u : 8u;
+    std::vector<unsigned char> vecBatch(size_t(nFrameSize) * nBatch, 0);
+    for (uint32_t i = 0; i < nBatch; ++i) {
+        unsigned int nLength = nFrameSize;
+        QsXilinxEyeInnerUtils::PackageCommand(data, vecBatch.data() + size_t(i) * nFrameSize, &nLength);
+    }
+    const size_t nSubAt = QsXilinxEyeInnerUtils::s_nPayloadOffset + 4 + s_nSubHeader;
+    const uint32_t nMax = ValueOf<uint32_t>(m_pSpecial, 3);
     const auto tPeriod = std::chrono::nanoseconds(bPaced ? 1000000000ull / m_param.nFrameRate : 0);
     auto tNext = std::chrono::steady_clock::now() + tPeriod;
-    for (uint32_t nLine = 0; m_param.nLines == 0 || nLine < m_param.nLines; ++nLine) {
+    uint32_t nLine = 0;
+    while (m_param.nLines == 0 || nLine < m_param.nLines) {
         if (bPaced) {
             if (m_stream.WaitUntil(tNext)) return;
             tNext += tPeriod;
-        } else if ((nLine & 63u) == 0 && m_stream.WaitFor(std::chrono::milliseconds(0))) {
+        } else if (m_stream.WaitFor(std::chrono::milliseconds(0))) {
             return;
         }
-        unsigned char* pSub = vecLine.data() + s_nSubHeader;
-        PutU32(pSub + 0, nLine);
-        uint32_t nEncoder = (nLine * m_param.nEncoderStep) & 0xFFFFu;
-        if (nMax != 0 && nLine % nMax == nMax - 1) nEncoder |= s_nLastLineBit;
-        PutU32(pSub + 8, nEncoder);
-        PutU32(pSub + 12, nLine * m_param.nTimeStep);
-        if (pSim->PushTyped(s_nPushDivRebar, vecLine.data(), static_cast<uint32_t>(vecLine.size())) <= 0) {
-            if (m_stream.WaitFor(std::chrono::milliseconds(1))) return;
+        uint32_t n = 0;
+        for (; n < nBatch && (m_param.nLines == 0 || nLine + n < m_param.nLines); ++n) {
+            unsigned char* pSub = vecBatch.data() + size_t(n) * nFrameSize + nSubAt;
+            const uint32_t nThis = nLine + n;
+            uint32_t nEncoder = (nThis * m_param.nEncoderStep) & 0xFFFFu;
+            if (nMax != 0 && nThis % nMax == nMax - 1) nEncoder |= s_nLastLineBit;
+            PutU32(pSub + 0, nThis);
+            PutU32(pSub + 8, nEncoder);
+            PutU32(pSub + 12, nThis * m_param.nTimeStep);
         }
-        ++m_nPushed;
+        if (pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(size_t(n) * nFrameSize)) <= 0) {
+            if (m_stream.WaitFor(std::chrono::milliseconds(1))) return;
+            continue;
+        }
+        nLine += n;
+        m_nPushed += n;
     }
 }
