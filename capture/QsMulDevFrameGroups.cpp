@@ -49,6 +49,14 @@ uint64_t CQsMulDevFrameGroups::_CountIndices(std::vector<uint64_t>& vecIndices)
     return nCount;
 }
 
+unsigned int CQsMulDevFrameGroups::ListLimitLocked(unsigned int nLimit, uint32_t nPoints) const
+{
+    if (nPoints == 0 || m_vecLists.empty()) return nLimit;
+    const uint64_t nFrames = s_nSetPoints / (uint64_t(m_vecLists.size()) * nPoints);
+    if (nFrames >= nLimit) return nLimit;
+    return nFrames > s_nMinListFrames ? unsigned(nFrames) : std::min(nLimit, s_nMinListFrames);
+}
+
 void CQsMulDevFrameGroups::DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull)
 {
     if (pFull->m_listFrame.empty()) return;

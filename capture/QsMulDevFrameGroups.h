@@ -42,6 +42,14 @@ public:
      * on arrival.
      */
     void DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull);
+    /**
+     * Under Mutex(): the frames one list holds at most, for frames of nPoints
+     * points: nLimit, or fewer, so that the set's lists hold at most
+     * s_nSetPoints points in all (never fewer than s_nMinListFrames frames).
+     */
+    unsigned int ListLimitLocked(unsigned int nLimit, uint32_t nPoints) const;
+    static constexpr uint64_t s_nSetPoints = 2500000;
+    static constexpr unsigned int s_nMinListFrames = 32;
     /** Under Mutex(): whether a frame of this index arrives too late (its group was dropped). */
     bool IsDroppedLocked(uint64_t nFrameIndex) const { return nFrameIndex < m_nFloor; }
 

@@ -47,7 +47,10 @@ void CQsMultiEyeDeviceDataCallBack::_Queue(const _SQsRecvFrameInfo& info)
                 bLate = true;
                 ++m_nDropped;
             } else {
-                if (m_listFrame.size() >= m_nLimit) m_pGroups->DropOldestGroupLocked(this);
+                const uint32_t nPoints = info.pBlock != nullptr ? info.pBlock->GetOriPointCount() : 0;
+                if (m_listFrame.size() >= m_pGroups->ListLimitLocked(m_nLimit, nPoints)) {
+                    m_pGroups->DropOldestGroupLocked(this);
+                }
                 m_listFrame.push_back(info);
             }
         }
