@@ -3,6 +3,11 @@
  *
  * Swing scans, the motor board and its servo, the dust cover and the linear
  * actuator of sensors that have them.
+ *
+ * Life cycle: on an open handle of a sensor with a swing motor, enable the
+ * motor, set the sweep (angles, speed, scan mode) and start the laser-line
+ * tool's automatic detection, which sweeps the line; the dust cover opens
+ * and closes by its own calls or automatically with capture.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_SWING_H
