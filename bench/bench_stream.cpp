@@ -968,16 +968,19 @@ int main(int argc, char** argv)
     const unsigned long long nHeld = child.Counter("skipped");
     const unsigned long long nSent = child.Counter("sent");
 
-    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %8s %8s %8s %9s\n", "mode", "points", "fps",
-                "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops", "lose-log",
-                "cpu s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
+    // The plain reader's CPU per GB beside the SDK's, so that their ratio is read from one row.
+    const double dPlainGB = double(plain.nBytes) / 1e9;
+    const double dPlainCpuPerGB = dPlainGB > 0.0 ? plain.dCpu / dPlainGB : 0.0;
+    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %9s %8s %8s %8s %9s\n", "mode", "points",
+                "fps", "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops", "lose-log",
+                "cpu s/GB", "plain s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
     std::printf(
-        "%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %8.2f %8.2f %8.1f %9.1f\n",
+        "%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %9.2f %8.2f %8.2f %8.1f %9.1f\n",
         sdk.bRaw ? "raw" : "laser", opt.nPoints, opt.nFps, dRate, dMBps, dPlainMBps,
         dPlainMBps > 0.0 ? dMBps / dPlainMBps : 0.0, static_cast<unsigned long long>(run.nGapFrames), nHeld, nServed,
         static_cast<unsigned long long>(run.nRecovered),
         static_cast<unsigned long long>(sdk.nPushDrops + sdk.nCacheDrops),
-        static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0,
+        static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0, dPlainCpuPerGB,
         run.nProfiles != 0 ? sdk.dCpu / (double(run.nProfiles) / 1e6) : 0.0, dGB > 0.0 ? child.dCpu / dGB : 0.0,
         double(ProcStatusKb("VmHWM")) / 1024.0, double(sdk.nRssEndKb - sdk.nRssEarlyKb) / 1024.0);
     std::printf(
