@@ -1,9 +1,16 @@
 /*
- * QsDxSDK: the circle-mark (infrared-mark) family and mark tracing.
+ * QsDxSDK: the circle-mark family and mark tracing.
  *
- * The infrared-mark tool of a handle finds round infrared marks and reports
- * their 3D positions: on a laser sensor of project type 3 (it detects, the
- * library sorts), or on a binocular device switched into its mark mode.
+ * Infrared circle marks found in the images, for tracing: the infrared-mark
+ * tool of a handle reports their 3D positions, on a laser sensor of project
+ * type 3 (it detects, the library sorts) or on a binocular device switched
+ * into its mark mode. Life cycle: open the device, begin the tool in one of
+ * its modes, set the mark diameter and saturation (and, on a laser sensor,
+ * tracing), detect once and copy the marks out or detect automatically with
+ * the callback until the stop, end. It follows the conventions of the
+ * detection families (QsDxDetect.h): Begin binds the tool to a device
+ * handle, End releases it, closing the device releases it too; results and
+ * everything handed to its callback are lent for the call.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_CIRCLE_MARK_H
@@ -36,6 +43,8 @@ typedef struct SQsCircleMarkPosInfo
     uint32_t nMarkTag;        /* 168: low 8 bits of the mark word, or the trace id */
     uint32_t nReserved172;    /* 172 */
 } SQsCircleMarkPosInfo;
+
+typedef void (*QsDxCircleMarkResultCallBack)(struct SQsCircleMarkPosInfo* pMarks, int nCount, void* pUser);
 
 /* ---- end circle-mark records --------------------------------------------- */
 
