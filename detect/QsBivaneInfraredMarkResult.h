@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "detect/QsDetectInfraredMarkResult.h"
+#include "detect/QsDetectResultBase.h"
 
 /**
  * The marks, time stamp, frame index and decoded images of one binocular mark
@@ -13,7 +14,7 @@
  * compressed left image, u32 R and R bytes of the right one. One user at a
  * time; ClearResource empties it for reuse (the mark list keeps its storage).
  */
-class CQsDetectInfraredMarkResult : public IQsDetectInfraredMarkResult
+class CQsDetectInfraredMarkResult : public CQsDetectResultBase<IQsDetectInfraredMarkResult>
 {
 public:
     CQsDetectInfraredMarkResult() = default;
@@ -31,13 +32,6 @@ public:
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     int64_t GetFrameIndex() override { return static_cast<int64_t>(m_nFrameIndex); }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     void ClearResource() override;
     SQsCircleMarkPosInfo* GetMarkPos(int& nCount) override;
     /** The binocular result keeps no files: nothing is written. */

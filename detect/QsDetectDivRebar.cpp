@@ -132,7 +132,6 @@ CQsDetectDivRebar::~CQsDetectDivRebar()
     }
     if (m_pCaptureCB != nullptr) m_pCaptureCB->Detach();
     QsSafeRelease(&m_pCaptureEngine);
-    QsSafeRelease(&m_pSink);
     QsSafeRelease(&m_pDevice);
     QsSafeRelease(&m_pSurfacePool);
     QsSafeRelease(&m_pCaptureCB);
@@ -159,20 +158,12 @@ int CQsDetectDivRebar::QueryAlgo(IQsEyeAlgo** ppAlgo)
 
 int CQsDetectDivRebar::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    QsSafeAddRef(pSink);
-    IQsEyeDeviceSink* pOld = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        pOld = m_pSink;
-        m_pSink = pSink;
-    }
-    QsSafeRelease(&pOld);
-    return 0;
+    return m_sink.Set(pSink);
 }
 
 int CQsDetectDivRebar::UnRegisterResultSink()
 {
-    return RegisterResultSink(nullptr);
+    return m_sink.Set(nullptr);
 }
 
 unsigned int CQsDetectDivRebar::GetBlockCapacity() const
@@ -272,14 +263,7 @@ void CQsDetectDivRebar::_DeliverBlock()
                              m_nBlockDrops, m_pResult->GetCapacity());
         m_nBlockDrops = 0;
     }
-    IQsEyeDeviceSink* pSink = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        pSink = m_pSink;
-        QsSafeAddRef(pSink);
-    }
-    if (pSink != nullptr) pSink->OutputResult(m_pResult);
-    QsSafeRelease(&pSink);
+    m_sink.Output(m_pResult);
     m_pResult->ResetMem();
     if (m_pDataSaver != nullptr) m_pDataSaver->EndSaveLaserData();
 }

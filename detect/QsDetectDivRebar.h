@@ -13,6 +13,7 @@
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
 #include "detect/QsToolCaptureCB.h"
+#include "detect/QsToolSinkSlot.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
 class CQsDetectDivRebarResult;
@@ -120,8 +121,7 @@ private:
     void _DeliverBlock();
 
     IQsTessilDevice* m_pDevice = nullptr;
-    std::mutex m_mutexSink;
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsToolSinkSlot m_sink;
     std::atomic<bool> m_bResetPending{false};
     std::atomic<double> m_dBeginOffset{0.0};
     IQsSurfacePool* m_pSurfacePool = nullptr;

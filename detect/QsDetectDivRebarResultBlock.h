@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "detect/QsDetectDivRebarResult.h"
+#include "detect/QsDetectResultBase.h"
 
 /**
  * Up to 5000 line records whose 3D (32-byte) and 2D (20-byte) points lie in
@@ -14,7 +15,7 @@
  * every line only moves two cursors: nothing is allocated per line. One
  * user at a time (the device's process worker).
  */
-class CQsDetectDivRebarResult : public IQsDetectDivRebarResult
+class CQsDetectDivRebarResult : public CQsDetectResultBase<IQsDetectDivRebarResult>
 {
 public:
     static constexpr unsigned int s_nMaxLines = 5000;
@@ -23,21 +24,8 @@ public:
     static bool CreateInstance(IQsRandomMemBlockPool* pPool, CQsDetectDivRebarResult** ppResult);
 
     int GetType() override { return QS_RESULT_DIV_REBAR; }
-    bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override
-    {
-        (void)ppLeft;
-        (void)ppRight;
-        return false;
-    }
     int64_t GetTimeStamp() override { return 0; }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     void ClearResource() override { ResetMem(); }
     SQsLaserLineData* QueryLaserLine(unsigned int& nCount) override;
 

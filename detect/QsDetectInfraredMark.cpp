@@ -90,7 +90,6 @@ CQsDetectInfraredMark::~CQsDetectInfraredMark()
 {
     if (m_pCaptureCB != nullptr) m_pCaptureCB->Detach();
     QsSafeRelease(&m_pLastResult);
-    QsSafeRelease(&m_pSink);
     QsSafeRelease(&m_pCaptureEngine);
     QsSafeRelease(&m_pCaptureCB);
     QsSafeRelease(&m_pDevice);
@@ -176,34 +175,18 @@ bool CQsDetectInfraredMark::GetDetectResult(IQsDetectResult** ppResult)
 
 int CQsDetectInfraredMark::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    QsSafeAddRef(pSink);
-    IQsEyeDeviceSink* pOld = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        pOld = m_pSink;
-        m_pSink = pSink;
-    }
-    QsSafeRelease(&pOld);
-    return 0;
+    return m_sink.Set(pSink);
 }
 
 int CQsDetectInfraredMark::UnRegisterResultSink()
 {
-    return RegisterResultSink(nullptr);
+    return m_sink.Set(nullptr);
 }
 
 void CQsDetectInfraredMark::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
 {
     (void)pSource;
-    if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        pSink = m_pSink;
-        QsSafeAddRef(pSink);
-    }
-    if (pSink != nullptr) pSink->OutputResult(pResult);
-    QsSafeRelease(&pSink);
+    if (pResult != nullptr) m_sink.Output(pResult);
 }
 
 void CQsDetectInfraredMark::OnOutputBlockData(IQsUnknown* pSource, IQsDataBlock* pBlock)

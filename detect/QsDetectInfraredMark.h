@@ -11,6 +11,7 @@
 #include "detect/QsDetect.h"
 #include "detect/QsDetectInfraredMarkResult.h"
 #include "detect/QsToolCaptureCB.h"
+#include "detect/QsToolSinkSlot.h"
 
 class IQsDataBlock;
 
@@ -98,8 +99,8 @@ private:
     IQsDevice* m_pDevice = nullptr;
     IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsInfraredMarkCaptureCallback* m_pCaptureCB = nullptr;
-    std::mutex m_mutex; ///< the sink and the last result
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsToolSinkSlot m_sink;
+    std::mutex m_mutex; ///< the last result
     IQsDetectResult* m_pLastResult = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "detect/QsDetectInfraredMarkResult.h"
+#include "detect/QsDetectResultBase.h"
 #include "link/frame/QsXilinxInfraredMarkDataBlock.h"
 
 /**
@@ -9,7 +10,7 @@
  * the marks, images and files are the block's. No time stamp or frame index
  * (the sensor sends none with its marks).
  */
-class CQsTessilInfraredMarkResult : public IQsDetectInfraredMarkResult
+class CQsTessilInfraredMarkResult : public CQsDetectResultBase<IQsDetectInfraredMarkResult>
 {
 public:
     /** A result over the block (one reference); false and nothing handed out for a null block. */
@@ -19,13 +20,6 @@ public:
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     int64_t GetTimeStamp() override { return 0; }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     void ClearResource() override;
     SQsCircleMarkPosInfo* GetMarkPos(int& nCount) override;
     int SaveFile(const char* pszPath) override;

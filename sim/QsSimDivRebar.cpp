@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/QsXilinxEyeInnerUtils.h"
+#include "sim/QsSimModeStream.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimSpecialCommands.h"
 
@@ -99,22 +100,9 @@ void CQsSimDivRebar::Install(CQsSimSensor& sim, CQsSimSpecialCommands& special, 
     special.SetTable(s_nProjectType, {Setting(1, 4), Setting(3, 4), Setting(5, 4), Setting(7, 4), Setting(9, 4),
                                       Setting(11, 4), Setting(13, 4), Setting(15, 4), Setting(17, 8), Setting(19, 4),
                                       {21, 22, 4, vecMode}});
-    const PQsSimCommandHandler fnStart = sim.GetCommandHandler(5);
-    const PQsSimCommandHandler fnStop = sim.GetCommandHandler(6);
-    sim.SetCommandHandler(5, [this, fnStart](CQsSimSensor& s, const SQsSimRequest& request,
-                                             std::vector<unsigned char>& vecReply) {
-        const int nRet = fnStart ? fnStart(s, request, vecReply) : 0;
-        if (nRet == 0 && request.vecPayload.size() >= 4 && request.Word(0) == s_nDivRebarMode) {
-            s.Registers().WriteU32(0x200018, 1);
-            m_stream.Start([this, pSim = &s] { _PushLoop(pSim); });
-        }
-        return nRet;
-    });
-    sim.SetCommandHandler(6, [this, fnStop](CQsSimSensor& s, const SQsSimRequest& request,
-                                            std::vector<unsigned char>& vecReply) {
-        StopStream();
-        return fnStop ? fnStop(s, request, vecReply) : 0;
-    });
+    QsSimModeStream::Install(
+        sim, s_nDivRebarMode, [this](CQsSimSensor& s) { m_stream.Start([this, pSim = &s] { _PushLoop(pSim); }); },
+        [this] { StopStream(); });
 }
 
 void CQsSimDivRebar::StopStream()

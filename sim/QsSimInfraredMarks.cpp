@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "sim/QsSimModeStream.h"
 #include "sim/QsSimSensor.h"
 #include "sim/QsSimSpecialCommands.h"
 
@@ -161,22 +162,9 @@ void CQsSimInfraredMarks::Install(CQsSimSensor& sim, CQsSimSpecialCommands& spec
         return 0;
     });
 
-    const PQsSimCommandHandler fnStart = sim.GetCommandHandler(5);
-    const PQsSimCommandHandler fnStop = sim.GetCommandHandler(6);
-    sim.SetCommandHandler(5, [this, fnStart](CQsSimSensor& s, const SQsSimRequest& request,
-                                             std::vector<unsigned char>& vecReply) {
-        const int nRet = fnStart ? fnStart(s, request, vecReply) : 0;
-        if (nRet == 0 && request.vecPayload.size() >= 4 && request.Word(0) == s_nMarkMode) {
-            s.Registers().WriteU32(0x200018, 1);
-            m_stream.Start([this, pSim = &s] { _PushLoop(pSim); });
-        }
-        return nRet;
-    });
-    sim.SetCommandHandler(6, [this, fnStop](CQsSimSensor& s, const SQsSimRequest& request,
-                                            std::vector<unsigned char>& vecReply) {
-        StopStream();
-        return fnStop ? fnStop(s, request, vecReply) : 0;
-    });
+    QsSimModeStream::Install(
+        sim, s_nMarkMode, [this](CQsSimSensor& s) { m_stream.Start([this, pSim = &s] { _PushLoop(pSim); }); },
+        [this] { StopStream(); });
     sim.SetCommandHandler(9, [this](CQsSimSensor&, const SQsSimRequest&, std::vector<unsigned char>& vecReply) {
         vecReply = BuildMarkFrame(m_param, 0);
         return 0;
