@@ -89,6 +89,15 @@ if ls "$moved/lib"/libQsKernel* >/dev/null 2>&1; then
   echo "the stand-in kernel is installed under the platform kernel's library name"; exit 1
 fi
 
+# The 64-bit Arm build: Debian's cross compiler and the arm64 libraries, its
+# unit suite run through qemu-user (the toolchain file's emulator), the
+# namespace tests native only. Among them, the point parser's tables must give
+# the same bytes as on x86-64 (PlainPathDigest).
+build arm64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQSDX_BUILD_BENCH=OFF
+step "unit tests: arm64 under qemu-user"
+ctest --test-dir "$out/arm64" -L unit -j "$jobs" --output-on-failure --timeout 300
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 build sanitize -DCMAKE_BUILD_TYPE=Debug -DQSDX_SANITIZE=ON -DQSDX_BUILD_BENCH=OFF
