@@ -47,6 +47,18 @@ run_tests() { # name
 build normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests normal
 
+# The examples, each against its own simulated sensors on loopback, only where
+# nothing can leave the machine: inside this script's namespace as root, else
+# in one of their own.
+step "examples against the simulated sensor"
+if [ "$(id -u)" -eq 0 ]; then
+  ctest --test-dir "$out/normal" -L example -j "$jobs" --output-on-failure --timeout 300
+elif unshare -rn true 2>/dev/null; then
+  unshare -rn bash -c "ip link set lo up; ctest --test-dir '$out/normal' -L example -j $jobs --output-on-failure --timeout 300"
+else
+  echo "examples skipped: no network namespace of their own"
+fi
+
 step "exported symbols"
 bad=$(nm -D --defined-only "$out/normal/libQsDxSDK.so" | awk '{print $3}' \
       | grep -Ev '^(QsDx_|QSDX_)' | grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' || true)
@@ -84,6 +96,8 @@ if [ -f examples/hello/CMakeLists.txt ]; then
   cmake --build "$out/outside-hello" >/dev/null
   "$out/outside-hello/hello"
 fi
+# The simulated sensor comes with the package and runs from the moved tree.
+"$moved/bin/qsdx-sim" --list-profiles >/dev/null
 # The package holds only what a consumer needs.
 if ls "$moved/lib"/libQsKernel* >/dev/null 2>&1; then
   echo "the stand-in kernel is installed under the platform kernel's library name"; exit 1
