@@ -64,4 +64,22 @@ static inline int example_init(void)
     return 0;
 }
 
+/*
+ * The whole program of a one-sensor example: initialise, open the first laser
+ * sensor found, run, close, shut down. The exit code: 0 when run returned 0.
+ */
+static inline int example_main_on_first_sensor(int (*run)(void* handle))
+{
+    void* handle;
+    int status = -1;
+    if (example_init() != 0) return 1;
+    handle = example_open(0x10, 0, NULL);
+    if (handle != NULL) {
+        status = run(handle);
+        QsDx_CloseDevice(handle);
+    }
+    QsDx_Destroy(); /* no callback runs after this */
+    return status == 0 ? 0 : 1;
+}
+
 #endif /* QSDX_EXAMPLE_COMMON_H */

@@ -65,14 +65,5 @@ static int run(void* handle)
 
 int main(void)
 {
-    void* handle;
-    int status = -1;
-    if (example_init() != 0) return 1;
-    handle = example_open(0x10, 0, NULL);
-    if (handle != NULL) {
-        status = run(handle);
-        QsDx_CloseDevice(handle);
-    }
-    QsDx_Destroy();
-    return status == 0 ? 0 : 1;
+    return example_main_on_first_sensor(run);
 }
