@@ -317,9 +317,20 @@ int CQsSimBivaneDevice::GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
 
 int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs)
 {
-    (void)bWait;
     (void)nTimeOutMs;
     if (nSize > 0 && pPayload == nullptr) return -59998;
+    int nStatus = 0;
+    uint64_t nTicket = 0;
+    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SEND, nCode, pPayload, nSize, bWait, nStatus, nTicket)) {
+        return nStatus;
+    }
+    nStatus = _SendCommand(nCode, pPayload, nSize);
+    m_log.SetStatus(nTicket, nStatus);
+    return nStatus;
+}
+
+int CQsSimBivaneDevice::_SendCommand(int nCode, const void* pPayload, unsigned int nSize)
+{
     IQsBivaneDeviceCallBack* pCallBack = nullptr;
     std::vector<unsigned char> vecReply;
     {
@@ -337,6 +348,19 @@ int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned in
 int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
 {
     if (pReply == nullptr || (nSize > 0 && pPayload == nullptr)) return -59998;
+    int nStatus = 0;
+    if (_LogQuery(nCode, pPayload, nSize, pReply, nStatus)) return nStatus;
+    uint64_t nTicket = 0;
+    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_QUERY, nCode, pPayload, nSize, true, nStatus, nTicket)) {
+        return nStatus;
+    }
+    nStatus = _QueryCommand(nCode, pPayload, nSize, pReply);
+    m_log.SetStatus(nTicket, nStatus);
+    return nStatus;
+}
+
+int CQsSimBivaneDevice::_QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
     if (nCode == QsSimBivaneSettings::c_nQuerySettings) {
@@ -363,8 +387,19 @@ bool CQsSimBivaneDevice::IsDeviceDetecting()
 
 int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
 {
-    (void)pPayload;
-    (void)nSize;
+    if (nSize > 0 && pPayload == nullptr) return -59998;
+    int nStatus = 0;
+    uint64_t nTicket = 0;
+    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true, nStatus, nTicket)) {
+        return nStatus;
+    }
+    nStatus = _SwitchDetectMode(nMode);
+    m_log.SetStatus(nTicket, nStatus);
+    return nStatus;
+}
+
+int CQsSimBivaneDevice::_SwitchDetectMode(int nMode)
+{
     if (nMode != 0 && !IsDetectMode(nMode)) return -59998;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;

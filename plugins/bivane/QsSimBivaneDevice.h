@@ -10,6 +10,8 @@
 
 #include "services/QsEyeProductDataReader.h"
 
+#include "QsSimBivaneCommandLog.h"
+
 /**
  * One binocular device (type 1) that lives in the plug-in: opens with the
  * install record's resolution, hands out grey image pairs of the scene of
@@ -109,6 +111,14 @@ public:
 
 private:
     ~CQsSimBivaneDevice() override;
+    // ---- the command log (QsSimBivaneCommandLog.cpp) ----
+    /** The log's own query codes (not logged): true when nCode is one, with its status. */
+    bool _LogQuery(int nCode, const void* pPayload, unsigned int nSize, void* pReply, int& nStatus);
+    int _SendCommand(int nCode, const void* pPayload, unsigned int nSize);
+    int _QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply);
+    int _SwitchDetectMode(int nMode);
+    CQsSimBivaneCommandLog m_log;
+    // ---- end the command log ----
     /** The laser run's worker: a frame every frame period to the callback. */
     void _AutoDetectRun(IQsSignal* pSignal);
     /** Under the lock: the next laser frame (images while pictures are sent). */
