@@ -202,7 +202,7 @@ QSDX_API int QsDx_SetSteelTubeDetectParam(void* handle, int value);
 QSDX_API int QsDx_RemoveCircleDetectParam(void* handle, int index);
 /** Writes the list to the device when it changed. */
 QSDX_API int QsDx_UpdateCircleDetectParam(void* handle);
-/** Sets in the list (0 without a tool); *status, when given, gets 0 or -79980. */
+/** Sets in the list (0 without a tool); *status, when given, gets 0 or -79980 (-60000, -79995 are returned too). */
 QSDX_API int QsDx_GetCircleDetectParamCount(void* handle, int* status);
 /** Circles of set index (0 on failure); *status, when given, gets 0, -79945 or -79980. */
 QSDX_API int QsDx_GetCircleDetectParamCircleCount(void* handle, int index, int* status);
