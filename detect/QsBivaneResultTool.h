@@ -6,6 +6,7 @@
 #include "core/QsInternal.h"
 
 #include <mutex>
+#include <new>
 
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
@@ -161,3 +162,22 @@ private:
     IQsDetectResult* m_pResult = nullptr;
     IQsEyeDeviceSink* m_pSink = nullptr;
 };
+
+/**
+ * Makes a tool of class TTool and runs its start-up (_Init); false, with
+ * *ppTool null and the half-made tool released, when that fails.
+ */
+template <class TTool, class TInterface>
+bool QsCreateBivaneResultTool(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
+{
+    if (ppTool == nullptr) return false;
+    *ppTool = nullptr;
+    auto* pTool = new (std::nothrow) TTool;
+    if (pTool == nullptr) return false;
+    if (!pTool->_Init(param, pDevice)) {
+        pTool->Release();
+        return false;
+    }
+    *ppTool = static_cast<TInterface*>(pTool);
+    return true;
+}

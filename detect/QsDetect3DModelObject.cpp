@@ -6,16 +6,7 @@
 
 bool QsCreateDetect3DModelObject(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
 {
-    if (ppTool == nullptr) return false;
-    *ppTool = nullptr;
-    auto* pTool = new (std::nothrow) CQsDetect3DModelObject;
-    if (pTool == nullptr) return false;
-    if (!pTool->_Init(param, pDevice)) {
-        pTool->Release();
-        return false;
-    }
-    *ppTool = pTool;
-    return true;
+    return QsCreateBivaneResultTool<CQsDetect3DModelObject, IQsDetect3DObject>(param, pDevice, ppTool);
 }
 
 bool CQsDetect3DModelObject::_Init(const SQsCreateDetectParam& param, IQsDevice* pDevice)

@@ -74,11 +74,6 @@ bool Read2DBlock(CQsMemFile& file, SQs3DObjectInfo& object)
     return ReadPanels(file, info.vecPanels);
 }
 
-template <class T> T* First(std::vector<T>& vec, int& nCount)
-{
-    nCount = static_cast<int>(vec.size());
-    return vec.empty() ? nullptr : vec.data();
-}
 
 } // namespace
 
@@ -119,8 +114,8 @@ const SQsDx3DPoint* CQsDetect3DModelObjectResult::Get3DObjectGrabPoint(int nInde
     return pInfo != nullptr ? &pInfo->grabPoint : nullptr;
 }
 
-SQsDx3DLineResult* CQsDetect3DModelObjectResult::Get3DLineResult(int& nCount) { return First(m_vec3DLines, nCount); }
-SQsDx2DLineResult* CQsDetect3DModelObjectResult::Get2DLineResult(int& nCount) { return First(m_vec2DLines, nCount); }
+SQsDx3DLineResult* CQsDetect3DModelObjectResult::Get3DLineResult(int& nCount) { return QsListFirst(m_vec3DLines, nCount); }
+SQsDx2DLineResult* CQsDetect3DModelObjectResult::Get2DLineResult(int& nCount) { return QsListFirst(m_vec2DLines, nCount); }
 
 int CQsDetect3DModelObjectResult::SetResultData(const unsigned char* pBuffer, unsigned int nSize, IQsSurfacePool* pPool)
 {

@@ -7,16 +7,7 @@
 
 bool QsCreateDetectCircle(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
 {
-    if (ppTool == nullptr) return false;
-    *ppTool = nullptr;
-    auto* pTool = new (std::nothrow) CQsDetectCircle;
-    if (pTool == nullptr) return false;
-    if (!pTool->_Init(param, pDevice)) {
-        pTool->Release();
-        return false;
-    }
-    *ppTool = static_cast<IQsDetectCircle*>(pTool);
-    return true;
+    return QsCreateBivaneResultTool<CQsDetectCircle, IQsDetectCircle>(param, pDevice, ppTool);
 }
 
 bool CQsDetectCircle::_Init(const SQsCreateDetectParam& param, IQsDevice* pDevice)

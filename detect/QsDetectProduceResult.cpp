@@ -4,11 +4,6 @@
 
 namespace {
 
-template <class T> T* First(std::vector<T>& vec, int& nCount)
-{
-    nCount = static_cast<int>(vec.size());
-    return vec.empty() ? nullptr : vec.data();
-}
 
 constexpr size_t c_nSlotLineBytes = 96;
 constexpr size_t c_nSlotCornerBytes = 40;
@@ -33,15 +28,15 @@ void CQsDetectWorkPieceSlotResult::ClearResource()
     m_vec2DCorners.clear();
 }
 
-SQsDx3DLineResult* CQsDetectWorkPieceSlotResult::Get3DLineResult(int& nCount) { return First(m_vec3DLines, nCount); }
-SQsDx2DLineResult* CQsDetectWorkPieceSlotResult::Get2DLineResult(int& nCount) { return First(m_vec2DLines, nCount); }
+SQsDx3DLineResult* CQsDetectWorkPieceSlotResult::Get3DLineResult(int& nCount) { return QsListFirst(m_vec3DLines, nCount); }
+SQsDx2DLineResult* CQsDetectWorkPieceSlotResult::Get2DLineResult(int& nCount) { return QsListFirst(m_vec2DLines, nCount); }
 SQsDx3DPosition* CQsDetectWorkPieceSlotResult::Get3DConnerPointResult(int& nCount)
 {
-    return First(m_vec3DCorners, nCount);
+    return QsListFirst(m_vec3DCorners, nCount);
 }
 SQsDx2DPosition* CQsDetectWorkPieceSlotResult::Get2DConnerPointResult(int& nCount)
 {
-    return First(m_vec2DCorners, nCount);
+    return QsListFirst(m_vec2DCorners, nCount);
 }
 
 int CQsDetectWorkPieceSlotResult::SetResultData(const unsigned char* pBuffer, unsigned int nSize, IQsSurfacePool* pPool)
@@ -99,8 +94,8 @@ void CQsDetectCowNippleResult::ClearResource()
     m_vec2D.clear();
 }
 
-SQsDx3DPosition* CQsDetectCowNippleResult::Get3DResult(int& nCount) { return First(m_vec3D, nCount); }
-SQsDx2DPosition* CQsDetectCowNippleResult::Get2DResult(int& nCount) { return First(m_vec2D, nCount); }
+SQsDx3DPosition* CQsDetectCowNippleResult::Get3DResult(int& nCount) { return QsListFirst(m_vec3D, nCount); }
+SQsDx2DPosition* CQsDetectCowNippleResult::Get2DResult(int& nCount) { return QsListFirst(m_vec2D, nCount); }
 
 int CQsDetectCowNippleResult::SetResultData(const unsigned char* pBuffer, unsigned int nSize, IQsSurfacePool* pPool)
 {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "QsImageUtils.h"
 #include "detect/QsDetectResult.h"
@@ -31,6 +32,13 @@ template <class T> inline T QsReadAt(const unsigned char* pBytes, size_t nOffset
     T value;
     std::memcpy(&value, pBytes + nOffset, sizeof(T));
     return value;
+}
+
+/** The first record of a list owned by a result (null when empty); nCount gets its length. */
+template <class T> inline T* QsListFirst(std::vector<T>& vec, int& nCount)
+{
+    nCount = static_cast<int>(vec.size());
+    return vec.empty() ? nullptr : vec.data();
 }
 
 /**

@@ -3,19 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "QsFuzzPools.h"
+
 #include "detect/QsDetectCircleResultData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static IQsRandomMemBlockPool* s_pPool = nullptr;
-    static IQsSurfacePool* s_pSurfaces = nullptr;
-    if (s_pPool == nullptr && !QsCreateRandomMemPool(1.0, &s_pPool)) return 0;
-    if (s_pSurfaces == nullptr && !QsCreateSurfacePool(s_pPool, &s_pSurfaces)) return 0;
+    IQsSurfacePool* pSurfaces = QsFuzzSurfacePool();
+    if (pSurfaces == nullptr) return 0;
     if (nSize > (1u << 20)) return 0;
     const double arrQ[16] = {1, 0, 0, -320, 0, 1, 0, -240, 0, 0, 0, 1000, 0, 0, 0.01, 0};
     const SQsDxROIRect roi = {0, 640, 0, 480};
     auto* pResult = new CQsDetectCircleResult;
-    pResult->SetResultData(pData, static_cast<unsigned int>(nSize), s_pSurfaces, roi, roi, 1, 2, arrQ);
+    pResult->SetResultData(pData, static_cast<unsigned int>(nSize), pSurfaces, roi, roi, 1, 2, arrQ);
     int n3D = 0;
     int n2D = 0;
     SQsDx3DCircleObjectResult* p3D = pResult->GetCircle3DResult(n3D);

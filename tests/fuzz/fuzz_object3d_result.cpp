@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "QsFuzzPools.h"
+
 #include "detect/QsDetect3DModelObjectResult.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static IQsRandomMemBlockPool* s_pPool = nullptr;
-    static IQsSurfacePool* s_pSurfaces = nullptr;
-    if (s_pPool == nullptr && !QsCreateRandomMemPool(1.0, &s_pPool)) return 0;
-    if (s_pSurfaces == nullptr && !QsCreateSurfacePool(s_pPool, &s_pSurfaces)) return 0;
+    IQsSurfacePool* pSurfaces = QsFuzzSurfacePool();
+    if (pSurfaces == nullptr) return 0;
     if (nSize > (1u << 20)) return 0;
     auto* pResult = new CQsDetect3DModelObjectResult;
-    pResult->SetResultData(pData, static_cast<unsigned int>(nSize), s_pSurfaces);
+    pResult->SetResultData(pData, static_cast<unsigned int>(nSize), pSurfaces);
     size_t nBytes = 0; // at least what the records read take in the buffer
     for (int i = 0; i < pResult->Get3DObjectResultCnt(); ++i) {
         const SQs3DObject3DInfo* p3D = pResult->Get3DObjectResult(i);

@@ -4,19 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "QsFuzzPools.h"
+
 #include "detect/QsDetectProduceResult.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static IQsRandomMemBlockPool* s_pPool = nullptr;
-    static IQsSurfacePool* s_pSurfaces = nullptr;
-    if (s_pPool == nullptr && !QsCreateRandomMemPool(1.0, &s_pPool)) return 0;
-    if (s_pSurfaces == nullptr && !QsCreateSurfacePool(s_pPool, &s_pSurfaces)) return 0;
+    IQsSurfacePool* pSurfaces = QsFuzzSurfacePool();
+    if (pSurfaces == nullptr) return 0;
     if (nSize > (1u << 20)) return 0;
     const auto nLength = static_cast<unsigned int>(nSize);
     {
         auto* p = new CQsDetectWorkPieceSlotResult;
-        p->SetResultData(pData, nLength, s_pSurfaces);
+        p->SetResultData(pData, nLength, pSurfaces);
         int nLines = 0;
         int nCorners = 0;
         p->Get3DLineResult(nLines);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     }
     {
         auto* p = new CQsDetectCowNippleResult;
-        p->SetResultData(pData, nLength, s_pSurfaces);
+        p->SetResultData(pData, nLength, pSurfaces);
         int nCount = 0;
         p->Get3DResult(nCount);
         if (static_cast<size_t>(nCount) * 128 > nSize) __builtin_trap();
@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     }
     {
         auto* p = new CQsDetectRedDatesResult;
-        p->SetResultData(pData, nLength, s_pSurfaces);
+        p->SetResultData(pData, nLength, pSurfaces);
         p->Release();
     }
     {
         auto* p = new CQsDetectAsparagusResult;
-        p->SetResultData(pData, nLength, s_pSurfaces);
+        p->SetResultData(pData, nLength, pSurfaces);
         p->Release();
     }
     return 0;

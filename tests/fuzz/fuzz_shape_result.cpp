@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "QsFuzzPools.h"
+
 #include "detect/QsDetectShapeResult.h"
 
 namespace {
@@ -22,13 +24,11 @@ template <class TResult> void Parse(const uint8_t* pData, size_t nSize, IQsSurfa
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static IQsRandomMemBlockPool* s_pPool = nullptr;
-    static IQsSurfacePool* s_pSurfaces = nullptr;
-    if (s_pPool == nullptr && !QsCreateRandomMemPool(1.0, &s_pPool)) return 0;
-    if (s_pSurfaces == nullptr && !QsCreateSurfacePool(s_pPool, &s_pSurfaces)) return 0;
+    IQsSurfacePool* pSurfaces = QsFuzzSurfacePool();
+    if (pSurfaces == nullptr) return 0;
     if (nSize > (1u << 20)) return 0;
-    Parse<CQsDetectLineResult>(pData, nSize, s_pSurfaces);
-    Parse<CQsDetectRectResult>(pData, nSize, s_pSurfaces);
-    Parse<CQsDetectTriangleResult>(pData, nSize, s_pSurfaces);
+    Parse<CQsDetectLineResult>(pData, nSize, pSurfaces);
+    Parse<CQsDetectRectResult>(pData, nSize, pSurfaces);
+    Parse<CQsDetectTriangleResult>(pData, nSize, pSurfaces);
     return 0;
 }

@@ -2,24 +2,14 @@
 // of the binocular tools read them.
 #include <gtest/gtest.h>
 
-#include "bivane/BivaneTestUtil.h"
 #include "ShapesTestUtil.h"
 
 using namespace QsShapesTest;
 using namespace QsSimBivaneCommandLog;
 
 namespace {
-class BivaneCommandLogTest : public CQsOpenBivaneTest
+class BivaneCommandLogTest : public CQsShapesBivaneTest
 {
-protected:
-    void SetUp() override
-    {
-        CQsOpenBivaneTest::SetUp();
-        m_pDevice = Device(m_hDevice);
-        ASSERT_NE(m_pDevice, nullptr);
-        ClearLog(m_pDevice);
-    }
-    IQsBivaneDevice* m_pDevice = nullptr;
 };
 } // namespace
 

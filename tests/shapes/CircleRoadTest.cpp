@@ -10,22 +10,17 @@
 #include <thread>
 
 #include "ShapesTestUtil.h"
-#include "bivane/BivaneTestUtil.h"
 
 using namespace QsShapesTest;
 
 namespace {
 
-class CircleRoadTest : public CQsOpenBivaneTest
+class CircleRoadTest : public CQsShapesBivaneTest
 {
 protected:
     void SetUp() override
     {
-        CQsOpenBivaneTest::SetUp();
-        m_pDevice = Device(m_hDevice);
-        ASSERT_NE(m_pDevice, nullptr);
-        ASSERT_EQ(m_pDevice->GetResolution(m_res), 0);
-        ClearLog(m_pDevice);
+        CQsShapesBivaneTest::SetUp();
         ASSERT_EQ(QsDx_BeginDetectCircle(m_hDevice), 0);
     }
     /** Set index of the tool's list as (type, first list, second list). */
@@ -47,8 +42,6 @@ protected:
         }
         return vec;
     }
-    IQsBivaneDevice* m_pDevice = nullptr;
-    SQsVideoResolution m_res{};
 };
 
 struct SCollected
@@ -85,12 +78,10 @@ TEST(CircleFamilyStateTest, EveryFunctionBeforeInitWithANullHandleAndWithoutTheT
     SQsDx3DCircleObjectResult* p3D = nullptr;
     SQsDxImageData* pLeft = nullptr;
     const int arrValues[2] = {1, 2};
-    const struct
-    {
-        const char* pszName;
-        std::function<int(void*)> fn;
-        int nWithoutTool;
-    } arrCases[] = {
+    EXPECT_EQ(QsDx_BeginDetectCircle(nullptr), -60000);
+    EXPECT_EQ(QsDx_EndDetectCircle(nullptr), -60000);
+    EXPECT_EQ(QsDx_GetCircleImageResult(nullptr, &pLeft, nullptr), -79989); // no initialisation test of its own
+    ExpectEarlyAnswers({
         {"ClearCircleDetectParam", [](void* h) { return QsDx_ClearCircleDetectParam(h); }, -79980},
         {"AddCircleDetectParam", [](void* h) { return QsDx_AddCircleDetectParam(h, 10); }, -79980},
         {"AddConcentricCircleDetectParam", [&](void* h) { return QsDx_AddConcentricCircleDetectParam(h, arrValues, 2); }, -79980},
@@ -113,33 +104,14 @@ TEST(CircleFamilyStateTest, EveryFunctionBeforeInitWithANullHandleAndWithoutTheT
          [](void* h) { int s = 1; const int n = QsDx_GetCircleDetectParamCount(h, &s); return n != 0 ? n : s; }, -79980},
         {"GetCircleDetectParamCircleCount",
          [](void* h) { int s = 1; const int n = QsDx_GetCircleDetectParamCircleCount(h, 0, &s); return n != 0 ? n : s; }, -79980},
-    };
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(nullptr), -60000);
-    }
-    EXPECT_EQ(QsDx_BeginDetectCircle(nullptr), -60000);
-    EXPECT_EQ(QsDx_EndDetectCircle(nullptr), -60000);
-    EXPECT_EQ(QsDx_GetCircleImageResult(nullptr, &pLeft, nullptr), -79989); // no initialisation test of its own
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(nullptr), -79995);
-    }
-    void* hDevice = nullptr;
-    OpenSimulatedBivane(&hDevice);
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(hDevice), c.nWithoutTool);
-    }
-    EXPECT_EQ(QsDx_GetCircleImageResult(hDevice, &pLeft, nullptr), -79989);
-    EXPECT_EQ(p2D, nullptr);
-    QsDx_ReleaseCircle2DResult(nullptr, 3); // nothing to free
-    QsDx_ReleaseCircle3DResult(nullptr, 0);
-    EXPECT_EQ(QsDx_EndDetectCircle(hDevice), 0);
-    QsDx_CloseDevice(hDevice);
-    QsDx_Destroy();
+    }, [&](void* hDevice) {
+        EXPECT_EQ(QsDx_GetCircleImageResult(hDevice, &pLeft, nullptr), -79989);
+        EXPECT_EQ(p2D, nullptr);
+        QsDx_ReleaseCircle2DResult(nullptr, 3); // nothing to free
+        QsDx_ReleaseCircle3DResult(nullptr, 0);
+        EXPECT_EQ(QsDx_EndDetectCircle(hDevice), 0);
+        EXPECT_EQ(QsDx_BeginDetectCircle(nullptr), -79995);
+    });
 }
 
 TEST_F(CircleRoadTest, BeginReadsTheDevicesListBackAndADetectionThenWritesNothing)
@@ -318,13 +290,10 @@ TEST_F(CircleRoadTest, AutomaticDetectionDeliversUntilStopped)
     EXPECT_EQ(QsDx_StartAutoDetectCircle(m_hDevice, nullptr, &collected), -79978);
     ASSERT_EQ(QsDx_StartAutoDetectCircle(m_hDevice, OnCircles, &collected), 0);
     EXPECT_EQ(QsDx_StartAutoDetectCircle(m_hDevice, OnCircles, &collected), -79971);
-    for (int i = 0; i < 400; ++i) {
-        {
-            std::lock_guard<std::mutex> lock(collected.mutex);
-            if (collected.vecCounts.size() >= 3) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(collected.mutex);
+        return collected.vecCounts.size() >= 3;
+    }));
     ASSERT_EQ(QsDx_StopAutoDetectCircle(m_hDevice), 0);
     EXPECT_FALSE(m_pDevice->IsDeviceDetecting());
     std::lock_guard<std::mutex> lock(collected.mutex);

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "ShapesTestUtil.h"
-#include "bivane/BivaneTestUtil.h"
 
 using namespace QsShapesTest;
 
@@ -42,25 +41,19 @@ struct SEntity
     }
 };
 
-class Object3DRoadTest : public CQsOpenBivaneTest
+class Object3DRoadTest : public CQsShapesBivaneTest
 {
 protected:
     void SetUp() override
     {
-        CQsOpenBivaneTest::SetUp();
-        m_pDevice = Device(m_hDevice);
-        ASSERT_NE(m_pDevice, nullptr);
-        ASSERT_EQ(m_pDevice->GetResolution(m_res), 0);
-        ClearLog(m_pDevice);
+        CQsShapesBivaneTest::SetUp();
         // A: a triangle whose grab point lies 5000 mm away once moved onto the wall; B: one edge only;
         // C: three edges but 7000 mm away once moved.
         m_arrEntities[0] = {{10, 20, 0}, {{100, 50, 0}, {-100, 50, 0}, {0, -50, 0}}, {{0, 1}, {1, 2}, {2, 0}}, {0, 1, 2}, {}};
         m_arrEntities[1] = {{0, 0, 0}, {{1, 1, 0}, {2, 2, 0}}, {{0, 1}}, {0, 1}, {}};
         m_arrEntities[2] = {{0, 0, 2000}, {{1, 1, 2000}, {2, 2, 2000}, {3, 3, 2000}}, {{0, 1}, {1, 2}, {2, 0}}, {0}, {}};
-        for (int i = 0; i < 3; ++i) m_arrDesc[i] = m_arrEntities[i].Desc();
+            for (int i = 0; i < 3; ++i) m_arrDesc[i] = m_arrEntities[i].Desc();
     }
-    IQsBivaneDevice* m_pDevice = nullptr;
-    SQsVideoResolution m_res{};
     SEntity m_arrEntities[3];
     SQsDx3DObjectDesc m_arrDesc[3];
 };
@@ -92,12 +85,7 @@ TEST(Object3DFamilyStateTest, EveryFunctionBeforeInitWithANullHandleAndWithoutTh
     SQsDx3DObjectDesc* pDesc = nullptr;
     SQsDx3DObject2DResult* p2D = nullptr;
     SQsDx3DPoint point{};
-    const struct
-    {
-        const char* pszName;
-        std::function<int(void*)> fn;
-        int nWithoutTool;
-    } arrCases[] = {
+    ExpectEarlyAnswers({
         {"ConfigDetect3DObjectDistance", [](void* h) { return QsDx_ConfigDetect3DObjectDistance(h, 1, 2); }, -79980},
         {"ConfigDetect3DObjectThres", [](void* h) { return QsDx_ConfigDetect3DObjectThres(h, 1, 2, 3); }, -79980},
         {"ConfigDetect3DObjectMinEdges", [](void* h) { return QsDx_ConfigDetect3DObjectMinEdges(h, 3); }, -79980},
@@ -111,35 +99,17 @@ TEST(Object3DFamilyStateTest, EveryFunctionBeforeInitWithANullHandleAndWithoutTh
         {"Get3DObjectLine3DResult", [](void* h) { int n = 0; return QsDx_Get3DObjectLine3DResult(h, nullptr, &n); }, -79989},
         {"StartAutoDetect3DObject", [](void* h) { return QsDx_StartAutoDetect3DObject(h, OnObjects, nullptr); }, -89995},
         {"StopAutoDetect3DObject", [](void* h) { return QsDx_StopAutoDetect3DObject(h); }, -89995},
-        {"BeginDetect3DObject", [](void*) { return QsDx_BeginDetect3DObject(nullptr); }, -79995},
-    };
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(nullptr), -60000);
-    }
+    }, [&](void* hDevice) {
+        EXPECT_EQ(pDesc, nullptr);
+        EXPECT_EQ(QSDX_SetDetectObject(hDevice, nullptr, 1), -59998);
+        EXPECT_EQ(QsDx_Release3DObject3DResult(nullptr), 0);
+        EXPECT_EQ(QsDx_Release3DObject3DResult(&pDesc), 0); // a pointer to null: nothing
+        EXPECT_EQ(QsDx_Release3DObject2DResult(&p2D), 0);
+        EXPECT_EQ(QsDx_EndDetect3DObject(hDevice), 0); // never begun
+        EXPECT_EQ(QsDx_BeginDetect3DObject(nullptr), -79995);
+    });
+    EXPECT_EQ(QsDx_BeginDetect3DObject(nullptr), -60000);
     EXPECT_EQ(QsDx_EndDetect3DObject(nullptr), -60000);
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(nullptr), -79995);
-    }
-    void* hDevice = nullptr;
-    OpenSimulatedBivane(&hDevice);
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        if (std::string(c.pszName) != "BeginDetect3DObject") {
-            EXPECT_EQ(c.fn(hDevice), c.nWithoutTool);
-        }
-    }
-    EXPECT_EQ(pDesc, nullptr);
-    EXPECT_EQ(QSDX_SetDetectObject(hDevice, nullptr, 1), -59998);
-    EXPECT_EQ(QsDx_Release3DObject3DResult(nullptr), 0);
-    EXPECT_EQ(QsDx_Release3DObject3DResult(&pDesc), 0); // a pointer to null: nothing
-    EXPECT_EQ(QsDx_Release3DObject2DResult(&p2D), 0);
-    EXPECT_EQ(QsDx_EndDetect3DObject(hDevice), 0); // never begun
-    QsDx_CloseDevice(hDevice);
-    QsDx_Destroy();
 }
 
 TEST_F(Object3DRoadTest, BeginSwitchesModelModeAndParametersReachTheDevice)
@@ -234,13 +204,10 @@ TEST_F(Object3DRoadTest, AutomaticDetectionDeliversOnTheCapturesWorkerUntilStopp
     ASSERT_EQ(QsDx_StartAutoDetect3DObject(m_hDevice, OnObjects, &collected), 0);
     EXPECT_TRUE(m_pDevice->IsDeviceDetecting());
     EXPECT_EQ(QsDx_StartAutoDetect3DObject(m_hDevice, OnObjects, &collected), -79971);
-    for (int i = 0; i < 400; ++i) {
-        {
-            std::lock_guard<std::mutex> lock(collected.mutex);
-            if (collected.vecCounts.size() >= 3) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(collected.mutex);
+        return collected.vecCounts.size() >= 3;
+    }));
     ASSERT_EQ(QsDx_StopAutoDetect3DObject(m_hDevice), 0);
     EXPECT_FALSE(m_pDevice->IsDeviceDetecting());
     std::lock_guard<std::mutex> lock(collected.mutex);

@@ -18,19 +18,11 @@ using namespace QsShapesTest;
 
 namespace {
 
-class ShapeToolRoadTest : public CQsOpenBivaneTest
+class ShapeToolRoadTest : public CQsShapesBivaneTest
 {
 protected:
-    void SetUp() override
-    {
-        CQsOpenBivaneTest::SetUp();
-        m_pDevice = Device(m_hDevice);
-        ASSERT_NE(m_pDevice, nullptr);
-        ClearLog(m_pDevice);
-    }
     /** The SendCommand entries since the last clear, as (code, payload, wait). */
     std::vector<SQsSimLogEntry> Sent() { return ReadLog(m_pDevice, QsSimBivaneCommandLog::QS_SIM_CALL_SEND); }
-    IQsBivaneDevice* m_pDevice = nullptr;
 };
 
 template <class T> std::vector<unsigned char> Bytes(const std::vector<T>& vec)
@@ -53,52 +45,33 @@ TEST(ShapeFamilyStateTest, EveryFunctionBeforeInitWithANullHandleAndWithoutTheTo
     SQsDx3DRectResult rect3D[2];
     SQsDx2DTriangleResult tri2D[2];
     const SQsDxSizeD size = {1, 2};
-    const struct
-    {
-        const char* pszName;
-        std::function<int(void*)> fn;
-        int nWithoutTool;
-    } arrCases[] = {
-        {"BeginDetectLine", [](void*) { return QsDx_BeginDetectLine(nullptr); }, 0},
-        {"ConfigDetectLineDistance", [](void* h) { return QsDx_ConfigDetectLineDistance(h, 1, 2); }, -1},
-        {"ConfigDetectRectDistance", [](void* h) { return QsDx_ConfigDetectRectDistance(h, 1, 2); }, -1},
-        {"ConfigDetectTriangleDistance", [](void* h) { return QsDx_ConfigDetectTriangleDistance(h, 1, 2); }, -1},
-        {"DetectLine", [](void* h) { return QsDx_DetectLine(h); }, -1},
-        {"DetectRect", [&](void* h) { return QsDx_DetectRect(h, &size, 1); }, -1},
-        {"DetectTriangle", [](void* h) { return QsDx_DetectTriangle(h, nullptr, 0); }, -1},
-        {"GetLineResultCount", [](void* h) { return QsDx_GetLineResultCount(h); }, 0},
-        {"GetRectResultCount", [](void* h) { return QsDx_GetRectResultCount(h); }, 0},
-        {"GetTriangleResultCount", [](void* h) { return QsDx_GetTriangleResultCount(h); }, 0},
-        {"GetLine2DResult", [&](void* h) { int n = 2; return QsDx_GetLine2DResult(h, line2D, &n); }, -79989},
-        {"GetLine3DResult", [](void* h) { int n = 0; return QsDx_GetLine3DResult(h, nullptr, &n); }, -79989},
-        {"GetRect2DResult", [](void* h) { int n = 0; return QsDx_GetRect2DResult(h, nullptr, &n); }, -79989},
-        {"GetRect3DResult", [&](void* h) { int n = 2; return QsDx_GetRect3DResult(h, rect3D, &n); }, -79989},
-        {"GetTriangle2DResult", [&](void* h) { int n = 2; return QsDx_GetTriangle2DResult(h, tri2D, &n); }, -79989},
-        {"GetTriangle3DResult", [](void* h) { int n = 0; return QsDx_GetTriangle3DResult(h, nullptr, &n); }, -79989},
-    };
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(nullptr), -60000);
-    }
+    ExpectEarlyAnswers(
+        {
+            {"ConfigDetectLineDistance", [](void* h) { return QsDx_ConfigDetectLineDistance(h, 1, 2); }, -1},
+            {"ConfigDetectRectDistance", [](void* h) { return QsDx_ConfigDetectRectDistance(h, 1, 2); }, -1},
+            {"ConfigDetectTriangleDistance", [](void* h) { return QsDx_ConfigDetectTriangleDistance(h, 1, 2); }, -1},
+            {"DetectLine", [](void* h) { return QsDx_DetectLine(h); }, -1},
+            {"DetectRect", [&](void* h) { return QsDx_DetectRect(h, &size, 1); }, -1},
+            {"DetectTriangle", [](void* h) { return QsDx_DetectTriangle(h, nullptr, 0); }, -1},
+            {"GetLineResultCount", [](void* h) { return QsDx_GetLineResultCount(h); }, 0},
+            {"GetRectResultCount", [](void* h) { return QsDx_GetRectResultCount(h); }, 0},
+            {"GetTriangleResultCount", [](void* h) { return QsDx_GetTriangleResultCount(h); }, 0},
+            {"GetLine2DResult", [&](void* h) { int n = 2; return QsDx_GetLine2DResult(h, line2D, &n); }, -79989},
+            {"GetLine3DResult", [](void* h) { int n = 0; return QsDx_GetLine3DResult(h, nullptr, &n); }, -79989},
+            {"GetRect2DResult", [](void* h) { int n = 0; return QsDx_GetRect2DResult(h, nullptr, &n); }, -79989},
+            {"GetRect3DResult", [&](void* h) { int n = 2; return QsDx_GetRect3DResult(h, rect3D, &n); }, -79989},
+            {"GetTriangle2DResult", [&](void* h) { int n = 2; return QsDx_GetTriangle2DResult(h, tri2D, &n); }, -79989},
+            {"GetTriangle3DResult", [](void* h) { int n = 0; return QsDx_GetTriangle3DResult(h, nullptr, &n); }, -79989},
+        },
+        [](void* hDevice) {
+            EXPECT_EQ(QsDx_CreateObjCenterHandle(hDevice), nullptr);
+            QsDx_DestroyObjectCenterHandle(hDevice, nullptr);
+            QsDx_EndDetectLine(hDevice); // never begun: nothing happens
+            EXPECT_EQ(QsDx_BeginDetectLine(nullptr), -79995);
+        });
+    EXPECT_EQ(QsDx_BeginDetectLine(nullptr), -60000);
     QsDx_EndDetectLine(nullptr); // nothing to end, no crash
     QsDx_EndDetectTriangle(nullptr);
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    for (const auto& c : arrCases) {
-        SCOPED_TRACE(c.pszName);
-        EXPECT_EQ(c.fn(nullptr), -79995);
-    }
-    void* hDevice = nullptr;
-    OpenSimulatedBivane(&hDevice);
-    for (size_t i = 1; i < sizeof(arrCases) / sizeof(arrCases[0]); ++i) {
-        SCOPED_TRACE(arrCases[i].pszName);
-        EXPECT_EQ(arrCases[i].fn(hDevice), arrCases[i].nWithoutTool);
-    }
-    EXPECT_EQ(QsDx_CreateObjCenterHandle(hDevice), nullptr);
-    QsDx_DestroyObjectCenterHandle(hDevice, nullptr);
-    QsDx_EndDetectLine(hDevice); // never begun: nothing happens
-    QsDx_CloseDevice(hDevice);
-    QsDx_Destroy();
 }
 
 TEST_F(ShapeToolRoadTest, LineWindowGoesAs19Then70AndIsKeptOnlyWhenTheDeviceTookIt)

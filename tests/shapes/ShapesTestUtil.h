@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "bivane/BivaneTestUtil.h"
 #include "core/QsDeviceInterface.h"
 #include "core/QsSDKAppHelper.h"
 #include "plugins/bivane/QsSimBivaneCommandLog.h"
@@ -83,4 +88,68 @@ template <class T> void Append(std::vector<unsigned char>& vec, const T& value)
     vec.insert(vec.end(), p, p + sizeof(T));
 }
 
+/** Waits (at most 2 s, in steps of 5 ms) until fnDone says yes; whether it did. */
+inline bool WaitFor(const std::function<bool()>& fnDone)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (fnDone()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return fnDone();
+}
+
+/** One exported function of a family with what it answers on an open handle without the tool. */
+struct SQsEarlyCase
+{
+    const char* pszName;
+    std::function<int(void*)> fn;
+    int nWithoutTool;
+};
+
+/**
+ * The early answers of every case: -60000 before QsDx_Init, -79995 for a
+ * null handle, nWithoutTool on an open binocular handle without the tool
+ * (fnMore runs there before the device closes). Initialises and destroys the
+ * library itself.
+ */
+inline void ExpectEarlyAnswers(const std::vector<SQsEarlyCase>& vecCases,
+                               const std::function<void(void*)>& fnMore = nullptr)
+{
+    for (const SQsEarlyCase& c : vecCases) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(c.fn(nullptr), -60000);
+    }
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    for (const SQsEarlyCase& c : vecCases) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(c.fn(nullptr), -79995);
+    }
+    void* hDevice = nullptr;
+    OpenSimulatedBivane(&hDevice);
+    for (const SQsEarlyCase& c : vecCases) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(c.fn(hDevice), c.nWithoutTool);
+    }
+    if (fnMore) fnMore(hDevice);
+    QsDx_CloseDevice(hDevice);
+    QsDx_Destroy();
+}
+
 } // namespace QsShapesTest
+
+/** The library initialised, the simulated binocular device open, its command log empty. */
+class CQsShapesBivaneTest : public CQsOpenBivaneTest
+{
+protected:
+    void SetUp() override
+    {
+        CQsOpenBivaneTest::SetUp();
+        m_pDevice = QsShapesTest::Device(m_hDevice);
+        ASSERT_NE(m_pDevice, nullptr);
+        ASSERT_EQ(m_pDevice->GetResolution(m_res), 0);
+        QsShapesTest::ClearLog(m_pDevice);
+    }
+    IQsBivaneDevice* m_pDevice = nullptr;
+    SQsVideoResolution m_res{};
+};
