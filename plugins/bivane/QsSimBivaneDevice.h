@@ -111,7 +111,8 @@ public:
     int ReadExData(unsigned char* pImage, unsigned int& nLength) override;
     // ---- end automatic laser detection in a multi-device set ----
 
-    // ---- 3D model objects (QsSimBivaneModeObject3D.cpp) and circles (QsSimBivaneModeCircle.cpp) ----
+    // ---- 3D model objects (QsSimBivaneModeObject3D.cpp), circles (QsSimBivaneModeCircle.cpp), their results
+    // through the detect factory (QsSimBivaneToolResult.cpp) ----
     /** Refuses minimum >= maximum (-59998), keeping the window it has. */
     int SetObjectDetectDistance(int nMin, int nMax) override;
     int SetObjectDetectThres(double dFirst, double dSecond, double dThird) override;

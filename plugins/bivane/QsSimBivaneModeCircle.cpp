@@ -10,7 +10,6 @@
 #include "QsSimBivaneDevice.h"
 #include "QsSimBivaneResultView.h"
 #include "QsSimBivaneScene.h"
-#include "detect/QsDetectFactory.h"
 
 using QsSimBivaneResultBytes::Put;
 
@@ -164,38 +163,4 @@ std::vector<unsigned char> CQsSimBivaneDevice::_MakeCircleBuffer(uint64_t nFrame
         vec.insert(vec.end(), vecImage.begin(), vecImage.end());
     }
     return vec;
-}
-
-int CQsSimBivaneDevice::_MakeToolResult(unsigned int nType, uint64_t nFrame, uint64_t nStamp, IQsDetectResult** ppResult)
-{
-    *ppResult = nullptr;
-    if (m_pDetectFactory == nullptr) return -80000;
-    IQsSurface* pLeft = nullptr;
-    IQsSurface* pRight = nullptr;
-    const int nStatus = _MakePair(&pLeft, &pRight);
-    if (nStatus != 0) return nStatus;
-    std::vector<unsigned char> vecBytes =
-        nType == 11 ? _MakeObject3DBuffer(pLeft) : _MakeCircleBuffer(nFrame, pLeft, pRight);
-    QsSafeRelease(&pLeft);
-    QsSafeRelease(&pRight);
-    SQsCreateDetectResultParam param;
-    QsSimBivaneScene::QMatrix(m_nWidth, m_nHeight, param.dQMatrix);
-    param.nTimeStamp = nStamp;
-    param.nFrameIndex = nFrame;
-    param.roiLeft = m_leftROI;
-    param.roiRight = m_rightROI;
-    auto* pView = new (std::nothrow) CQsSimBivaneResultView(std::move(vecBytes));
-    if (pView == nullptr) return -79950;
-    // The device's own view of its buffer becomes a pooled result of the SDK's factory.
-    const bool bMade = m_pDetectFactory->CreateDetectResult(nType, pView, m_pSurfacePool, param, ppResult);
-    pView->Release();
-    return bMade && *ppResult != nullptr ? 0 : -79950;
-}
-
-void CQsSimBivaneDevice::AttachDetectFactory(IQsDetectFactory* pFactory)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    QsSafeAddRef(pFactory);
-    QsSafeRelease(&m_pDetectFactory);
-    m_pDetectFactory = pFactory;
 }
