@@ -227,12 +227,7 @@ std::vector<unsigned char> CircleSection(std::initializer_list<float> lstValues)
 
 std::vector<unsigned char> Image()
 {
-    std::vector<unsigned char> vec;
-    Append(vec, QsImageUtils::c_nCompressedImageMagic);
-    Append(vec, uint16_t(1));
-    Append(vec, uint16_t(1));
-    for (unsigned char b : {0, 0, 0, 0, 5}) vec.push_back(b);
-    return vec;
+    return QsShapesTest::CompressedImage(1, 1, 5);
 }
 
 void PutImage(std::vector<unsigned char>& vec, const std::vector<unsigned char>& vecImage)

@@ -33,15 +33,9 @@ std::vector<unsigned char> ShapeList(int32_t nCount, int nPoints, int nValues, i
     return vec;
 }
 
-/** A 2 x 1 grey image in the kernel's compressed form (stored pixels). */
 std::vector<unsigned char> TinyImage()
 {
-    std::vector<unsigned char> vec;
-    Append(vec, QsImageUtils::c_nCompressedImageMagic);
-    Append(vec, uint16_t(2));
-    Append(vec, uint16_t(1));
-    for (unsigned char b : {0, 0, 0, 0, 7, 9}) vec.push_back(b); // format grey 8, coding 0, reserved, pixels
-    return vec;
+    return QsShapesTest::CompressedImage(2, 1, 7);
 }
 
 class ShapeResultParseTest : public ::testing::Test

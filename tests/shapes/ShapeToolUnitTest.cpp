@@ -65,47 +65,53 @@ SQs3DObject2DInfo Object2D()
 
 } // namespace
 
-TEST(ShapeCopyTest, ACopyThatRunsOutOfMemoryAnswers79950AndLeavesNothing)
+/**
+ * Fails every allocation of fnCopy(&out) in turn: each failure must answer
+ * -79950 and hand nothing out; the first run that allocates all it needs
+ * goes to fnCheck(out) (which frees it). The number of allocations it took.
+ */
+template <class T, class TCopy, class TCheck> int FailEachAllocation(TCopy&& fnCopy, TCheck&& fnCheck)
 {
-    // Every allocation in turn fails once; each time nothing is handed out (the leak check of the
-    // sanitizer build sees whatever a failed copy would leave behind).
-    const SQs3DObject3DInfo info3D = Object3D();
-    const SQs3DObject2DInfo info2D = Object2D();
-    int nAllocations = 0;
     for (int nFail = 1; nFail < 64; ++nFail) {
-        SQsDx3DObjectDesc* pDesc = nullptr;
+        T* pOut = nullptr;
         g_nFailAt = nFail;
-        const int nStatus = QsCopy3DObject(info3D, &pDesc);
+        const int nStatus = fnCopy(&pOut);
         const bool bFailed = g_nFailAt.load() <= 0;
         g_nFailAt = 0;
         if (!bFailed) {
-            ASSERT_EQ(nStatus, 0);
-            nAllocations = nFail - 1;
-            EXPECT_EQ(pDesc->nPanelCount, 3u);
-            EXPECT_EQ(pDesc->pPanels[1].pIndices, nullptr); // an empty panel has no array
-            QsFree3DObjectArrays(*pDesc);
-            delete pDesc;
-            break;
+            EXPECT_EQ(nStatus, 0);
+            if (pOut != nullptr) fnCheck(pOut);
+            return nFail - 1;
         }
         EXPECT_EQ(nStatus, -79950) << nFail;
-        EXPECT_EQ(pDesc, nullptr);
+        EXPECT_EQ(pOut, nullptr);
     }
-    EXPECT_GE(nAllocations, 5); // record, grab point, points, edges, panels, indices
-    for (int nFail = 1; nFail < 64; ++nFail) {
-        SQsDx3DObject2DResult* pResult = nullptr;
-        g_nFailAt = nFail;
-        const int nStatus = QsCopy3DObject2D(info2D, &pResult);
-        const bool bFailed = g_nFailAt.load() <= 0;
-        g_nFailAt = 0;
-        if (!bFailed) {
-            ASSERT_EQ(nStatus, 0);
-            QsFree3DObject2DArrays(*pResult);
-            delete pResult;
-            break;
-        }
-        EXPECT_EQ(nStatus, -79950);
-        EXPECT_EQ(pResult, nullptr);
-    }
+    ADD_FAILURE() << "the copy never completed";
+    return 0;
+}
+
+TEST(ShapeCopyTest, ACopyThatRunsOutOfMemoryAnswers79950AndLeavesNothing)
+{
+    // Each time nothing is handed out; the leak check of the sanitizer build sees whatever a failed copy left.
+    const SQs3DObject3DInfo info3D = Object3D();
+    const int n3D = FailEachAllocation<SQsDx3DObjectDesc>(
+        [&](SQsDx3DObjectDesc** pp) { return QsCopy3DObject(info3D, pp); },
+        [](SQsDx3DObjectDesc* p) {
+            EXPECT_EQ(p->nPanelCount, 3u);
+            EXPECT_EQ(p->pPanels[1].pIndices, nullptr); // an empty panel has no array
+            QsFree3DObjectArrays(*p);
+            delete p;
+        });
+    EXPECT_EQ(n3D, 1 + 1 + 1 + 1 + 1 + 2); // record, grab point, points, edges, panels, two index arrays
+    const SQs3DObject2DInfo info2D = Object2D();
+    const int n2D = FailEachAllocation<SQsDx3DObject2DResult>(
+        [&](SQsDx3DObject2DResult** pp) { return QsCopy3DObject2D(info2D, pp); },
+        [](SQsDx3DObject2DResult* p) {
+            EXPECT_EQ(p->pRightPixels[1].y, 8);
+            QsFree3DObject2DArrays(*p);
+            delete p;
+        });
+    EXPECT_EQ(n2D, 1 + 2 + 2 + 1 + 1 + 1); // record, two positions, two pixel lists, edges, panels, one index array
 
     // Circle objects: the second has more circles than the first, each circle two lists.
     SQsDx3DPointF arrPoints[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
@@ -121,25 +127,16 @@ TEST(ShapeCopyTest, ACopyThatRunsOutOfMemoryAnswers79950AndLeavesNothing)
     arrObjects[1].pCircles = arrCircles;
     arrObjects[1].nCircleCount = 3;
     arrObjects[2].eType = 5; // without circles
-    for (int nFail = 1; nFail < 64; ++nFail) {
-        SQsDx3DCircleObjectResult* pCopy = nullptr;
-        g_nFailAt = nFail;
-        const int nStatus = QsCopyCircleObjects(arrObjects, 3, &pCopy);
-        const bool bFailed = g_nFailAt.load() <= 0;
-        g_nFailAt = 0;
-        if (!bFailed) {
-            ASSERT_EQ(nStatus, 0);
-            EXPECT_EQ(nFail - 1, 1 + 2 + (1 + 3) * 2); // the array, two circle arrays, two lists for each of 4 circles
-            EXPECT_EQ(pCopy[1].pCircles[2].pSecondPoints[2].z, 9.0f);
-            EXPECT_NE(pCopy[1].pCircles[2].pSecondPoints, arrPoints);
-            EXPECT_EQ(pCopy[2].pCircles, nullptr);
-            EXPECT_EQ(pCopy[2].eType, 5);
-            QsFreeCircleObjects(pCopy, 3);
-            break;
-        }
-        EXPECT_EQ(nStatus, -79950);
-        EXPECT_EQ(pCopy, nullptr);
-    }
+    const int nCircles = FailEachAllocation<SQsDx3DCircleObjectResult>(
+        [&](SQsDx3DCircleObjectResult** pp) { return QsCopyCircleObjects(arrObjects, 3, pp); },
+        [&](SQsDx3DCircleObjectResult* p) {
+            EXPECT_EQ(p[1].pCircles[2].pSecondPoints[2].z, 9.0f);
+            EXPECT_NE(p[1].pCircles[2].pSecondPoints, arrPoints);
+            EXPECT_EQ(p[2].pCircles, nullptr);
+            EXPECT_EQ(p[2].eType, 5);
+            QsFreeCircleObjects(p, 3);
+        });
+    EXPECT_EQ(nCircles, 1 + 2 + (1 + 3) * 2); // the array, two circle arrays, two lists for each of 4 circles
 }
 
 // ---- the circle tool's list against a device of the test ------------------------------

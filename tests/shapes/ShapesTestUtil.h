@@ -88,6 +88,18 @@ template <class T> void Append(std::vector<unsigned char>& vec, const T& value)
     vec.insert(vec.end(), p, p + sizeof(T));
 }
 
+/** A grey image of nWidth x nHeight in the kernel's compressed form (stored pixels, all nValue). */
+inline std::vector<unsigned char> CompressedImage(uint16_t nWidth, uint16_t nHeight, unsigned char nValue)
+{
+    std::vector<unsigned char> vec;
+    Append(vec, uint32_t(0x43495351u)); // "QSIC"
+    Append(vec, nWidth);
+    Append(vec, nHeight);
+    for (unsigned char b : {0, 0, 0, 0}) vec.push_back(b); // grey 8, stored, reserved
+    vec.insert(vec.end(), static_cast<size_t>(nWidth) * nHeight, nValue);
+    return vec;
+}
+
 /** Waits (at most 2 s, in steps of 5 ms) until fnDone says yes; whether it did. */
 inline bool WaitFor(const std::function<bool()>& fnDone)
 {
