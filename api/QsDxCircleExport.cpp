@@ -258,7 +258,9 @@ QSDX_API void QsDx_ReleaseCircle3DResult(SQsDx3DCircleObjectResult* objects, int
 QSDX_API int QsDx_GetCircleImageResult(void* handle, SQsDxImageData** left, SQsDxImageData** right)
 {
     return QsDxGuard(__func__, [&]() {
-        // Unknown handles give no result: the registry lookup never reads them.
+        // No initialisation or handle checks of its own: without the SDK, or for a handle the registry does not
+        // hold, there is no result.
+        if (!QsDxFamily::IsKnownHandle(handle)) return QsDxFamily::QS_FAMILY_NO_RESULT;
         CQsAutoRelease<IQsDetectCircleResult> spResult;
         if (!QsDxFamily::QueryResult<IQsDetectCircleResult>(handle, QS_CIRCLE_TYPE, spResult)) {
             return QsDxFamily::QS_FAMILY_NO_RESULT;

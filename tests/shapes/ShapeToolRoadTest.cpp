@@ -10,6 +10,9 @@
 #include <string>
 
 #include "ShapesTestUtil.h"
+#include "common/QsSimDeviceRecord.h"
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimSensor.h"
 #include "bivane/BivaneTestUtil.h"
 #include "detect/QsDetectFactory.h"
 #include "detect/QsDetectShapeTools.h"
@@ -67,6 +70,7 @@ TEST(ShapeFamilyStateTest, EveryFunctionBeforeInitWithANullHandleAndWithoutTheTo
             EXPECT_EQ(QsDx_CreateObjCenterHandle(hDevice), nullptr);
             QsDx_DestroyObjectCenterHandle(hDevice, nullptr);
             QsDx_EndDetectLine(hDevice); // never begun: nothing happens
+            QsDx_EndDetectTriangle(nullptr); // no handle test of its own: the registry finds nothing
             EXPECT_EQ(QsDx_BeginDetectLine(nullptr), -79995);
         });
     EXPECT_EQ(QsDx_BeginDetectLine(nullptr), -60000);
@@ -292,4 +296,26 @@ TEST_F(ShapeToolRoadTest, FactoryOnlyDetectorsSendTheirCommands)
         ASSERT_EQ(spTool->Detect(), 0);
     }
     EXPECT_EQ(SentCodes(m_pDevice), (std::vector<int>{91, 91}));
+}
+
+TEST(ShapeToolSensorTest, BinocularToolsOnALaserSensorAreNotMade)
+{
+    CQsSimSensor sim;
+    CQsSimDeviceProfile profile;
+    profile.Install(sim);
+    ASSERT_TRUE(sim.StartOnLoopback());
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    int nErr = 1;
+    void* hSensor = QsSimOpenDevice(sim.GetAddress(), "sim-shapes-key", &nErr);
+    ASSERT_NE(hSensor, nullptr) << nErr;
+    EXPECT_EQ(QsDx_BeginDetectLine(hSensor), -89996);
+    EXPECT_EQ(QsDx_BeginDetectRect(hSensor), -89996);
+    EXPECT_EQ(QsDx_BeginDetectTriangle(hSensor), -89996);
+    EXPECT_EQ(QsDx_BeginDetect3DObject(hSensor), -89996);
+    EXPECT_EQ(QsDx_BeginDetectCircle(hSensor), -89996);
+    EXPECT_EQ(QsDx_DetectLine(hSensor), -1); // nothing bound
+    QsDx_CloseDevice(hSensor);
+    QsDx_Destroy();
+    sim.Stop();
 }
