@@ -221,8 +221,10 @@ TEST(CircleToolListTest, AChangeWhileTheListIsOutKeepsItDirty)
     auto spTool = MakeCircleTool(spDevice.Get());
     auto* pCircle = dynamic_cast<IQsDetectCircle*>(spTool.Get());
     ASSERT_EQ(pCircle->AddDetectParam(Single(100)), 0);
+    bool bFirst = true;
     spDevice->m_fnOn130 = [&] {
-        spDevice->m_fnOn130 = nullptr;
+        if (!bFirst) return;
+        bFirst = false;
         std::thread th([&] { pCircle->AddDetectParam(Single(200)); }); // another caller thread edits meanwhile
         th.join();
     };
