@@ -296,11 +296,13 @@ TEST_F(CircleRoadTest, AutomaticDetectionDeliversUntilStopped)
     }));
     ASSERT_EQ(QsDx_StopAutoDetectCircle(m_hDevice), 0);
     EXPECT_FALSE(m_pDevice->IsDeviceDetecting());
-    std::lock_guard<std::mutex> lock(collected.mutex);
-    ASSERT_GE(collected.vecCounts.size(), 3u);
-    for (unsigned int n : collected.vecCounts) EXPECT_EQ(n, 2u); // the device's two sets
-    EXPECT_EQ(collected.nImages, static_cast<int>(collected.vecCounts.size()));
-    EXPECT_NE(collected.thread, std::this_thread::get_id());
+    {
+        std::lock_guard<std::mutex> lock(collected.mutex);
+        ASSERT_GE(collected.vecCounts.size(), 3u);
+        for (unsigned int n : collected.vecCounts) EXPECT_EQ(n, 2u); // the device's two sets
+        EXPECT_EQ(collected.nImages, static_cast<int>(collected.vecCounts.size()));
+        EXPECT_NE(collected.thread, std::this_thread::get_id());
+    } // the results are read: the tool may go (its ending waits for a delivery in progress)
     EXPECT_EQ(QsDx_EndDetectCircle(m_hDevice), 0);
     EXPECT_EQ(QsDx_SetCircleMaxRDeviation(m_hDevice, 8), -79980);
 }

@@ -210,12 +210,14 @@ TEST_F(Object3DRoadTest, AutomaticDetectionDeliversOnTheCapturesWorkerUntilStopp
     }));
     ASSERT_EQ(QsDx_StopAutoDetect3DObject(m_hDevice), 0);
     EXPECT_FALSE(m_pDevice->IsDeviceDetecting());
-    std::lock_guard<std::mutex> lock(collected.mutex);
-    ASSERT_GE(collected.vecCounts.size(), 3u);
-    for (int n : collected.vecCounts) EXPECT_EQ(n, 1);
-    ASSERT_FALSE(collected.vecGrabs.empty());
-    EXPECT_EQ(collected.vecGrabs[0].z, 5000.0);
-    EXPECT_NE(collected.thread, std::this_thread::get_id());
+    {
+        std::lock_guard<std::mutex> lock(collected.mutex);
+        ASSERT_GE(collected.vecCounts.size(), 3u);
+        for (int n : collected.vecCounts) EXPECT_EQ(n, 1);
+        ASSERT_FALSE(collected.vecGrabs.empty());
+        EXPECT_EQ(collected.vecGrabs[0].z, 5000.0);
+        EXPECT_NE(collected.thread, std::this_thread::get_id());
+    } // the results are read: the tool may go (its ending waits for a delivery in progress)
     EXPECT_EQ(QsDx_StopAutoDetect3DObject(m_hDevice), 0); // already off
     EXPECT_EQ(QsDx_EndDetect3DObject(m_hDevice), 0);
     EXPECT_EQ(QsDx_Detect3DObject(m_hDevice), -79980);
