@@ -39,11 +39,13 @@ constexpr uint32_t s_nLogisticsBegin = 1;
 constexpr uint32_t s_nLogisticsEnd = 3;
 
 template <class T>
-T* QsCopyArray(const std::vector<T>& vec)
+T* QsCopyArray(const std::vector<T>& vec, size_t nAtLeast = 0)
 {
-    if (vec.empty()) return nullptr;
-    T* p = new T[vec.size()];
-    std::memcpy(p, vec.data(), vec.size() * sizeof(T));
+    // At least nAtLeast records, those beyond the vector's zeroed.
+    const size_t n = vec.size() > nAtLeast ? vec.size() : nAtLeast;
+    if (n == 0) return nullptr;
+    T* p = new T[n]();
+    if (!vec.empty()) std::memcpy(p, vec.data(), vec.size() * sizeof(T));
     return p;
 }
 
@@ -690,7 +692,8 @@ void CQsTessilDeviceSink::_OutputObjectResult(IQsDetect3DObjectResult* pResult)
                 res.pRightRefPixel = new SQsDx2DPoint(p2D->rightPos);
                 res.pLeftPixels = QsCopyArray(p2D->vecLeftPoints);
                 res.nPixelCount = static_cast<uint32_t>(p2D->vecLeftPoints.size());
-                res.pRightPixels = QsCopyArray(p2D->vecRightPoints);
+                // The caller reads nPixelCount right pixels: a shorter right list is filled up with zeros.
+                res.pRightPixels = QsCopyArray(p2D->vecRightPoints, p2D->vecLeftPoints.size());
                 res.pLines = QsCopyArray(p2D->vecLines);
                 res.nLineCount = static_cast<uint32_t>(p2D->vecLines.size());
                 res.pPanels = QsCopyPanels(p2D->vecPanels);
