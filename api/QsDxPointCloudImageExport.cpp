@@ -7,8 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "QsLogUtils.h"
 #include "QsDxSDK.h"
+#include "QsLogUtils.h"
+#include "api/QsDxGuard.h"
 
 namespace {
 
@@ -22,12 +23,16 @@ size_t RecordSize(int nType)
     switch (nType) {
     case QS_RESULT_3D_POSITION:
     case QS_RESULT_POINT_XYZI:
-    case QS_RESULT_POINT_RGBA_D: return 32;
-    case QS_RESULT_3D_POINTF: return 12;
+    case QS_RESULT_POINT_RGBA_D:
+        return 32;
+    case QS_RESULT_3D_POINTF:
+        return 12;
     case QS_RESULT_POINT_XYZ:
     case QS_RESULT_POINT_XYZRGBA:
-    case QS_RESULT_POINT_XYZGRAY: return 16;
-    default: return 0;
+    case QS_RESULT_POINT_XYZGRAY:
+        return 16;
+    default:
+        return 0;
     }
 }
 
@@ -153,10 +158,9 @@ void FillInfo(SQsDxPCTo2DConvertInfo* pInfo, int nMargin, const SRange& range, d
     pInfo->dYMin = range.dYMin;
     pInfo->dYMax = range.dYMax;
     pInfo->dPixelResolution = dPixel;
-    QsLogUtils::PrintLog(QS_LOG_INFO,
-                         "  pConvertInfo: nEdgeMargin: %d dXMin: %f dXMax: %f dYMin: %f dYMax: %f dPixelResolution: %f",
-                         pInfo->nEdgeMargin, pInfo->dXMin, pInfo->dXMax, pInfo->dYMin, pInfo->dYMax,
-                         pInfo->dPixelResolution);
+    QsLogUtils::PrintLog(
+        QS_LOG_INFO, "  pConvertInfo: nEdgeMargin: %d dXMin: %f dXMax: %f dYMin: %f dYMax: %f dPixelResolution: %f",
+        pInfo->nEdgeMargin, pInfo->dXMin, pInfo->dXMax, pInfo->dYMin, pInfo->dYMax, pInfo->dPixelResolution);
 }
 
 /** The crossing test over the four edges, corner 3 to 0, 0 to 1, ... (Z is not used). */
@@ -171,13 +175,8 @@ bool IsInRect(double x, double y, const SQsDx3DRect& rect)
     return bInside;
 }
 
-} // namespace
-
-extern "C" {
-
-QSDX_API int QsDx_PointCloudTo2DFixedSizeImage(int type, int count, const void* points, int width, int height,
-                                               int gradient, int margin, SQsDxImageData* image,
-                                               SQsDxPCTo2DConvertInfo* info)
+int DoPointCloudTo2DFixedSizeImage(int type, int count, const void* points, int width, int height, int gradient,
+                                   int margin, SQsDxImageData* image, SQsDxPCTo2DConvertInfo* info)
 {
     QsLogUtils::PrintLog(QS_LOG_INFO,
                          "QsDx_PointCloudTo2DFixedSizeImage: Enter: eDataType: %d nPointCnt: %d nImageWidth: %d "
@@ -206,9 +205,8 @@ QSDX_API int QsDx_PointCloudTo2DFixedSizeImage(int type, int count, const void* 
     return nStatus;
 }
 
-QSDX_API int QsDx_PointCloudTo2DFixedResolutionImage(int type, int count, const void* points, float pixel,
-                                                     int gradient, int margin, SQsDxImageData* image,
-                                                     SQsDxPCTo2DConvertInfo* info)
+int DoPointCloudTo2DFixedResolutionImage(int type, int count, const void* points, float pixel, int gradient, int margin,
+                                         SQsDxImageData* image, SQsDxPCTo2DConvertInfo* info)
 {
     QsLogUtils::PrintLog(QS_LOG_INFO,
                          "QsDx_PointCloudTo2DFixedResolutionImage: Enter: eDataType: %d nPointCnt: %d "
@@ -243,7 +241,7 @@ QSDX_API int QsDx_PointCloudTo2DFixedResolutionImage(int type, int count, const 
     return nStatus;
 }
 
-QSDX_API int QsDx_PointCloudTo2DImageRelease(SQsDxImageData* image)
+int DoPointCloudTo2DImageRelease(SQsDxImageData* image)
 {
     if (image == nullptr) return QSDX_E_PC_NO_INPUT;
     std::free(image->pData);
@@ -251,10 +249,9 @@ QSDX_API int QsDx_PointCloudTo2DImageRelease(SQsDxImageData* image)
     return 0;
 }
 
-QSDX_API int QsDx_Get3DPointsFrom2DPseudoColorImagePoints(const SQsDxImageData* image, int type, int count,
-                                                          const void* points, const SQsDxPCTo2DConvertInfo* info,
-                                                          int method, int pixelCount, const SQsDx2DPoint* pixels,
-                                                          double search, SQsDx3DPoint* output)
+int DoGet3DPointsFrom2DPseudoColorImagePoints(const SQsDxImageData* image, int type, int count, const void* points,
+                                              const SQsDxPCTo2DConvertInfo* info, int method, int pixelCount,
+                                              const SQsDx2DPoint* pixels, double search, SQsDx3DPoint* output)
 {
     QsLogUtils::PrintLog(QS_LOG_INFO,
                          "QsDx_Get3DPointsFrom2DPseudoColorImagePoints: Enter: eDataType: %d nPointCntIn: %d "
@@ -286,9 +283,8 @@ QSDX_API int QsDx_Get3DPointsFrom2DPseudoColorImagePoints(const SQsDxImageData* 
     for (int i = 0; i < pixelCount && nStatus == 0; ++i) {
         const uint32_t u = uint32_t(pixels[i].x), v = uint32_t(pixels[i].y);
         if (!(nMargin <= u && u <= image->nWidth - nMargin && nMargin <= v && v <= image->nHeight - nMargin)) {
-            QsLogUtils::PrintLog(QS_LOG_ERROR,
-                                 "  p2DPointListIn[%d] is not in In Valid Image Area: 2DPoint: {%d, %d}", i, int(u),
-                                 int(v));
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "  p2DPointListIn[%d] is not in In Valid Image Area: 2DPoint: {%d, %d}",
+                                 i, int(u), int(v));
             nStatus = QSDX_E_PC_PIXEL_NO_POINT;
             break;
         }
@@ -310,9 +306,9 @@ QSDX_API int QsDx_Get3DPointsFrom2DPseudoColorImagePoints(const SQsDxImageData* 
             }
         }
         if (pBest == nullptr) {
-            QsLogUtils::PrintLog(QS_LOG_ERROR,
-                                 "  p2DPointListIn[%d] did not find the Matched 3D Point in PointCloud: 2DPoint: {%d, %d}",
-                                 i, int(u), int(v));
+            QsLogUtils::PrintLog(
+                QS_LOG_ERROR, "  p2DPointListIn[%d] did not find the Matched 3D Point in PointCloud: 2DPoint: {%d, %d}",
+                i, int(u), int(v));
             nStatus = QSDX_E_PC_PIXEL_NO_POINT;
             break;
         }
@@ -322,16 +318,15 @@ QSDX_API int QsDx_Get3DPointsFrom2DPseudoColorImagePoints(const SQsDxImageData* 
     return nStatus;
 }
 
-QSDX_API int QsDx_Get3DPointListFrom2DPseudoColorImageRect(const SQsDxImageData* image, int type, int count,
-                                                           const void* points, const SQsDxPCTo2DConvertInfo* info,
-                                                           const SQsDx2DPoint* corners, unsigned int* selected,
-                                                           void** list)
+int DoGet3DPointListFrom2DPseudoColorImageRect(const SQsDxImageData* image, int type, int count, const void* points,
+                                               const SQsDxPCTo2DConvertInfo* info, const SQsDx2DPoint* corners,
+                                               unsigned int* selected, void** list)
 {
     QsLogUtils::PrintLog(QS_LOG_INFO, "QsDx_Get3DPointListFrom2DPseudoColorImageRect: Enter");
     if (corners == nullptr || selected == nullptr || list == nullptr) return QSDX_E_PC_NO_INPUT;
     SQsDx3DRect rect = {};
     int nStatus =
-        QsDx_Get3DPointsFrom2DPseudoColorImagePoints(image, type, count, points, info, 1, 4, corners, 0.0, rect.corner);
+        DoGet3DPointsFrom2DPseudoColorImagePoints(image, type, count, points, info, 1, 4, corners, 0.0, rect.corner);
     if (nStatus != 0) return nStatus;
     const SQsDx3DPoint* c = rect.corner;
     QsLogUtils::PrintLog(QS_LOG_INFO, "  s3DRect: {{%f, %f, %f}, {%f, %f, %f},{%f, %f, %f},{%f, %f, %f}}", c[0].x,
@@ -372,13 +367,65 @@ QSDX_API int QsDx_Get3DPointListFrom2DPseudoColorImageRect(const SQsDxImageData*
     return nStatus;
 }
 
-QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, void** list)
+int Do2DPseudoColorImage3DPointListRelease(unsigned int* selected, void** list)
 {
     if (list == nullptr) return QSDX_E_PC_NO_INPUT;
     std::free(*list);
     *list = nullptr;
     if (selected != nullptr) *selected = 0;
     return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+QSDX_API int QsDx_PointCloudTo2DFixedSizeImage(int type, int count, const void* points, int width, int height,
+                                               int gradient, int margin, SQsDxImageData* image,
+                                               SQsDxPCTo2DConvertInfo* info)
+{
+    return QsDxGuard(__func__, [&]() {
+        return DoPointCloudTo2DFixedSizeImage(type, count, points, width, height, gradient, margin, image, info);
+    });
+}
+
+QSDX_API int QsDx_PointCloudTo2DFixedResolutionImage(int type, int count, const void* points, float pixel, int gradient,
+                                                     int margin, SQsDxImageData* image, SQsDxPCTo2DConvertInfo* info)
+{
+    return QsDxGuard(__func__, [&]() {
+        return DoPointCloudTo2DFixedResolutionImage(type, count, points, pixel, gradient, margin, image, info);
+    });
+}
+
+QSDX_API int QsDx_PointCloudTo2DImageRelease(SQsDxImageData* image)
+{
+    return QsDxGuard(__func__, [&]() { return DoPointCloudTo2DImageRelease(image); });
+}
+
+QSDX_API int QsDx_Get3DPointsFrom2DPseudoColorImagePoints(const SQsDxImageData* image, int type, int count,
+                                                          const void* points, const SQsDxPCTo2DConvertInfo* info,
+                                                          int method, int pixelCount, const SQsDx2DPoint* pixels,
+                                                          double search, SQsDx3DPoint* output)
+{
+    return QsDxGuard(__func__, [&]() {
+        return DoGet3DPointsFrom2DPseudoColorImagePoints(image, type, count, points, info, method, pixelCount, pixels,
+                                                         search, output);
+    });
+}
+
+QSDX_API int QsDx_Get3DPointListFrom2DPseudoColorImageRect(const SQsDxImageData* image, int type, int count,
+                                                           const void* points, const SQsDxPCTo2DConvertInfo* info,
+                                                           const SQsDx2DPoint* corners, unsigned int* selected,
+                                                           void** list)
+{
+    return QsDxGuard(__func__, [&]() {
+        return DoGet3DPointListFrom2DPseudoColorImageRect(image, type, count, points, info, corners, selected, list);
+    });
+}
+
+QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, void** list)
+{
+    return QsDxGuard(__func__, [&]() { return Do2DPseudoColorImage3DPointListRelease(selected, list); });
 }
 
 } // extern "C"

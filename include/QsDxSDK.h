@@ -47,6 +47,7 @@
 #include "QsDx/QsDxLogistics.h"
 #include "QsDx/QsDxDivRebar.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxPlatform.h"
 #include "QsDx/QsDxPointCloud.h"
 /* ---- end new family headers ---- */
 

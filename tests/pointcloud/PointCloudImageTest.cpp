@@ -38,7 +38,7 @@ void ExpectPixel(const SQsDxImageData& image, unsigned x, unsigned y, SRgb expec
 // z 45: sin(-75) = -0.966 -> 4, sin(165) = 0.259 -> 159, sin(45) = 0.707 -> 216.
 // z 90: sin(-30) -> 63, sin(210) -> 63, sin(90 x 3.1415925/180) just below 1 -> 253 (254 with the exact pi).
 const std::vector<SQsDx3DPointF> s_vecCloud = {{0, 0, 0},       {10, 0, 40}, {0, 4.9f, -40},
-                                              {10, 4.9f, 200}, {5, 2, 45},  {8, 4, 90}};
+                                               {10, 4.9f, 200}, {5, 2, 45},  {8, 4, 90}};
 
 class PointCloudImageTest : public ::testing::Test
 {
@@ -206,9 +206,9 @@ TEST_F(PointCloudImageTest, AFixedSizeTopViewAndItsRefusals)
     ExpectPixel(m_image, 76, 24, {1, 170, 208}); // 10 / (10/52) = 52 + 24 = 76, the far margin's edge
     QsDx_PointCloudTo2DImageRelease(&m_image);
     // Margin 0: a point at the far limits maps to column 100 and row 100, outside the image: not written.
-    ASSERT_EQ(QsDx_PointCloudTo2DFixedSizeImage(QS_RESULT_3D_POINTF, n, s_vecCloud.data(), 100, 100, 1, 0, &m_image,
-                                                &m_info),
-              0);
+    ASSERT_EQ(
+        QsDx_PointCloudTo2DFixedSizeImage(QS_RESULT_3D_POINTF, n, s_vecCloud.data(), 100, 100, 1, 0, &m_image, &m_info),
+        0);
     ExpectPixel(m_image, 0, 0, {17, 236, 127});
     QsDx_PointCloudTo2DImageRelease(&m_image);
     const SQsDx3DPointF arrFlat[2] = {{1, 1, 5}, {1, 1, 7}};
@@ -219,20 +219,27 @@ TEST_F(PointCloudImageTest, AFixedSizeTopViewAndItsRefusals)
         int nStatus;
     };
     const SCase arrCases[] = {
-        {"margin 25 of 100", QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), 100, 100, 1, 25, &m_image, nullptr)},
-        {"negative margin", QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), 100, 100, 1, -1, &m_image, nullptr)},
+        {"margin 25 of 100",
+         QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), 100, 100, 1, 25, &m_image, nullptr)},
+        {"negative margin",
+         QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), 100, 100, 1, -1, &m_image, nullptr)},
         {"width 0", QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), 0, 100, 1, 0, &m_image, nullptr)},
-        {"negative width", QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), -8, 100, 1, 0, &m_image, nullptr)},
-        {"negative count", QsDx_PointCloudTo2DFixedSizeImage(1, -1, s_vecCloud.data(), 100, 100, 1, 0, &m_image, nullptr)},
+        {"negative width",
+         QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), -8, 100, 1, 0, &m_image, nullptr)},
+        {"negative count",
+         QsDx_PointCloudTo2DFixedSizeImage(1, -1, s_vecCloud.data(), 100, 100, 1, 0, &m_image, nullptr)},
         {"empty cloud", QsDx_PointCloudTo2DFixedSizeImage(1, 0, s_vecCloud.data(), 100, 100, 1, 0, &m_image, nullptr)},
         {"null image", QsDx_PointCloudTo2DFixedSizeImage(1, n, s_vecCloud.data(), 100, 100, 1, 0, nullptr, nullptr)},
         {"type 7", QsDx_PointCloudTo2DFixedSizeImage(7, n, s_vecCloud.data(), 100, 100, 1, 0, &m_image, nullptr)},
         {"a cloud of no extent", QsDx_PointCloudTo2DFixedSizeImage(1, 2, arrFlat, 100, 100, 1, 0, &m_image, nullptr)},
         {"pixel 0", QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), 0.0f, 1, 0, &m_image, nullptr)},
-        {"negative pixel", QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), -0.5f, 1, 0, &m_image, nullptr)},
+        {"negative pixel",
+         QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), -0.5f, 1, 0, &m_image, nullptr)},
         {"pixel NaN", QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), fNan, 1, 0, &m_image, nullptr)},
-        {"over 4 GiB", QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), 1e-4f, 1, 0, &m_image, nullptr)},
-        {"negative margin, fixed pixel", QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), 0.5f, 1, -1, &m_image, nullptr)},
+        {"over 4 GiB",
+         QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), 1e-4f, 1, 0, &m_image, nullptr)},
+        {"negative margin, fixed pixel",
+         QsDx_PointCloudTo2DFixedResolutionImage(1, n, s_vecCloud.data(), 0.5f, 1, -1, &m_image, nullptr)},
     };
     const int arrExpected[] = {QSDX_E_PC_MARGIN,     QSDX_E_PC_MARGIN,     QSDX_E_PC_NO_INPUT,   QSDX_E_PC_NO_INPUT,
                                QSDX_E_PC_NO_INPUT,   QSDX_E_PC_NO_INPUT,   QSDX_E_PC_NO_INPUT,   QSDX_E_PC_POINT_TYPE,
