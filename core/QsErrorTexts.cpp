@@ -62,6 +62,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79923, "Detect ROI wider than the maximum"},
     {-79924, "ROI pair outside the sensor"},
     {-79926, "Image size not valid"},
+    {-79957, "Point type without records"},
     {-79927, "Image kind not valid"},
     {-79928, "Result buffer without memory"},
     {-79929, "Reply or data of the wrong size"},

@@ -125,6 +125,39 @@ QSDX_API int QsDx_Get3DPointListFrom2DPseudoColorImageRect(const SQsDxImageData*
 /** Frees a selected list, nulls *list and sets *selected to 0 when given. @return 0; -99999 null list pointer. */
 QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, void** list);
 
+/* ---- the point-cloud snapshot ---- */
+
+#define QSDX_E_POINT_TYPE (-79957) /* a point type without records (type 7) */
+#define QSDX_E_NO_MEMORY_BLOCK (-79950) /* no memory for a result */
+
+/**
+ * One whole scan of a laser sensor's handle as one point cloud: switches the
+ * laser-line tool's point-cloud cache on (and back off when it was off), runs
+ * one automatic detection (QsDx_StartAutoDetectEx with type and flip), waits
+ * until the device ends the scan itself (capture distance or swing end; a
+ * stop from another thread also ends it; there is no time limit), then hands
+ * out the cached lines' 3D points end to end in one buffer of type's records
+ * (32 bytes for types 0, 5, 6; 12 for type 1; 16 for types 2 to 4), x with
+ * each line's offset. With a colour camera that is on, *image is the colour
+ * result image: whole, or with clip = 1 cut to the rectangle the points' left
+ * pixels span (cut to the image; width rounded down to a multiple of 4; no
+ * image when the rectangle misses it). Blocks the caller for the whole scan.
+ * Free the results with QsDx_ReleasePointCloudSnapShortResult.
+ * @param[in] map  must be 0: an image mapped onto the points is not available
+ *                 in this build (-80000, the points are not handed out).
+ * @return 0; -60000; -79995 null or unknown handle, or not a laser sensor;
+ *         -59985 a null out pointer (nothing starts); -79957 type 7 or another
+ *         type without records; -89995 no laser-line tool begun; -79971 the
+ *         tool detects already; -79950 no memory; a status of the start or of
+ *         the wait; a failed colour image's status with the points handed out.
+ *         Past the checks the three outputs are always written (null, 0, null
+ *         when nothing was made).
+ */
+QSDX_API int QsDx_PointCloudSnapShort(void* handle, int type, int flip, unsigned char map, unsigned char clip,
+                                      SQsDxImageData** image, unsigned int* count, void** points);
+/** Frees a snapshot's image (its pixels and record) and points; either may be null. @return 0. */
+QSDX_API int QsDx_ReleasePointCloudSnapShortResult(SQsDxImageData** image, void** points);
+
 /* ---- end point clouds and the pseudo-colour top view ---- */
 
 #ifdef __cplusplus
