@@ -10,6 +10,13 @@ struct SQsErrorText
 
 const SQsErrorText s_arrErrorTexts[] = {
     {0, "Success"},
+    {-99999, "Missing argument or empty point cloud"},
+    {-99997, "Edge margin too large"},
+    {-99995, "Memory not available for the point-cloud image"},
+    {-99994, "Point format not supported"},
+    {-99993, "Pixel size too small"},
+    {-99992, "The point cloud does not match the conversion record"},
+    {-99991, "Picked pixel outside the image's valid area or without a matching point"},
     {-1, "No result"},
     {-58001, "No device enumerator"},
     {-58002, "No device manager"},
@@ -57,6 +64,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79923, "Detect ROI wider than the maximum"},
     {-79924, "ROI pair outside the sensor"},
     {-79926, "Image size not valid"},
+    {-79957, "Point type without records"},
     {-79927, "Image kind not valid"},
     {-79928, "Result buffer without memory"},
     {-79929, "Reply or data of the wrong size"},

@@ -26,6 +26,19 @@ template <class T> bool Dup(const std::vector<T>& vec, T** ppOut)
     return Dup(vec.empty() ? nullptr : vec.data(), vec.size(), ppOut);
 }
 
+/** A copy of the vector in at least nAtLeast records, those beyond it zero. */
+template <class T> bool DupAtLeast(const std::vector<T>& vec, size_t nAtLeast, T** ppOut)
+{
+    *ppOut = nullptr;
+    const size_t n = vec.size() > nAtLeast ? vec.size() : nAtLeast;
+    if (n == 0) return true;
+    T* p = new (std::nothrow) T[n]();
+    if (p == nullptr) return false;
+    if (!vec.empty()) std::memcpy(static_cast<void*>(p), vec.data(), vec.size() * sizeof(T));
+    *ppOut = p;
+    return true;
+}
+
 template <class T> bool DupOne(const T& value, T** ppOut)
 {
     *ppOut = new (std::nothrow) T(value);
@@ -106,11 +119,13 @@ bool QsFill3DObject2D(const SQs3DObject2DInfo& info, SQsDx3DObject2DResult& resu
 {
     std::memset(&result, 0, sizeof(result));
     result.nValid = 1;
+    // The caller reads nPixelCount right pixels as it reads that many left ones: a shorter right list is filled
+    // up with zeros.
     result.nPixelCount = static_cast<uint32_t>(info.vecLeftPoints.size());
     result.nLineCount = static_cast<uint32_t>(info.vecLines.size());
     // The parse makes both pixel lists equally long; each is copied at its own length.
     if (!DupOne(info.leftPos, &result.pLeftRefPixel) || !DupOne(info.rightPos, &result.pRightRefPixel) ||
-        !Dup(info.vecLeftPoints, &result.pLeftPixels) || !Dup(info.vecRightPoints, &result.pRightPixels) ||
+        !Dup(info.vecLeftPoints, &result.pLeftPixels) || !DupAtLeast(info.vecRightPoints, info.vecLeftPoints.size(), &result.pRightPixels) ||
         !Dup(info.vecLines, &result.pLines) || !CopyPanels(info.vecPanels, &result.pPanels, result.nPanelCount)) {
         QsFree3DObject2DArrays(result);
         return false;
