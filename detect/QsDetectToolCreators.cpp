@@ -22,21 +22,6 @@ QS_TOOL_STANDIN bool QsCreateDetectCircle(const SQsCreateDetectParam&, IQsDevice
     return MakeNothing(ppTool);
 }
 
-QS_TOOL_STANDIN bool QsCreateColorMarkDetect(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectGrain(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectAggregate(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateDetectRebar(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);

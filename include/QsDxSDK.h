@@ -39,6 +39,9 @@
 #include "QsDx/QsDxConfigurations.h"
 #include "QsDx/QsDxEmulation.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxAggregate.h"
+#include "QsDx/QsDxGrain.h"
+#include "QsDx/QsDxColorMark.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */

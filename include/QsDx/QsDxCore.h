@@ -66,6 +66,9 @@ extern "C" {
 #define QSDX_E_NOT_SUPPORTED (-80000)     /* not supported by this device or device kind */
 #define QSDX_E_TOOL_NOT_BEGUN (-89995)    /* detect tool not begun */
 #define QSDX_E_TOOL_NOT_CREATED (-89996)  /* detect tool not created */
+#define QSDX_E_NO_ALGORITHM (-59994)      /* the tool has no algorithm */
+#define QSDX_E_NO_AGGREGATE (-79974)      /* no aggregate in the last calculation, or too few lines */
+#define QSDX_E_ALGO_NOT_READY (-89980)    /* no calculation finished yet, or one is running */
 
 /* ---- exported records ----------------------------------------------------
  * Records are frozen: their sizes and field offsets are pinned by tests. */

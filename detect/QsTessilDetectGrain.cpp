@@ -1,0 +1,96 @@
+#include "detect/QsTessilDetectGrain.h"
+
+#include <new>
+
+#include "detect/QsDetectToolCreators.h"
+
+bool QsCreateDetectGrain(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
+{
+    return CQsTessilDetectGrain::CreateInstance(param, pDevice, ppTool);
+}
+
+bool CQsTessilDetectGrain::CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
+{
+    if (ppTool == nullptr) return false;
+    *ppTool = nullptr;
+    CQsTessilDetectGrain* pTool = new (std::nothrow) CQsTessilDetectGrain;
+    if (pTool == nullptr) return false;
+    const bool bOk = pTool->_InitTool(param.pCaptureEngine, param.pAlgoFactory, pDevice, 4, [](IQsEyeAlgo** ppAlgo) {
+        return CQsTessilDetectGrainAlgo::CreateInstance(ppAlgo);
+    });
+    if (!bOk) {
+        pTool->Release();
+        return false;
+    }
+    pTool->m_pAlgo = static_cast<CQsTessilDetectGrainAlgo*>(pTool->m_pAlgoBase);
+    *ppTool = pTool;
+    return true;
+}
+
+int CQsTessilDetectGrain::EnableAutoDetect(bool bOn)
+{
+    if (IsOnWorker()) return -79971;
+    if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
+    if (IsAutoDetecting() == bOn) return 0;
+    if (bOn) {
+        // The worker is idle here: the line state is safe to restart.
+        m_lineState.Reset();
+        m_bAccept.store(true);
+        m_worker.ResetCounts();
+        m_worker.Run(false);
+        const int nStatus = m_pEngine->StartDetect(m_pDevice, 0, m_pCaptureCB, nullptr);
+        if (nStatus != 0) m_worker.Pause(true);
+        return nStatus;
+    }
+    const int nStatus = m_pEngine->StopDetect(m_pDevice);
+    m_worker.Pause(true);
+    m_worker.LogCounts("stop");
+    return nStatus;
+}
+
+int CQsTessilDetectGrain::SetRunSpeedValue(EQsObjRunDirect eDirect, double dSpeed)
+{
+    if (IsAutoDetecting()) return -79971;
+    StoreRunSpeed(dSpeed, eDirect != keObjRunDirect_Forward);
+    return 0;
+}
+
+int CQsTessilDetectGrain::_OnLine(IQsDetectLaserResult* pLine)
+{
+    CQsTessilDetectGrainsResult* pResult = new CQsTessilDetectGrainsResult;
+    pResult->SetResultData(pLine, GetFilterHeight());
+    const int nOld = m_lineState.Get();
+    const int nNew = m_lineState.Next(pResult->CanUse());
+    if (nNew != nOld) {
+        m_lineState.Set(nNew);
+        pResult->SetBeginStatus(static_cast<EQsGrainLaserStatus>(nNew));
+        switch (nNew) {
+        case QS_OBJECT_NONE:
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Unknown");
+            break;
+        case QS_OBJECT_BEGIN:
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Begin Work");
+            m_pAlgo->BeginProcess();
+            m_pAlgo->Process(pResult);
+            break;
+        case QS_OBJECT_WORK:
+            QsLogUtils::PrintLog(QS_LOG_INFO, "Work");
+            break;
+        default:
+            QsLogUtils::PrintLog(QS_LOG_INFO, "End Work");
+            _Calculate([&]() {
+                m_vecGrains.clear();
+                m_pAlgo->EndProcess(m_vecGrains);
+                pResult->SetCaliResult(m_vecGrains);
+            });
+            break;
+        }
+    } else if (nOld == QS_OBJECT_WORK) {
+        pResult->SetBeginStatus(QS_GRAIN_LASER_WORK);
+        m_pAlgo->Process(pResult);
+    }
+    _Output(pResult);
+    pResult->Release();
+    if (nNew == QS_OBJECT_NONE) m_bResetOffsets.store(true);
+    return nNew;
+}
