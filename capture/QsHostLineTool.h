@@ -42,14 +42,20 @@ public:
     /** The state after one more line (not yet stored: Set does that). */
     int Next(bool bValid)
     {
+        // A count restarts when its object begins or ends: a count left over
+        // from the last object must not begin (or end) the next one at once.
         switch (m_nState) {
         case QS_OBJECT_NONE:
             m_nBegin = bValid ? m_nBegin + 1 : 0;
-            return m_nBegin > 10 ? QS_OBJECT_BEGIN : QS_OBJECT_NONE;
+            if (m_nBegin <= 10) return QS_OBJECT_NONE;
+            m_nEnd = 0;
+            return QS_OBJECT_BEGIN;
         case QS_OBJECT_BEGIN:
         case QS_OBJECT_WORK:
             m_nEnd = bValid ? 0 : m_nEnd + 1;
-            return m_nEnd > 10 ? QS_OBJECT_END : QS_OBJECT_WORK;
+            if (m_nEnd <= 10) return QS_OBJECT_WORK;
+            m_nBegin = 0;
+            return QS_OBJECT_END;
         default:
             return QS_OBJECT_NONE;
         }

@@ -122,7 +122,9 @@ int CQsDetectAggregate::_OnLine(IQsDetectLaserResult* pLine)
             m_pAlgo->Process(pResult);
             break;
         case QS_OBJECT_WORK:
+            // The second line of an object belongs to it like every other.
             QsLogUtils::PrintLog(QS_LOG_INFO, "Work");
+            if (pResult != nullptr) m_pAlgo->Process(pResult);
             break;
         default:
             QsLogUtils::PrintLog(QS_LOG_INFO, "End Work");

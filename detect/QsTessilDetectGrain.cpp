@@ -74,7 +74,9 @@ int CQsTessilDetectGrain::_OnLine(IQsDetectLaserResult* pLine)
             m_pAlgo->Process(pResult);
             break;
         case QS_OBJECT_WORK:
+            // The second line of a pass belongs to it like every other.
             QsLogUtils::PrintLog(QS_LOG_INFO, "Work");
+            m_pAlgo->Process(pResult);
             break;
         default:
             QsLogUtils::PrintLog(QS_LOG_INFO, "End Work");
