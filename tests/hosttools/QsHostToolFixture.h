@@ -30,6 +30,17 @@ public:
     std::vector<SQsDx3DPosition> m_vecRaw;
 };
 
+/** Polls fnCond every millisecond for at most nMs. */
+template <class TCond> bool QsWaitFor(TCond&& fnCond, int nMs = 3000)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (!fnCond()) {
+        if (std::chrono::steady_clock::now() > tEnd) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 /** Distances of the scene (mm): the floor 400 below the sensor, heaps whose top is nearer. */
 constexpr double c_dFloor = 400.0;
 constexpr double c_dFilter = 390.0; ///< points nearer than this are material
@@ -65,15 +76,7 @@ protected:
         for (int i = 0; i < nGap; ++i)
             Line(false);
     }
-    template <class TCond> static bool WaitFor(TCond&& fnCond, int nMs = 3000)
-    {
-        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-        while (!fnCond()) {
-            if (std::chrono::steady_clock::now() > tEnd) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    template <class TCond> static bool WaitFor(TCond&& fnCond, int nMs = 3000) { return QsWaitFor(fnCond, nMs); }
 
     CFakeLaserDevice* m_pDevice = nullptr;
     void* m_h = nullptr;
