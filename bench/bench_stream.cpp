@@ -64,6 +64,7 @@
 
 #include "QsDxSDK.h"
 #include "QsLogUtils.h"
+#include "bench/stream/QsBenchStreamTools.h"
 
 extern char** environ;
 
@@ -88,6 +89,7 @@ struct SBenchOptions
     bool bImages = false;      ///< sensor image pairs and the colour image in every frame
     int nImageFormat = -1;     ///< output image format (EQsDxImageType); -1: the library's default
     std::string strSim;
+    std::string strTool; ///< --tool: a host-side line tool on heaps (bench/stream/QsBenchStreamTools.h)
 };
 
 constexpr uint16_t s_nImageWidth = 1280;
@@ -819,6 +821,8 @@ void PrintUsage(const char* pszName)
                 "  --images        1280 x 1024 image pairs and colour images in every frame (use --fps)\n"
                 "  --image-format F  output image format of --images (1 RGB24, 2 BGR24, 7 GRAY8)\n"
                 "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
+                "  --tool T        aggregate or grain: the plain laser-line tool, then the tool, on heaps of\n"
+                "                  1000 lines over a quarter of the line with gaps of 1000 (--fps 0 means 10000)\n"
                 "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n",
                 pszName);
 }
@@ -870,6 +874,8 @@ int main(int argc, char** argv)
             unsigned int nFormat = 0;
             bOk = ParseUnsigned(argv[++i], 10, nFormat);
             opt.nImageFormat = static_cast<int>(nFormat);
+        } else if (std::strcmp(pszArg, "--tool") == 0 && bHasValue) {
+            opt.strTool = argv[++i];
         } else if (std::strcmp(pszArg, "--sim") == 0 && bHasValue) {
             opt.strSim = argv[++i];
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -897,6 +903,22 @@ int main(int argc, char** argv)
     if (opt.bImages) vecSimArgs.insert(vecSimArgs.end(), {"--stream-images", strImageSize, "--colour-camera", strImageSize});
 
     if (opt.nSensors > 1) return RunMulDev(opt, vecSimArgs);
+    if (!opt.strTool.empty()) {
+        SSimChild toolChild;
+        SQsBenchSimStarter starter;
+        starter.fnStart = [&](const std::vector<std::string>& vecArgs, std::string& strAddress, unsigned int& nBytes) {
+            if (!toolChild.Start(opt.strSim, vecArgs)) return false;
+            strAddress = toolChild.strAddress;
+            nBytes = toolChild.nFrameBytes;
+            return true;
+        };
+        starter.fnStop = [&]() {
+            toolChild.Stop();
+            return toolChild.dCpu;
+        };
+        return QsBenchStreamTool(opt.strTool, opt.nPoints, opt.nFps != 0 ? opt.nFps : 10000, opt.nSeconds, 1000, 1000,
+                                 starter);
+    }
 
     // Phase 1: the plain reader of the same stream.
     SPlainResult plain;

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/QsInternal.h"
+#include "sim/QsSimHeapScene.h"
 #include "sim/QsSimStreamThread.h"
 
 #include <atomic>
@@ -47,6 +48,8 @@ struct SQsSimStreamParam
     uint32_t nBatchFrames = 8; ///< frames written in one send when the rate is unlimited
     uint16_t nImageWidth = 0;  ///< not 0: a left and a right sensor image in every frame
     uint16_t nImageHeight = 0;
+    /** Heaps or grains: frames of material and of bare floor by frame number (sim/QsSimHeapScene.h). */
+    SQsSimHeapParam heaps;
 };
 
 /** What the source did (for the summary line of qsdx-sim). */
@@ -115,7 +118,8 @@ private:
     void _SendSweepEnd(CQsSimSensor& sim);
 
     SQsSimStreamParam m_param;
-    std::vector<unsigned char> m_vecFrame; ///< one wire frame, built once
+    std::vector<unsigned char> m_vecFrame; ///< one wire frame, built once (the floor frame with heaps)
+    std::vector<unsigned char> m_vecHeapFrame; ///< with heaps: the frame with material
     uint32_t m_nTicksPerFrame = 1;
 
     std::mutex m_mutex; ///< the start's bookkeeping and the refetches
