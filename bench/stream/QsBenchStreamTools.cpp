@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double c_dFloor = 400.0;   ///< the simulated sensor's floor
 constexpr double c_dHeapTop = 50.0;  ///< heaps stand this high
 constexpr double c_dFilter = 390.0;  ///< points nearer than this are material
+/** Grains cover less of the line: a line with grains has a mean z of about 393.8 (255 of 2048 points at 350). */
+constexpr double c_dGrainFilter = 397.0;
 constexpr double c_dSpeed = 10000.0; ///< mm/s: 1 mm per line at 10,000 lines/s
 
 double CpuSeconds()
@@ -82,10 +84,14 @@ void OnAggregate(EQsAggerateLaserStatus, SQsDx3DPosition*, unsigned int, void*)
     ++s_pPhase->nLines;
 }
 int OnGrain(SQsDetectGrainsLaserResult*, SQsDetectGrainsLaserResult*, EQsGrainLaserStatus eStatus,
-            SQsDetectGrainResult*, void*)
+            SQsDetectGrainResult* pGrains, void*)
 {
     ++s_pPhase->nLines;
-    if (eStatus == QS_GRAIN_LASER_END) ++s_pPhase->nEnds;
+    if (eStatus == QS_GRAIN_LASER_END) {
+        ++s_pPhase->nEnds;
+        std::lock_guard<std::mutex> lock(s_pPhase->mutex);
+        s_pPhase->vecFound.push_back(pGrains != nullptr ? pGrains->nCount : -1);
+    }
     return 0;
 }
 
@@ -134,7 +140,7 @@ bool RunPhase(SPhase& phase, unsigned int nSeconds)
             nStart = QsDx_StartAutoDetectAggregates(h, 0, OnAggregate, nullptr);
         } else if (bGrain) {
             QsDx_BeginDetectGrains(h);
-            QsDx_ConfigGrainsFilterHeight(h, c_dFilter);
+            QsDx_ConfigGrainsFilterHeight(h, c_dGrainFilter);
             QsDx_ConfigGrainRunSpeed(h, 0, c_dSpeed);
             nStart = QsDx_StartAutoDetectGrains(h, 0, OnGrain, nullptr);
         } else {
@@ -262,7 +268,7 @@ int QsBenchStreamTool(const std::string& strTool, unsigned int nPoints, unsigned
     const SPhase& t = arrPhases[1];
     std::printf("# heaps of %u lines over %u points, gaps of %u lines, 1 mm per line; points held for a heap %.1f MB\n",
                 nHeapLines, nPoints / 4, nGapLines, dHeldMB);
-    std::printf("# %s: processed + dropped %s received; aggregates found per calculation:",
+    std::printf("# %s: processed + dropped %s received; aggregates or grains found per calculation:",
                 t.strMode.c_str(), t.counts.nProcessed + t.counts.Dropped() == t.counts.nReceived ? "=" : "!=");
     for (int n : t.vecFound)
         std::printf(" %d", n);
