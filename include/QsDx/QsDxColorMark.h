@@ -1,13 +1,17 @@
 /*
- * QsDxSDK: colour-mark family and stereo point calculation.
+ * QsDxSDK: the colour-mark family.
  *
- * Finding and following coloured marks in the image pairs of a colour
- * stereo camera, and converting between 3D points and pixel pairs with a
- * device's reprojection matrix. Part of the public header QsDxSDK.h;
- * compiles on its own as C and as C++.
+ * Colour marks tracked in the images with their boxes and 3D points. Life
+ * cycle: open the device, begin the tool, set up the tracking (margin,
+ * number of marks, colour, ROIs), detect once or automatically with the
+ * callback until the stop, end. It follows the conventions of the detection
+ * families (QsDxDetect.h): Begin binds the tool to a device handle, End
+ * releases it, closing the device releases it too; results and everything
+ * handed to its callback are lent for the call.
+ * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
-#ifndef QSDX_COLORMARK_H
-#define QSDX_COLORMARK_H
+#ifndef QSDX_COLOR_MARK_H
+#define QSDX_COLOR_MARK_H
 
 #include "QsDxCore.h"
 
@@ -36,6 +40,11 @@ typedef enum EQsColorType
     QS_COLOR_GREEN = 2,
     QS_COLOR_BLUE = 3
 } EQsColorType;
+
+typedef int (*QsDxColorMarkResultCallBack)(struct SQsDxColorMarkResult* pMarks, int nCount,
+                                           SQsDxImageData* pLeft, SQsDxImageData* pRight,
+                                           void* pUser);
+
 
 /* ---- colour-mark functions ---- */
 /*
@@ -98,4 +107,4 @@ QSDX_API int QsDx_Calc3DPointFrom2DPoint(void* handle, SQsDx2DPoint* left, SQsDx
 }
 #endif
 
-#endif /* QSDX_COLORMARK_H */
+#endif /* QSDX_COLOR_MARK_H */
