@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "QsLogUtils.h"
 #include "capture/QsDataCaptureEngine.h"
 #include "capture/QsToolCaptureCB.h"
 #include "capture/QsToolWorker.h"
+#include "core/QsApplication.h"
 #include "core/QsDeviceInterface.h"
 #include "core/QsEyeDeviceSink.h"
 #include "detect/QsDetect.h"
@@ -249,6 +251,28 @@ protected:
         m_pCaptureCB = new CQsToolCaptureCB<CQsHostLineTool>(this);
         return m_worker.Start([this](CQsToolWorker::TBatch& batch) { _OnBatch(batch); },
                               [this]() { _OnResume(); });
+    }
+
+    /**
+     * Builds a TTool, starts it up with the algorithm TAlgo of plug-in kind
+     * nKind and lets it bind that algorithm (TTool::_BindAlgo); on failure the
+     * half-built tool is released. True when *ppTool holds the tool.
+     */
+    template <class TTool, class TAlgo>
+    static bool _CreateTool(const SQsCreateDetectParam& param, IQsDevice* pDevice, int nKind, IQsDetect** ppTool)
+    {
+        if (ppTool == nullptr) return false;
+        *ppTool = nullptr;
+        TTool* pTool = new (std::nothrow) TTool;
+        if (pTool == nullptr) return false;
+        if (!pTool->_InitTool(param.pCaptureEngine, param.pAlgoFactory, pDevice, nKind,
+                              [](IQsEyeAlgo** ppAlgo) { return TAlgo::CreateInstance(ppAlgo); })) {
+            pTool->Release();
+            return false;
+        }
+        pTool->_BindAlgo(static_cast<TAlgo*>(pTool->m_pAlgoBase));
+        *ppTool = pTool;
+        return true;
     }
 
     /** One line on the worker; returns the new line state (3 ends the batch). */

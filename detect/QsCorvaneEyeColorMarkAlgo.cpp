@@ -15,7 +15,7 @@
 #include "QsSurface.h"
 #include "QsUtils.h"
 #include "detect/QsDetectColorMarkResult.h"
-#include "detect/QsEyeAlgoLibUtils.h"
+#include "detect/QsAlgoProfile.h"
 
 namespace {
 
@@ -129,13 +129,10 @@ bool CQsCorvaneEyeColorMarkAlgo::_Init(const double* pQ)
 
 void CQsCorvaneEyeColorMarkAlgo::_ReadProfile(const char* pszPath)
 {
-    FILE* pFile = std::fopen(pszPath, "r");
-    if (pFile == nullptr) return;
     static const char* const s_arrKeys[4] = {"Range:(", "RedRange:(", "GreenRange:(", "BlueRange:("};
     static const char* const s_arrFormats[4] = {"Range:(%lf,%lf)", "RedRange:(%lf,%lf)", "GreenRange:(%lf,%lf)",
                                                "BlueRange:(%lf,%lf)"};
-    char szLine[257];
-    while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+    QsReadProfileLines(pszPath, [&](const char* szLine) {
         for (int i = 0; i < 4; ++i) {
             double a = 0, b = 0;
             if (std::strstr(szLine, s_arrKeys[i]) != nullptr && std::sscanf(szLine, s_arrFormats[i], &a, &b) == 2) {
@@ -144,17 +141,14 @@ void CQsCorvaneEyeColorMarkAlgo::_ReadProfile(const char* pszPath)
             }
         }
         int n = 0, m = 0;
-        if (std::strstr(szLine, "DebugInfo") != nullptr && std::sscanf(szLine, "DebugInfo:%d", &n) == 1) {
-            m_nDebugFlags = n;
-        }
-        if (std::strstr(szLine, "TimeOut") != nullptr && std::sscanf(szLine, "TimeOut:%d", &n) == 1) m_nTimeOut = n;
+        if (QsScanProfileInt(szLine, "DebugInfo", n)) m_nDebugFlags = n;
+        if (QsScanProfileInt(szLine, "TimeOut", n)) m_nTimeOut = n;
         if (std::strstr(szLine, "MarkColorOffset") != nullptr &&
             std::sscanf(szLine, "MarkColorOffset:[%d, %d]", &n, &m) == 2) {
             if (n != 0) m_nFullOffset = n;
             if (m != 0) m_nPartialOffset = m;
         }
-    }
-    std::fclose(pFile);
+    });
 }
 
 CQsCorvaneEyeColorMarkAlgo::~CQsCorvaneEyeColorMarkAlgo()

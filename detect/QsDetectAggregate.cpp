@@ -1,7 +1,5 @@
 #include "detect/QsDetectAggregate.h"
 
-#include <new>
-
 #include "detect/QsDetectToolCreators.h"
 
 bool QsCreateDetectAggregate(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
@@ -11,20 +9,7 @@ bool QsCreateDetectAggregate(const SQsCreateDetectParam& param, IQsDevice* pDevi
 
 bool CQsDetectAggregate::CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
 {
-    if (ppTool == nullptr) return false;
-    *ppTool = nullptr;
-    CQsDetectAggregate* pTool = new (std::nothrow) CQsDetectAggregate;
-    if (pTool == nullptr) return false;
-    const bool bOk = pTool->_InitTool(param.pCaptureEngine, param.pAlgoFactory, pDevice, 6, [](IQsEyeAlgo** ppAlgo) {
-        return CQsTessilAggregateAlgo::CreateInstance(ppAlgo);
-    });
-    if (!bOk) {
-        pTool->Release();
-        return false;
-    }
-    pTool->m_pAlgo = static_cast<CQsTessilAggregateAlgo*>(pTool->m_pAlgoBase);
-    *ppTool = pTool;
-    return true;
+    return _CreateTool<CQsDetectAggregate, CQsTessilAggregateAlgo>(param, pDevice, 6, ppTool);
 }
 
 int CQsDetectAggregate::EnableAutoDetect(bool bOn)

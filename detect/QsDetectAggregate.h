@@ -54,8 +54,10 @@ public:
 protected:
     CQsDetectAggregate() : CQsHostLineTool<IQsDetectAggregate>("CQsDetectAggregate::_OnProcessLoop") {}
     ~CQsDetectAggregate() override = default;
+    friend class CQsHostLineTool<IQsDetectAggregate>;
 
 private:
+    void _BindAlgo(IQsTessilAggregateAlgo* pAlgo) { m_pAlgo = pAlgo; }
     int _OnLine(IQsDetectLaserResult* pLine) override;
     /** A new result of the line's filtered points with status eStatus. */
     CQsDetectAggregateResult* _MakeResult(IQsDetectLaserResult* pLine, EQsAggerateLaserStatus eStatus);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "detect/QsDetectResult.h"
+#include "detect/QsPlainResult.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     virtual void GetOffsetValue(double& dOffset, double& dStep) { dOffset = dStep = 0.0; }
 };
 
-class CQsDetectAggregateResult : public IQsDetectAggregateResult
+class CQsDetectAggregateResult : public CQsPlainResult<IQsDetectAggregateResult>
 {
 public:
     CQsDetectAggregateResult() = default;
@@ -46,21 +47,8 @@ public:
         dStep = m_dStep;
     }
     int GetType() override { return QS_RESULT_AGGREGATE; }
-    bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override
-    {
-        (void)ppLeft;
-        (void)ppRight;
-        return false;
-    }
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     int64_t GetFrameIndex() override { return static_cast<int64_t>(m_nFrameIndex); }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        if (ppData != nullptr) *ppData = nullptr;
-        return false;
-    }
     /** Empties both point lists and zeroes time stamp, frame index and offsets; the status stays. */
     void ClearResource() override;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "detect/QsDetectResult.h"
+#include "detect/QsPlainResult.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     virtual SQsDxColorMarkResult* GetResult(int& nCount) = 0;
 };
 
-class CQsCorvaneEyeColorMarkResult : public IQsDetectColorMarkResult
+class CQsCorvaneEyeColorMarkResult : public CQsPlainResult<IQsDetectColorMarkResult>
 {
 public:
     /** Keeps the pair (a reference each) and one record per mark, in the order given. */
@@ -31,13 +32,6 @@ public:
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     int64_t GetTimeStamp() override { return m_nTimeStamp; }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        if (ppData != nullptr) *ppData = nullptr;
-        return false;
-    }
     void ClearResource() override;
 
     /** A plug-in image coordinate as a pixel: truncated toward zero, clamped to int (NaN gives 0). */

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "detect/QsDetectResult.h"
+#include "detect/QsPlainResult.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     virtual SQsDx3DPosition* GetProcess3DResult(int& nCount) = 0;
 };
 
-class CQsTessilDetectGrainsResult : public IQsDetectGrainsResult
+class CQsTessilDetectGrainsResult : public CQsPlainResult<IQsDetectGrainsResult>
 {
 public:
     /**
@@ -43,21 +44,8 @@ public:
     SQsDx3DPosition* GetLaser3DResult(int& nCount) override;
     SQsDx3DPosition* GetProcess3DResult(int& nCount) override;
     int GetType() override { return QS_RESULT_GRAIN; }
-    bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override
-    {
-        (void)ppLeft;
-        (void)ppRight;
-        return false;
-    }
     int64_t GetTimeStamp() override { return m_nTimeStamp; }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        if (ppData != nullptr) *ppData = nullptr;
-        return false;
-    }
     /** Empties the three lists; status 0 and usable. */
     void ClearResource() override;
 

@@ -9,7 +9,7 @@
 #include "QsImageUtils.h"
 #include "QsLogUtils.h"
 #include "QsUtils.h"
-#include "detect/QsEyeAlgoLibUtils.h"
+#include "detect/QsAlgoProfile.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ constexpr int QS_AGGREGATE_SLOT = 8;
 constexpr int QS_IMAGE_MAX_SIDE = 32768; ///< larger result images are refused
 PQsGetQsAggregateAPIHandle s_pFunCreateCoreAlgo = nullptr;
 PQsDelQsAggregateAPIHandle s_pFunDelCoreAlgo = nullptr;
-std::mutex s_mutexEntry;
 
 /** Copies a plug-in text into a field of nSize bytes: null is empty, the text is cut to nSize - 1 bytes. */
 void CopyText(char* pDest, size_t nSize, const char* pszText)
@@ -63,19 +62,9 @@ bool CQsTessilAggregateAlgo::CreateInstance(IQsEyeAlgo** ppAlgo)
 
 bool CQsTessilAggregateAlgo::_Init()
 {
-    {
-        std::lock_guard<std::mutex> lock(s_mutexEntry);
-        if (s_pFunCreateCoreAlgo == nullptr) {
-            s_pFunCreateCoreAlgo = reinterpret_cast<PQsGetQsAggregateAPIHandle>(
-                QsEyeAlgoLibUtils::QueryLibFunction(QS_AGGREGATE_SLOT, "getQsAggregateAPIHandle"));
-        }
-        if (s_pFunCreateCoreAlgo != nullptr && s_pFunDelCoreAlgo == nullptr) {
-            s_pFunDelCoreAlgo = reinterpret_cast<PQsDelQsAggregateAPIHandle>(
-                QsEyeAlgoLibUtils::QueryLibFunction(QS_AGGREGATE_SLOT, "delQsAggregateAPIHandle"));
-        }
-    }
     bool bOk = false;
-    if (s_pFunCreateCoreAlgo != nullptr && s_pFunDelCoreAlgo != nullptr) {
+    if (QsResolveCoreEntries(QS_AGGREGATE_SLOT, "getQsAggregateAPIHandle", "delQsAggregateAPIHandle",
+                             s_pFunCreateCoreAlgo, s_pFunDelCoreAlgo)) {
         m_pCore = s_pFunCreateCoreAlgo();
         if (m_pCore != nullptr) {
             _ReadProfile(QsFilesUtils::MakeCurDirFileName("AggregateProfile", "ini").c_str());
@@ -91,19 +80,11 @@ bool CQsTessilAggregateAlgo::_Init()
 
 void CQsTessilAggregateAlgo::_ReadProfile(const char* pszPath)
 {
-    FILE* pFile = std::fopen(pszPath, "r");
-    if (pFile == nullptr) return;
-    char szLine[257];
-    while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+    QsReadProfileLines(pszPath, [&](const char* pszLine) {
         int nValue = 0;
-        if (std::strstr(szLine, "DebugInfo") != nullptr && std::sscanf(szLine, "DebugInfo:%d", &nValue) == 1) {
-            m_nDebugFlags = nValue;
-        }
-        if (std::strstr(szLine, "ValidCount") != nullptr && std::sscanf(szLine, "ValidCount:%d", &nValue) == 1) {
-            m_nValidCount.store(static_cast<unsigned int>(nValue));
-        }
-    }
-    std::fclose(pFile);
+        if (QsScanProfileInt(pszLine, "DebugInfo", nValue)) m_nDebugFlags = nValue;
+        if (QsScanProfileInt(pszLine, "ValidCount", nValue)) m_nValidCount.store(static_cast<unsigned int>(nValue));
+    });
 }
 
 CQsTessilAggregateAlgo::~CQsTessilAggregateAlgo()

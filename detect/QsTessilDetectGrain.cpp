@@ -1,7 +1,5 @@
 #include "detect/QsTessilDetectGrain.h"
 
-#include <new>
-
 #include "detect/QsDetectToolCreators.h"
 
 bool QsCreateDetectGrain(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
@@ -11,20 +9,7 @@ bool QsCreateDetectGrain(const SQsCreateDetectParam& param, IQsDevice* pDevice, 
 
 bool CQsTessilDetectGrain::CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
 {
-    if (ppTool == nullptr) return false;
-    *ppTool = nullptr;
-    CQsTessilDetectGrain* pTool = new (std::nothrow) CQsTessilDetectGrain;
-    if (pTool == nullptr) return false;
-    const bool bOk = pTool->_InitTool(param.pCaptureEngine, param.pAlgoFactory, pDevice, 4, [](IQsEyeAlgo** ppAlgo) {
-        return CQsTessilDetectGrainAlgo::CreateInstance(ppAlgo);
-    });
-    if (!bOk) {
-        pTool->Release();
-        return false;
-    }
-    pTool->m_pAlgo = static_cast<CQsTessilDetectGrainAlgo*>(pTool->m_pAlgoBase);
-    *ppTool = pTool;
-    return true;
+    return _CreateTool<CQsTessilDetectGrain, CQsTessilDetectGrainAlgo>(param, pDevice, 4, ppTool);
 }
 
 int CQsTessilDetectGrain::EnableAutoDetect(bool bOn)

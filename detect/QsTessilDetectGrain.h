@@ -60,8 +60,10 @@ protected:
         m_bResetOffsets.store(false);
     }
     ~CQsTessilDetectGrain() override = default;
+    friend class CQsHostLineTool<IQsDetectGrain>;
 
 private:
+    void _BindAlgo(IQsTessilGrainAlgo* pAlgo) { m_pAlgo = pAlgo; }
     int _OnLine(IQsDetectLaserResult* pLine) override;
 
     IQsTessilGrainAlgo* m_pAlgo = nullptr; ///< the algorithm the base holds

@@ -9,14 +9,13 @@
 #include "QsGrainCountPluginAPI.h"
 #include "QsLogUtils.h"
 #include "QsUtils.h"
-#include "detect/QsEyeAlgoLibUtils.h"
+#include "detect/QsAlgoProfile.h"
 
 namespace {
 
 constexpr int QS_GRAIN_SLOT = 4;
 PQsGetQsCounterAPIHandle s_pFunCreateCoreAlgo = nullptr;
 PQsDelQsCounterAPIHandle s_pFunDelCoreAlgo = nullptr;
-std::mutex s_mutexEntry;
 
 } // namespace
 
@@ -36,19 +35,9 @@ bool CQsTessilDetectGrainAlgo::CreateInstance(IQsEyeAlgo** ppAlgo)
 
 bool CQsTessilDetectGrainAlgo::_Init()
 {
-    {
-        std::lock_guard<std::mutex> lock(s_mutexEntry);
-        if (s_pFunCreateCoreAlgo == nullptr) {
-            s_pFunCreateCoreAlgo = reinterpret_cast<PQsGetQsCounterAPIHandle>(
-                QsEyeAlgoLibUtils::QueryLibFunction(QS_GRAIN_SLOT, "getQsCounterAPIHandle"));
-        }
-        if (s_pFunCreateCoreAlgo != nullptr && s_pFunDelCoreAlgo == nullptr) {
-            s_pFunDelCoreAlgo = reinterpret_cast<PQsDelQsCounterAPIHandle>(
-                QsEyeAlgoLibUtils::QueryLibFunction(QS_GRAIN_SLOT, "delQsCounterAPIHandle"));
-        }
-    }
     bool bOk = false;
-    if (s_pFunCreateCoreAlgo != nullptr && s_pFunDelCoreAlgo != nullptr) {
+    if (QsResolveCoreEntries(QS_GRAIN_SLOT, "getQsCounterAPIHandle", "delQsCounterAPIHandle", s_pFunCreateCoreAlgo,
+                             s_pFunDelCoreAlgo)) {
         m_pCore = s_pFunCreateCoreAlgo();
         if (m_pCore != nullptr) {
             _ReadProfile((QsFilesUtils::GetCurrentPath() + "/GrainProfile.ini").c_str());
@@ -61,19 +50,11 @@ bool CQsTessilDetectGrainAlgo::_Init()
 
 void CQsTessilDetectGrainAlgo::_ReadProfile(const char* pszPath)
 {
-    FILE* pFile = std::fopen(pszPath, "r");
-    if (pFile == nullptr) return;
-    char szLine[257];
-    while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
+    QsReadProfileLines(pszPath, [&](const char* pszLine) {
         int nValue = 0;
-        if (std::strstr(szLine, "DebugInfo") != nullptr && std::sscanf(szLine, "DebugInfo:%d", &nValue) == 1) {
-            m_nDebugFlags = nValue;
-        }
-        if (std::strstr(szLine, "GrainCount") != nullptr && std::sscanf(szLine, "GrainCount:%d", &nValue) == 1) {
-            m_nValidCount.store(static_cast<unsigned int>(nValue));
-        }
-    }
-    std::fclose(pFile);
+        if (QsScanProfileInt(pszLine, "DebugInfo", nValue)) m_nDebugFlags = nValue;
+        if (QsScanProfileInt(pszLine, "GrainCount", nValue)) m_nValidCount.store(static_cast<unsigned int>(nValue));
+    });
 }
 
 CQsTessilDetectGrainAlgo::~CQsTessilDetectGrainAlgo()
