@@ -37,7 +37,15 @@ public:
     void SetBeginStatus(EQsGrainLaserStatus eStatus) { m_eStatus = eStatus; }
     void SetCaliResult(const std::vector<SQsLaserGrainsData>& vecGrains) { m_vecGrains = vecGrains; }
     void SetTimeStamp(unsigned int nTimeStamp) { m_nTimeStamp = nTimeStamp; }
-    size_t GetHeldBytes() const { return (m_vecLaser.size() + m_vecProcessed.size()) * sizeof(SQsDx3DPosition); }
+    /**
+     * Frees the line's laser points once the receiver had them: a pass keeps
+     * only what its count needs (the material points) for its lines.
+     */
+    void DropLaserPoints()
+    {
+        m_vecLaser.clear();
+        m_vecLaser.shrink_to_fit();
+    }
 
     EQsGrainLaserStatus GetStatus() override { return m_eStatus; }
     SQsLaserGrainsData* GetGrainsResult(int& nCount) override;

@@ -77,6 +77,8 @@ int CQsTessilDetectGrain::_OnLine(IQsDetectLaserResult* pLine)
         m_pAlgo->Process(pResult);
     }
     _Output(pResult);
+    // The receiver had the line's laser points; a line the pass holds keeps only its material points.
+    pResult->DropLaserPoints();
     pResult->Release();
     if (nNew == QS_OBJECT_NONE) m_bResetOffsets.store(true);
     return nNew;

@@ -84,13 +84,10 @@ int CQsTessilDetectGrainAlgo::BeginProcess()
 int CQsTessilDetectGrainAlgo::Process(IQsDetectGrainsResult* pResult)
 {
     if (pResult == nullptr) return 0;
-    int nLaser = 0;
+    // The pass holds the material points of its lines (the tool frees a line's laser points after its output).
     int nProcessed = 0;
-    pResult->GetLaser3DResult(nLaser);
     pResult->GetProcess3DResult(nProcessed);
-    const size_t nBytes =
-        (static_cast<size_t>(nLaser > 0 ? nLaser : 0) + static_cast<size_t>(nProcessed > 0 ? nProcessed : 0)) *
-        sizeof(SQsDx3DPosition);
+    const size_t nBytes = static_cast<size_t>(nProcessed > 0 ? nProcessed : 0) * sizeof(SQsDx3DPosition);
     if (!m_lines.Add(pResult, nBytes)) m_nUnheld.fetch_add(1);
     return 0;
 }
