@@ -192,6 +192,12 @@ public:
     double GetRunSpeed() const { return m_dRunSpeed.Load(); }
     double GetFilterHeight() const { return m_dFilterHeight.Load(); }
 
+    unsigned int Release() override
+    {
+        return CQsToolWorker::ReleaseOwner(
+            this->m_nRefCount, m_worker, [this]() { RegisterResultSink(nullptr); }, [this]() { delete this; });
+    }
+
     /** The worker's counts (received, processed, dropped by cause). */
     CQsToolWorker::SQsCounts GetCounts() { return m_worker.GetCounts(); }
     /** True on the tool's worker (inside the tool's callback). */

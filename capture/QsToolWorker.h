@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QsKernelThread.h"
@@ -116,6 +117,32 @@ public:
     void ResetCounts();
 
     static const char* CauseText(EQsDropCause eCause);
+
+    /**
+     * The release of an object that owns a worker: a last reference dropped on
+     * that worker (an End from inside the tool's callback) cannot wait there
+     * for the worker's end, so a thread of its own ends the worker and then
+     * deletes the object; the callback returns into a living object.
+     * fnQuiet runs first on the worker (drop the receiver: the rest of the
+     * batch reaches nobody).
+     */
+    template <class TQuiet, class TDelete>
+    static unsigned int ReleaseOwner(std::atomic<unsigned int>& nRefCount, CQsToolWorker& worker, TQuiet fnQuiet,
+                                     TDelete fnDelete)
+    {
+        const unsigned int nOld = nRefCount.fetch_sub(1, std::memory_order_acq_rel);
+        if (nOld != 1) return nOld - 1;
+        if (worker.IsOnWorker()) {
+            fnQuiet();
+            std::thread([fnDelete, &worker]() {
+                worker.End();
+                fnDelete();
+            }).detach();
+            return 0;
+        }
+        fnDelete();
+        return 0;
+    }
 
 private:
     unsigned int _Loop(IQsEvent* pStop);

@@ -60,6 +60,11 @@ public:
         (void)pResult;
     }
 
+    unsigned int Release() override
+    {
+        return CQsToolWorker::ReleaseOwner(
+            m_nRefCount, m_worker, [this]() { RegisterResultSink(nullptr); }, [this]() { delete this; });
+    }
     CQsToolWorker::SQsCounts GetCounts() { return m_worker.GetCounts(); }
     bool IsRunning() const { return m_bAuto.load(); }
 

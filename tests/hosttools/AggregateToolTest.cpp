@@ -25,11 +25,17 @@ namespace {
 SQsLineRecorder* s_pRecorder = nullptr;
 void* s_hStopInside = nullptr;
 std::atomic<int> s_nStopInside{1};
+void* s_hEndInside = nullptr;
 
 void OnAggregate(EQsAggerateLaserStatus eStatus, SQsDx3DPosition* pPoints, unsigned int nCount, void* pUser)
 {
     auto* pRecorder = static_cast<SQsLineRecorder*>(pUser);
     if (s_hStopInside != nullptr && s_nStopInside.load() == 1) s_nStopInside = QsDx_StopAutoDetectAggregates(s_hStopInside);
+    if (s_hEndInside != nullptr) {
+        void* h = s_hEndInside;
+        s_hEndInside = nullptr;
+        QsDx_EndDetectAggregates(h); // the tool goes while its worker runs this callback
+    }
     pRecorder->Add({static_cast<int>(eStatus), static_cast<int>(nCount), 0,
                     nCount > 0 && pPoints != nullptr ? pPoints[0].point.x : 0.0});
 }
@@ -229,6 +235,22 @@ TEST_F(AggregateToolTest, AStopFromInsideTheCallbackIsRefused)
     EXPECT_EQ(s_nStopInside.load(), -79971);
     s_hStopInside = nullptr;
     EXPECT_EQ(QsDx_StopAutoDetectAggregates(m_h), 0);
+}
+
+TEST_F(AggregateToolTest, EndFromInsideTheCallbackLetsTheCallbackReturnFirst)
+{
+    QsDx_EndDetectAggregates(m_h);
+    const unsigned int nBase = m_pDevice->GetRefCount(); // without the tool
+    ASSERT_EQ(QsDx_BeginDetectAggregate(m_h), 0);
+    ASSERT_EQ(QsDx_ConfigAggregatesFilterHeight(m_h, c_dFilter), 0);
+    s_hEndInside = m_h;
+    Start();
+    Line(true);
+    Line(true);
+    // The tool is gone once its worker has left the callback: its reference on the device with it.
+    ASSERT_TRUE(WaitFor([&] { return m_pDevice->GetRefCount() == nBase; }));
+    EXPECT_EQ(m_recorder.Size(), 1u);
+    EXPECT_EQ(QsDx_GetAggregateResultCount(m_h), -89995);
 }
 
 TEST_F(AggregateToolTest, DirectModeBeginsEveryLineAndCalculatesAtTheStop)
