@@ -65,6 +65,7 @@
 
 #include "QsDxSDK.h"
 #include "QsLogUtils.h"
+#include "bench/stream/QsBenchStreamTools.h"
 
 extern char** environ;
 
@@ -89,6 +90,7 @@ struct SBenchOptions
     bool bImages = false;      ///< sensor image pairs and the colour image in every frame
     int nImageFormat = -1;     ///< output image format (EQsDxImageType); -1: the library's default
     std::string strSim;
+    std::string strTool; ///< --tool: a host-side line tool on heaps (bench/stream/QsBenchStreamTools.h)
 };
 
 constexpr uint16_t s_nImageWidth = 1280;
@@ -847,7 +849,9 @@ void PrintUsage(const char* pszName)
                 "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
                 "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n"
                 "  --divrebar      divided-rebar blocks beside the laser-line tool (use --fps)\n"
-                "  --marks         infrared-mark frames with two 1280 x 1024 images at 120 frames/s\n",
+                "  --marks         infrared-mark frames with two 1280 x 1024 images at 120 frames/s\n"
+                "  --tool T        aggregate or grain: the plain laser-line tool, then the tool, on heaps of\n"
+                "                  1000 lines over a quarter of the line with gaps of 1000 (--fps 0 means 10000)\n",
                 pszName);
 }
 
@@ -899,6 +903,8 @@ int main(int argc, char** argv)
             unsigned int nFormat = 0;
             bOk = ParseUnsigned(argv[++i], 10, nFormat);
             opt.nImageFormat = static_cast<int>(nFormat);
+        } else if (std::strcmp(pszArg, "--tool") == 0 && bHasValue) {
+            opt.strTool = argv[++i];
         } else if (std::strcmp(pszArg, "--sim") == 0 && bHasValue) {
             opt.strSim = argv[++i];
         } else if (std::strcmp(pszArg, "--divrebar") == 0 || std::strcmp(pszArg, "--marks") == 0) {
@@ -929,6 +935,22 @@ int main(int argc, char** argv)
     if (opt.bImages) vecSimArgs.insert(vecSimArgs.end(), {"--stream-images", strImageSize, "--colour-camera", strImageSize});
 
     if (opt.nSensors > 1) return RunMulDev(opt, vecSimArgs);
+    if (!opt.strTool.empty()) {
+        SSimChild toolChild;
+        SQsBenchSimStarter starter;
+        starter.fnStart = [&](const std::vector<std::string>& vecArgs, std::string& strAddress, unsigned int& nBytes) {
+            if (!toolChild.Start(opt.strSim, vecArgs)) return false;
+            strAddress = toolChild.strAddress;
+            nBytes = toolChild.nFrameBytes;
+            return true;
+        };
+        starter.fnStop = [&]() {
+            toolChild.Stop();
+            return toolChild.dCpu;
+        };
+        return QsBenchStreamTool(opt.strTool, opt.nPoints, opt.nFps != 0 ? opt.nFps : 10000, opt.nSeconds, 1000, 1000,
+                                 starter);
+    }
 
     // Phase 1: the plain reader of the same stream.
     SPlainResult plain;

@@ -52,12 +52,8 @@ bool CQsBivaneDataCapture::_Init(IQsDevice* pDevice)
 CQsBivaneDataCapture::~CQsBivaneDataCapture()
 {
     if (m_pIDevice != nullptr) _StopCapture();
-    if (m_pIThread != nullptr) {
-        m_pIThread->Stop();
-        m_pIThread->WaitForEnd(QsGetTimeouts().nWorkerStopMs.load());
-    }
-    QsSafeRelease(&m_pIThread);
-    QsSafeRelease(&m_pIRunEvent);
+    m_loop.End();
+    QsSafeRelease(&m_pINotify);
     QsSafeRelease(&m_pICallBack);
     QsSafeRelease(&m_pIDevice);
 }
@@ -111,12 +107,10 @@ int CQsBivaneDataCapture::_StartCapture(bool bCapture, unsigned int nDetectType,
 {
     if (m_pIDevice == nullptr || pCallBack == nullptr) return -79993;
     if (m_pIDevice->IsAutoDetecting()) return -79971;
-    if (m_pIRunEvent == nullptr && !QsKernel::QsCreateEvent(true, false, &m_pIRunEvent)) return -79950;
-    if (m_pIThread == nullptr) {
-        if (!QsKernel::QsCreateThread(&m_pIThread, 0xFFFFFFFFu)) return -79950;
-        m_pIThread->SetThreadProc([this](void* pUser, IQsEvent* pStop) { return _OnCaptureLoop(pUser, pStop); },
-                                  "CQsBivaneDataCapture::_OnCaptureLoop");
-        m_pIThread->Start(nullptr);
+    if (!m_loop.IsCreated()) m_pINotify = QueryNotify();
+    if (!m_loop.Create("CQsBivaneDataCapture::_OnCaptureLoop", [this]() { _OnRunBegin(); },
+                       [this](IQsEvent*) { return _OnPull(); })) {
+        return -79950;
     }
     pCallBack->AddRef();
     QsSafeRelease(&m_pICallBack);
@@ -137,7 +131,7 @@ int CQsBivaneDataCapture::_StartCapture(bool bCapture, unsigned int nDetectType,
     if (nStatus != 0) {
         QsSafeRelease(&m_pICallBack);
     } else {
-        m_pIRunEvent->SetEvent();
+        m_loop.Run();
     }
     return nStatus;
 }
@@ -145,10 +139,10 @@ int CQsBivaneDataCapture::_StartCapture(bool bCapture, unsigned int nDetectType,
 int CQsBivaneDataCapture::_StopCapture()
 {
     if (m_pIDevice == nullptr) return -79993;
-    if (m_pIRunEvent == nullptr) return 0;
-    m_pIRunEvent->ResetEvent();
-    while (m_eThreadStatus.load() == QS_THREAD_RUNNING)
-        QsSleep(1);
+    if (!m_loop.IsCreated()) return 0;
+    // A stop from inside the callback the worker runs cannot wait for it: -79971.
+    const int nPause = m_loop.Pause();
+    if (nPause != 0) return nPause;
     int nStatus = 0;
     if (m_bCapturing) {
         nStatus = m_pIDevice->EndCapture();
@@ -162,87 +156,65 @@ int CQsBivaneDataCapture::_StopCapture()
     return nStatus;
 }
 
-unsigned int CQsBivaneDataCapture::_OnCaptureLoop(void* pUser, IQsEvent* pStop)
+void CQsBivaneDataCapture::_OnRunBegin()
 {
-    (void)pUser;
-    using TClock = std::chrono::steady_clock;
-    constexpr uint64_t c_nNone = ~0ull;
-    bool bRunning = false;
-    uint64_t nExpected = c_nNone;
-    uint64_t nLost = 0;
-    uint64_t nResults = 0;
-    TClock::time_point tStart = TClock::now();
-    IQsTestDataNotify* pNotify = QueryNotify();
-    for (;;) {
-        if (pStop != nullptr && pStop->WaitEvent(1)) break;
-        if (!m_pIRunEvent->WaitEvent(1)) {
-            if (bRunning) {
-                m_eThreadStatus.store(QS_THREAD_IDLE);
-                bRunning = false;
-            }
-            continue;
-        }
-        if (!bRunning) {
-            m_eThreadStatus.store(QS_THREAD_RUNNING);
-            tStart = TClock::now();
-            nExpected = c_nNone;
-            nLost = 0;
-            nResults = 0;
-            if (pNotify != nullptr) {
-                pNotify->OnFrameRate(m_pIDevice, 0.0);
-                pNotify->OnLostFrameCount(m_pIDevice, 0);
-            }
-            bRunning = true;
-        }
-        while (m_pIRunEvent->WaitEvent(0)) {
-            const unsigned int nWaitMs = QsGetTimeouts().nCapturePullMs.load();
-            IQsDataCaptureCallBack* pCallBack = m_pICallBack;
-            if (m_bCapturing) {
-                IQsSurface* pLeft = nullptr;
-                IQsSurface* pRight = nullptr;
-                if (m_pIDevice->GetCaptureSurface(&pLeft, &pRight, nWaitMs) == 0) {
-                    IQsSurfaceCollection* pCollection = nullptr;
-                    if (QsCreateSurfaceCollection(&pCollection) && pCollection != nullptr) {
-                        pCollection->SetSurface(0, pLeft);
-                        pCollection->SetSurface(1, pRight);
-                        SQsOutputFrameProps props{};
-                        props.nFrameIndex = 0;
-                        props.nTimeStamp = 0;
-                        if (pCallBack != nullptr) pCallBack->OnCaptureSurface(m_pIDevice, pCollection, props);
-                    }
-                    QsSafeRelease(&pCollection);
-                }
-                QsSafeRelease(&pLeft);
-                QsSafeRelease(&pRight);
-            }
-            if (m_bDetecting) {
-                IQsDetectResult* pResult = nullptr;
-                const bool bGot = m_pIDevice->GetDetectResult(&pResult, nWaitMs) == 0 && pResult != nullptr;
-                if (bGot && pCallBack != nullptr) pCallBack->OnCaptureResultData(m_pIDevice, pResult);
-                if (pNotify != nullptr) {
-                    if (bGot) {
-                        pNotify->OnResultData(m_pIDevice, pResult);
-                        const uint64_t nIndex = static_cast<uint64_t>(pResult->GetFrameIndex());
-                        if (nExpected != c_nNone && nIndex != nExpected) {
-                            QsLogUtils::PrintLog(QS_LOG_INFO, "Current Index %u Need Index %u",
-                                                 static_cast<unsigned int>(nIndex),
-                                                 static_cast<unsigned int>(nExpected));
-                            if (nIndex > nExpected) nLost += nIndex - nExpected;
-                            pNotify->OnLostFrameCount(m_pIDevice, nLost);
-                        }
-                        nExpected = nIndex + 1;
-                        ++nResults;
-                    }
-                    if (nResults % 30 == 0) {
-                        const double dSeconds = std::chrono::duration<double>(TClock::now() - tStart).count();
-                        pNotify->OnFrameRate(m_pIDevice, dSeconds > 0 ? static_cast<double>(nResults) / dSeconds : 0.0);
-                    }
-                }
-                QsSafeRelease(&pResult);
-            }
-            if (!m_bCapturing && !m_bDetecting) break;
-        }
+    m_tStart = std::chrono::steady_clock::now();
+    m_nExpected = ~0ull;
+    m_nLost = 0;
+    m_nResults = 0;
+    if (m_pINotify != nullptr) {
+        m_pINotify->OnFrameRate(m_pIDevice, 0.0);
+        m_pINotify->OnLostFrameCount(m_pIDevice, 0);
     }
-    QsSafeRelease(&pNotify);
-    return 0;
+}
+
+bool CQsBivaneDataCapture::_OnPull()
+{
+    constexpr uint64_t c_nNone = ~0ull;
+    const unsigned int nWaitMs = QsGetTimeouts().nCapturePullMs.load();
+    IQsDataCaptureCallBack* pCallBack = m_pICallBack;
+    if (m_bCapturing) {
+        IQsSurface* pLeft = nullptr;
+        IQsSurface* pRight = nullptr;
+        if (m_pIDevice->GetCaptureSurface(&pLeft, &pRight, nWaitMs) == 0) {
+            IQsSurfaceCollection* pCollection = nullptr;
+            if (QsCreateSurfaceCollection(&pCollection) && pCollection != nullptr) {
+                pCollection->SetSurface(0, pLeft);
+                pCollection->SetSurface(1, pRight);
+                SQsOutputFrameProps props{};
+                props.nFrameIndex = 0;
+                props.nTimeStamp = 0;
+                if (pCallBack != nullptr) pCallBack->OnCaptureSurface(m_pIDevice, pCollection, props);
+            }
+            QsSafeRelease(&pCollection);
+        }
+        QsSafeRelease(&pLeft);
+        QsSafeRelease(&pRight);
+    }
+    if (m_bDetecting) {
+        IQsDetectResult* pResult = nullptr;
+        const bool bGot = m_pIDevice->GetDetectResult(&pResult, nWaitMs) == 0 && pResult != nullptr;
+        if (bGot && pCallBack != nullptr) pCallBack->OnCaptureResultData(m_pIDevice, pResult);
+        if (m_pINotify != nullptr) {
+            if (bGot) {
+                m_pINotify->OnResultData(m_pIDevice, pResult);
+                const uint64_t nIndex = static_cast<uint64_t>(pResult->GetFrameIndex());
+                if (m_nExpected != c_nNone && nIndex != m_nExpected) {
+                    QsLogUtils::PrintLog(QS_LOG_INFO, "Current Index %u Need Index %u", static_cast<unsigned int>(nIndex),
+                                         static_cast<unsigned int>(m_nExpected));
+                    if (nIndex > m_nExpected) m_nLost += nIndex - m_nExpected;
+                    m_pINotify->OnLostFrameCount(m_pIDevice, m_nLost);
+                }
+                m_nExpected = nIndex + 1;
+                ++m_nResults;
+            }
+            if (m_nResults % 30 == 0) {
+                const double dSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - m_tStart).count();
+                m_pINotify->OnFrameRate(m_pIDevice, dSeconds > 0 ? static_cast<double>(m_nResults) / dSeconds : 0.0);
+            }
+        }
+        QsSafeRelease(&pResult);
+    }
+    return m_bCapturing || m_bDetecting;
 }

@@ -5,7 +5,9 @@
 #include "core/QsInternal.h"
 
 #include <atomic>
+#include <chrono>
 
+#include "capture/QsCaptureLoop.h"
 #include "capture/QsDataCapture.h"
 #include "core/QsDeviceInterface.h"
 
@@ -14,11 +16,13 @@
  * pairs when asked; the worker pulls them (one wait per pull) while a run is
  * active and hands each to the tool's callback. In detection runs it checks
  * frame-index continuity and reports results, lost frames and the frame rate
- * to the test-data notify when one is set. The worker lives from the first
- * start to destruction and idles between runs. Hand-over without a mutex:
- * the manual-reset run event (set = pull) and the atomic worker status; a
- * stop waits until the worker has finished its pass before the end calls.
+ * to the test-data notify when one is set. The worker (CQsCaptureLoop) lives
+ * from the first start to destruction and idles between runs; a stop waits
+ * until the worker has finished its pass before the end calls (a stop from
+ * inside the callback the worker runs: -79971).
  */
+class IQsTestDataNotify;
+
 class CQsBivaneDataCapture : public IQsDataCapture
 {
 public:
@@ -45,12 +49,17 @@ private:
     bool _Init(IQsDevice* pDevice);
     int _StartCapture(bool bCapture, unsigned int nDetectType, IQsDataCaptureCallBack* pCallBack);
     int _StopCapture();
-    unsigned int _OnCaptureLoop(void* pUser, IQsEvent* pStop);
+    void _OnRunBegin();
+    bool _OnPull();
 
     IQsBivaneDevice* m_pIDevice = nullptr;
-    IQsThread* m_pIThread = nullptr;
-    IQsEvent* m_pIRunEvent = nullptr;
-    std::atomic<int> m_eThreadStatus{QS_THREAD_MADE};
+    CQsCaptureLoop m_loop;
+    // The worker's run statistics (worker only).
+    IQsTestDataNotify* m_pINotify = nullptr;
+    uint64_t m_nExpected = ~0ull; ///< next frame index, all ones for none
+    uint64_t m_nLost = 0;
+    uint64_t m_nResults = 0;
+    std::chrono::steady_clock::time_point m_tStart{};
     IQsDataCaptureCallBack* m_pICallBack = nullptr;
     std::atomic<bool> m_bCapturing{false};
     std::atomic<bool> m_bDetecting{false};

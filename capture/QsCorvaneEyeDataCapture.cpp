@@ -42,12 +42,7 @@ bool CQsCorvaneEyeDataCapture::_Init(IQsDevice* pDevice)
 CQsCorvaneEyeDataCapture::~CQsCorvaneEyeDataCapture()
 {
     if (m_pIDevice != nullptr) _StopCapture();
-    if (m_pIThread != nullptr) {
-        m_pIThread->Stop();
-        m_pIThread->WaitForEnd(QsGetTimeouts().nWorkerStopMs.load());
-    }
-    QsSafeRelease(&m_pIThread);
-    QsSafeRelease(&m_pIRunEvent);
+    m_loop.End();
     IQsDataCaptureCallBack* pCallBack = m_pICallBack.exchange(nullptr);
     QsSafeRelease(&pCallBack);
     QsSafeRelease(&m_pIDevice);
@@ -89,14 +84,9 @@ int CQsCorvaneEyeDataCapture::_StartCapture(IQsDataCaptureCallBack* pCallBack)
     if (m_pIDevice == nullptr || pCallBack == nullptr) return -79993;
     if (m_pIDevice->IsCapturing()) return -79971;
     const bool bPull = !m_pIDevice->IsCallBackMode();
-    if (bPull) {
-        if (m_pIRunEvent == nullptr && !QsKernel::QsCreateEvent(true, false, &m_pIRunEvent)) return -79950;
-        if (m_pIThread == nullptr) {
-            if (!QsKernel::QsCreateThread(&m_pIThread, 0xFFFFFFFFu)) return -79950;
-            m_pIThread->SetThreadProc([this](void* pUser, IQsEvent* pStop) { return _OnCaptureLoop(pUser, pStop); },
-                                      "CQsCorvaneEyeDataCapture::_OnCaptureLoop");
-            m_pIThread->Start(nullptr);
-        }
+    if (bPull && !m_loop.Create("CQsCorvaneEyeDataCapture::_OnCaptureLoop", [this]() { _OnRunBegin(); },
+                                [this](IQsEvent*) { return _OnPull(); })) {
+        return -79950;
     }
     if (m_pINotify != nullptr) {
         m_pINotify->OnFrameRate(m_pIDevice, 0.0);
@@ -117,7 +107,7 @@ int CQsCorvaneEyeDataCapture::_StartCapture(IQsDataCaptureCallBack* pCallBack)
         QsSafeRelease(&pDrop);
         return nStatus;
     }
-    if (bPull) m_pIRunEvent->SetEvent();
+    if (bPull) m_loop.Run();
     return 0;
 }
 
@@ -126,10 +116,9 @@ int CQsCorvaneEyeDataCapture::_StopCapture()
     if (m_pIDevice == nullptr) return -79962;
     if (!m_pIDevice->IsCapturing()) return 0;
     if (!m_pIDevice->IsCallBackMode()) {
-        if (m_pIRunEvent == nullptr) return 0;
-        m_pIRunEvent->ResetEvent();
-        while (m_eThreadStatus.load() == QS_THREAD_RUNNING)
-            QsSleep(1);
+        if (!m_loop.IsCreated()) return 0;
+        const int nPause = m_loop.Pause();
+        if (nPause != 0) return nPause;
     }
     const int nStatus = m_pIDevice->EndCapture();
     if (nStatus == 0) {
@@ -139,38 +128,27 @@ int CQsCorvaneEyeDataCapture::_StopCapture()
     return nStatus;
 }
 
-unsigned int CQsCorvaneEyeDataCapture::_OnCaptureLoop(void* pUser, IQsEvent* pStop)
+void CQsCorvaneEyeDataCapture::_OnRunBegin()
 {
-    (void)pUser;
-    bool bRunning = false;
-    for (;;) {
-        if (pStop != nullptr && pStop->WaitEvent(1)) return 0;
-        if (m_pIRunEvent->WaitEvent(1)) {
-            if (!bRunning) {
-                m_eThreadStatus.store(QS_THREAD_RUNNING);
-                m_tStart = TClock::now();
-                m_nFrameCount = 0;
-                if (m_pINotify != nullptr) {
-                    m_pINotify->OnFrameRate(m_pIDevice, 0.0);
-                    m_pINotify->OnLostFrameCount(m_pIDevice, 0);
-                }
-                bRunning = true;
-            }
-            while (m_pIRunEvent->WaitEvent(1)) {
-                const SQsOutputFrameProps props{};
-                IQsSurface* pLeft = nullptr;
-                IQsSurface* pRight = nullptr;
-                if (m_pIDevice->GetCaptureSurface(&pLeft, &pRight, 0, 0, QsGetTimeouts().nCapturePullMs.load()) == 0) {
-                    OnOutputSurface(pLeft, pRight, props);
-                }
-                QsSafeRelease(&pLeft);
-                QsSafeRelease(&pRight);
-            }
-        } else if (bRunning) {
-            m_eThreadStatus.store(QS_THREAD_IDLE);
-            bRunning = false;
-        }
+    m_tStart = TClock::now();
+    m_nFrameCount = 0;
+    if (m_pINotify != nullptr) {
+        m_pINotify->OnFrameRate(m_pIDevice, 0.0);
+        m_pINotify->OnLostFrameCount(m_pIDevice, 0);
     }
+}
+
+bool CQsCorvaneEyeDataCapture::_OnPull()
+{
+    const SQsOutputFrameProps props{};
+    IQsSurface* pLeft = nullptr;
+    IQsSurface* pRight = nullptr;
+    if (m_pIDevice->GetCaptureSurface(&pLeft, &pRight, 0, 0, QsGetTimeouts().nCapturePullMs.load()) == 0) {
+        OnOutputSurface(pLeft, pRight, props);
+    }
+    QsSafeRelease(&pLeft);
+    QsSafeRelease(&pRight);
+    return true;
 }
 
 void CQsCorvaneEyeDataCapture::OnOutputSurface(IQsSurface* pLeft, IQsSurface* pRight, const SQsOutputFrameProps& props)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "capture/QsCaptureLoop.h"
 #include "capture/QsDataCapture.h"
 #include "core/QsCorvaneEyeDevice.h"
 
@@ -44,12 +45,11 @@ private:
     bool _Init(IQsDevice* pDevice);
     int _StartCapture(IQsDataCaptureCallBack* pCallBack);
     int _StopCapture();
-    unsigned int _OnCaptureLoop(void* pUser, IQsEvent* pStop);
+    void _OnRunBegin();
+    bool _OnPull();
 
     IQsCorvaneEyeDevice* m_pIDevice = nullptr;
-    IQsThread* m_pIThread = nullptr;
-    IQsEvent* m_pIRunEvent = nullptr;
-    std::atomic<int> m_eThreadStatus{QS_THREAD_MADE};
+    CQsCaptureLoop m_loop; ///< pulls the pairs of a camera not in callback mode
     std::atomic<IQsDataCaptureCallBack*> m_pICallBack{nullptr};
     IQsTestDataNotify* m_pINotify = nullptr;
     TClock::time_point m_tStart{};

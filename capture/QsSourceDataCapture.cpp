@@ -32,12 +32,7 @@ bool CQsSourceDataCapture::_Init(IQsDataSource* pSource)
 CQsSourceDataCapture::~CQsSourceDataCapture()
 {
     if (m_pISource != nullptr) StopCapture();
-    if (m_pIThread != nullptr) {
-        m_pIThread->Stop();
-        m_pIThread->WaitForEnd(QsGetTimeouts().nWorkerStopMs.load());
-    }
-    QsSafeRelease(&m_pIThread);
-    QsSafeRelease(&m_pIPauseEvent);
+    m_loop.End();
     QsSafeRelease(&m_pICallBack);
     QsSafeRelease(&m_pISource);
 }
@@ -80,79 +75,58 @@ int CQsSourceDataCapture::StopCapture()
 int CQsSourceDataCapture::_StartCapture(bool bCapture, unsigned int nDetectType, IQsDataCaptureCallBack* pCallBack)
 {
     if (m_pISource == nullptr || pCallBack == nullptr) return -79993;
-    if (m_pIPauseEvent == nullptr && !QsKernel::QsCreateEvent(true, true, &m_pIPauseEvent)) return -79950;
-    if (m_pIThread == nullptr) {
-        if (!QsKernel::QsCreateThread(&m_pIThread, 0xFFFFFFFFu)) return -79950;
-        m_pIThread->SetThreadProc([this](void* pUser, IQsEvent* pStop) { return _OnCaptureLoop(pUser, pStop); },
-                                  "CQsSourceDataCapture::_OnCaptureLoop");
-        m_pIThread->Start(nullptr);
+    if (!m_loop.Create("CQsSourceDataCapture::_OnCaptureLoop", nullptr,
+                       [this](IQsEvent* pPause) { return _OnPull(pPause); })) {
+        return -79950;
     }
     pCallBack->AddRef();
     QsSafeRelease(&m_pICallBack);
     m_pICallBack = pCallBack;
     const int nRet = bCapture ? m_pISource->BeginCapture() : m_pISource->BeginDetect(nDetectType);
-    if (nRet == 0) m_pIPauseEvent->ResetEvent();
+    if (nRet == 0) m_loop.Run();
     return nRet;
 }
 
 int CQsSourceDataCapture::_StopCapture(bool bCapture)
 {
     if (m_pISource == nullptr) return -79993;
-    if (m_pIPauseEvent == nullptr) return 0;
-    m_pIPauseEvent->SetEvent();
-    while (m_eThreadStatus.load() == QS_THREAD_RUNNING)
-        QsSleep(1);
+    if (!m_loop.IsCreated()) return 0;
+    const int nPause = m_loop.Pause();
+    if (nPause != 0) return nPause;
     const int nRet = bCapture ? m_pISource->EndCapture() : m_pISource->EndDetect();
     QsSafeRelease(&m_pICallBack);
     return nRet;
 }
 
-unsigned int CQsSourceDataCapture::_OnCaptureLoop(void* pUser, IQsEvent* pStop)
+bool CQsSourceDataCapture::_OnPull(IQsEvent* pPause)
 {
-    (void)pUser;
-    bool bRunning = false;
-    for (;;) {
-        if (pStop != nullptr && pStop->WaitEvent(1)) return 0;
-        if (m_pIPauseEvent->WaitEvent(1)) {
-            if (bRunning) {
-                m_eThreadStatus.store(QS_THREAD_IDLE);
-                bRunning = false;
-            }
-            continue;
-        }
-        if (!bRunning) {
-            m_eThreadStatus.store(QS_THREAD_RUNNING);
-            bRunning = true;
-        }
-        while (!m_pIPauseEvent->WaitEvent(0)) {
-            IQsDetectResult* pResult = nullptr;
-            const int nRet = m_pISource->GetDetectResult(&pResult, m_pIPauseEvent);
-            if (nRet != 0 || pResult == nullptr) {
-                QsSafeRelease(&pResult);
-                // A source with nothing to hand out must not make this worker spin a core;
-                // the pause event ends the wait at once when a stop comes.
-                m_pIPauseEvent->WaitEvent(s_nEmptyPullWaitMs);
-                continue;
-            }
-            IQsDataCaptureCallBack* pCallBack = m_pICallBack;
-            if (pCallBack != nullptr) {
-                pCallBack->OnCaptureResultData(m_pISource, pResult);
-                IQsSurface* pLeft = nullptr;
-                IQsSurface* pRight = nullptr;
-                if (pResult->GetSurface(&pLeft, &pRight)) {
-                    IQsSurfaceCollection* pCollection = nullptr;
-                    if (QsCreateSurfaceCollection(&pCollection) && pCollection != nullptr) {
-                        pCollection->SetSurface(0, pLeft);
-                        pCollection->SetSurface(1, pRight);
-                        SQsOutputFrameProps props{};
-                        pCallBack->OnCaptureSurface(m_pISource, pCollection, props);
-                        QsSafeRelease(&pCollection);
-                    }
-                }
-                QsSafeRelease(&pLeft);
-                QsSafeRelease(&pRight);
-            }
-            QsSafeRelease(&pResult);
-        }
+    IQsDetectResult* pResult = nullptr;
+    const int nRet = m_pISource->GetDetectResult(&pResult, pPause);
+    if (nRet != 0 || pResult == nullptr) {
+        QsSafeRelease(&pResult);
+        // A source with nothing to hand out must not make this worker spin a core;
+        // the pause event ends the wait at once when a stop comes.
+        pPause->WaitEvent(s_nEmptyPullWaitMs);
+        return true;
     }
+    IQsDataCaptureCallBack* pCallBack = m_pICallBack;
+    if (pCallBack != nullptr) {
+        pCallBack->OnCaptureResultData(m_pISource, pResult);
+        IQsSurface* pLeft = nullptr;
+        IQsSurface* pRight = nullptr;
+        if (pResult->GetSurface(&pLeft, &pRight)) {
+            IQsSurfaceCollection* pCollection = nullptr;
+            if (QsCreateSurfaceCollection(&pCollection) && pCollection != nullptr) {
+                pCollection->SetSurface(0, pLeft);
+                pCollection->SetSurface(1, pRight);
+                SQsOutputFrameProps props{};
+                pCallBack->OnCaptureSurface(m_pISource, pCollection, props);
+                QsSafeRelease(&pCollection);
+            }
+        }
+        QsSafeRelease(&pLeft);
+        QsSafeRelease(&pRight);
+    }
+    QsSafeRelease(&pResult);
+    return true;
 }

@@ -5,14 +5,14 @@
 
 #include <atomic>
 
+#include "capture/QsCaptureLoop.h"
 #include "capture/QsDataCapture.h"
 #include "capture/QsDataSource.h"
 
 /**
- * The worker lives from the first start to destruction and idles between
- * runs. Hand-over without a mutex: the manual-reset pause event (set = idle,
- * reset = pull) and the atomic worker status; a stop waits until the worker
- * has left its pull loop before the callback goes.
+ * The worker (CQsCaptureLoop) lives from the first start to destruction and
+ * idles between runs; a stop waits until the worker has left its pull loop
+ * before the callback goes (a stop from inside the callback: -79971).
  */
 class CQsSourceDataCapture : public IQsDataCapture
 {
@@ -27,8 +27,8 @@ public:
     int StopCapture() override;
 
     /** For tests: whether the worker and the pause event exist. */
-    bool HasWorker() const { return m_pIThread != nullptr; }
-    IQsThread* GetWorker() const { return m_pIThread; }
+    bool HasWorker() const { return m_loop.IsCreated(); }
+    IQsThread* GetWorker() const { return m_loop.GetThread(); }
 
     /** How long the worker waits (on the pause event) after a pull that gave nothing. */
     static constexpr unsigned int s_nEmptyPullWaitMs = 2;
@@ -39,11 +39,9 @@ private:
     bool _Init(IQsDataSource* pSource);
     int _StartCapture(bool bCapture, unsigned int nDetectType, IQsDataCaptureCallBack* pCallBack);
     int _StopCapture(bool bCapture);
-    unsigned int _OnCaptureLoop(void* pUser, IQsEvent* pStop);
+    bool _OnPull(IQsEvent* pPause);
 
     IQsDataSource* m_pISource = nullptr;
-    IQsThread* m_pIThread = nullptr;
-    IQsEvent* m_pIPauseEvent = nullptr;
-    std::atomic<int> m_eThreadStatus{QS_THREAD_MADE};
+    CQsCaptureLoop m_loop;
     IQsDataCaptureCallBack* m_pICallBack = nullptr;
 };

@@ -18,6 +18,8 @@ public:
     virtual bool IsCapturing() { return false; }
     /** True when the camera delivers the pairs itself through the receiver of BeginCapture. */
     virtual bool IsCallBackMode() { return false; }
+    /** Callback mode on or off (the camera then pushes or is pulled). */
+    virtual void EnableCallBackMode(bool bEnable) { (void)bEnable; }
     /** Starts continuous capture; the receiver is not referenced and is called until EndCapture returns 0. */
     virtual int BeginCapture(IQsEyeDeviceDataCallBack* pReceiver) { (void)pReceiver; return -80000; }
     /** The next pair (one reference each for the caller) within nWaitMs; the two words are the plug-in's. */

@@ -29,6 +29,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},
     {-59984, "Mark tracing needs a frame rate of 120"},
+    {-59994, "The tool has no algorithm"},
     {-69987, "No device found and a network card runs at 100 Mbit/s or less"},
     {-69988, "The new IP address is already in use"},
     {-69990, "Invalid gateway"},
@@ -88,6 +89,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79964, "No handle holds the device"},
     {-79967, "The frame was not built"},
     {-79971, "The device is busy (capturing)"},
+    {-79974, "No aggregate in the last calculation"},
     {-79977, "Damaged library head"},
     {-79978, "Null result callback"},
     {-79979, "Null output record"},
@@ -118,6 +120,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-80021, "No automatic register of that name"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
+    {-89980, "The algorithm has no finished calculation or is calculating"},
     {-89997, "Damaged record, list or package, or no file written"},
 };
 

@@ -53,10 +53,14 @@ std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSc
     if (param.nEndAngleFrame != 0 && nFrame == param.nEndAngleFrame) nEncoderWord |= 0x10000u;
     std::vector<unsigned char> vec =
         CQsSimDeviceProfile::BuildLaserFrame(nFrame, nTimeStamp, nEncoderWord, param.nPoints);
+    const bool bHeapFrame = QsSimHeapScene::IsHeapFrame(param.heaps, nFrame);
     for (uint16_t i = 0; i < param.nPoints; ++i) {
         const float fX = float(i) - 0.5f * float(param.nPoints);
         // The line runs along y; the host adds the position along the scan to x.
-        const float arrPoint[3] = {0.0f, fX, DepthAt(param, nFrame, fX + param.fSceneOffset)};
+        const float fZ = param.heaps.IsOn()
+                             ? QsSimHeapScene::DepthAt(param.heaps, bHeapFrame, i, param.nPoints, param.fFloorZ)
+                             : DepthAt(param, nFrame, fX + param.fSceneOffset);
+        const float arrPoint[3] = {0.0f, fX, fZ};
         std::memcpy(vec.data() + QS_SIM_FLOAT_POINTS_AT + size_t(i) * 16u, arrPoint, sizeof(arrPoint));
     }
     return vec;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/QsInternal.h"
+#include "sim/QsSimHeapScene.h"
 #include "sim/QsSimStreamThread.h"
 
 #include <atomic>
@@ -42,6 +43,8 @@ struct SQsSimLaserSceneParam
      * its own y lies at y + fSceneOffset in the set's frame.
      */
     float fSceneOffset = 0.0f;
+    /** Heaps or grains on the floor instead of the box (sim/QsSimHeapScene.h). */
+    SQsSimHeapParam heaps;
 };
 
 class CQsSimLaserScene

@@ -56,6 +56,7 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
     }
     SQsSimLaserSceneParam scene;
     scene.nPoints = param.nPoints;
+    scene.heaps = param.heaps;
     SQsSimImageParam images;
     images.nWidth = param.nImageWidth;
     images.nHeight = param.nImageHeight;
@@ -64,6 +65,13 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
                                                       ? QsSimImages::BuildImageFrame(0, 0, images)
                                                       : CQsSimLaserScene::BuildSceneFrame(scene, 0, 0);
     m_vecFrame = QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK, vecPayload);
+    m_vecHeapFrame.clear();
+    if (param.heaps.IsOn()) {
+        // Frame 0 shows material, frame K the floor: the two templates of every frame.
+        m_vecHeapFrame = m_vecFrame;
+        m_vecFrame = QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK,
+                                 CQsSimLaserScene::BuildSceneFrame(scene, param.heaps.nHeapFrames, 0));
+    }
     m_nTicksPerFrame = param.nFrameRate != 0
                            ? static_cast<uint32_t>(1.0 / (double(param.nFrameRate) * QS_STREAM_TICK_SECONDS))
                            : QS_STREAM_UNLIMITED_TICKS;
@@ -250,6 +258,11 @@ void CQsSimStreamSource::_SendFrames(CQsSimSensor* pSim)
                     if (nColorSize != 0) {
                         const uint32_t nColorFrame = (nFrame + 1u) & 0xFFFFu;
                         std::memcpy(pSlot + s_nColorFrameAt, &nColorFrame, 4);
+                    }
+                    if (!m_vecHeapFrame.empty()) {
+                        const std::vector<unsigned char>& vecTemplate =
+                            QsSimHeapScene::IsHeapFrame(m_param.heaps, nFrame) ? m_vecHeapFrame : m_vecFrame;
+                        std::memcpy(pSlot + nColorSize, vecTemplate.data(), vecTemplate.size());
                     }
                     _Patch(pSlot + nColorSize, nFrame);
                     ++nSlots;

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/QsInternal.h"
+#include "sim/QsSimHeapScene.h"
 #include "sim/QsSimStreamThread.h"
 #include "sim/QsSimTriggerLine.h"
 
@@ -51,6 +52,8 @@ struct SQsSimStreamParam
     uint16_t nImageHeight = 0;
     std::string strTriggerLine; ///< not empty: the file of a trigger line shared with the other sensors of a set
     bool bStampIndex = false;   ///< every point's x is the frame index modulo 65536 (to check a fused set)
+    /** Heaps or grains: frames of material and of bare floor by frame number (sim/QsSimHeapScene.h). */
+    SQsSimHeapParam heaps;
 };
 
 /** What the source did (for the summary line of qsdx-sim). */
@@ -120,8 +123,9 @@ private:
     void _SendSweepEnd(CQsSimSensor& sim);
 
     SQsSimStreamParam m_param;
-    std::vector<unsigned char> m_vecFrame;
-    CQsSimTriggerLine m_triggerLine; ///< one wire frame, built once
+    std::vector<unsigned char> m_vecFrame; ///< one wire frame, built once (the floor frame with heaps)
+    std::vector<unsigned char> m_vecHeapFrame; ///< with heaps: the frame with material
+    CQsSimTriggerLine m_triggerLine;
     uint32_t m_nTicksPerFrame = 1;
 
     std::mutex m_mutex; ///< the start's bookkeeping and the refetches

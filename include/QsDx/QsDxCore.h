@@ -75,6 +75,9 @@ extern "C" {
 #define QSDX_E_MARK_TRACE_RATE (-59984)   /* mark tracing needs a frame rate of 120 */
 #define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block */
 #define QSDX_E_NOT_WRITTEN (-89997)       /* damaged record, list or package, or no file written */
+#define QSDX_E_NO_ALGORITHM (-59994)      /* the tool has no algorithm */
+#define QSDX_E_NO_AGGREGATE (-79974)      /* no aggregate in the last calculation, or too few lines */
+#define QSDX_E_ALGO_NOT_READY (-89980)    /* no calculation finished yet, or one is running */
 
 /* ---- exported records ----------------------------------------------------
  * Records are frozen: their sizes and field offsets are pinned by tests. */

@@ -254,6 +254,26 @@ void Calc2DFrom3D(const double* pQ, const T& p, TPixel& left, TPixel& right, uns
     detail::Calc2DFrom3DImpl(pQ, p, left, right, int(nFixedDisparity), false);
 }
 
+/**
+ * Projects a left and right pixel pair to its 3D point with the 4x4 stereo
+ * matrix Q (row-major): the disparity d = left.x + nOffset - right.x is
+ * signed (a right pixel right of the left one gives a negative disparity,
+ * not a huge one), w = Q[14] d + Q[15], and the point is
+ * ((left.x + Q[3]) / w, (left.y + Q[7]) / w, Q[11] / w). 0; -59998 with the
+ * point untouched when w is 0 or not finite.
+ */
+inline int Calc3DFrom2D(const double* pQ, const SQsDx2DPoint& left, const SQsDx2DPoint& right, SQsDx3DPoint& point,
+                        int64_t nOffset)
+{
+    const int64_t nDisparity = int64_t(left.x) + nOffset - int64_t(right.x);
+    const double w = pQ[14] * double(nDisparity) + pQ[15];
+    if (!(w != 0.0) || !std::isfinite(w)) return -59998;
+    point.x = (double(left.x) + pQ[3]) / w;
+    point.y = (double(left.y) + pQ[7]) / w;
+    point.z = pQ[11] / w;
+    return 0;
+}
+
 /** The same for sensors in C-mode: the column is doubled. */
 template <class T, class TPixel>
 void Calc2DFrom3DUseCMode(const double* pQ, const T& p, TPixel& left, TPixel& right, unsigned int nFixedDisparity)

@@ -1,5 +1,5 @@
 // Stand-in of the aggregate plug-in (algorithm slot 8): aggregates are the
-// clusters of the object's points above the belt (z > 0), 5 mm apart.
+// clusters of the object's points (z > 0: the sensor's distance), 5 mm apart.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +46,9 @@ public:
             }
         }
         if (vecPoints.empty()) return -1;
-        const std::vector<QsPointClusters::SCluster> vecClusters = QsPointClusters::Build(vecPoints, c_dGapMm, 0.0);
+        std::vector<int> vecOwner;
+        const std::vector<QsPointClusters::SCluster> vecClusters =
+            QsPointClusters::Build(vecPoints, c_dGapMm, 0.0, &vecOwner);
         for (size_t i = 0; i < vecClusters.size(); ++i) {
             const QsPointClusters::SCluster& c = vecClusters[i];
             SQsAggregateRecord r;
@@ -56,31 +58,27 @@ public:
             const double dY = c.dMax[1] - c.dMin[1];
             r.dLength = std::max(dX, dY);
             r.dWidth = std::min(dX, dY);
-            r.dHeight = c.dMax[2];
+            // z is the sensor's distance: the top of the heap is its smallest z.
+            r.dHeight = c.dMin[2];
             for (int k = 0; k < 3; ++k) r.dCenter[k] = (c.dMin[k] + c.dMax[k]) / 2;
             r.fArea = static_cast<float>(dX * dY);
-            r.fVolume = static_cast<float>(dX * dY * c.dMax[2]);
+            r.fVolume = static_cast<float>(dX * dY * (c.dMax[2] - c.dMin[2]));
             r.fPoints = static_cast<float>(c.nCount);
             r.byValid = 1;
             r.nLevel = LevelOf(r.dLength);
+            r.nFirstLine = -1;
+            r.nLastLine = -1;
             std::snprintf(r.szName, sizeof(r.szName), "Aggregate %d", r.nIndex);
             std::snprintf(r.szLevel, sizeof(r.szLevel), "Level %d", r.nLevel);
             m_vecRecords.push_back(r);
             m_vecBoxes.push_back({c.dMin[0], c.dMin[1], c.dMax[0], c.dMax[1]});
         }
         // The first and last line of each aggregate.
-        for (size_t i = 0; i < m_vecRecords.size(); ++i) {
-            m_vecRecords[i].nFirstLine = -1;
-            m_vecRecords[i].nLastLine = -1;
-        }
         for (size_t p = 0; p < vecPoints.size(); ++p) {
-            for (size_t i = 0; i < m_vecRecords.size(); ++i) {
-                if (!Inside(i, vecPoints[p].x, vecPoints[p].y) || !(vecPoints[p].z > 0)) continue;
-                SQsAggregateRecord& r = m_vecRecords[i];
-                if (r.nFirstLine < 0 || vecLine[p] < r.nFirstLine) r.nFirstLine = vecLine[p];
-                if (vecLine[p] > r.nLastLine) r.nLastLine = vecLine[p];
-                break;
-            }
+            if (vecOwner[p] < 0) continue;
+            SQsAggregateRecord& r = m_vecRecords[static_cast<size_t>(vecOwner[p])];
+            if (r.nFirstLine < 0 || vecLine[p] < r.nFirstLine) r.nFirstLine = vecLine[p];
+            if (vecLine[p] > r.nLastLine) r.nLastLine = vecLine[p];
         }
         _Means();
         return 0;

@@ -69,7 +69,10 @@ struct SPatch
     bool bPaired = false;
 };
 
-/** The patches of the hue range inside the boxes (clipped to the image), each pixel counted once. */
+/**
+ * The patches of the hue range whose seed lies inside a box (clipped to the
+ * image); a patch grows over the whole image, each pixel counted once.
+ */
 std::vector<SPatch> FindPatches(const _QsImage& image, const qsRoiArray& boxes, double dMin, double dMax)
 {
     const int w = image.nWidth;
@@ -88,7 +91,7 @@ std::vector<SPatch> FindPatches(const _QsImage& image, const qsRoiArray& boxes, 
                 double dHue = 0.0;
                 const size_t i = static_cast<size_t>(y) * w + x;
                 if (vecSeen[i] != 0 || !PixelHue(Pixel(x, y), dHue) || !InRange(dHue, dMin, dMax)) continue;
-                // Four-neighbour flood fill inside this box.
+                // Four-neighbour flood fill from this seed.
                 SPatch patch;
                 patch.box = {x, x, y, y};
                 double dSumX = 0.0, dSumY = 0.0;
@@ -112,7 +115,9 @@ std::vector<SPatch> FindPatches(const _QsImage& image, const qsRoiArray& boxes, 
                     patch.box.nBottom = std::max(patch.box.nBottom, py);
                     const int arrNext[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
                     for (const auto& q : arrNext) {
-                        if (q[0] < x0 || q[0] > x1 || q[1] < y0 || q[1] > y1) continue;
+                        // The patch grows over the whole image from its seed in the box: a box
+                        // that cuts a mark still yields the whole mark.
+                        if (q[0] < 0 || q[0] >= w || q[1] < 0 || q[1] >= h) continue;
                         const size_t j = static_cast<size_t>(q[1]) * w + q[0];
                         double dNext = 0.0;
                         if (vecSeen[j] != 0 || !PixelHue(Pixel(q[0], q[1]), dNext) || !InRange(dNext, dMin, dMax)) {

@@ -48,7 +48,7 @@ public:
             if (ppSummary != nullptr && ppSummary[i] != nullptr) {
                 ppSummary[i]->fCenterX = static_cast<float>((c.dMin[0] + c.dMax[0]) / 2);
                 ppSummary[i]->fCenterY = static_cast<float>((c.dMin[1] + c.dMax[1]) / 2);
-                ppSummary[i]->fHeight = static_cast<float>(c.dMax[2]);
+                ppSummary[i]->fHeight = static_cast<float>(c.dMin[2]); // the top: the smallest distance
                 ppSummary[i]->fPoints = static_cast<float>(c.nCount);
             }
             if (ppBox != nullptr && ppBox[i] != nullptr) {

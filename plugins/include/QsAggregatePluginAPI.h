@@ -30,7 +30,7 @@ struct SQsAggregateRecord
     uint32_t nUnused;     ///< 260
     double dLength;       ///< 264: longer side of the x-y box, mm
     double dWidth;        ///< 272: shorter side, mm
-    double dHeight;       ///< 280: highest z, mm
+    double dHeight;       ///< 280: the top: the smallest z (the sensor's distance), mm
     double dCenter[3];    ///< 288: centre of the box, mm
     float fVolume;        ///< 312: box volume, mm^3
     float fArea;          ///< 316: box area, mm^2
@@ -38,7 +38,7 @@ struct SQsAggregateRecord
     uint8_t byValid;      ///< 324: 1
     uint8_t arrPad[3];
     int32_t nLevel;       ///< 328
-    int32_t nFirstLine;   ///< 332
+    int32_t nFirstLine;   ///< 332 (the exported record has the last line here)
     int32_t nLastLine;    ///< 336
     int32_t nReserved;    ///< 340
 };

@@ -11,7 +11,7 @@ struct SQsGrainSummary
 {
     float fCenterX; ///< mm
     float fCenterY; ///< mm
-    float fHeight;  ///< highest z, mm
+    float fHeight;  ///< the top: the smallest z (the sensor's distance), mm
     float fPoints;  ///< number of points of the grain
 };
 

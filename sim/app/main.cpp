@@ -11,6 +11,7 @@
 
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimDiscovery.h"
+#include "sim/QsSimHeapScene.h"
 #include "sim/QsSimEthConfig.h"
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimMaintenance.h"
@@ -33,7 +34,7 @@ void PrintUsage(const char* pszName)
                 "          [--moving-object] [--fps RATE] [--swing]\n"
                 "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
                 "          [--trigger-line FILE] [--stamp-index]\n"
-                "          [--stream-images WxH] [--colour-camera WxH]\n"
+                "          [--stream-images WxH] [--colour-camera WxH] [--heaps K,W,H,G | --heaps grains:N,K,H,G]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
@@ -56,6 +57,9 @@ void PrintUsage(const char* pszName)
                 "                   end of the sweep until the host stops\n"
                 "  --stream-images WxH  every frame of that source also carries a left and a right\n"
                 "                   sensor image of W x H pixels\n"
+                "  --heaps K,W,H,G  heaps of K frames over W points (0: a quarter of the line), H mm above\n"
+                "                   the floor (400), gaps of G frames, on the moving object or the stream\n"
+                "                   source; grains:N,K,H,G: N grains side by side instead\n"
                 "  --colour-camera WxH  a colour camera of W x H pixels, switched on, capture mode 2;\n"
                 "                   with the colour image with the 3D data switched on (0x1000F8), the\n"
                 "                   source sends one colour image before each laser frame\n"
@@ -175,6 +179,13 @@ int main(int argc, char** argv)
             if (!fnSize(i, nW, nH)) return 2;
             streamParam.nImageWidth = static_cast<uint16_t>(nW);
             streamParam.nImageHeight = static_cast<uint16_t>(nH);
+        } else if (std::strcmp(pszArg, "--heaps") == 0 && i + 1 < argc) {
+            // Heaps (or grains) for the moving object and the throughput source alike.
+            if (!QsSimHeapScene::Parse(argv[++i], streamParam.heaps)) {
+                std::fprintf(stderr, "qsdx-sim: bad heaps '%s'\n", argv[i]);
+                return 2;
+            }
+            sceneParam.heaps = streamParam.heaps;
         } else if (std::strcmp(pszArg, "--colour-camera") == 0 && i + 1 < argc) {
             if (!fnSize(i, nColorWidth, nColorHeight)) return 2;
         } else if (std::strcmp(pszArg, "--no-log") == 0) {

@@ -285,7 +285,7 @@ TEST_F(AlgoSlotTest, GrainCountStandIn)
     SQsGrainBox* arrB[2] = {&arrBox[0], &arrBox[1]};
     pCore->GetGrainRecords(arrS, arrB);
     EXPECT_FLOAT_EQ(arrSummary[0].fCenterX, 2.0f);
-    EXPECT_FLOAT_EQ(arrSummary[0].fHeight, 6.0f);
+    EXPECT_FLOAT_EQ(arrSummary[0].fHeight, 5.0f); // the top: z is the distance, the smallest z
     EXPECT_FLOAT_EQ(arrSummary[0].fPoints, 3.0f);
     EXPECT_FLOAT_EQ(arrSummary[1].fCenterX, 21.0f);
     EXPECT_DOUBLE_EQ(arrBox[1].dCorner[7][0], 22.0); // the (max, max, max) corner
@@ -305,7 +305,7 @@ TEST_F(AlgoSlotTest, AggregateStandIn)
     ASSERT_NE(pfnCreate, nullptr);
     IQsAggregateAPI* pCore = pfnCreate();
     ASSERT_NE(pCore, nullptr);
-    // Three lines. A stone 8 x 3 mm (x 0..8 over lines 0 and 1, y 0..3, 12 mm high) and one of
+    // Three lines. A stone 8 x 3 mm (x 0..8 over lines 0 and 1, y 0..3, z 10..12: its top at 10) and one of
     // 30 mm long (x 50..80 at y 1 on lines 1 and 2, height 7); belt points at z 0 belong to none.
     const SQsDx3DPosition arrLine0[] = {At(0, 0, 10), At(4, 3, 12), At(30, 0, 0)};
     const SQsDx3DPosition arrLine1[] = {At(8, 0, 11), At(50, 1, 7), At(55, 1, 7), At(60, 1, 7)};
@@ -325,8 +325,8 @@ TEST_F(AlgoSlotTest, AggregateStandIn)
     ASSERT_EQ(pCore->GetInfo(0, &record), 0);
     EXPECT_DOUBLE_EQ(record.dLength, 8.0);
     EXPECT_DOUBLE_EQ(record.dWidth, 3.0);
-    EXPECT_DOUBLE_EQ(record.dHeight, 12.0);
-    EXPECT_FLOAT_EQ(record.fVolume, 8.0f * 3.0f * 12.0f);
+    EXPECT_DOUBLE_EQ(record.dHeight, 10.0);
+    EXPECT_FLOAT_EQ(record.fVolume, 8.0f * 3.0f * 2.0f); // area times the depth range 10..12
     EXPECT_EQ(record.nLevel, 0);
     EXPECT_EQ(record.nFirstLine, 0);
     EXPECT_EQ(record.nLastLine, 1);

@@ -18,6 +18,8 @@ int64_t GetFileSize(const char* pszPath);
 int64_t ReadFile(const char* pszPath, void* pBuffer, uint64_t nSize);
 /** Replaces the file with nSize bytes; 0 on success. */
 int WriteFile(const char* pszPath, const void* pData, uint64_t nSize);
+/** The current directory, without a separator at its end ("." when it cannot be read). */
+std::string GetCurrentPath();
 /** "<current directory>/<name>.<ext>". */
 std::string MakeCurDirFileName(const char* pszName, const char* pszExt);
 /** The directory part of a path (without the last separator). */

@@ -68,11 +68,20 @@ int WriteFile(const char* pszPath, const void* pData, uint64_t nSize)
     return bOk ? 0 : -1;
 }
 
-std::string MakeCurDirFileName(const char* pszName, const char* pszExt)
+std::string GetCurrentPath()
 {
     char szCwd[4096];
     std::string strPath = ::getcwd(szCwd, sizeof(szCwd)) != nullptr ? szCwd : ".";
-    strPath += '/';
+    // The root alone keeps its separator; every other path ends without one.
+    while (strPath.size() > 1 && strPath.back() == '/')
+        strPath.pop_back();
+    return strPath;
+}
+
+std::string MakeCurDirFileName(const char* pszName, const char* pszExt)
+{
+    std::string strPath = GetCurrentPath();
+    if (strPath.empty() || strPath.back() != '/') strPath += '/';
     if (pszName != nullptr) strPath += pszName;
     if (pszExt != nullptr && *pszExt != '\0') {
         strPath += '.';
