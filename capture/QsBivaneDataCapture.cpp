@@ -144,6 +144,8 @@ int CQsBivaneDataCapture::_StartCapture(bool bCapture, unsigned int nDetectType,
 
 int CQsBivaneDataCapture::_StopCapture()
 {
+    // A stop from inside the tool's callback (on the worker) cannot wait for the worker's own pass.
+    if (m_pIThread != nullptr && m_pIThread->IsCurrentThread()) return -79971;
     if (m_pIDevice == nullptr) return -79993;
     if (m_pIRunEvent == nullptr) return 0;
     m_pIRunEvent->ResetEvent();

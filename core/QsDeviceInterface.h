@@ -831,6 +831,8 @@ public:
     }
 };
 
+struct SQsRebarResult;
+
 /** The binocular device of the device plug-in (made outside the library). */
 class IQsBivaneDevice : public IQsBivaneDetectDevice
 {
@@ -843,8 +845,14 @@ public:
         (void)nMode; (void)pPayload; (void)nSize;
         return -80000;
     }
-    /** Registers the receiver of replies and device messages; null unregisters. */
+    /**
+     * Registers the receiver of replies and device messages; null unregisters.
+     * Returns when no call into the receiver registered before runs any more
+     * (unless called from inside such a call).
+     */
     virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
+    /** The count of the counting modes (17, 20) so far; the image, when any, with a reference for the caller. */
+    virtual int QueryRebarResult(SQsRebarResult& result) { (void)result; return -80000; }
     /** The fixed disparity (pixels) between the left and the right image. */
     virtual int QueryFixedDisparity() { return 0; }
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }

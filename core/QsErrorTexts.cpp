@@ -77,6 +77,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79960, "Laser threshold above 255"},
     {-79964, "No handle holds the device"},
     {-79967, "The frame was not built"},
+    {-79970, "The device runs no automatic detection"},
     {-79971, "The device is busy (capturing)"},
     {-79977, "Damaged library head"},
     {-79978, "Null result callback"},

@@ -37,22 +37,7 @@ QS_TOOL_STANDIN bool QsCreateDetectAggregate(const SQsCreateDetectParam&, IQsDev
     return MakeNothing(ppTool);
 }
 
-QS_TOOL_STANDIN bool QsCreateDetectRebar(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateDetectInfraredMark(bool, const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectLabel(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectGangue(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);
 }

@@ -39,6 +39,9 @@
 #include "QsDx/QsDxConfigurations.h"
 #include "QsDx/QsDxEmulation.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxIntegralMeter.h"
+#include "QsDx/QsDxCounter.h"
+#include "QsDx/QsDxGangue.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */

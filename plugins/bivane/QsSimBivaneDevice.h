@@ -4,11 +4,15 @@
 #include "core/QsDeviceInterface.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "QsSimBivaneModes.h"
 #include "services/QsEyeProductDataReader.h"
+
+struct SQsSimBivaneSettings;
 
 /**
  * One binocular device (type 1) that lives in the plug-in: opens with the
@@ -107,6 +111,10 @@ public:
     int ReadExData(unsigned char* pImage, unsigned int& nLength) override;
     // ---- end automatic laser detection in a multi-device set ----
 
+    // ---- counting (QsSimBivaneModeCounter.cpp) ----
+    int QueryRebarResult(SQsRebarResult& result) override;
+    // ---- end counting ----
+
 private:
     ~CQsSimBivaneDevice() override;
     /** The laser run's worker: a frame every frame period to the callback. */
@@ -126,6 +134,28 @@ private:
     int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);
     /** Waits for the next frame of a run (the frame period, at most nWaitMs); false when the run ended. */
     bool _WaitFrame(unsigned int nWaitMs, bool bCapture);
+
+    // ---- laser lines, counting and gangue modes (QsSimBivaneLaserResult.cpp, QsSimBivaneMode*.cpp) ----
+    /**
+     * Under the lock: line nIndex of a run of nType or a single shot (nIndex 0) with the pair, for the
+     * types that give laser lines (0, 17, 20, 21); null for the others.
+     */
+    IQsDetectResult* _MakeLaserLine(unsigned int nType, int64_t nIndex, IQsSurface* pLeft, IQsSurface* pRight);
+    /** Under the lock: commands of the counting modes; true when nCode is theirs, with its status. */
+    bool _CounterCommand(int nCode, const unsigned char* pBytes, unsigned int nSize, int& nStatus);
+    void _FillCounterSettings(SQsSimBivaneSettings& settings);
+    /** Under the lock: commands and queries of the gangue mode; true when nCode is theirs. */
+    bool _GangueCommand(int nCode, const unsigned char* pBytes, unsigned int nSize, int& nStatus);
+    bool _GangueQuery(int nCode, void* pReply, int& nStatus);
+    /** Under the lock: the device message a gangue run sends before line nIndex (code 0: none). */
+    void _GangueMessage(int64_t nIndex, int& nCode, std::vector<unsigned char>& vecBytes);
+    /** Hands bytes to the registered receiver, outside the lock; RegisterCommandCallBack waits for it. */
+    void _CallReceiver(int nCode, const unsigned char* pBytes, unsigned int nSize);
+    SQsSimBivaneCounterState m_counter;
+    SQsSimBivaneGangueState m_gangue;
+    std::condition_variable m_cvReceiver;
+    unsigned int m_nReceiverCalls = 0; ///< calls into a receiver that run now
+    // ---- end laser lines, counting and gangue modes ----
 
     std::mutex m_mutex;
     SQsDxBivaneDeviceInfoEx m_info;
