@@ -119,51 +119,76 @@ double CQsLaserLineIntegralMeter::UpdateLineData(SQsDx3DPosition* points, int co
     return m_dStreamVolume;
 }
 
+namespace {
+
+/**
+ * The area over [dYMin, dYMax] of n points in (Y, Z) order read through
+ * fnY(i) and fnZ(i); false when no point lies beyond dYMin.
+ */
+template <class TY, class TZ>
+bool IntegrateOrdered(size_t n, TY&& fnY, TZ&& fnZ, double dYMin, double dYMax, double& dArea)
+{
+    size_t k = 0;
+    while (k < n && !(fnY(k) > dYMin)) ++k;
+    if (k == n) return false;
+    // The band ends at ymax: a first point beyond it covers the band at its height.
+    const double dHead = (std::min(fnY(k), dYMax) - dYMin) * fnZ(k);
+    double dTrapezoids = 0.0;
+    double dPrevY = fnY(k);
+    double dPrevZ = fnZ(k);
+    for (size_t j = k + 1; j < n; ++j) {
+        const double y = fnY(j);
+        if (y > dYMax) break;
+        const double z = fnZ(j);
+        dTrapezoids += (y - dPrevY) * (z + dPrevZ) / 2.0;
+        dPrevY = y;
+        dPrevZ = z;
+    }
+    const double dTail = dPrevY < dYMax ? (dYMax - dPrevY) * dPrevZ : 0.0;
+    dArea = dTrapezoids + dHead + dTail;
+    return true;
+}
+
+} // namespace
+
 bool CQsLaserLineIntegralMeter::CalculateIntegralArea(const SQsDx3DPosition* pPoints, int nCount, double dYMin,
                                                       double dYMax, SQsScratch& scratch, double& dArea)
 {
     dArea = 0.0;
     if (pPoints == nullptr || nCount <= 0) return false;
-    // Copy the finite points, noting whether they already come in order (the usual case).
+    const size_t n = static_cast<size_t>(nCount);
+    // The usual profile comes finite and in order: its area is read straight from the points.
+    bool bPlain = std::isfinite(pPoints[0].point.y) && std::isfinite(pPoints[0].point.z);
+    for (size_t i = 1; i < n && bPlain; ++i) {
+        const SQsDx3DPoint& a = pPoints[i - 1].point;
+        const SQsDx3DPoint& b = pPoints[i].point;
+        bPlain = std::isfinite(b.y) && std::isfinite(b.z) && (a.y < b.y || (a.y == b.y && a.z <= b.z));
+    }
+    if (bPlain) {
+        return IntegrateOrdered(
+            n, [pPoints](size_t i) { return pPoints[i].point.y; }, [pPoints](size_t i) { return pPoints[i].point.z; },
+            dYMin, dYMax, dArea);
+    }
+    // Otherwise a copy of the finite points, in order.
     std::vector<SQsYZ>& vecPairs = scratch.vecPairs;
-    vecPairs.resize(static_cast<size_t>(nCount));
+    vecPairs.resize(n);
     SQsYZ* pOut = vecPairs.data();
     size_t nKept = 0;
-    bool bOrdered = true;
     double dLow = 0.0;
     double dHigh = 0.0;
-    for (int i = 0; i < nCount; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const double y = pPoints[i].point.y;
         const double z = pPoints[i].point.z;
         if (!std::isfinite(y) || !std::isfinite(z)) continue;
-        const SQsYZ yz{y, z};
-        if (nKept == 0) {
-            dLow = dHigh = y;
-        } else {
-            if (YZLess(yz, pOut[nKept - 1])) bOrdered = false;
-            if (y < dLow) dLow = y;
-            if (y > dHigh) dHigh = y;
-        }
-        pOut[nKept++] = yz;
+        if (nKept == 0 || y < dLow) dLow = y;
+        if (nKept == 0 || y > dHigh) dHigh = y;
+        pOut[nKept++] = SQsYZ{y, z};
     }
     vecPairs.resize(nKept);
-    if (!bOrdered) SortYZ(scratch, dLow, dHigh);
-
+    SortYZ(scratch, dLow, dHigh);
     const SQsYZ* p = scratch.vecPairs.data();
-    size_t k = 0;
-    while (k < nKept && !(p[k].y > dYMin)) ++k;
-    if (k == nKept) return false;
-    // The band ends at ymax: a first point beyond it covers the band at its height.
-    const double dHead = (std::min(p[k].y, dYMax) - dYMin) * p[k].z;
-    double dTrapezoids = 0.0;
-    size_t m = k;
-    for (size_t j = k + 1; j < nKept && !(p[j].y > dYMax); ++j) {
-        dTrapezoids += (p[j].y - p[j - 1].y) * (p[j].z + p[j - 1].z) / 2.0;
-        m = j;
-    }
-    const double dTail = p[m].y < dYMax ? (dYMax - p[m].y) * p[m].z : 0.0;
-    dArea = dTrapezoids + dHead + dTail;
-    return true;
+    return IntegrateOrdered(
+        nKept, [p](size_t i) { return p[i].y; }, [p](size_t i) { return p[i].z; }, dYMin, dYMax, dArea);
 }
 
 bool QsCreateLaserLineIntegralMeter(IQsLaserLineIntegralMeter** ppMeter)

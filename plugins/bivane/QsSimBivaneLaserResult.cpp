@@ -42,7 +42,10 @@ void CQsSimBivaneLaserResult::GetDesc(char* pszDesc)
     if (pszDesc != nullptr) std::snprintf(pszDesc, 16, "%s", "Laser");
 }
 
-int CQsSimBivaneLaserResult::ProcessResult(const SQsLaserResultAfterProcParam& param)
+// The parameter record's type information lives in the SDK, which the plug-in does not link: the dynamic-type
+// check of the undefined-behaviour sanitizer cannot run here.
+__attribute__((no_sanitize("vptr"))) int CQsSimBivaneLaserResult::ProcessResult(
+    const SQsLaserResultAfterProcParam& param)
 {
     // Only the scan offset is applied; the plug-in reads no other parameter.
     m_dXOffset = param.m_dXOffset;
