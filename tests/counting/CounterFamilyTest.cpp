@@ -6,6 +6,9 @@
 #include <cmath>
 #include <thread>
 
+#include "core/QsSDKAppHelper.h"
+#include "detect/QsDetectRebar.h"
+
 namespace {
 
 class CounterFamilyTest : public CQsCountingTest
@@ -204,6 +207,13 @@ TEST_F(CounterFamilyTest, RefusalsAndTheirOrder)
     ASSERT_EQ(QsDx_BeginDetectCounter(m_hDevice, 1), 0);
     EXPECT_EQ(QsDx_CounterStartFromLaser(m_hDevice, 0, nullptr, nullptr), -79978);
     EXPECT_EQ(QsDx_CounterStopLaserGetRes(m_hDevice, nullptr), -79993);
+    // No algorithm of its own to hand out.
+    CQsAutoRelease<IQsDetectRebar> spTool;
+    ASSERT_TRUE(QsSDKAppHelper::QueryDetectTool<IQsDetectRebar>(m_hDevice, 17, spTool.Receive()));
+    IQsEyeAlgo* pAlgo = nullptr;
+    EXPECT_EQ(spTool->QueryAlgo(&pAlgo), -59994);
+    EXPECT_EQ(pAlgo, nullptr);
+    EXPECT_EQ(spTool->GetDetectType(), 17);
     // Idle device: -79970, nothing handed out.
     EXPECT_EQ(QsDx_CounterStopLaserGetRes(m_hDevice, &pCounter), -79970);
     EXPECT_EQ(pCounter, nullptr);

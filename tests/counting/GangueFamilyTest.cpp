@@ -95,6 +95,8 @@ TEST_F(GangueFamilyTest, ParametersComeBackAsTheDeviceKeptThem)
         EXPECT_EQ(nStatus, 0);
     }
 
+    IQsEyeAlgo* pAlgo = nullptr;
+    EXPECT_EQ(Tool()->QueryAlgo(&pAlgo), -59994);
     EXPECT_EQ(QsDx_SetGangueDetectParam(m_hDevice, nullptr), -79993);
     EXPECT_EQ(QsDx_GetGanguePLCNetwork(m_hDevice, nullptr), -79993);
     EXPECT_EQ(QsDx_GetGanguePointInterval(m_hDevice, nullptr), -79993);
