@@ -211,7 +211,7 @@ TEST_F(GangueFamilyTest, SecondBeginKeepsHearingTheDevice)
     ASSERT_EQ(QsDx_BeginDetectGangue(m_hDevice), 0);
     CQsLineCollector lines;
     ASSERT_EQ(QsDx_StartAutoDetectGangue(m_hDevice, 0, &CQsLineCollector::OnLine, &lines), 0);
-    ASSERT_TRUE(lines.WaitFor(5)); // lines 2 to 6 need the stream's begin message
+    ASSERT_TRUE(lines.WaitFor(6)); // lines 2 to 6 and 12: the first stream began and its objects came
     ASSERT_EQ(QsDx_StopAutoDetectGangue(m_hDevice), 0);
     EXPECT_EQ(Objects().size(), 2u);
 }
