@@ -10,14 +10,13 @@
 
 #include "detect/QsDetectGangue.h"
 #include "QsDxSDK.h"
+#include "detect/QsBivaneCommandCodes.h"
 
 using QsDxFamily::QS_FAMILY_TOOL_NOT_BEGUN;
 
 namespace {
 
 constexpr unsigned int QS_GANGUE_TYPE = 21;
-constexpr int c_nCmdSetThres = 87;
-constexpr int c_nCmdGetThres = 88;
 
 template <class TBody> int WithGangue(void* hDevice, TBody&& fnBody)
 {
@@ -54,7 +53,7 @@ QSDX_API int QsDx_SetGangueThres(void* hDevice, int nValue)
     return QsDxGuard(__func__, [&]() -> int {
         return WithBivane(hDevice, [&](IQsBivaneDevice* pDevice) {
             const int32_t nSend = nValue;
-            return pDevice->SendCommand(c_nCmdSetThres, &nSend, sizeof(nSend), true, -1);
+            return pDevice->SendCommand(QsBivaneCmd::c_nSetThres, &nSend, sizeof(nSend), true, -1);
         });
     });
 }
@@ -64,7 +63,7 @@ QSDX_API int QsDx_GetGangueThres(void* hDevice, int* pnValue)
     return QsDxGuard(__func__, [&]() -> int {
         return WithBivane(hDevice, [&](IQsBivaneDevice* pDevice) {
             std::vector<unsigned char> vecReply(CQsDetectGangue::s_nReplySize, 0);
-            const int nStatus = pDevice->QueryCommand(c_nCmdGetThres, nullptr, 0, vecReply.data());
+            const int nStatus = pDevice->QueryCommand(QsBivaneCmd::c_nGetThres, nullptr, 0, vecReply.data());
             if (nStatus == 0 && pnValue != nullptr) {
                 int32_t nValue = 0;
                 std::memcpy(&nValue, vecReply.data(), sizeof(nValue));

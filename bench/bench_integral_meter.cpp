@@ -32,6 +32,14 @@ std::vector<SQsDx3DPosition> MakeProfile(bool bShuffled)
     return vec;
 }
 
+using SQsYZ = CQsLaserLineIntegralMeter::SQsYZ;
+
+/** A profile's (Y, Z) pairs, as the meter copies them. */
+void CopyPairs(const std::vector<SQsDx3DPosition>& vecProfile, std::vector<SQsYZ>& vecPairs)
+{
+    for (size_t i = 0; i < vecProfile.size(); ++i) vecPairs[i] = {vecProfile[i].point.y, vecProfile[i].point.z};
+}
+
 void RunMeter(benchmark::State& state, bool bShuffled)
 {
     std::vector<SQsDx3DPosition> vecProfile = MakeProfile(bShuffled);
@@ -59,12 +67,9 @@ void BM_MeterShuffled(benchmark::State& state) { RunMeter(state, true); }
 void BM_CopyOnly(benchmark::State& state)
 {
     const std::vector<SQsDx3DPosition> vecProfile = MakeProfile(true);
-    std::vector<CQsLaserLineIntegralMeter::SQsYZ> vecPairs(c_nPoints);
+    std::vector<SQsYZ> vecPairs(c_nPoints);
     for (auto _ : state) {
-        for (int i = 0; i < c_nPoints; ++i) {
-            vecPairs[static_cast<size_t>(i)] = {vecProfile[static_cast<size_t>(i)].point.y,
-                                                vecProfile[static_cast<size_t>(i)].point.z};
-        }
+        CopyPairs(vecProfile, vecPairs);
         benchmark::DoNotOptimize(vecPairs.data());
         benchmark::ClobberMemory();
     }
@@ -75,14 +80,11 @@ void BM_CopyOnly(benchmark::State& state)
 void BM_CopyAndSort(benchmark::State& state)
 {
     const std::vector<SQsDx3DPosition> vecProfile = MakeProfile(true);
-    std::vector<CQsLaserLineIntegralMeter::SQsYZ> vecPairs(c_nPoints);
+    std::vector<SQsYZ> vecPairs(c_nPoints);
     for (auto _ : state) {
-        for (int i = 0; i < c_nPoints; ++i) {
-            vecPairs[static_cast<size_t>(i)] = {vecProfile[static_cast<size_t>(i)].point.y,
-                                                vecProfile[static_cast<size_t>(i)].point.z};
-        }
+        CopyPairs(vecProfile, vecPairs);
         std::sort(vecPairs.begin(), vecPairs.end(),
-                  [](const CQsLaserLineIntegralMeter::SQsYZ& a, const CQsLaserLineIntegralMeter::SQsYZ& b) {
+                  [](const SQsYZ& a, const SQsYZ& b) {
                       return a.y < b.y || (a.y == b.y && a.z < b.z);
                   });
         benchmark::DoNotOptimize(vecPairs.data());

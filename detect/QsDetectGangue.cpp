@@ -7,23 +7,10 @@
 
 #include "detect/QsBivaneCommandReceivers.h"
 #include "QsLogUtils.h"
+#include "detect/QsBivaneCommandCodes.h"
 
 namespace {
 
-constexpr int c_nCmdSetPLC = 46;
-constexpr int c_nCmdGetPLC = 47;
-constexpr int c_nCmdSetSpeed = 98;
-constexpr int c_nCmdGetSpeed = 99;
-constexpr int c_nCmdSetParam = 123;
-constexpr int c_nCmdGetParam = 124;
-constexpr int c_nCmdIsCalibrated = 125;
-constexpr int c_nCmdCalibrate = 126;
-constexpr int c_nCmdSetInterval = 128;
-constexpr int c_nCmdGetInterval = 129;
-constexpr int c_nCmdSetFilter = 147;
-constexpr int c_nCmdGetFilter = 148;
-constexpr int c_nMsgStreamBegin = 136;
-constexpr int c_nMsgStreamObjects = 137;
 constexpr unsigned int c_nGangueMode = 21;
 constexpr unsigned int c_nPLCTextSize = 16;
 
@@ -71,8 +58,6 @@ CQsDetectGangue::~CQsDetectGangue()
     // Only while still the device's receiver: a gangue tool begun after this one keeps hearing the device.
     QsBivaneCommandReceivers::Unregister(m_pBivane, this);
     if (m_pCallBack != nullptr) m_pCallBack->Detach();
-    QsSafeRelease(&m_pSink);
-    QsSafeRelease(&m_pLastResult);
     QsSafeRelease(&m_pCaptureEngine);
     QsSafeRelease(&m_pDevice);
     QsSafeRelease(&m_pCallBack);
@@ -98,26 +83,26 @@ int CQsDetectGangue::_Query(int nCode, const void* pPayload, unsigned int nSize,
 
 int CQsDetectGangue::SetDetectParam(const SQsDetectGangueParam& param)
 {
-    return _Send(c_nCmdSetParam, &param, sizeof(param));
+    return _Send(QsBivaneCmd::c_nSetParam, &param, sizeof(param));
 }
 
 int CQsDetectGangue::GetDetectParam(SQsDetectGangueParam& param)
 {
     std::vector<unsigned char> vecReply;
-    const int nStatus = _Query(c_nCmdGetParam, nullptr, 0, vecReply);
+    const int nStatus = _Query(QsBivaneCmd::c_nGetParam, nullptr, 0, vecReply);
     if (nStatus == 0) std::memcpy(&param, vecReply.data(), sizeof(param));
     return nStatus;
 }
 
 int CQsDetectGangue::Calibration()
 {
-    return _Send(c_nCmdCalibrate, nullptr, 0);
+    return _Send(QsBivaneCmd::c_nCalibrate, nullptr, 0);
 }
 
 bool CQsDetectGangue::IsCalibration()
 {
     std::vector<unsigned char> vecReply;
-    return _Query(c_nCmdIsCalibrated, nullptr, 0, vecReply) == 0 && vecReply[0] != 0;
+    return _Query(QsBivaneCmd::c_nIsCalibrated, nullptr, 0, vecReply) == 0 && vecReply[0] != 0;
 }
 
 int CQsDetectGangue::SetPLCNetwork(char* pszText)
@@ -126,14 +111,14 @@ int CQsDetectGangue::SetPLCNetwork(char* pszText)
     // The text up to its NUL, 16 bytes at most, in a zeroed payload: nothing past the caller's text is read.
     unsigned char byPayload[c_nPLCTextSize] = {};
     std::memcpy(byPayload, pszText, strnlen(pszText, c_nPLCTextSize));
-    return _Send(c_nCmdSetPLC, byPayload, sizeof(byPayload));
+    return _Send(QsBivaneCmd::c_nSetPLC, byPayload, sizeof(byPayload));
 }
 
 int CQsDetectGangue::GetPLCNetwork(char* pszText)
 {
     if (pszText == nullptr) return -79993;
     std::vector<unsigned char> vecReply;
-    const int nStatus = _Query(c_nCmdGetPLC, pszText, c_nPLCTextSize, vecReply);
+    const int nStatus = _Query(QsBivaneCmd::c_nGetPLC, pszText, c_nPLCTextSize, vecReply);
     if (nStatus == 0) {
         std::snprintf(pszText, c_nPLCTextSize, "%d.%d.%d.%d", vecReply[0], vecReply[1], vecReply[2], vecReply[3]);
     }
@@ -143,13 +128,13 @@ int CQsDetectGangue::GetPLCNetwork(char* pszText)
 int CQsDetectGangue::SetPointInterval(int nInterval)
 {
     const int32_t nValue = nInterval;
-    return _Send(c_nCmdSetInterval, &nValue, sizeof(nValue));
+    return _Send(QsBivaneCmd::c_nSetInterval, &nValue, sizeof(nValue));
 }
 
 int CQsDetectGangue::GetPointInterval(int& nInterval)
 {
     std::vector<unsigned char> vecReply;
-    const int nStatus = _Query(c_nCmdGetInterval, nullptr, 0, vecReply);
+    const int nStatus = _Query(QsBivaneCmd::c_nGetInterval, nullptr, 0, vecReply);
     if (nStatus == 0) {
         int32_t nValue = 0;
         std::memcpy(&nValue, vecReply.data(), sizeof(nValue));
@@ -160,13 +145,13 @@ int CQsDetectGangue::GetPointInterval(int& nInterval)
 
 int CQsDetectGangue::SetConveyorBeltSpeed(double dSpeed)
 {
-    return _Send(c_nCmdSetSpeed, &dSpeed, sizeof(dSpeed));
+    return _Send(QsBivaneCmd::c_nSetSpeed, &dSpeed, sizeof(dSpeed));
 }
 
 int CQsDetectGangue::GetConveyorBeltSpeed(double& dSpeed)
 {
     std::vector<unsigned char> vecReply;
-    const int nStatus = _Query(c_nCmdGetSpeed, nullptr, 0, vecReply);
+    const int nStatus = _Query(QsBivaneCmd::c_nGetSpeed, nullptr, 0, vecReply);
     if (nStatus == 0) std::memcpy(&dSpeed, vecReply.data(), sizeof(dSpeed));
     return nStatus;
 }
@@ -174,13 +159,13 @@ int CQsDetectGangue::GetConveyorBeltSpeed(double& dSpeed)
 int CQsDetectGangue::EnableFilterBaseHeight(unsigned char byOn)
 {
     const int32_t nValue = byOn == 1 ? 1 : 0;
-    return _Send(c_nCmdSetFilter, &nValue, sizeof(nValue));
+    return _Send(QsBivaneCmd::c_nSetFilter, &nValue, sizeof(nValue));
 }
 
 int CQsDetectGangue::IsEnableFilterBaseHeight(unsigned char& byOn)
 {
     std::vector<unsigned char> vecReply;
-    const int nStatus = _Query(c_nCmdGetFilter, nullptr, 0, vecReply);
+    const int nStatus = _Query(QsBivaneCmd::c_nGetFilter, nullptr, 0, vecReply);
     if (nStatus == 0) byOn = vecReply[0];
     return nStatus;
 }
@@ -188,15 +173,10 @@ int CQsDetectGangue::IsEnableFilterBaseHeight(unsigned char& byOn)
 int CQsDetectGangue::Detect()
 {
     if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexResult);
-        QsSafeRelease(&m_pLastResult);
-    }
+    m_lastResult.Reset(nullptr);
     IQsDetectResult* pResult = nullptr;
     const int nStatus = m_pCaptureEngine->RequestData(m_pDevice, c_nGangueMode, &pResult);
-    std::lock_guard<std::mutex> lock(m_mutexResult);
-    QsSafeRelease(&m_pLastResult);
-    m_pLastResult = pResult;
+    m_lastResult.Attach(pResult);
     return nStatus;
 }
 
@@ -217,23 +197,13 @@ int CQsDetectGangue::EnableAutoDetect(bool bOn)
 bool CQsDetectGangue::GetDetectResult(IQsDetectResult** ppResult)
 {
     if (ppResult == nullptr) return false;
-    std::lock_guard<std::mutex> lock(m_mutexResult);
-    if (m_pLastResult == nullptr) return false;
-    m_pLastResult->AddRef();
-    *ppResult = m_pLastResult;
-    return true;
+    *ppResult = m_lastResult.Get();
+    return *ppResult != nullptr;
 }
 
 int CQsDetectGangue::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    QsSafeAddRef(pSink);
-    IQsEyeDeviceSink* pOld = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        pOld = m_pSink;
-        m_pSink = pSink;
-    }
-    QsSafeRelease(&pOld);
+    m_sink.Reset(pSink);
     return 0;
 }
 
@@ -253,12 +223,7 @@ void CQsDetectGangue::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* 
 {
     (void)pSource;
     if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        pSink = m_pSink;
-        QsSafeAddRef(pSink);
-    }
+    IQsEyeDeviceSink* pSink = m_sink.Get();
     if (pSink == nullptr) return;
     pSink->OutputResult(pResult);
     pSink->Release();
@@ -271,11 +236,11 @@ void CQsDetectGangue::OnCommandProc(int nCode, const unsigned char* pData, unsig
 
 int CQsDetectGangue::HandleCommand(int nCode, const unsigned char* pData, unsigned int nLength)
 {
-    if (nCode == c_nMsgStreamBegin) {
+    if (nCode == QsBivaneCmd::c_nMsgStreamBegin) {
         if (m_pCallBack != nullptr) m_pCallBack->EnableOutputStream(true);
         return -1;
     }
-    if (nCode != c_nMsgStreamObjects) return -1;
+    if (nCode != QsBivaneCmd::c_nMsgStreamObjects) return -1;
     int32_t nCount = 0;
     if (pData != nullptr && nLength >= sizeof(nCount)) std::memcpy(&nCount, pData, sizeof(nCount));
     {

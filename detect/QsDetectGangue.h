@@ -11,6 +11,7 @@
 
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
+#include "detect/QsLockedRef.h"
 #include "detect/QsToolCaptureCallBack.h"
 
 #include "QsDxSDK.h"
@@ -114,10 +115,8 @@ private:
     IQsBivaneDevice* m_pBivane = nullptr; ///< the same device (the reference is m_pDevice's)
     IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsGangueDataCaptureCallback* m_pCallBack = nullptr;
-    std::mutex m_mutexResult;
-    IQsDetectResult* m_pLastResult = nullptr;
-    std::mutex m_mutexSink;
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
+    CQsLockedRef<IQsEyeDeviceSink> m_sink;
     std::mutex m_mutexObjects;
     std::vector<SQsGangueObjectResult> m_vecObjects;
 };

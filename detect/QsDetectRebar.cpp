@@ -5,10 +5,10 @@
 
 #include "detect/QsDetectLaserResult.h"
 #include "QsLogUtils.h"
+#include "detect/QsBivaneCommandCodes.h"
 
 namespace {
 
-constexpr int c_nCmdResultImage = 109;
 constexpr unsigned int c_nCountTimeOutMs = 5000;
 /** The capture engine's code of the counting run (the label tool counts with it too). */
 constexpr unsigned int c_nRunCode = 17;
@@ -52,8 +52,6 @@ CQsDetectRebar::~CQsDetectRebar()
 {
     // A capture that still runs (the tool may be ended while detecting) must not reach this tool any more.
     if (m_pCallBack != nullptr) m_pCallBack->Detach();
-    QsSafeRelease(&m_pLastResult);
-    QsSafeRelease(&m_pSink);
     QsSafeRelease(&m_pCaptureEngine);
     QsSafeRelease(&m_pAlgo);
     QsSafeRelease(&m_pDevice);
@@ -69,14 +67,9 @@ int CQsDetectRebar::Detect()
 {
     if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
     IQsDetectResult* pResult = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexResult);
-        QsSafeRelease(&m_pLastResult);
-    }
+    m_lastResult.Reset(nullptr);
     const int nStatus = m_pCaptureEngine->RequestData(m_pDevice, 0, &pResult);
-    std::lock_guard<std::mutex> lock(m_mutexResult);
-    QsSafeRelease(&m_pLastResult);
-    m_pLastResult = pResult;
+    m_lastResult.Attach(pResult);
     return nStatus;
 }
 
@@ -110,23 +103,13 @@ int CQsDetectRebar::EnableAutoDetect(bool bOn)
 bool CQsDetectRebar::GetDetectResult(IQsDetectResult** ppResult)
 {
     if (ppResult == nullptr) return false;
-    std::lock_guard<std::mutex> lock(m_mutexResult);
-    if (m_pLastResult == nullptr) return false;
-    m_pLastResult->AddRef();
-    *ppResult = m_pLastResult;
-    return true;
+    *ppResult = m_lastResult.Get();
+    return *ppResult != nullptr;
 }
 
 int CQsDetectRebar::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    QsSafeAddRef(pSink);
-    IQsEyeDeviceSink* pOld = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        pOld = m_pSink;
-        m_pSink = pSink;
-    }
-    QsSafeRelease(&pOld);
+    m_sink.Reset(pSink);
     return 0;
 }
 
@@ -172,7 +155,7 @@ int CQsDetectRebar::EnableResultImage(unsigned char byFlag)
 {
     if (m_pBivane == nullptr) return -80000;
     const int32_t nValue = byFlag == 1 ? 1 : 0;
-    return m_pBivane->SendCommand(c_nCmdResultImage, &nValue, sizeof(nValue), true, -1);
+    return m_pBivane->SendCommand(QsBivaneCmd::c_nResultImage, &nValue, sizeof(nValue), true, -1);
 }
 
 bool CQsDetectRebar::IsInDelivery()
@@ -184,12 +167,7 @@ void CQsDetectRebar::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* p
 {
     (void)pSource;
     if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        pSink = m_pSink;
-        QsSafeAddRef(pSink);
-    }
+    IQsEyeDeviceSink* pSink = m_sink.Get();
     if (pSink == nullptr) return;
     if (auto* pLaser = dynamic_cast<IQsDetectLaserResult*>(pResult)) {
         const int64_t nStamp = pLaser->GetTimeStamp();

@@ -13,6 +13,7 @@
 #include "capture/QsEncoderSuite.h"
 #include "detect/QsDetectRebarBivaneAlgo.h"
 #include "detect/QsDetectRebarResult.h"
+#include "detect/QsLockedRef.h"
 #include "detect/QsToolCaptureCallBack.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
@@ -82,10 +83,8 @@ private:
     IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsRebarDataCaptureCallback* m_pCallBack = nullptr;
     CQsDetectRebarBivaneAlgo* m_pAlgo = nullptr;
-    std::mutex m_mutexResult; ///< the last result of Detect
-    IQsDetectResult* m_pLastResult = nullptr;
-    std::mutex m_mutexSink;
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
+    CQsLockedRef<IQsEyeDeviceSink> m_sink;
     std::atomic<int> m_nLaserInterval{1};
     std::atomic<int> m_nDirection{keObjRunDirect_Forward};
     std::atomic<double> m_dRunSpeed{0.0};

@@ -10,13 +10,10 @@
 
 #include "detect/QsDetectRebarResult.h"
 #include "detect/QsRebarResultRecord.h"
+#include "detect/QsBivaneCommandCodes.h"
 
 namespace {
 
-constexpr int c_nCmdConfig = 96;
-constexpr int c_nCmdRunSpeed = 98;
-constexpr int c_nCmdMarkSize = 100;
-constexpr int c_nCmdDirection = 108;
 /** Code of a count asked for while the device is not counting. */
 constexpr int c_nNotDetecting = -79970;
 
@@ -57,7 +54,7 @@ int CQsDetectRebarBivaneAlgo::_SendConfig(const std::string& strDocument)
 {
     if (m_pDevice == nullptr) return -79993;
     // The text's bytes without a terminating zero.
-    return m_pDevice->SendCommand(c_nCmdConfig, strDocument.data(), static_cast<unsigned int>(strDocument.size()),
+    return m_pDevice->SendCommand(QsBivaneCmd::c_nCounterConfig, strDocument.data(), static_cast<unsigned int>(strDocument.size()),
                                   true, -1);
 }
 
@@ -75,14 +72,14 @@ int CQsDetectRebarBivaneAlgo::SetCounterTimeOut(unsigned int nMs)
 int CQsDetectRebarBivaneAlgo::SetRunSpeedValue(double dSpeed)
 {
     if (m_pDevice == nullptr) return -79993;
-    return m_pDevice->SendCommand(c_nCmdRunSpeed, &dSpeed, sizeof(dSpeed), true, -1);
+    return m_pDevice->SendCommand(QsBivaneCmd::c_nSetSpeed, &dSpeed, sizeof(dSpeed), true, -1);
 }
 
 int CQsDetectRebarBivaneAlgo::SetDetectMarkSize(SQsDxSize size)
 {
     if (m_pDevice == nullptr) return -79993;
     int32_t arrSize[2] = {size.nWidth, size.nHeight};
-    return m_pDevice->SendCommand(c_nCmdMarkSize, arrSize, sizeof(arrSize), true, -1);
+    return m_pDevice->SendCommand(QsBivaneCmd::c_nMarkSize, arrSize, sizeof(arrSize), true, -1);
 }
 
 int CQsDetectRebarBivaneAlgo::GetResult(int nDirection, IQsDetectRebarResult** ppResult)
@@ -90,7 +87,7 @@ int CQsDetectRebarBivaneAlgo::GetResult(int nDirection, IQsDetectRebarResult** p
     if (ppResult == nullptr || m_pDevice == nullptr) return -79993;
     if (!m_pDevice->IsDeviceDetecting()) return c_nNotDetecting;
     const int32_t nValue = nDirection;
-    const int nSend = m_pDevice->SendCommand(c_nCmdDirection, &nValue, sizeof(nValue), true, -1);
+    const int nSend = m_pDevice->SendCommand(QsBivaneCmd::c_nDirection, &nValue, sizeof(nValue), true, -1);
     if (nSend != 0) return nSend;
     SQsRebarResult record;
     const int nQuery = m_pDevice->QueryRebarResult(record);

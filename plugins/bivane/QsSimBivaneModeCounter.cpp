@@ -11,14 +11,9 @@
 #include "QsSimBivaneScene.h"
 #include "QsSimBivaneSettings.h"
 #include "detect/QsRebarResultRecord.h"
+#include "detect/QsBivaneCommandCodes.h"
 
 namespace {
-
-constexpr int c_nCmdConfig = 96;
-constexpr int c_nCmdRunSpeed = 98;
-constexpr int c_nCmdMarkSize = 100;
-constexpr int c_nCmdDirection = 108;
-constexpr int c_nCmdResultImage = 109;
 
 /** A non-negative decimal text as a number; false for anything else. */
 bool ParseDecimal(const Json::Value& value, uint32_t& nOut)
@@ -71,42 +66,34 @@ bool ParseConfig(const unsigned char* pBytes, unsigned int nSize, SQsSimBivaneCo
     return true;
 }
 
-bool ReadInt32(const unsigned char* pBytes, unsigned int nSize, int32_t& nOut)
-{
-    if (pBytes == nullptr || nSize != 4) return false;
-    std::memcpy(&nOut, pBytes, 4);
-    return true;
-}
-
 } // namespace
 
 bool CQsSimBivaneDevice::_CounterCommand(int nCode, const unsigned char* pBytes, unsigned int nSize, int& nStatus)
 {
     nStatus = 0;
     switch (nCode) {
-    case c_nCmdConfig:
+    case QsBivaneCmd::c_nCounterConfig:
         if (!ParseConfig(pBytes, nSize, m_counter)) nStatus = -59998;
         return true;
-    case c_nCmdRunSpeed:
-        if (pBytes == nullptr || nSize != 8) {
+    case QsBivaneCmd::c_nSetSpeed:
+        if (!QsSimBivaneModes::ReadExact(pBytes, nSize, &m_counter.dRunSpeed, 8)) nStatus = -59998;
+        return true;
+    case QsBivaneCmd::c_nMarkSize:
+    {
+        int32_t arrSize[2] = {};
+        if (!QsSimBivaneModes::ReadExact(pBytes, nSize, arrSize, 8)) {
             nStatus = -59998;
         } else {
-            std::memcpy(&m_counter.dRunSpeed, pBytes, 8);
+            m_counter.nMarkWidth = arrSize[0];
+            m_counter.nMarkHeight = arrSize[1];
         }
         return true;
-    case c_nCmdMarkSize:
-        if (pBytes == nullptr || nSize != 8) {
-            nStatus = -59998;
-        } else {
-            std::memcpy(&m_counter.nMarkWidth, pBytes, 4);
-            std::memcpy(&m_counter.nMarkHeight, pBytes + 4, 4);
-        }
+    }
+    case QsBivaneCmd::c_nDirection:
+        if (!QsSimBivaneModes::ReadInt32(pBytes, nSize, m_counter.nDirection)) nStatus = -59998;
         return true;
-    case c_nCmdDirection:
-        if (!ReadInt32(pBytes, nSize, m_counter.nDirection)) nStatus = -59998;
-        return true;
-    case c_nCmdResultImage:
-        if (!ReadInt32(pBytes, nSize, m_counter.nResultImage)) nStatus = -59998;
+    case QsBivaneCmd::c_nResultImage:
+        if (!QsSimBivaneModes::ReadInt32(pBytes, nSize, m_counter.nResultImage)) nStatus = -59998;
         return true;
     default:
         return false;

@@ -5,24 +5,9 @@
 
 #include "QsSimBivaneDevice.h"
 #include "QsSimBivaneModes.h"
+#include "detect/QsBivaneCommandCodes.h"
 
 namespace {
-
-constexpr int c_nCmdSetPLC = 46;
-constexpr int c_nCmdGetPLC = 47;
-constexpr int c_nCmdSetThres = 87;
-constexpr int c_nCmdGetThres = 88;
-constexpr int c_nCmdGetSpeed = 99;
-constexpr int c_nCmdSetParam = 123;
-constexpr int c_nCmdGetParam = 124;
-constexpr int c_nCmdIsCalibrated = 125;
-constexpr int c_nCmdCalibrate = 126;
-constexpr int c_nCmdSetInterval = 128;
-constexpr int c_nCmdGetInterval = 129;
-constexpr int c_nCmdSetFilter = 147;
-constexpr int c_nCmdGetFilter = 148;
-constexpr int c_nMsgStreamBegin = 136;
-constexpr int c_nMsgStreamObjects = 137;
 
 /** "a.b.c.d" (each 0..255) within the first 16 bytes, up to a NUL; false for anything else. */
 bool ParseAddress(const unsigned char* pBytes, unsigned int nSize, uint8_t* pOut)
@@ -40,13 +25,6 @@ bool ParseAddress(const unsigned char* pBytes, unsigned int nSize, uint8_t* pOut
     return true;
 }
 
-bool ReadInt32(const unsigned char* pBytes, unsigned int nSize, int32_t& nOut)
-{
-    if (pBytes == nullptr || nSize != 4) return false;
-    std::memcpy(&nOut, pBytes, 4);
-    return true;
-}
-
 } // namespace
 
 bool CQsSimBivaneDevice::_GangueCommand(int nCode, const unsigned char* pBytes, unsigned int nSize, int& nStatus)
@@ -54,17 +32,13 @@ bool CQsSimBivaneDevice::_GangueCommand(int nCode, const unsigned char* pBytes, 
     nStatus = 0;
     int32_t nValue = 0;
     switch (nCode) {
-    case c_nCmdSetParam:
-        if (pBytes == nullptr || nSize != sizeof(m_gangue.byParam)) {
-            nStatus = -59998;
-        } else {
-            std::memcpy(m_gangue.byParam, pBytes, sizeof(m_gangue.byParam));
-        }
+    case QsBivaneCmd::c_nSetParam:
+        if (!QsSimBivaneModes::ReadExact(pBytes, nSize, m_gangue.byParam, sizeof(m_gangue.byParam))) nStatus = -59998;
         return true;
-    case c_nCmdCalibrate:
+    case QsBivaneCmd::c_nCalibrate:
         m_gangue.byCalibrated = 1;
         return true;
-    case c_nCmdSetPLC: {
+    case QsBivaneCmd::c_nSetPLC: {
         uint8_t arr[4] = {};
         if (!ParseAddress(pBytes, nSize, arr)) {
             nStatus = -59998;
@@ -73,22 +47,22 @@ bool CQsSimBivaneDevice::_GangueCommand(int nCode, const unsigned char* pBytes, 
         }
         return true;
     }
-    case c_nCmdSetInterval:
-        if (!ReadInt32(pBytes, nSize, nValue) || nValue < 1) {
+    case QsBivaneCmd::c_nSetInterval:
+        if (!QsSimBivaneModes::ReadInt32(pBytes, nSize, nValue) || nValue < 1) {
             nStatus = -59998;
         } else {
             m_gangue.nPointInterval = nValue;
         }
         return true;
-    case c_nCmdSetFilter:
-        if (!ReadInt32(pBytes, nSize, nValue)) {
+    case QsBivaneCmd::c_nSetFilter:
+        if (!QsSimBivaneModes::ReadInt32(pBytes, nSize, nValue)) {
             nStatus = -59998;
         } else {
             m_gangue.byFilterBaseHeight = nValue != 0 ? 1 : 0;
         }
         return true;
-    case c_nCmdSetThres:
-        if (!ReadInt32(pBytes, nSize, nValue) || nValue < 0 || nValue > 255) {
+    case QsBivaneCmd::c_nSetThres:
+        if (!QsSimBivaneModes::ReadInt32(pBytes, nSize, nValue) || nValue < 0 || nValue > 255) {
             nStatus = -59998;
         } else {
             m_gangue.nThreshold = nValue;
@@ -104,25 +78,25 @@ bool CQsSimBivaneDevice::_GangueQuery(int nCode, void* pReply, int& nStatus)
     nStatus = 0;
     auto* pOut = static_cast<unsigned char*>(pReply);
     switch (nCode) {
-    case c_nCmdGetParam:
+    case QsBivaneCmd::c_nGetParam:
         std::memcpy(pOut, m_gangue.byParam, sizeof(m_gangue.byParam));
         return true;
-    case c_nCmdIsCalibrated:
+    case QsBivaneCmd::c_nIsCalibrated:
         pOut[0] = m_gangue.byCalibrated;
         return true;
-    case c_nCmdGetPLC:
+    case QsBivaneCmd::c_nGetPLC:
         std::memcpy(pOut, m_gangue.byPLC, 4);
         return true;
-    case c_nCmdGetInterval:
+    case QsBivaneCmd::c_nGetInterval:
         std::memcpy(pOut, &m_gangue.nPointInterval, 4);
         return true;
-    case c_nCmdGetSpeed:
+    case QsBivaneCmd::c_nGetSpeed:
         std::memcpy(pOut, &m_counter.dRunSpeed, 8);
         return true;
-    case c_nCmdGetFilter:
+    case QsBivaneCmd::c_nGetFilter:
         pOut[0] = m_gangue.byFilterBaseHeight;
         return true;
-    case c_nCmdGetThres:
+    case QsBivaneCmd::c_nGetThres:
         std::memcpy(pOut, &m_gangue.nThreshold, 4);
         return true;
     default:
@@ -138,12 +112,12 @@ void CQsSimBivaneDevice::_GangueMessage(int64_t nIndex, int& nCode, std::vector<
     if (m_nRunType != 21 || nIndex < 0) return;
     const int64_t nLine = nIndex % c_nGangueCycle;
     if (nLine == c_nGangueStreamBegin) {
-        nCode = c_nMsgStreamBegin;
+        nCode = QsBivaneCmd::c_nMsgStreamBegin;
         return;
     }
     if (nLine != c_nGangueStreamEnd) return;
     // int32 count, then the objects: int32 stream number, int32 object number (1, 2), double y (mm), zeros.
-    nCode = c_nMsgStreamObjects;
+    nCode = QsBivaneCmd::c_nMsgStreamObjects;
     vecBytes.assign(4 + c_nGangueObjectSize * c_nGangueObjects, 0);
     const int32_t nCount = c_nGangueObjects;
     std::memcpy(vecBytes.data(), &nCount, 4);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace QsSimBivaneModes {
 
@@ -23,6 +24,19 @@ constexpr int c_nGangueStreamBegin = 2;
 constexpr int c_nGangueStreamEnd = 7;
 constexpr int c_nGangueObjects = 2;
 constexpr unsigned int c_nGangueObjectSize = 200;
+
+/** A payload of exactly nWanted bytes into pOut; false (pOut untouched) for any other size. */
+inline bool ReadExact(const unsigned char* pBytes, unsigned int nSize, void* pOut, unsigned int nWanted)
+{
+    if (pBytes == nullptr || nSize != nWanted) return false;
+    std::memcpy(pOut, pBytes, nWanted);
+    return true;
+}
+
+inline bool ReadInt32(const unsigned char* pBytes, unsigned int nSize, int32_t& nOut)
+{
+    return ReadExact(pBytes, nSize, &nOut, 4);
+}
 
 } // namespace QsSimBivaneModes
 
