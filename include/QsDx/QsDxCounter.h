@@ -4,6 +4,9 @@
  * Counting rebars or labels that pass on a conveyor with a binocular device:
  * the device counts, the host sets the window, the mark size and the belt
  * speed, takes the device's laser lines and collects the count at the end.
+ * Life cycle: QsDx_BeginDetectCounter, the settings, QsDx_CounterStartFromLaser,
+ * lines in the callback, QsDx_CounterStopLaserGetRes (stops and collects),
+ * QsDx_ReleaseCounterRes, QsDx_EndDetectCounter.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_COUNTER_H

@@ -4,7 +4,10 @@
  * Sorting gangue (waste rock) from coal on a conveyor with a binocular device
  * that detects by itself: parameters passed through to the device, single and
  * automatic detection with the device's laser lines, and the gangue objects
- * of each object stream. Part of the public header QsDxSDK.h; compiles on its
+ * of each object stream. Life cycle: QsDx_BeginDetectGangue, the parameters,
+ * QsDx_StartAutoDetectGangue, lines in the callback and the objects with
+ * QsDx_GetGangueObjResult after each stream, QsDx_StopAutoDetectGangue,
+ * QsDx_EndDetectGangue. Part of the public header QsDxSDK.h; compiles on its
  * own as C and as C++.
  */
 #ifndef QSDX_GANGUE_H

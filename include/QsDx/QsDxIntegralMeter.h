@@ -2,8 +2,10 @@
  * QsDxSDK: the laser-line integral meter.
  *
  * A calculator of the volume of material that passes under a laser line on a
- * conveyor, handed out by QsDx_QueryInterface with id 50001 (C++ only). Part
- * of the public header QsDxSDK.h; compiles on its own as C and as C++.
+ * conveyor, handed out by QsDx_QueryInterface with id 50001 (C++ only).
+ * Life cycle: get a meter, set the base and the band, ResetStreamVolume, then
+ * UpdateLineData once per profile, Release. Part of the public header
+ * QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_INTEGRAL_METER_H
 #define QSDX_INTEGRAL_METER_H
