@@ -50,6 +50,7 @@
 #include "QsDx/QsDxIntegralMeter.h"
 #include "QsDx/QsDxCounter.h"
 #include "QsDx/QsDxGangue.h"
+#include "QsDx/QsDxShapes.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */
