@@ -6,6 +6,7 @@
 #include "core/QsDeviceEnum.h"
 #include "detect/QsEyeAlgo.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "detect/QsLaserLineIntegralMeter.h"
 #include "link/QsEthernetEyeConfig.h"
 #include "link/QsEyeDeviceEnumrator.h"
 #include "link/QsTCPClient.h"
@@ -113,9 +114,12 @@ QSDX_API int QsDx_QueryInterface(int id, void** out)
         if (out == nullptr) return QS_CONFIG_INVALID_PARAM;
         void* pObject = nullptr;
         switch (id) {
-        case keId_IntegralMeter:
-            // No laser-line integral meter is built into this library.
-            return QS_CONFIG_NOT_SUPPORTED;
+        case keId_IntegralMeter: {
+            IQsLaserLineIntegralMeter* pMeter = nullptr;
+            if (!QsCreateLaserLineIntegralMeter(&pMeter)) pMeter = nullptr;
+            pObject = pMeter;
+            break;
+        }
         case keId_AlgoFactory: {
             IQsEyeAlgoFactory* pFactory = nullptr;
             if (!QsCreateEyeAlgoFactory(&pFactory)) QsSafeRelease(&pFactory);

@@ -39,6 +39,7 @@ public:
     int RequestData(unsigned int nDetectType, IQsDetectResult** ppResult) override;
     /** ppSignal is not touched: binocular detection has no stop signal. -79971 while the device runs. */
     int StartDetect(unsigned int nDetectType, IQsDataCaptureCallBack* pCallBack, IQsSignal** ppSignal) override;
+    /** -79971 on the capture's worker (from inside the tool's callback): the stop would wait for itself. */
     int StopDetect() override;
     int StartCapture(IQsDataCaptureCallBack* pCallBack) override;
     int StopCapture() override;

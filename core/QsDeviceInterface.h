@@ -842,6 +842,8 @@ public:
     }
 };
 
+struct SQsRebarResult;
+
 /** The binocular device of the device plug-in (made outside the library). */
 class IQsBivaneDevice : public IQsBivaneDetectDevice
 {
@@ -854,8 +856,14 @@ public:
         (void)nMode; (void)pPayload; (void)nSize;
         return -80000;
     }
-    /** Registers the receiver of replies and device messages; null unregisters. */
+    /**
+     * Registers the receiver of replies and device messages; null unregisters.
+     * Returns when no call into the receiver registered before runs any more
+     * (unless called from inside such a call).
+     */
     virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
+    /** The count of the counting modes (17, 20) so far; the image, when any, with a reference for the caller. */
+    virtual int QueryRebarResult(SQsRebarResult& result) { (void)result; return -80000; }
     // ---- 3D model objects (mode 11) and the result buffers of the device's tools ----
     /** Distance window of the model detection (mm). */
     virtual int SetObjectDetectDistance(int nMin, int nMax) { (void)nMin; (void)nMax; return -80000; }

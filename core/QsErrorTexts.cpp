@@ -88,6 +88,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79960, "Laser threshold above 255"},
     {-79964, "No handle holds the device"},
     {-79967, "The frame was not built"},
+    {-79970, "The device runs no automatic detection"},
     {-79971, "The device is busy (capturing)"},
     {-79974, "No aggregate in the last calculation"},
     {-79977, "Damaged library head"},

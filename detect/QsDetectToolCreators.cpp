@@ -12,21 +12,6 @@ bool MakeNothing(IQsDetect** ppTool)
 }
 } // namespace
 
-QS_TOOL_STANDIN bool QsCreateDetectRebar(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectLabel(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectGangue(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateDetectLogisticsTool(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);

@@ -47,6 +47,9 @@
 #include "QsDx/QsDxLogistics.h"
 #include "QsDx/QsDxDivRebar.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxIntegralMeter.h"
+#include "QsDx/QsDxCounter.h"
+#include "QsDx/QsDxGangue.h"
 #include "QsDx/QsDxShapes.h"
 #include "QsDx/QsDxPlatform.h"
 #include "QsDx/QsDxPointCloud.h"

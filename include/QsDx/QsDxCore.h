@@ -60,6 +60,7 @@ extern "C" {
 #define QSDX_E_VALUE_BEYOND_LIMIT (-79945) /* value beyond its limit (an angle or speed of the swing motor) */
 #define QSDX_E_NO_THRESHOLD (-79961)      /* the tool has no laser threshold */
 #define QSDX_E_BUSY (-79971)              /* the device is busy (capturing or detecting) */
+#define QSDX_E_NOT_DETECTING (-79970)     /* the device runs no automatic detection */
 #define QSDX_E_NULL_CALLBACK (-79978)     /* null result callback */
 #define QSDX_E_NO_DEVICE_OBJECT (-79983)  /* no device object could be made for the record */
 #define QSDX_E_NO_RESULT (-79989)         /* no result */

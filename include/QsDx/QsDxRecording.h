@@ -30,15 +30,15 @@ typedef struct SQsDxResolution
 /**
  * Hands out one of the library's own objects by id (C++ callers cast *out):
  * 50000 the debug profile (IQsDebugProfile; owned by the library: neither
- * release nor delete it), 50002 a new algorithm factory, 50004 a new device
+ * release nor delete it), 50001 a new laser-line integral meter
+ * (IQsLaserLineIntegralMeter, QsDxIntegralMeter.h), 50002 a new algorithm factory, 50004 a new device
  * enumerator, 50006 a new TCP server, 50007 a new TCP client (each with one
  * reference for the caller), 50003 a new device-information helper (the caller
  * deletes it), 50005 the memory-block pool, 50008 the surface pool and 50009
  * the Ethernet configuration object (made on first use; a reference added).
  * 50000 and 50004..50009 need QsDx_Init (-60000 otherwise). 0 with *out
  * written; -59998 for a null out; -80000 for an unknown id (*out untouched) or
- * when nothing could be made (50001, the integral meter, is not part of this
- * library).
+ * when nothing could be made.
  */
 QSDX_API int QsDx_QueryInterface(int id, void** out);
 /** The handle's device object with a reference (the caller releases it); null before QsDx_Init or for a null or unknown handle. */

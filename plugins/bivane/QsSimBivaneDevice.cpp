@@ -222,27 +222,37 @@ int CQsSimBivaneDevice::GetDetectResult(IQsDetectResult** ppResult, unsigned int
 {
     if (ppResult == nullptr) return -59998;
     if (!_WaitFrame(nWaitMs, false)) return -79997;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bDetectRun) return -79997;
-    if (m_nRunType == 18 || m_nRunType == 19) {
-        const int64_t nIndex = m_nFrameIndex++;
-        return _MakeMarkResult(nIndex, nIndex * (1000 / m_nFrameRate), ppResult);
+    int nMessage = 0;
+    std::vector<unsigned char> vecMessage;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bDetectRun) return -79997;
+        if (m_nRunType == 18 || m_nRunType == 19) {
+            const int64_t nIndex = m_nFrameIndex++;
+            return _MakeMarkResult(nIndex, nIndex * (1000 / m_nFrameRate), ppResult);
+        }
+        if (m_nRunType == 11 || m_nRunType == 12) {
+            const int64_t nIndex = m_nFrameIndex++;
+            return _MakeToolResult(m_nRunType, uint64_t(nIndex), uint64_t(nIndex * (1000 / m_nFrameRate)), ppResult);
+        }
+        IQsSurface* pLeft = nullptr;
+        IQsSurface* pRight = nullptr;
+        const int nStatus = _MakePair(&pLeft, &pRight);
+        if (nStatus == 0) {
+            const int64_t nIndex = m_nFrameIndex++;
+            *ppResult = _MakeLaserLine(m_nRunType, nIndex, pLeft, pRight);
+            if (*ppResult == nullptr) {
+                *ppResult = new (std::nothrow) CQsSimBivaneResult(static_cast<int>(m_nRunType), nIndex,
+                                                                  nIndex * (1000 / m_nFrameRate), pLeft, pRight);
+            }
+            _GangueMessage(nIndex, nMessage, vecMessage);
+        }
+        QsSafeRelease(&pLeft);
+        QsSafeRelease(&pRight);
+        if (nStatus != 0) return nStatus;
     }
-    if (m_nRunType == 11 || m_nRunType == 12) {
-        const int64_t nIndex = m_nFrameIndex++;
-        return _MakeToolResult(m_nRunType, uint64_t(nIndex), uint64_t(nIndex * (1000 / m_nFrameRate)), ppResult);
-    }
-    IQsSurface* pLeft = nullptr;
-    IQsSurface* pRight = nullptr;
-    const int nStatus = _MakePair(&pLeft, &pRight);
-    if (nStatus == 0) {
-        const int64_t nIndex = m_nFrameIndex++;
-        *ppResult = new (std::nothrow)
-            CQsSimBivaneResult(static_cast<int>(m_nRunType), nIndex, nIndex * (1000 / m_nFrameRate), pLeft, pRight);
-    }
-    QsSafeRelease(&pLeft);
-    QsSafeRelease(&pRight);
-    if (nStatus != 0) return nStatus;
+    // A device message of the run reaches the receiver before the line it comes with.
+    if (nMessage != 0) _CallReceiver(nMessage, vecMessage.data(), static_cast<unsigned int>(vecMessage.size()));
     return *ppResult != nullptr ? 0 : -79950;
 }
 
@@ -268,7 +278,9 @@ int CQsSimBivaneDevice::Detect(const void* pParam, unsigned int nParamSize, IQsD
     if (nStatus == 0) {
         // The laser line comes with its parameter block; the device's own tools without.
         const int nType = nParamSize > 0 ? 0 : m_nDetectMode;
-        *ppResult = new (std::nothrow) CQsSimBivaneResult(nType, 0, 0, pLeft, pRight);
+        IQsDetectResult* pResult = _MakeLaserLine(static_cast<unsigned int>(nType), 0, pLeft, pRight);
+        if (pResult == nullptr) pResult = new (std::nothrow) CQsSimBivaneResult(nType, 0, 0, pLeft, pRight);
+        *ppResult = pResult;
     }
     QsSafeRelease(&pLeft);
     QsSafeRelease(&pRight);
@@ -358,18 +370,19 @@ int CQsSimBivaneDevice::_SendCommand(int nCode, const void* pPayload, unsigned i
 {
     int nStatus = 0;
     if (_CircleCommand(nCode, pPayload, nSize, nStatus)) return nStatus;
-    IQsBivaneDeviceCallBack* pCallBack = nullptr;
     std::vector<unsigned char> vecReply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bOpen) return -79988;
-        pCallBack = m_pCallBack;
         _OnMarkCommand(nCode, pPayload, nSize);
         const auto* pBytes = static_cast<const unsigned char*>(pPayload);
+        if (_CounterCommand(nCode, pBytes, nSize, nStatus) || _GangueCommand(nCode, pBytes, nSize, nStatus)) {
+            if (nStatus != 0) return nStatus;
+        }
         if (nSize > 0) vecReply.assign(pBytes, pBytes + nSize);
     }
     // The reply (the payload handed back) reaches the receiver before the call returns.
-    if (pCallBack != nullptr) pCallBack->OnCommandProc(nCode, vecReply.data(), static_cast<unsigned int>(vecReply.size()));
+    _CallReceiver(nCode, vecReply.data(), static_cast<unsigned int>(vecReply.size()));
     return 0;
 }
 
@@ -401,9 +414,11 @@ int CQsSimBivaneDevice::_QueryCommand(int nCode, const void* pPayload, unsigned 
         settings.byDenoise = m_byDenoise;
         settings.nDeviceGap = m_nDeviceGap;
         std::memcpy(settings.szDeviceID, m_info.szDeviceID, sizeof(settings.szDeviceID));
+        _FillCounterSettings(settings);
         std::memcpy(pReply, &settings, sizeof(settings));
         return 0;
     }
+    if (_GangueQuery(nCode, pReply, nStatus)) return nStatus;
     if (nSize > 0) std::memcpy(pReply, pPayload, nSize);
     return 0;
 }
@@ -441,10 +456,37 @@ int CQsSimBivaneDevice::_SwitchDetectMode(int nMode, const void* pPayload, unsig
     return 0;
 }
 
+namespace {
+/** The device whose receiver the current thread is calling (a receiver may register from inside its call). */
+thread_local const CQsSimBivaneDevice* t_pCallingDevice = nullptr;
+} // namespace
+
 void CQsSimBivaneDevice::RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_pCallBack = pCallBack;
+    if (t_pCallingDevice == this) return; // it cannot wait for the call it is in
+    m_cvReceiver.wait(lock, [this]() { return m_nReceiverCalls == 0; });
+}
+
+void CQsSimBivaneDevice::_CallReceiver(int nCode, const unsigned char* pBytes, unsigned int nSize)
+{
+    IQsBivaneDeviceCallBack* pCallBack = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        pCallBack = m_pCallBack;
+        if (pCallBack == nullptr) return;
+        ++m_nReceiverCalls;
+    }
+    const CQsSimBivaneDevice* pOuter = t_pCallingDevice;
+    t_pCallingDevice = this;
+    pCallBack->OnCommandProc(nCode, pBytes, nSize);
+    t_pCallingDevice = pOuter;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_nReceiverCalls;
+    }
+    m_cvReceiver.notify_all();
 }
 
 int CQsSimBivaneDevice::SetCameraGain(unsigned int nSensor, unsigned short nGain)

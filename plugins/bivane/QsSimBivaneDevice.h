@@ -4,12 +4,15 @@
 #include "core/QsDeviceInterface.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "QsSimBivaneModes.h"
 #include "services/QsEyeProductDataReader.h"
 
+struct SQsSimBivaneSettings;
 #include "QsSimBivaneCommandLog.h"
 #include "QsSimBivaneModeCircle.h"
 #include "QsSimBivaneModeObject3D.h"
@@ -111,6 +114,9 @@ public:
     int ReadExData(unsigned char* pImage, unsigned int& nLength) override;
     // ---- end automatic laser detection in a multi-device set ----
 
+    // ---- counting (QsSimBivaneModeCounter.cpp) ----
+    int QueryRebarResult(SQsRebarResult& result) override;
+    // ---- end counting ----
     // ---- 3D model objects (QsSimBivaneModeObject3D.cpp), circles (QsSimBivaneModeCircle.cpp), their results
     // through the detect factory (QsSimBivaneToolResult.cpp) ----
     /** Refuses minimum >= maximum (-59998), keeping the window it has. */
@@ -173,6 +179,28 @@ private:
     int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);
     /** Waits for the next frame of a run (the frame period, at most nWaitMs); false when the run ended. */
     bool _WaitFrame(unsigned int nWaitMs, bool bCapture);
+
+    // ---- laser lines, counting and gangue modes (QsSimBivaneLaserResult.cpp, QsSimBivaneMode*.cpp) ----
+    /**
+     * Under the lock: line nIndex of a run of nType or a single shot (nIndex 0) with the pair, for the
+     * types that give laser lines (0, 17, 20, 21); null for the others.
+     */
+    IQsDetectResult* _MakeLaserLine(unsigned int nType, int64_t nIndex, IQsSurface* pLeft, IQsSurface* pRight);
+    /** Under the lock: commands of the counting modes; true when nCode is theirs, with its status. */
+    bool _CounterCommand(int nCode, const unsigned char* pBytes, unsigned int nSize, int& nStatus);
+    void _FillCounterSettings(SQsSimBivaneSettings& settings);
+    /** Under the lock: commands and queries of the gangue mode; true when nCode is theirs. */
+    bool _GangueCommand(int nCode, const unsigned char* pBytes, unsigned int nSize, int& nStatus);
+    bool _GangueQuery(int nCode, void* pReply, int& nStatus);
+    /** Under the lock: the device message a gangue run sends before line nIndex (code 0: none). */
+    void _GangueMessage(int64_t nIndex, int& nCode, std::vector<unsigned char>& vecBytes);
+    /** Hands bytes to the registered receiver, outside the lock; RegisterCommandCallBack waits for it. */
+    void _CallReceiver(int nCode, const unsigned char* pBytes, unsigned int nSize);
+    SQsSimBivaneCounterState m_counter;
+    SQsSimBivaneGangueState m_gangue;
+    std::condition_variable m_cvReceiver;
+    unsigned int m_nReceiverCalls = 0; ///< calls into a receiver that run now
+    // ---- end laser lines, counting and gangue modes ----
 
     std::mutex m_mutex;
     SQsDxBivaneDeviceInfoEx m_info;

@@ -70,7 +70,6 @@ bool CQsSimBivaneDevice::_CircleCommand(int nCode, const void* pPayload, unsigne
 {
     if (nCode < 130 || nCode > 135 || nCode == 133) return false;
     const auto* p = static_cast<const unsigned char*>(pPayload);
-    IQsBivaneDeviceCallBack* pCallBack = nullptr;
     std::vector<unsigned char> vecReply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -110,10 +109,9 @@ bool CQsSimBivaneDevice::_CircleCommand(int nCode, const void* pPayload, unsigne
             vecReply.assign(m_circle.arrThird, m_circle.arrThird + sizeof(m_circle.arrThird));
             break;
         }
-        pCallBack = m_pCallBack;
     }
     // The answer reaches the receiver before the command returns.
-    if (pCallBack != nullptr) pCallBack->OnCommandProc(nCode, vecReply.data(), static_cast<unsigned int>(vecReply.size()));
+    _CallReceiver(nCode, vecReply.data(), static_cast<unsigned int>(vecReply.size()));
     return true;
 }
 

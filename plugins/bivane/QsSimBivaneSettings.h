@@ -21,4 +21,13 @@ struct SQsSimBivaneSettings
     uint8_t byReserved;
     uint32_t nDeviceGap;  ///< as the last SetDeviceGap gave it
     char szDeviceID[64];  ///< the last id written (also in the info record)
+    // Counting (commands 96 to 109, QsSimBivaneModeCounter.cpp).
+    int32_t nCounterFront;    ///< window before the line, mm; -1 unset
+    int32_t nCounterBack;     ///< window behind the line, mm; -1 unset
+    uint32_t nCountTimeOutMs; ///< count time-out of command 96
+    int32_t nMarkWidth;       ///< command 100
+    int32_t nMarkHeight;
+    int32_t nDirection;       ///< command 108
+    int32_t nResultImage;     ///< command 109: 1 with the result image
+    double dRunSpeed;         ///< command 98
 };

@@ -24,8 +24,17 @@ TEST(QsObjectExportTest, BeforeInit)
     EXPECT_EQ(QsDx_QueryInterface(50000, &pOut), -60000);
     EXPECT_EQ(QsDx_QueryInterface(49999, &pOut), -80000);
     EXPECT_EQ(pOut, reinterpret_cast<void*>(0x1));
-    EXPECT_EQ(QsDx_QueryInterface(50001, &pOut), -80000);
     EXPECT_EQ(QsDx_QueryInterface(50003, nullptr), -59998);
+
+    // A meter at any time; two calls give two meters, each owned by the caller.
+    void* pMeterA = nullptr;
+    void* pMeterB = nullptr;
+    ASSERT_EQ(QsDx_QueryInterface(50001, &pMeterA), 0);
+    ASSERT_EQ(QsDx_QueryInterface(50001, &pMeterB), 0);
+    ASSERT_NE(pMeterA, nullptr);
+    EXPECT_NE(pMeterA, pMeterB);
+    EXPECT_EQ(static_cast<IQsLaserLineIntegralMeter*>(pMeterA)->Release(), 0u);
+    EXPECT_EQ(static_cast<IQsLaserLineIntegralMeter*>(pMeterB)->Release(), 0u);
 
     void* pHelper = nullptr;
     ASSERT_EQ(QsDx_QueryInterface(50003, &pHelper), 0);
@@ -84,9 +93,6 @@ TEST_F(CQsObjectExportSimTest, ObjectsById)
     EXPECT_EQ(pConfigA, pConfigB);
     static_cast<IQsUnknown*>(pConfigA)->Release();
     static_cast<IQsUnknown*>(pConfigB)->Release();
-    void* pOut = nullptr;
-    EXPECT_EQ(QsDx_QueryInterface(50001, &pOut), -80000);
-    EXPECT_EQ(pOut, nullptr);
 }
 
 TEST_F(CQsObjectExportSimTest, HandleQueries)
