@@ -138,8 +138,6 @@ int CQsBivaneDataCapture::_StartCapture(bool bCapture, unsigned int nDetectType,
 
 int CQsBivaneDataCapture::_StopCapture()
 {
-    // A stop from inside the tool's callback (on the worker) cannot wait for the worker's own pass.
-    if (m_pIThread != nullptr && m_pIThread->IsCurrentThread()) return -79971;
     if (m_pIDevice == nullptr) return -79993;
     if (!m_loop.IsCreated()) return 0;
     // A stop from inside the callback the worker runs cannot wait for it: -79971.
