@@ -39,6 +39,7 @@
 #include "QsDx/QsDxConfigurations.h"
 #include "QsDx/QsDxEmulation.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxLogistics.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */
