@@ -8,7 +8,9 @@
 #include "QsDxSDK.h"
 #include "QsMatrixUtils.h"
 #include "core/QsSDKAppHelper.h"
+#include "api/QsDxDetectFamily.h"
 #include "detect/QsDetectLaser.h"
+#include "detect/QsDetectLogistics.h"
 #include "detect/QsDetectLaserResult.h"
 #include "capture/QsDetectResultDebug.h"
 #include "detect/QsEyeAlgoFactory.h"
@@ -72,9 +74,9 @@ template <class TBody> int WithLaserTool(void* hDevice, TBody&& fnBody)
 }
 
 /**
- * The shortcuts to the circle tool (slot 12) and the logistics tool (slot
- * 22): this library makes neither tool, so a handle never has one bound and
- * they answer, after the common checks, as for a handle without the tool.
+ * The shortcuts to the circle tool (slot 12): this library does not make
+ * it, so a handle never has one bound and they answer, after the common
+ * checks, as for a handle without the tool.
  */
 int WithoutTool(void* hDevice, int nNoTool)
 {
@@ -186,9 +188,11 @@ QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation)
 
 QSDX_API int QsDx_QueryLogisticsInverseRT(void* handle, double* matrix)
 {
-    return QsDxGuard(__func__, [&]() {
-        (void)matrix;
-        return WithoutTool(handle, QS_NO_TOOL);
+    return QsDxGuard(__func__, [&]() -> int {
+        return QsDxFamily::WithTool<IQsDetectLogistics>(handle, 22, QS_NO_TOOL, [&](IQsDetectLogistics* pTool) {
+            if (matrix == nullptr) return -79993;
+            return pTool->QueryCalibMatrix(reinterpret_cast<double (*)[4]>(matrix), 1);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "sim/QsSimLogistics.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "sim/QsSimDeviceProfile.h"
@@ -157,18 +158,20 @@ std::vector<unsigned char> CQsSimLogistics::BuildCodeResult(uint32_t nParcel, co
         Put(vec, (i & 2) != 0 ? static_cast<double>(param.fWidth) / 2.0 : -static_cast<double>(param.fWidth) / 2.0);
         Put(vec, (i & 4) != 0 ? static_cast<double>(param.fHeight) : 0.0);
     }
-    Put(vec, param.nTopPoints);
-    for (uint32_t j = 0; j < param.nTopPoints; ++j) {
-        const double dX = -static_cast<double>(param.fLength) * (j + 1) / (param.nTopPoints + 1);
-        const double dY = 10.0 * j;
-        if (bFloat) {
-            Put(vec, static_cast<float>(dX));
-            Put(vec, static_cast<float>(dY));
-            Put(vec, param.fHeight);
-        } else {
-            Put(vec, static_cast<int32_t>(dX));
-            Put(vec, static_cast<int32_t>(dY));
-            Put(vec, static_cast<int32_t>(param.fHeight));
+    std::vector<std::array<double, 3>> vecTop = param.vecTopPoints;
+    if (vecTop.empty()) {
+        for (uint32_t j = 0; j < param.nTopPoints; ++j) {
+            vecTop.push_back({-static_cast<double>(param.fLength) * (j + 1) / (param.nTopPoints + 1), 10.0 * j,
+                              static_cast<double>(param.fHeight)});
+        }
+    }
+    Put(vec, static_cast<uint32_t>(vecTop.size()));
+    for (const auto& p : vecTop) {
+        for (double d : p) {
+            if (bFloat)
+                Put(vec, static_cast<float>(d));
+            else
+                Put(vec, static_cast<int32_t>(std::lround(d)));
         }
         Put(vec, uint32_t{0});
     }
@@ -190,7 +193,7 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         const uint32_t nFrameWord = ((bInParcel ? nParcel : 0u) << 16) | static_cast<uint32_t>(n & 0xFFFFu);
         const uint32_t nEncoderWord = static_cast<uint32_t>(n & 0xFFFFu) | (bClosing ? 0x10000u : 0u) |
                                       (bInParcel ? 0x1000000u : 0u);
-        const uint32_t nTime = static_cast<uint32_t>(n * nPeriodUs);
+        const uint32_t nTime = static_cast<uint32_t>(n * nPeriodUs * 200u); // ticks of 5 ns
         std::vector<unsigned char> vecLine =
             CQsSimDeviceProfile::BuildLaserFrame(nFrameWord, nTime, nEncoderWord & 0x1FFFFu, param.nPoints);
         pSim->PushLaserFrame(vecLine.data(), static_cast<uint32_t>(vecLine.size()));

@@ -12,11 +12,12 @@
 // length, width, height, volume, eight corners, top points}. With
 // segmentation every line also goes out as push 4 (points as i32 in 1/1024)
 // and each closing line is followed by push 3 (the object map, part k).
-// Time stamps are microseconds, one line period apart.
+// Time stamps count the sensor's default 5 ns ticks, one line period apart.
 #pragma once
 
 #include "core/QsInternal.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -40,6 +41,8 @@ struct SQsSimLogisticsParam
     float fHeight = 100.0f;
     bool bSegmentation = false;  ///< capability bit 7: pushes 4 and 3 as well
     uint32_t nSkipResultOf = 0;  ///< this parcel's code result is not sent (0: none)
+    /** Top points of every code result (x, y, z); empty: nTopPoints points along the parcel. */
+    std::vector<std::array<double, 3>> vecTopPoints;
 };
 
 class CQsSimLogistics
