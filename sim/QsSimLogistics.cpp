@@ -36,7 +36,7 @@ std::vector<SQsSimSpecialSetting> LogisticsTable()
         {14, 15, 8, Bytes(&dLimit, 8)}, {16, 17, 8, Bytes(&dLimit, 8)}, {18, 19, 8, Bytes(&dLimit, 8)},
         {20, 21, 8, {}}, {23, 24, 4, {}}, {25, 26, 4, {}}, {27, 28, 4, {}}, {29, 30, 4, {}},
         {33, 0, 128, {}}, {34, 35, 4, {}}, {0, 36, 4, {}}, {38, 39, 4, {}}, {40, 0, 144, {}},
-        {41, 0, 4, {}},  {42, 43, 4, {}},
+        {41, 0, 4, {}},  {42, 43, 4, {}},  {0, 22, 152, CQsSimLogistics::KnownCalibResult()},
     };
     return vec;
 }
@@ -76,8 +76,6 @@ void CQsSimLogistics::Install(CQsSimSensor& sim, const SQsSimLogisticsParam& par
     if (param.bSegmentation) regs.WriteU32(0x100034, regs.ReadU32(0x100034) | (1u << 7));
 
     m_special.SetTable(s_nProjectType, LogisticsTable());
-    const std::vector<unsigned char> vecResult = KnownCalibResult();
-    m_special.SetValue(s_nProjectType, 22, vecResult.data(), static_cast<uint32_t>(vecResult.size()));
     m_special.SetAction(s_nProjectType, 1, [this](CQsSimSensor&, uint32_t, const unsigned char*, uint32_t n,
                                                   std::vector<unsigned char>&) {
         if (n != 0) return CQsSimSensor::s_nErrBadLength;
