@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "link/QsXilinxEyeInnerUtils.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
 
@@ -17,6 +18,21 @@ void Put(std::vector<unsigned char>& vec, const T& value)
     const size_t n = vec.size();
     vec.resize(n + sizeof(T));
     std::memcpy(vec.data() + n, &value, sizeof(T));
+}
+
+/** A whole push frame on the wire (head to tail) around vecPayload. */
+std::vector<unsigned char> WireFrame(uint32_t nCommand, const std::vector<unsigned char>& vecPayload)
+{
+    SQsEthernetProtocolData data;
+    data.nOperaType = QS_ETH_OPERA_PUSH;
+    data.nCommand = nCommand;
+    data.pPayload = vecPayload.data();
+    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
+    unsigned int nLength = 0;
+    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
+    std::vector<unsigned char> vecFrame(nLength, 0);
+    QsXilinxEyeInnerUtils::PackageCommand(data, vecFrame.data(), &nLength);
+    return vecFrame;
 }
 
 std::vector<unsigned char> Bytes(const void* p, size_t n)
@@ -53,6 +69,12 @@ std::vector<unsigned char> CQsSimLogistics::KnownCalibResult()
     for (double d : arrM) Put(vec, d);
     Put(vec, 850.0);
     return vec;
+}
+
+uint32_t CQsSimLogistics::WireLineSize(const SQsSimLogisticsParam& param)
+{
+    return static_cast<uint32_t>(CQsSimDeviceProfile::BuildLaserFrame(0, 0, 0, param.nPoints).size() +
+                                 QsXilinxEyeInnerUtils::s_nFrameOverhead);
 }
 
 CQsSimLogistics::~CQsSimLogistics()
@@ -136,6 +158,7 @@ void CQsSimLogistics::_StartBelt(CQsSimSensor& sim)
         std::lock_guard<std::mutex> lock(m_mutex);
         param = m_param;
     }
+    m_nStarts.fetch_add(1);
     m_thread = std::thread(&CQsSimLogistics::_RunBelt, this, &sim, param, m_bFloat.load());
 }
 
@@ -180,8 +203,27 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
 {
     const uint32_t nPeriodUs = param.nLineRate != 0 ? 1000000u / param.nLineRate : 100u;
     const uint32_t nCycle = param.nParcelLines + param.nGapLines;
-    const auto tStart = std::chrono::steady_clock::now();
+    const size_t nS = CQsSimDeviceProfile::s_nSubHeaderPos;
+    const size_t nPayloadAt = QsXilinxEyeInnerUtils::s_nPayloadOffset;
+    // The frames are built once; each line patches its frame, encoder and time words.
+    const std::vector<unsigned char> vecLine = CQsSimDeviceProfile::BuildLaserFrame(0, 0, 0, param.nPoints);
+    std::vector<unsigned char> vecWire = WireFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK, vecLine);
+    // The same line as logistics laser data (push 4): the type word in front of the offset words, the
+    // sub-header at the same byte of the block, points as i32 in 1/1024.
+    std::vector<unsigned char> vecData(vecLine);
+    std::memmove(vecData.data() + 4, vecLine.data(), 12);
+    const uint32_t nType = 4;
+    std::memcpy(vecData.data(), &nType, 4);
+    uint32_t nOffset = 0;
+    std::memcpy(&nOffset, vecLine.data() + 8, 4);
+    for (uint16_t i = 0; i < param.nPoints; ++i) {
+        unsigned char* r = vecData.data() + nS + nOffset + size_t(i) * 16u;
+        const int32_t arrV[3] = {i * 1024, 0, (100 + i) * 1024};
+        std::memcpy(r, arrV, 12);
+    }
+    std::vector<unsigned char> vecDataWire = WireFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH, vecData);
     std::vector<unsigned char> vecMap(1028, 0);
+    const auto tStart = std::chrono::steady_clock::now();
     for (uint64_t n = 0; !m_bStop.load(); ++n) {
         const uint32_t nParcel = static_cast<uint32_t>(n / nCycle) + 1;
         if (param.nParcels != 0 && nParcel > param.nParcels) break;
@@ -192,26 +234,16 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         const uint32_t nEncoderWord = static_cast<uint32_t>(n & 0xFFFFu) | (bClosing ? 0x10000u : 0u) |
                                       (bInParcel ? 0x1000000u : 0u);
         const uint32_t nTime = static_cast<uint32_t>(n * nPeriodUs * 200u); // ticks of 5 ns
-        std::vector<unsigned char> vecLine =
-            CQsSimDeviceProfile::BuildLaserFrame(nFrameWord, nTime, nEncoderWord & 0x1FFFFu, param.nPoints);
-        pSim->PushLaserFrame(vecLine.data(), static_cast<uint32_t>(vecLine.size()));
+        const uint32_t nLineEncoder = nEncoderWord & 0x1FFFFu;
+        std::memcpy(vecWire.data() + nPayloadAt + nS, &nFrameWord, 4);
+        std::memcpy(vecWire.data() + nPayloadAt + nS + 8, &nLineEncoder, 4);
+        std::memcpy(vecWire.data() + nPayloadAt + nS + 12, &nTime, 4);
+        pSim->PushRawBytes(vecWire.data(), static_cast<uint32_t>(vecWire.size()));
         if (param.bSegmentation) {
-            // The same line as logistics laser data: the type word in front of the offset words, the
-            // sub-header at the same byte of the block, points as i32 in 1/1024.
-            std::vector<unsigned char> vecData(vecLine);
-            std::memmove(vecData.data() + 4, vecLine.data(), 12);
-            const uint32_t nType = 4;
-            std::memcpy(vecData.data(), &nType, 4);
-            const size_t nS = CQsSimDeviceProfile::s_nSubHeaderPos;
-            std::memcpy(vecData.data() + nS + 8, &nEncoderWord, 4);
-            uint32_t nOffset = 0;
-            std::memcpy(&nOffset, vecLine.data() + 8, 4);
-            for (uint16_t i = 0; i < param.nPoints; ++i) {
-                unsigned char* r = vecData.data() + nS + nOffset + size_t(i) * 16u;
-                const int32_t arrV[3] = {i * 1024, static_cast<int32_t>(n & 0xFFFF) * 1024, (100 + i) * 1024};
-                std::memcpy(r, arrV, 12);
-            }
-            pSim->PushTyped(4, vecData.data() + 4, static_cast<uint32_t>(vecData.size() - 4));
+            std::memcpy(vecDataWire.data() + nPayloadAt + nS, &nFrameWord, 4);
+            std::memcpy(vecDataWire.data() + nPayloadAt + nS + 8, &nEncoderWord, 4);
+            std::memcpy(vecDataWire.data() + nPayloadAt + nS + 12, &nTime, 4);
+            pSim->PushRawBytes(vecDataWire.data(), static_cast<uint32_t>(vecDataWire.size()));
         }
         m_nLines.fetch_add(1);
         if (bClosing) {

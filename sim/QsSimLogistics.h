@@ -68,6 +68,10 @@ public:
     /** The belt pushed all its parcels (or was stopped). */
     bool IsBeltDone() const { return m_bDone.load(); }
 
+    /** Bytes of one laser line on the wire (head to tail). */
+    static uint32_t WireLineSize(const SQsSimLogisticsParam& param);
+    uint64_t GetStarts() const { return m_nStarts.load(); }
+
     /** One code result (push 2 data after its type word is included). */
     static std::vector<unsigned char> BuildCodeResult(uint32_t nParcel, const SQsSimLogisticsParam& param,
                                                       bool bFloat);
@@ -85,4 +89,5 @@ private:
     std::atomic<bool> m_bFloat{false};
     std::atomic<uint64_t> m_nLines{0};
     std::atomic<uint64_t> m_nParcels{0};
+    std::atomic<uint64_t> m_nStarts{0};
 };
