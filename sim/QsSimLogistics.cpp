@@ -223,6 +223,9 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
     }
     std::vector<unsigned char> vecDataWire = WireFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH, vecData);
     std::vector<unsigned char> vecMap(1028, 0);
+    std::vector<unsigned char> vecBatch;
+    uint32_t nBatched = 0;
+    constexpr uint32_t s_nBatchLines = 8;
     const auto tStart = std::chrono::steady_clock::now();
     for (uint64_t n = 0; !m_bStop.load(); ++n) {
         const uint32_t nParcel = static_cast<uint32_t>(n / nCycle) + 1;
@@ -238,14 +241,20 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         std::memcpy(vecWire.data() + nPayloadAt + nS, &nFrameWord, 4);
         std::memcpy(vecWire.data() + nPayloadAt + nS + 8, &nLineEncoder, 4);
         std::memcpy(vecWire.data() + nPayloadAt + nS + 12, &nTime, 4);
-        pSim->PushRawBytes(vecWire.data(), static_cast<uint32_t>(vecWire.size()));
+        vecBatch.insert(vecBatch.end(), vecWire.begin(), vecWire.end());
         if (param.bSegmentation) {
             std::memcpy(vecDataWire.data() + nPayloadAt + nS, &nFrameWord, 4);
             std::memcpy(vecDataWire.data() + nPayloadAt + nS + 8, &nEncoderWord, 4);
             std::memcpy(vecDataWire.data() + nPayloadAt + nS + 12, &nTime, 4);
-            pSim->PushRawBytes(vecDataWire.data(), static_cast<uint32_t>(vecDataWire.size()));
+            vecBatch.insert(vecBatch.end(), vecDataWire.begin(), vecDataWire.end());
         }
         m_nLines.fetch_add(1);
+        // Unlimited rate: eight lines per write, as a sensor fills its link; a closing line goes out at once.
+        if (param.nLineRate != 0 || bClosing || ++nBatched == s_nBatchLines) {
+            pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
+            vecBatch.clear();
+            nBatched = 0;
+        }
         if (bClosing) {
             if (nParcel != param.nSkipResultOf) {
                 const std::vector<unsigned char> vecResult = BuildCodeResult(nParcel, param, bFloat);
@@ -266,5 +275,6 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
             }
         }
     }
+    if (!vecBatch.empty()) pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
     m_bDone = true;
 }
