@@ -171,6 +171,8 @@ public:
     const std::vector<unsigned char>& GetConfigPayload() const { return m_vecConfigPayload; }
     /** Whether the recognizer accepted the container's files at creation. */
     bool IsConfigLoaded() const { return m_bConfigLoaded; }
+    /** The segmentation plug-in's object (null without capability 0x20). */
+    IQsLogisticsSegmentProc* GetSegmentProc() const { return m_pSegment; }
     /** The X offset of the last ordinary line (status 1). */
     double GetLastLineOffset() const { return m_dLastLineOffset.load(); }
 

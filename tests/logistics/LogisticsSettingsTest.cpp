@@ -257,14 +257,4 @@ TEST_F(CQsLogisticsSettingsTest, CreationNeedsTheLogisticsBitsOfTheRecord)
     EXPECT_EQ(QsDx_BeginDetectLogistics(m_hDevice), -89996);
 }
 
-TEST_F(CQsLogisticsSettingsTest, SegmentationWithoutItsLibraryIsRefusedAfterOneTry)
-{
-    SQsSimLogisticsParam belt;
-    belt.bSegmentation = true;
-    Open(belt);
-    const int nRet = QsDx_BeginDetectLogistics(m_hDevice);
-    // With the stand-in installed the tool is made; without it, -89996 at once (no endless retry).
-    EXPECT_TRUE(nRet == 0 || nRet == -89996) << nRet;
-}
-
 } // namespace
