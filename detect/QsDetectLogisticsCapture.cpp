@@ -29,8 +29,16 @@ void CQsDetectLogistics::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResul
     CQsAutoRelease<IQsUnknown> spAdd;
     pLaser->QueryAdditionData(spAdd.Receive());
     IQsLogisticsAdditionData* pAddition = dynamic_cast<IQsLogisticsAdditionData*>(spAdd.Get());
-    // The lines of a sensor in logistics mode always carry addition data; one without is not a logistics line.
-    if (pAddition == nullptr) return;
+    if (pAddition == nullptr) {
+        // A colour-only line (a colour frame of side capture) carries no addition data: it only
+        // replaces the colour surface the next parcels are clipped from.
+        IQsSurface* pColor = nullptr;
+        if (pLaser->QueryColorSurface(&pColor) && pColor != nullptr) {
+            QsSafeRelease(&m_pLastColor);
+            m_pLastColor = pColor;
+        }
+        return;
+    }
     const int nStatus = pAddition->GetWorkStatus();
     const auto tNow = std::chrono::system_clock::now();
     if (nStatus == 3) m_tLastParcel = tNow;

@@ -68,21 +68,27 @@ TEST_F(CQsLogisticsBeltTest, APendingResetAppliesAtTheNextStatusOneLine)
     ASSERT_EQ(QsDx_SetLogisticsSpeed(m_hDevice, 400.0), 0);
     ASSERT_EQ(QsDx_StartLogisticsAutoDetect(m_hDevice, &CQsLogisticsSimFixture::OnLine, this), 0);
     ASSERT_TRUE(WaitForLines(3));
+    const size_t nBefore = Seen().size();
     ASSERT_EQ(QsDx_ResetLogisticsBeginOffsetValue(m_hDevice, 50.0), 0);
+    const size_t nAfter = Seen().size();
     ASSERT_TRUE(WaitForLines(20));
     const std::vector<SQsLogisticsSeen> vec = Seen();
-    // Line 6 is the first status-1 line after the reset.
-    size_t nReset = 0;
+    // The reset applies at the first status-1 line once it is pending: not before the call, and
+    // not later than the first status-1 line after it returned.
+    size_t nReset = vec.size();
     for (size_t i = 0; i < vec.size(); ++i) {
         if (vec[i].bReset) {
             nReset = i;
             break;
         }
     }
-    ASSERT_EQ(nReset, 6u);
-    EXPECT_EQ(vec[6].nStatus, 1);
-    EXPECT_NEAR(vec[6].dXOffset, 50.0, 1e-9) << "first line after a reset: step 0";
-    EXPECT_NEAR(vec[7].dXOffset, 50.8, 1e-9) << "400 mm/s x 2 ms";
+    ASSERT_LT(nReset + 1, vec.size());
+    EXPECT_GE(nReset, nBefore);
+    EXPECT_EQ(vec[nReset].nStatus, 1);
+    for (size_t i = nAfter; i < nReset; ++i) EXPECT_NE(vec[i].nStatus, 1) << "a status-1 line passed the pending reset";
+    EXPECT_NEAR(vec[nReset].dXOffset, 50.0, 1e-9) << "first line after a reset: step 0";
+    EXPECT_NEAR(vec[nReset + 1].dXOffset, 50.8, 1e-9) << "400 mm/s x 2 ms";
+    for (size_t i = nReset + 1; i < vec.size(); ++i) EXPECT_FALSE(vec[i].bReset) << "the reset applies once";
 }
 
 TEST_F(CQsLogisticsBeltTest, XTotalLengthLimitResetsAtAStatusOneLine)

@@ -25,8 +25,12 @@ TEST_F(CQsLogisticsSegmentationTest, LinesAndMapsReachTheSegmentationLibraryByPa
     ASSERT_NE(pSegment, nullptr);
     ASSERT_EQ(QsDx_StartLogisticsAutoDetect(m_hDevice, &CQsLogisticsSimFixture::OnLine, this), 0);
     ASSERT_TRUE(WaitForLines(20));
-    ASSERT_TRUE(m_logistics.IsBeltDone());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The blocks of the last parcel reach the library on the same worker, around its closing line.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    SQsLogisticsSegmentPart last{};
+    while (std::chrono::steady_clock::now() < tEnd && !(pSegment->QueryPart(0, &last) && last.nLines == 8)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     for (unsigned int nPart : {1u, 2u}) {
         SQsLogisticsSegmentPart part{};
         ASSERT_TRUE(pSegment->QueryPart(nPart, &part)) << nPart;

@@ -41,6 +41,7 @@ protected:
     {
         SQsSimDeviceProfileParam profile;
         profile.nFrameIndexFormat = 2;
+        ConfigureProfile(profile);
         m_profile.Install(m_sim, profile);
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
@@ -58,6 +59,9 @@ protected:
         m_logistics.StopBelt();
         m_sim.Stop();
     }
+
+    /** A fixture's own changes to the sensor's profile. */
+    virtual void ConfigureProfile(SQsSimDeviceProfileParam& profile) { (void)profile; }
 
     /** Installs the logistics function (or not) and opens the sensor; nWord492 is the record's word at 492. */
     void Open(const SQsSimLogisticsParam& belt = SQsSimLogisticsParam(), bool bLogistics = true,
