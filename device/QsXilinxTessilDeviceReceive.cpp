@@ -137,7 +137,11 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     const SQsXilinxQueuedPushRule* pRule = QsFindQueuedPushRule(nType);
     if (pRule != nullptr) {
         if (pRule->bStreamOnly && !m_bStreamOn.load()) return -1;
-        if (pBlock != nullptr) _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText);
+        // The logistics stream's results, lines and maps belong with its laser frames: they wait for room alike.
+        const bool bLogistics = nType == keXilinxPushDataType_LogisticsResult ||
+                                nType == keXilinxPushDataType_LogisticsObjInfo ||
+                                nType == keXilinxPushDataType_LogisticsLaser;
+        if (pBlock != nullptr) _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText, bLogistics);
     } else {
         _OnTypedPush(data, pBlock, nType);
     }
