@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QsSafeRelease(&pAdd);
 
     IQsDataBlock* pLine = nullptr;
-    const unsigned int nL1 = 128u + ((bySelect >> 1) & 7u) * 16u;
+    const unsigned int nL1 = 192u + ((bySelect >> 1) & 7u) * 16u; // 256 (sub-header at 132) for bits 0x08
     if (CQsLogisticsLaserDataBlock::CreateInstance(s_pPool, pBlock, 1, 2, 3, 4, 0, 0, nL1, 104, &pLine)) {
         auto* pLaser = static_cast<IQsLogisticsLaserDataBlock*>(pLine);
         SQsLaserResultAfterProcParam param;
