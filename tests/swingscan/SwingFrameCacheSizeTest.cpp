@@ -104,7 +104,7 @@ TEST_F(CQsSwingFrameCacheSizeTest, ValuesInRangeAreKeptAndOthersChangeNothing)
     InitAndOpen();
     unsigned long long nBytes = 0;
     ASSERT_EQ(QsDx_GetSwingFrameCacheSize(m_hDevice, &nBytes), 0);
-    EXPECT_EQ(nBytes, 64 * QS_MIB) << "the documented default";
+    EXPECT_EQ(nBytes, 128 * QS_MIB) << "the documented default";
     struct SQsCase
     {
         unsigned long long nSet;
