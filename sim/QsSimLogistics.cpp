@@ -7,6 +7,7 @@
 #include "link/QsXilinxEyeInnerUtils.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimStreamSource.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ void Put(std::vector<unsigned char>& vec, const T& value)
     const size_t n = vec.size();
     vec.resize(n + sizeof(T));
     std::memcpy(vec.data() + n, &value, sizeof(T));
-}
-
-/** A whole push frame on the wire (head to tail) around vecPayload. */
-std::vector<unsigned char> WireFrame(uint32_t nCommand, const std::vector<unsigned char>& vecPayload)
-{
-    SQsEthernetProtocolData data;
-    data.nOperaType = QS_ETH_OPERA_PUSH;
-    data.nCommand = nCommand;
-    data.pPayload = vecPayload.data();
-    data.nPayloadLen = static_cast<uint32_t>(vecPayload.size());
-    unsigned int nLength = 0;
-    QsXilinxEyeInnerUtils::PackageCommand(data, nullptr, &nLength);
-    std::vector<unsigned char> vecFrame(nLength, 0);
-    QsXilinxEyeInnerUtils::PackageCommand(data, vecFrame.data(), &nLength);
-    return vecFrame;
 }
 
 std::vector<unsigned char> Bytes(const void* p, size_t n)
@@ -207,7 +193,7 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
     const size_t nPayloadAt = QsXilinxEyeInnerUtils::s_nPayloadOffset;
     // The frames are built once; each line patches its frame, encoder and time words.
     const std::vector<unsigned char> vecLine = CQsSimDeviceProfile::BuildLaserFrame(0, 0, 0, param.nPoints);
-    std::vector<unsigned char> vecWire = WireFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK, vecLine);
+    std::vector<unsigned char> vecWire = QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK, vecLine);
     // The same line as logistics laser data (push 4): the type word in front of the offset words, the
     // sub-header at the same byte of the block, points as i32 in 1/1024.
     std::vector<unsigned char> vecData(vecLine);
@@ -221,7 +207,7 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         const int32_t arrV[3] = {i * 1024, 0, (100 + i) * 1024};
         std::memcpy(r, arrV, 12);
     }
-    std::vector<unsigned char> vecDataWire = WireFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH, vecData);
+    std::vector<unsigned char> vecDataWire = QsPushFrame(QsXilinxEyeInnerUtils::QS_EYE_CMD_TYPED_PUSH, vecData);
     std::vector<unsigned char> vecMap(1028, 0);
     std::vector<unsigned char> vecBatch;
     uint32_t nBatched = 0;
