@@ -1,5 +1,6 @@
 // Phases, each against a fresh simulated sensor: the laser-line tool on the
-// plain stream, the logistics tool on the belt (a parcel every 100 lines),
+// plain stream (float points, then 32-byte point records as the logistics
+// lines carry), the logistics tool on the belt (a parcel every 100 lines),
 // and the logistics tool with pushes 3 and 4 when the segmentation library
 // is there. Each phase reports profiles/s, receiver CPU per GB, its largest
 // resident memory, lines lost (time-stamp gaps) and parcels: each closing line
@@ -26,6 +27,7 @@ struct SQsPhase
     const char* pszName = "";
     bool bLogistics = false;
     bool bSegmentation = false;
+    EQsResultDataType eLaserType = QS_RESULT_3D_POINTF; ///< the laser phases' point record
     // callback side
     uint64_t nLines = 0;
     uint64_t nParcels = 0;
@@ -74,6 +76,8 @@ struct SQsPhase
         auto* p = static_cast<SQsPhase*>(pUser);
         if (eType == QS_RESULT_3D_POINTF && pLine->p3DPoints != nullptr && pLine->nPointCount > 0) {
             p->dChecksum += static_cast<const SQsDx3DPointF*>(pLine->p3DPoints)[0].z;
+        } else if (pLine->p3DPoints != nullptr && pLine->nPointCount > 0) {
+            p->dChecksum += static_cast<const SQsDx3DPosition*>(pLine->p3DPoints)[0].point.z;
         }
         p->OnLine(pLine->nTimeStamp);
     }
@@ -132,7 +136,7 @@ void RunPhase(const SQsBenchHooks& hooks, SQsPhase& phase, unsigned int nPoints,
                         QsDx_SetPointCloudProcMode(hDevice, 3);
                         QsDx_SetLaserLineFixedStep(hDevice, 0.001);
                         QsDx_SetLaserCaptureDistance(hDevice, 1e12);
-                        nStart = QsDx_StartAutoDetectEx(hDevice, QS_RESULT_3D_POINTF, 0, &SQsPhase::OnLaser, &phase);
+                        nStart = QsDx_StartAutoDetectEx(hDevice, phase.eLaserType, 0, &SQsPhase::OnLaser, &phase);
                     }
                 }
                 phase.nRssStartKb = hooks.fnStatusKb("VmRSS");
@@ -179,23 +183,27 @@ void RunPhase(const SQsBenchHooks& hooks, SQsPhase& phase, unsigned int nPoints,
 
 int QsBenchLogisticsRun(const SQsBenchHooks& hooks, unsigned int nPoints, unsigned int nFps, unsigned int nSeconds)
 {
-    SQsPhase arrPhases[3];
+    // The laser-line tool with float points, and with the 32-byte point records the logistics lines carry.
+    SQsPhase arrPhases[4];
     arrPhases[0].pszName = "laser";
-    arrPhases[1].pszName = "logistics";
-    arrPhases[1].bLogistics = true;
-    arrPhases[2].pszName = "logi+seg";
+    arrPhases[1].pszName = "laser/pos";
+    arrPhases[1].eLaserType = QS_RESULT_3D_POSITION;
+    arrPhases[2].pszName = "logistics";
     arrPhases[2].bLogistics = true;
-    arrPhases[2].bSegmentation = true;
-    std::printf("%-10s %6s %6s %10s %9s %8s %8s %8s %8s %7s %8s\n", "mode", "points", "fps", "profiles/s", "cpu s/GB",
-                "RSS MB", "lines", "sent", "lost", "parcels", "split");
+    arrPhases[3].pszName = "logi+seg";
+    arrPhases[3].bLogistics = true;
+    arrPhases[3].bSegmentation = true;
+    std::printf("%-10s %6s %6s %10s %9s %8s %8s %8s %8s %8s %7s %8s\n", "mode", "points", "fps", "profiles/s",
+                "cpu s/GB", "RSS MB", "RSS+ MB", "lines", "sent", "lost", "parcels", "split");
     int nRet = 0;
     for (SQsPhase& phase : arrPhases) {
         RunPhase(hooks, phase, nPoints, nFps, nSeconds);
         const double dSeconds = std::chrono::duration<double>(phase.tLast - phase.tFirst).count();
         const double dRate = phase.nLines > 1 && dSeconds > 0.0 ? double(phase.nLines - 1) / dSeconds : 0.0;
         const double dGB = double(phase.nLines) * double(phase.nFrameBytes) / 1e9;
-        std::printf("%-10s %6u %6u %10.0f %9.2f %8.1f %8llu %8llu %8llu %7llu %8llu%s%s\n", phase.pszName, nPoints,
-                    nFps, dRate, dGB > 0.0 ? phase.dCpu / dGB : 0.0, double(phase.nRssMaxKb) / 1024.0,
+        std::printf("%-10s %6u %6u %10.0f %9.2f %8.1f %8.1f %8llu %8llu %8llu %7llu %8llu%s%s\n", phase.pszName,
+                    nPoints, nFps, dRate, dGB > 0.0 ? phase.dCpu / dGB : 0.0, double(phase.nRssMaxKb) / 1024.0,
+                    double(phase.nRssMaxKb - phase.nRssStartKb) / 1024.0,
                     static_cast<unsigned long long>(phase.nLines), static_cast<unsigned long long>(phase.nSent),
                     static_cast<unsigned long long>(phase.nLost), static_cast<unsigned long long>(phase.nParcels),
                     static_cast<unsigned long long>(phase.nSplit), phase.strError.empty() ? "" : "  # ",
@@ -205,10 +213,19 @@ int QsBenchLogisticsRun(const SQsBenchHooks& hooks, unsigned int nPoints, unsign
         }
         if (!phase.bSegmentation && !phase.strError.empty()) nRet = 1;
     }
-    const double dLaser = arrPhases[0].nLines > 1 ? double(arrPhases[0].nLines) : 0.0;
-    if (dLaser > 0.0) {
-        std::printf("# logistics / laser: profiles %.3f; RSS %.3f\n", double(arrPhases[1].nLines) / dLaser,
-                    arrPhases[0].nRssMaxKb > 0 ? double(arrPhases[1].nRssMaxKb) / double(arrPhases[0].nRssMaxKb) : 0.0);
+    // Rates and CPU per GB of the logistics phase against each laser phase.
+    for (int nLaser = 0; nLaser < 2; ++nLaser) {
+        const SQsPhase& laser = arrPhases[nLaser];
+        const SQsPhase& logistics = arrPhases[2];
+        const double dLaserRate = laser.nLines > 1 ? double(laser.nLines) : 0.0;
+        const double dLaserCpu = laser.nLines != 0 ? laser.dCpu / double(laser.nLines) : 0.0;
+        const double dLogisticsCpu = logistics.nLines != 0 ? logistics.dCpu / double(logistics.nLines) : 0.0;
+        if (dLaserRate > 0.0 && dLaserCpu > 0.0) {
+            std::printf("# logistics / %s: profiles %.3f; cpu per GB %.3f; largest RSS %.3f (the process's, after"
+                        " the phases before it)\n",
+                        laser.pszName, double(logistics.nLines) / dLaserRate, dLogisticsCpu / dLaserCpu,
+                        laser.nRssMaxKb > 0 ? double(logistics.nRssMaxKb) / double(laser.nRssMaxKb) : 0.0);
+        }
     }
     return nRet;
 }
