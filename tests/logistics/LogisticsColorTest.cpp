@@ -4,7 +4,10 @@
 // needs the colour side.
 #include "tests/logistics/LogisticsSimFixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "common/QsLogCapture.h"
 
@@ -61,6 +64,48 @@ TEST_F(CQsLogisticsColorTest, AZeroDivisorTurnsTheColourSideOff)
         QsDx_CloseDevice(m_hDevice);
         m_hDevice = nullptr;
     }
+}
+
+} // namespace
+
+namespace {
+
+class CQsLogisticsContainerRoadTest : public CQsLogisticsSimFixture
+{
+protected:
+    void ConfigureProfile(SQsSimDeviceProfileParam& profile) override { profile.bColorCamera = true; }
+};
+
+TEST_F(CQsLogisticsContainerRoadTest, TheNextCreationHandsTheFilesToTheRecognizer)
+{
+    double arrQ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 4.0, 0, 0, 6.0, 1};
+    m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
+    const float arrTuTvTk[3] = {8.0f, 12.0f, 3.0f};
+    if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
+    m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+    OpenAndBegin();
+    EXPECT_FALSE(Tool()->IsConfigLoaded()) << "no container on the sensor yet";
+
+    char szDir[] = "/tmp/qsdx-logistics-road-XXXXXX";
+    ASSERT_NE(mkdtemp(szDir), nullptr);
+    char arrPaths[4][256] = {};
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(arrPaths[i], sizeof(arrPaths[i]), "%s/f%d", szDir, i);
+        if (FILE* pFile = std::fopen(arrPaths[i], "wb")) {
+            std::fwrite("configuration", 1, static_cast<size_t>(3 * i + 1), pFile);
+            std::fclose(pFile);
+        }
+    }
+    ASSERT_EQ(Tool()->WriteConfigData(arrPaths), 0);
+    QsDx_EndDetectLogistics(m_hDevice);
+    CQsLogCapture log;
+    ASSERT_EQ(QsDx_BeginDetectLogistics(m_hDevice), 0);
+    EXPECT_TRUE(Tool()->IsConfigLoaded());
+    EXPECT_TRUE(log.Contains("Read Data Success"));
+    EXPECT_TRUE(log.Contains("(4 files)")) << "the recognizer holds the four files";
+    EXPECT_EQ(Tool()->GetConfigPayload().size(), 4u + 4u * 4u + (1u + 4u + 7u + 10u));
+    for (int i = 0; i < 4; ++i) std::remove(arrPaths[i]);
+    rmdir(szDir);
 }
 
 } // namespace
