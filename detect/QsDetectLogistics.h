@@ -171,6 +171,14 @@ public:
     const std::vector<unsigned char>& GetConfigPayload() const { return m_vecConfigPayload; }
     /** Whether the recognizer accepted the container's files at creation. */
     bool IsConfigLoaded() const { return m_bConfigLoaded; }
+    /**
+     * The clip of a parcel rectangle (left, right, top, bottom) in a frame of
+     * nWidth x nHeight: left down to a multiple of 4 and top to a multiple of
+     * 2 (the remainder keeps the sign of the value), width grown to the next
+     * multiple of 4 (a multiple grows by 4) and height to the next of 2, both
+     * cut to the frame, then shifted inside it. False for an empty rectangle.
+     */
+    static bool AlignClipRect(const int* pRect, int nWidth, int nHeight, SQsDxROIRect& out);
     /** The segmentation plug-in's object (null without capability 0x20). */
     IQsLogisticsSegmentProc* GetSegmentProc() const { return m_pSegment; }
     /** The X offset of the last ordinary line (status 1). */

@@ -138,4 +138,12 @@ bool CompressData2Surface(const unsigned char* pData, unsigned int nLength, int 
  */
 int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut);
 
+/**
+ * A new surface of the rectangle [nLeft, nRight) x [nTop, nBottom) of pSource
+ * (its own pixel format; the frame values kept). False, *ppOut null, for a
+ * null argument or a rectangle that is empty or not wholly inside the source.
+ */
+bool ClipImage(IQsSurface* pSource, IQsSurfacePool* pPool, int nLeft, int nTop, int nRight, int nBottom,
+               IQsSurface** ppOut);
+
 } // namespace QsImageUtils
