@@ -227,6 +227,17 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         std::memcpy(vecWire.data() + nPayloadAt + nS, &nFrameWord, 4);
         std::memcpy(vecWire.data() + nPayloadAt + nS + 8, &nLineEncoder, 4);
         std::memcpy(vecWire.data() + nPayloadAt + nS + 12, &nTime, 4);
+        if (bClosing && param.nColorWidth != 0 && param.nColorHeight != 0) {
+            // The colour camera's frame of the parcel, just before its closing line.
+            if (!vecBatch.empty()) {
+                pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
+                vecBatch.clear();
+                nBatched = 0;
+            }
+            const std::vector<unsigned char> vecColor = CQsSimDeviceProfile::BuildColorData(
+                nParcel, nTime, param.nColorWidth, param.nColorHeight);
+            pSim->PushTyped(10, vecColor.data(), static_cast<uint32_t>(vecColor.size()));
+        }
         vecBatch.insert(vecBatch.end(), vecWire.begin(), vecWire.end());
         if (param.bSegmentation) {
             std::memcpy(vecDataWire.data() + nPayloadAt + nS, &nFrameWord, 4);

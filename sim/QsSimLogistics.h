@@ -41,6 +41,9 @@ struct SQsSimLogisticsParam
     float fHeight = 100.0f;
     bool bSegmentation = false;  ///< capability bit 7: pushes 4 and 3 as well
     uint32_t nSkipResultOf = 0;  ///< this parcel's code result is not sent (0: none)
+    /** Before each closing line a colour frame of this size (push 10); 0: none. */
+    uint16_t nColorWidth = 0;
+    uint16_t nColorHeight = 0;
     /** Top points of every code result (x, y, z); empty: nTopPoints points along the parcel. */
     std::vector<std::array<double, 3>> vecTopPoints;
 };

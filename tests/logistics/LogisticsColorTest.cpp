@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -106,6 +107,65 @@ TEST_F(CQsLogisticsContainerRoadTest, TheNextCreationHandsTheFilesToTheRecognize
     EXPECT_EQ(Tool()->GetConfigPayload().size(), 4u + 4u * 4u + (1u + 4u + 7u + 10u));
     for (int i = 0; i < 4; ++i) std::remove(arrPaths[i]);
     rmdir(szDir);
+}
+
+} // namespace
+
+namespace {
+
+class CQsLogisticsClipRoadTest : public CQsLogisticsSimFixture
+{
+protected:
+    void ConfigureProfile(SQsSimDeviceProfileParam& profile) override
+    {
+        profile.bColorCamera = true;
+        profile.nCaptureMode = 1; // colour frames come as lines of their own
+    }
+    static int OnClipLine(EQsLogisticsResultStatus eStatus, SQsLogisticsResultData* pData, void* pUser)
+    {
+        auto* pThis = static_cast<CQsLogisticsClipRoadTest*>(pUser);
+        if (eStatus == QS_LOGISTICS_OBJ_END && pData->nObjectCount == 1 && pData->pObjects != nullptr) {
+            std::lock_guard<std::mutex> lock(pThis->m_mutex);
+            pThis->m_vecClips.push_back(pData->pObjects[0].bHasClipImage != 0
+                                            ? std::array<uint32_t, 3>{1u, pData->pObjects[0].clipImage.nWidth,
+                                                                       pData->pObjects[0].clipImage.nHeight}
+                                            : std::array<uint32_t, 3>{0u, 0u, 0u});
+        }
+        return OnLine(eStatus, pData, pUser);
+    }
+    std::vector<std::array<uint32_t, 3>> m_vecClips;
+};
+
+TEST_F(CQsLogisticsClipRoadTest, EachParcelGetsItsClipOutOfTheLastColourFrame)
+{
+    // Pinhole: u = Tu x qx / qz - Q[3], v = Tv x qy / qz - Q[7] with Tu = Tv = 7 (Q[11] = 1),
+    // the principal point (32, 24); q = p - (10, 20, 30) (the sim's calibration), so qz = 70.
+    double arrQ[16] = {1, 0, 0, -32, 0, 1, 0, -24, 0, 0, 1, 1.0, 0, 0, 6.0, 1};
+    m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
+    const float arrTuTvTk[3] = {7.0f, 7.0f, 1.0f};
+    if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
+    m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+    SQsSimLogisticsParam belt;
+    belt.nLineRate = 1000;
+    belt.nParcels = 2;
+    belt.nParcelLines = 6;
+    belt.nGapLines = 4;
+    belt.nColorWidth = 64;
+    belt.nColorHeight = 48;
+    // qx from -90 to -30 (u 23 to 29), qy from 0 to 40 (v 24 to 28): x 10 + qx, y 20 + qy, z 100.
+    belt.vecTopPoints = {{-80.0, 20.0, 100.0}, {-20.0, 20.0, 100.0}, {-50.0, 60.0, 100.0}, {-50.0, 40.0, 100.0}};
+    OpenAndBegin(belt);
+    ASSERT_EQ(QsDx_EnableLogisticsOutputClipImageMode(m_hDevice, QSDX_LOGISTICS_CLIP_PARCEL), 0);
+    ASSERT_EQ(QsDx_StartLogisticsAutoDetect(m_hDevice, &CQsLogisticsClipRoadTest::OnClipLine, this), 0);
+    ASSERT_TRUE(WaitForLines(20));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ASSERT_EQ(m_vecClips.size(), 2u);
+    for (const auto& clip : m_vecClips) {
+        // u 23..29: left 23 -> 20, width 9 -> 12; v 24..28: top 24, height 4 -> 6.
+        EXPECT_EQ(clip[0], 1u);
+        EXPECT_EQ(clip[1], 12u);
+        EXPECT_EQ(clip[2], 6u);
+    }
 }
 
 } // namespace
