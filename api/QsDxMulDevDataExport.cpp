@@ -1,6 +1,7 @@
 // Exported functions that reach past the device: the multi-device data and
 // order kept in the sensor's product data, the laser-line tool's shortcuts
 // and the device's reference 3D point.
+#include "api/QsDxDetectFamily.h"
 #include "api/QsDxGuard.h"
 
 #include <cstring>
@@ -8,7 +9,7 @@
 #include "QsDxSDK.h"
 #include "QsMatrixUtils.h"
 #include "core/QsSDKAppHelper.h"
-#include "api/QsDxDetectFamily.h"
+#include "detect/QsDetectCircle.h"
 #include "detect/QsDetectLaser.h"
 #include "detect/QsDetectLogistics.h"
 #include "detect/QsDetectLaserResult.h"
@@ -71,18 +72,6 @@ template <class TBody> int WithLaserTool(void* hDevice, TBody&& fnBody)
         return QS_NO_TOOL;
     }
     return fnBody(spTool.Get());
-}
-
-/**
- * The shortcuts to the circle tool (slot 12): this library does not make
- * it, so a handle never has one bound and they answer, after the common
- * checks, as for a handle without the tool.
- */
-int WithoutTool(void* hDevice, int nNoTool)
-{
-    if (QsSDKAppHelper::GetApp() == nullptr) return QS_NOT_INIT;
-    if (hDevice == nullptr) return QS_INVALID_HANDLE;
-    return nNoTool;
 }
 
 /** The device's calibration-data store, or -80000. */
@@ -181,8 +170,8 @@ QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path)
 QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation)
 {
     return QsDxGuard(__func__, [&]() {
-        (void)deviation;
-        return WithoutTool(handle, QS_NO_CIRCLE_TOOL);
+        return QsDxFamily::WithTool<IQsDetectCircle>(handle, 12, QS_NO_CIRCLE_TOOL,
+                                                     [&](IQsDetectCircle* p) { return p->SetMaxReviation(deviation); });
     });
 }
 
