@@ -11,6 +11,7 @@
 #include "core/QsSDKAppHelper.h"
 #include "detect/QsDetectCircle.h"
 #include "detect/QsDetectLaser.h"
+#include "detect/QsDetectLogistics.h"
 #include "detect/QsDetectLaserResult.h"
 #include "capture/QsDetectResultDebug.h"
 #include "detect/QsEyeAlgoFactory.h"
@@ -71,18 +72,6 @@ template <class TBody> int WithLaserTool(void* hDevice, TBody&& fnBody)
         return QS_NO_TOOL;
     }
     return fnBody(spTool.Get());
-}
-
-/**
- * The shortcuts to the circle tool (slot 12) and the logistics tool (slot
- * 22): this library makes neither tool, so a handle never has one bound and
- * they answer, after the common checks, as for a handle without the tool.
- */
-int WithoutTool(void* hDevice, int nNoTool)
-{
-    if (QsSDKAppHelper::GetApp() == nullptr) return QS_NOT_INIT;
-    if (hDevice == nullptr) return QS_INVALID_HANDLE;
-    return nNoTool;
 }
 
 /** The device's calibration-data store, or -80000. */
@@ -188,9 +177,11 @@ QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation)
 
 QSDX_API int QsDx_QueryLogisticsInverseRT(void* handle, double* matrix)
 {
-    return QsDxGuard(__func__, [&]() {
-        (void)matrix;
-        return WithoutTool(handle, QS_NO_TOOL);
+    return QsDxGuard(__func__, [&]() -> int {
+        return QsDxFamily::WithTool<IQsDetectLogistics>(handle, 22, QS_NO_TOOL, [&](IQsDetectLogistics* pTool) {
+            if (matrix == nullptr) return -79993;
+            return pTool->QueryCalibMatrix(reinterpret_cast<double (*)[4]>(matrix), 1);
+        });
     });
 }
 

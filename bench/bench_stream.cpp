@@ -66,6 +66,7 @@
 #include "QsDxSDK.h"
 #include "QsLogUtils.h"
 #include "bench/stream/QsBenchStreamTools.h"
+#include "bench/logistics/QsBenchLogistics.h"
 
 extern char** environ;
 
@@ -91,6 +92,7 @@ struct SBenchOptions
     int nImageFormat = -1;     ///< output image format (EQsDxImageType); -1: the library's default
     std::string strSim;
     std::string strTool; ///< --tool: a host-side line tool on heaps (bench/stream/QsBenchStreamTools.h)
+    bool bLogistics = false; ///< --logistics: the logistics tool beside the laser-line tool
 };
 
 constexpr uint16_t s_nImageWidth = 1280;
@@ -843,6 +845,7 @@ void PrintUsage(const char* pszName)
                 "  --record        record the scan with the test-data saver (switch file in the working folder)\n"
                 "  --laser-file    the consumer writes every profile into a binary laser file\n"
                 "  --verbose       print what the simulated sensor printed\n"
+                "  --logistics     the logistics tool over the simulated belt beside the laser-line tool\n"
                 "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
                 "  --images        1280 x 1024 image pairs and colour images in every frame (use --fps)\n"
                 "  --image-format F  output image format of --images (1 RGB24, 2 BGR24, 7 GRAY8)\n"
@@ -885,6 +888,8 @@ int main(int argc, char** argv)
             bOk = ParseUnsigned(argv[++i], 1000000000, opt.nSkipEvery) && opt.nSkipEvery != 1;
         } else if (std::strcmp(pszArg, "--stall-ms") == 0 && bHasValue) {
             bOk = ParseUnsigned(argv[++i], 60000, opt.nStallMs);
+        } else if (std::strcmp(pszArg, "--logistics") == 0) {
+            opt.bLogistics = true;
         } else if (std::strcmp(pszArg, "--raw") == 0) {
             opt.bRaw = true;
         } else if (std::strcmp(pszArg, "--verbose") == 0) {
@@ -950,6 +955,24 @@ int main(int argc, char** argv)
         };
         return QsBenchStreamTool(opt.strTool, opt.nPoints, opt.nFps != 0 ? opt.nFps : 10000, opt.nSeconds, 1000, 1000,
                                  starter);
+    }
+    if (opt.bLogistics) {
+        SSimChild logisticsChild;
+        SQsBenchHooks hooks;
+        hooks.fnStartSim = [&](const std::vector<std::string>& vecArgs, std::string& strAddress, unsigned int& nBytes) {
+            if (!logisticsChild.Start(opt.strSim, vecArgs)) return false;
+            strAddress = logisticsChild.strAddress;
+            nBytes = logisticsChild.nFrameBytes;
+            return true;
+        };
+        hooks.fnStopSim = [&](std::string& strOutput, double& dCpu) {
+            logisticsChild.Stop();
+            strOutput = logisticsChild.strOutput;
+            dCpu = logisticsChild.dCpu;
+        };
+        hooks.fnCpuSeconds = [] { return CpuSeconds(RUSAGE_SELF); };
+        hooks.fnStatusKb = [](const char* pszField) { return ProcStatusKb(pszField); };
+        return QsBenchLogisticsRun(hooks, opt.nPoints, opt.nFps, opt.nSeconds);
     }
 
     // Phase 1: the plain reader of the same stream.

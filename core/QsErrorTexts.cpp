@@ -68,6 +68,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79957, "Point type without records"},
     {-79927, "Image kind not valid"},
     {-79928, "Result buffer without memory"},
+    {-79920, "Calibration aborted"},
     {-79929, "Reply or data of the wrong size"},
     {-79931, "Null value pointer or empty path, or a value refused"},
     {-79939, "The found-device record is not valid"},

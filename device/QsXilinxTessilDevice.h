@@ -9,6 +9,7 @@
 #include "device/QsLaserReRequests.h"
 #include "device/QsTimeStampConvertSuite.h"
 #include "device/QsValueConvertSuite.h"
+#include "device/QsLogisticsPairing.h"
 #include "device/QsWakeUp.h"
 #include "device/QsXilinxDeviceRecords.h"
 #include "link/QsXilinxDeviceTCPTransfer.h"
@@ -890,6 +891,16 @@ private:
     unsigned int _OnRequestLoop(void* pUser, IQsEvent* pStop);
     bool _IsOrderingActive();
 
+    // logistics pairing and blocks (QsXilinxTessilDeviceLogistics.cpp)
+    bool _IsLogisticsPairing() const { return m_nProjectType == 2 && m_nCaptureMode == 22; }
+    /** Process worker: takes and handles what is queued while pairing is on. */
+    void _RunLogisticsPairing();
+    /** Process worker: drops the pending frame, the held pushes and the code results. */
+    void _ResetLogisticsPairing();
+    /** Push types 2, 3 and 4 when pairing is off. */
+    void _HandleLogisticsPush(const SQsXilinxPushDataEle& ele);
+    int _CreateLogisticsDataBlock(IQsMemBlock* pBlock, IQsDataBlock** ppOut);
+
     // process (QsXilinxTessilDeviceProcess.cpp)
     unsigned int _OnProcessLoop(void* pUser, IQsEvent* pStop);
     void _HandleElement(const SQsXilinxPushDataEle& ele);
@@ -1078,6 +1089,7 @@ private:
     std::atomic<int> m_eWorkStatus{QS_XILINX_DEV_IDLE};
     uint32_t m_nProjectType = 0;
     int m_nCaptureMode = -1;
+    SQsLogisticsPairState m_logistics; ///< process worker only (see _RunLogisticsPairing)
     uint32_t m_nFrameIndexFormat = 0;
     IQsTimeStampConvertSuite* m_pLaserTimeSuite = nullptr;
     IQsValueConvertSuite* m_pLaserFrameSuite = nullptr;

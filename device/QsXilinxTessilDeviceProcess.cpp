@@ -70,6 +70,7 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
     while (!pStop->IsSet()) {
         if (m_pIdleEvent->IsSet()) {
             if (bActive) {
+                _ResetLogisticsPairing();
                 m_eWorkStatus = QS_XILINX_DEV_IDLE;
                 bActive = false;
             }
@@ -80,7 +81,9 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
             m_eWorkStatus = QS_XILINX_DEV_BUSY;
             bActive = true;
         }
-        if (m_bStreamOn.load()) {
+        if (m_bStreamOn.load() && _IsLogisticsPairing()) {
+            _RunLogisticsPairing();
+        } else if (m_bStreamOn.load()) {
             SQsXilinxPushDataEle ele;
             // A stop sets the idle event and waits for the block in hand only.
             while (m_pDataCallBack.load() != nullptr && !m_pIdleEvent->IsSet() && m_queuePush.Pop(ele)) {
@@ -91,6 +94,7 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
         }
         m_wakeProcess.Wait(QsGetTimeouts().nProcessWakeMs.load());
     }
+    _ResetLogisticsPairing();
     m_eWorkStatus = QS_XILINX_DEV_IDLE;
     return 0;
 }
@@ -152,8 +156,13 @@ void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
         QsSafeRelease(&pColorBlock);
         break;
     }
+    case keXilinxPushDataType_LogisticsResult:
+    case keXilinxPushDataType_LogisticsObjInfo:
+    case keXilinxPushDataType_LogisticsLaser:
+        _HandleLogisticsPush(ele);
+        break;
     default:
-        // Logistics and mark blocks are built by their own block types (not in this build).
+        // Mark blocks are built by their own block types (not in this build).
         break;
     }
     QsSafeRelease(&pOut);

@@ -137,10 +137,13 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     const SQsXilinxQueuedPushRule* pRule = QsFindQueuedPushRule(nType);
     if (pRule != nullptr) {
         if (pRule->bStreamOnly && !m_bStreamOn.load()) return -1;
-        // Divided-rebar lines are laser lines: a full queue holds the receive thread back as for laser frames.
-        if (pBlock != nullptr) {
-            _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText, nType == keXilinxPushDataType_DivRebar);
-        }
+        // Divided-rebar lines are laser lines, and the logistics stream's results, lines and maps belong with its
+        // laser frames: a full queue holds the receive thread back for them as for laser frames.
+        const bool bWaitForRoom = nType == keXilinxPushDataType_DivRebar ||
+                                  nType == keXilinxPushDataType_LogisticsResult ||
+                                  nType == keXilinxPushDataType_LogisticsObjInfo ||
+                                  nType == keXilinxPushDataType_LogisticsLaser;
+        if (pBlock != nullptr) _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText, bWaitForRoom);
     } else {
         _OnTypedPush(data, pBlock, nType);
     }

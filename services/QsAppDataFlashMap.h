@@ -21,6 +21,7 @@ enum EQsAppDataArea : size_t
     QS_APPDATA_APP_PARAM_BACKUP,
     QS_APPDATA_CONFIG_NAME_LIST,
     QS_APPDATA_CONFIG_RECORD,
+    QS_APPDATA_LOGISTICS_CONFIG,
     QS_APPDATA_AREA_COUNT,
 };
 
@@ -68,6 +69,7 @@ constexpr SQsAppDataArea s_arrAppDataAreas[] = {
      QS_APPDATA_DEFAULT_CONFIG},
     {QS_APPDATA_CONFIG_NAME_LIST, "configuration name list", 0x2120000u, 0x20000u, 1, 0, -1},
     {QS_APPDATA_CONFIG_RECORD, "configuration record", 0x2200000u, 0x20000u, 200, 0x20000u, -1},
+    {QS_APPDATA_LOGISTICS_CONFIG, "logistics configuration container", 0x0u, 0x400200u, 1, 0, -1},
 };
 
 constexpr size_t s_nAppDataAreaCount = sizeof(s_arrAppDataAreas) / sizeof(s_arrAppDataAreas[0]);

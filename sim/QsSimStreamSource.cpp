@@ -25,7 +25,8 @@ constexpr uint32_t QsFrameIndexAt()
     return QsXilinxEyeInnerUtils::s_nPayloadOffset + CQsSimDeviceProfile::s_nSubHeaderPos;
 }
 
-/** A whole push frame on the wire (head to tail) of command nCommand around vecPayload. */
+} // namespace
+
 std::vector<unsigned char> QsPushFrame(uint32_t nCommand, const std::vector<unsigned char>& vecPayload)
 {
     SQsEthernetProtocolData data;
@@ -39,8 +40,6 @@ std::vector<unsigned char> QsPushFrame(uint32_t nCommand, const std::vector<unsi
     QsXilinxEyeInnerUtils::PackageCommand(data, vecFrame.data(), &nLength);
     return vecFrame;
 }
-
-} // namespace
 
 CQsSimStreamSource::~CQsSimStreamSource()
 {

@@ -40,6 +40,9 @@
 class CQsSimSensor;
 struct SQsSimRequest;
 
+/** A whole push frame on the wire (head to tail) of command nCommand around vecPayload. */
+std::vector<unsigned char> QsPushFrame(uint32_t nCommand, const std::vector<unsigned char>& vecPayload);
+
 struct SQsSimStreamParam
 {
     uint16_t nPoints = 2048;   ///< points per profile

@@ -17,6 +17,7 @@
 #include "sim/QsSimMaintenance.h"
 #include "sim/QsSimProfiles.h"
 #include "sim/QsSimSensor.h"
+#include "sim/QsSimLogistics.h"
 #include "sim/QsSimStreamSource.h"
 
 namespace {
@@ -35,6 +36,7 @@ void PrintUsage(const char* pszName)
                 "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
                 "          [--trigger-line FILE] [--stamp-index]\n"
                 "          [--stream-images WxH] [--colour-camera WxH] [--heaps K,W,H,G | --heaps grains:N,K,H,G]\n"
+                "          [--logistics] [--logistics-segmentation]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
@@ -83,6 +85,9 @@ int main(int argc, char** argv)
     SQsSimLaserSceneParam sceneParam;
     bool bStream = false;
     SQsSimStreamParam streamParam;
+    bool bLogistics = false;
+    SQsSimLogisticsParam logisticsParam;
+    CQsSimLogistics logistics;
     uint32_t nColorWidth = 0;
     uint32_t nColorHeight = 0;
     // A size "WxH", each side 1 to 65535.
@@ -188,6 +193,11 @@ int main(int argc, char** argv)
             sceneParam.heaps = streamParam.heaps;
         } else if (std::strcmp(pszArg, "--colour-camera") == 0 && i + 1 < argc) {
             if (!fnSize(i, nColorWidth, nColorHeight)) return 2;
+        } else if (std::strcmp(pszArg, "--logistics") == 0) {
+            bLogistics = true; // with --stream-points and --stream-fps: the belt's points and line rate
+        } else if (std::strcmp(pszArg, "--logistics-segmentation") == 0) {
+            bLogistics = true;
+            logisticsParam.bSegmentation = true;
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -242,8 +252,19 @@ int main(int argc, char** argv)
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
         // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
         if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
-        // The laser profile streams its scene whenever the host starts the stream.
-        scene.Install(sim, sceneParam);
+        if (bLogistics) {
+            // The belt takes the place of the scene and the throughput source: a parcel every 100 lines.
+            logisticsParam.nLineRate = streamParam.nFrameRate;
+            logisticsParam.nPoints = streamParam.nPoints;
+            logisticsParam.nParcels = 0;
+            logisticsParam.nParcelLines = 80;
+            logisticsParam.nGapLines = 20;
+            logistics.Install(sim, logisticsParam);
+            bStream = false;
+        } else {
+            // The laser profile streams its scene whenever the host starts the stream.
+            scene.Install(sim, sceneParam);
+        }
         // The throughput source takes stream start, stop and 209 over from the scene and the profile.
         streamParam.bSweepEnd = bSwing;
         if (bStream) stream.Install(sim, streamParam);
@@ -295,6 +316,9 @@ int main(int argc, char** argv)
                      unsigned(streamParam.nPoints),
                      streamParam.nFrameRate == 0 ? "the link's full rate" :
                                                    (std::to_string(streamParam.nFrameRate) + " frames/s").c_str());
+    } else if (bLogistics) {
+        std::fprintf(stderr, "qsdx-sim: runs a belt of parcels (lines of %u points) while the host's stream runs\n",
+                     unsigned(logisticsParam.nPoints));
     } else if (strProfile == "laser") {
         std::fprintf(stderr, "qsdx-sim: streams a box sliding over a floor at %u frames/s while the host's stream runs\n",
                      unsigned(sceneParam.nFrameRate));
@@ -306,12 +330,20 @@ int main(int argc, char** argv)
                 bStream ? " with a stream source" : strProfile == "laser" ? " with a moving object" : "",
                 sim.GetAddress().c_str(), sim.GetPort());
     if (bStream) std::printf("qsdx-sim: stream frame %u bytes\n", stream.GetWireFrameSize());
+    if (bLogistics) std::printf("qsdx-sim: stream frame %u bytes\n", CQsSimLogistics::WireLineSize(logisticsParam));
     std::fflush(stdout);
     while (s_bQuit == 0)
         ::usleep(100 * 1000);
     discovery.Stop();
     stream.StopStream();
     scene.StopStream();
+    logistics.StopBelt();
+    if (bLogistics) {
+        std::printf("qsdx-sim: stream sent %llu parcels %llu starts %llu\n",
+                    static_cast<unsigned long long>(logistics.GetLinesSent()),
+                    static_cast<unsigned long long>(logistics.GetParcelsClosed()),
+                    static_cast<unsigned long long>(logistics.GetStarts()));
+    }
     sim.Stop();
     if (bStream) {
         const SQsSimStreamStats stats = stream.GetStats();

@@ -176,5 +176,12 @@ int LoadDepthMapTiffImage(const char* pszPath, unsigned int* pWidth, unsigned in
 /** Writes width x height points of nType as a depth-map TIFF (no link followed). 0; -59998; -89997 not written. */
 int SaveDepthMapTiffImage(const char* pszPath, unsigned int nWidth, unsigned int nHeight, int nType,
                           const void* pPoints);
+/**
+ * A new surface of the rectangle [nLeft, nRight) x [nTop, nBottom) of pSource
+ * (its own pixel format; the frame values kept). False, *ppOut null, for a
+ * null argument or a rectangle that is empty or not wholly inside the source.
+ */
+bool ClipImage(IQsSurface* pSource, IQsSurfacePool* pPool, int nLeft, int nTop, int nRight, int nBottom,
+               IQsSurface** ppOut);
 
 } // namespace QsImageUtils

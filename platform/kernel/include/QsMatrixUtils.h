@@ -95,4 +95,28 @@ bool ComputeLaserPlane(const double* pPlane, double* pOut, double f, double b, d
 bool MapImageRoi(int nMapIndex, IQsSurface* pFull, const SQsMapRect& source, const SQsMapRect& target,
                  IQsMapData* pMap, IQsSurfacePool* pPool, IQsSurface** ppOut);
 
+/**
+ * The four limit points of a point set in the x-y plane: (x, y) of the point
+ * of least x, of greatest x, of least y and of greatest y, in this order, into
+ * pOut (8 doubles). pPoints holds nCount points of three doubles (x, y, z);
+ * the first point wins a tie. False, pOut untouched, for no points or a null pointer.
+ */
+bool CalcEllipseLimitPoint(const double* pPoints, size_t nCount, double* pOut);
+
+/**
+ * The colour-image rectangle of nCount parcel points (three doubles each).
+ * Each point, moved by dOffset along x, goes through the inverse calibration
+ * matrix pInverse into the sensor frame q; the colour camera is a pinhole:
+ * u = fTu x qx / qz - Q[3], v = fTv x qy / qz - Q[7] (Q the sensor's 16-value
+ * reprojection matrix, whose [3] and [7] are minus the principal point).
+ * Points with qz <= 0 are left out. pOut receives left = floor(least u),
+ * width = ceil(greatest u) - left, top = floor(least v), height likewise;
+ * with bClip and a colour map of nMapHeight x nMapWidth (pColorMap may be
+ * null: only its size is used) the rectangle is first cut to the image.
+ * False, pOut all zero, when no point projects or an argument is null.
+ */
+bool GetRectFromPoints(const double* pPoints, int nCount, double dOffset, const double* pInverse, const double* pQ,
+                       float fTu, float fTv, const unsigned char* pColorMap, unsigned int nMapHeight,
+                       unsigned int nMapWidth, bool bClip, int* pOut);
+
 } // namespace QsMatrixUtils

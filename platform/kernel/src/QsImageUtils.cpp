@@ -289,6 +289,26 @@ bool ScaleImage(IQsSurface* pSource, int nWidth, int nHeight, IQsSurfacePool* pP
                       ppOut);
 }
 
+bool ClipImage(IQsSurface* pSource, IQsSurfacePool* pPool, int nLeft, int nTop, int nRight, int nBottom,
+               IQsSurface** ppOut)
+{
+    if (ppOut != nullptr) *ppOut = nullptr;
+    if (pSource == nullptr || ppOut == nullptr) return false;
+    const SQsSurfaceDesc& desc = pSource->GetDesc();
+    if (nLeft < 0 || nTop < 0 || nLeft >= nRight || nTop >= nBottom || nRight > desc.nWidth || nBottom > desc.nHeight) {
+        return false;
+    }
+    const int64_t x0 = nLeft;
+    const int64_t y0 = nTop;
+    return MapSurface(pSource, nRight - nLeft, nBottom - nTop, desc.nX + nLeft, desc.nY + nTop, pPool,
+                      [x0, y0](int64_t x, int64_t y, int64_t& sx, int64_t& sy) {
+                          sx = x + x0;
+                          sy = y + y0;
+                          return true;
+                      },
+                      ppOut);
+}
+
 bool FillImage(IQsSurface* pSource, int nWidth, int nHeight, IQsSurfacePool* pPool, IQsSurface** ppOut)
 {
     if (ppOut != nullptr) *ppOut = nullptr;
