@@ -301,7 +301,10 @@ typedef enum EQsDeviceWorkStatus
     QSDX_STATUS_SWING_CMD_TIMEOUT = 23, /* swing motor timed out while moving */
     QSDX_STATUS_PUSH_10008 = 24,
     QSDX_STATUS_OTHER_CLIENT = 25,     /* another client connected to the sensor */
-    QSDX_STATUS_SWING_WARNING = 26     /* the swing motor reports a warning */
+    QSDX_STATUS_SWING_WARNING = 26,    /* the swing motor reports a warning */
+    /* a running stream could not be started again after a reconnect (the
+       extended callback gets the sensor's code as one int in data) */
+    QSDX_STATUS_STREAM_RESTART_FAILED = 27
 } EQsDeviceWorkStatus;
 
 /* Work statuses of a multi-device detection. */
@@ -312,7 +315,7 @@ typedef enum EQsMulDevWorkStatus
 
 /* Device status callback: runs on a library worker; user is the pointer given at registration. */
 typedef void (*QsDxDeviceStatusCallBack)(EQsDeviceWorkStatus status, void* user);
-/* Extended form: data/size are set for statuses 19 and 20 only, lent for the call. */
+/* Extended form: data/size are set for statuses 19, 20 and 27 only, lent for the call. */
 typedef void (*QsDxDeviceStatusCallBackEx)(EQsDeviceWorkStatus status, void* data, unsigned int size,
                                            void* user);
 /* Multi-device status callback. */
