@@ -186,6 +186,7 @@ QSDX_API int QsDx_SetRGBAutoAdjustTimeOut(void* handle, unsigned int timeout);
 QSDX_API int QsDx_GetRGBAutoAdjustTimeOut(void* handle, unsigned int* timeout);
 /** Colour output channel of the sensor (its codes). */
 QSDX_API int QsDx_SetRGBOutputChannel(void* handle, int channel);
+/** The channel; 0 with the status -79995 (null handle, tested before the initialisation), -60000 or the sensor's code. */
 QSDX_API int QsDx_GetRGBOutputChannel(void* handle, int* status);
 /**
  * Exposure (microseconds) of a colour left/right sensor for its full-frame colour image,

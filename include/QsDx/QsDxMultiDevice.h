@@ -163,7 +163,7 @@ QSDX_API int QsDx_ReleaseMulDevReFusionPointCloud(void* tool, SQsLaserLineCacheD
  * 4 x 4 doubles, row-major, of which the top 3 rows (into the master frame,
  * mm) are stored; yRange is {minimum, maximum} in mm.
  */
-/** Stores index (0 = master), matrix and Y band; the device's status. */
+/** Stores index (0 = master), matrix and Y band; the device's status; -79993 (first) for a null matrix or yRange. */
 QSDX_API int QsDx_WriteMultiDevData(void* handle, unsigned int index, const double* matrix, const double* yRange);
 /** *index -1 when the sensor holds none; 0 whatever the reads report (-79993 for a null pointer). */
 QSDX_API int QsDx_ReadMultiDevData(void* handle, int* index, double* matrix, double* yRange);
