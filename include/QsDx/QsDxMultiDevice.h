@@ -180,7 +180,11 @@ QSDX_API int QsDx_SetCacheSize(void* handle, unsigned int size);
 QSDX_API int QsDx_SetLaserFilterExceptYRange(void* handle, double lower, double upper);
 /** Saves the tool's current result to path; nothing happens without the SDK, handle or tool. */
 QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path);
-/** Debug save of the laser-line tool's current result into path; 0 whatever the save reports, -79989 without one. */
+/**
+ * Debug save of the laser-line tool's current result: files "<path>_L.bmp" and so on.
+ * 0; -79989 without a result; -59998 a null or empty path, or a folder that is a
+ * link; -89981 a folder that does not exist or cannot be written.
+ */
 QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path);
 /**
  * The largest radius deviation of the handle's circle tool (detect type 12),
