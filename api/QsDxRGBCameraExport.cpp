@@ -335,7 +335,7 @@ QSDX_API int QsDx_GetConfigMoltenPoolROI(void* hDevice, SQsDxROIRect* pROI)
 QSDX_API int QsDx_SetRGBHDRImageMode(void* hDevice, int nMode)
 {
     // A mode the camera cannot apply is refused before anything else, even for a null handle.
-    if (nMode > 3) return QSDX_E_MODE_NOT_SUPPORTED;
+    if (nMode > 3) return QSDX_E_NULL_POINTER;
     return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetRGBHDRImageMode(nMode); });
 }
 

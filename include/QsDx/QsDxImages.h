@@ -23,14 +23,10 @@ extern "C" {
  */
 #define QSDX_E_NO_IMAGE (-1)                /* the sensor sent no image, or no laser line */
 #define QSDX_E_NULL_IMAGE_CALLBACK (-59993) /* null colour image callback */
-#define QSDX_E_COLOR_CAMERA_OFF (-79913)    /* the colour camera could not be prepared (switched on, capture mode) */
-#define QSDX_E_NO_COLOR_CAMERA (-79917)     /* the device has no colour camera */
-#define QSDX_E_ROI_NOT_VALID (-79924)       /* a ROI outside the image or narrower than the device's minimum */
 #define QSDX_E_IMAGE_SIZE (-79926)          /* image size, width, height or bytes do not match */
 #define QSDX_E_IMAGE_KIND (-79927)          /* image kind or pixel format not known */
 #define QSDX_E_NO_IMAGE_MEMORY (-79928)     /* a frame without memory */
 #define QSDX_E_OUT_OF_MEMORY (-79992)
-#define QSDX_E_MODE_NOT_SUPPORTED (-79993)  /* an HDR image mode above 3 (the same value as the null-pointer code) */
 
 /* Rotation types of the colour image (QsDx_SetRGBRotateType). */
 #define QSDX_ROTATE_NONE 0

@@ -17,8 +17,6 @@ extern "C" {
 
 /* ---- several sensors at once (multi-device laser tool and multi-device data) ---- */
 
-#define QSDX_E_VALUE_REFUSED (-79945)    /* a negative run speed */
-#define QSDX_E_NULL_DATA (-79931)        /* null out pointer of a multi-device getter */
 #define QSDX_E_LASER_THRESHOLD (-79960)  /* laser threshold above 255 */
 #define QSDX_E_NO_REFERENCE_LINE (-79986) /* no reference laser line found */
 #define QSDX_E_NULL_OUT_RECORD (-79979)  /* null output record of a re-fusion */

@@ -53,7 +53,6 @@ extern "C" {
 #define QSDX_E_COVER_GROUP_2 (-79900)
 #define QSDX_E_COVER_GROUP_4 (-79899)
 #define QSDX_E_COVER_GROUP_8 (-79898)
-#define QSDX_E_FILE_UNREADABLE (-89981)      /* a file that cannot be read */
 
 /** Motor limits, angles (degrees) and speeds (motor units). 36 bytes. */
 typedef struct SQsSwingMotorDevInfo {
