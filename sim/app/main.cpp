@@ -11,6 +11,7 @@
 
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimDiscovery.h"
+#include "sim/QsSimEmulation.h"
 #include "sim/QsSimEthConfig.h"
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimMaintenance.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
     CQsSimStreamSource stream;
     SQsSimDeviceIdentity identity;
     CQsSimMaintenance maintenance;
+    CQsSimEmulation emulation;
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
@@ -207,6 +209,25 @@ int main(int argc, char** argv)
         }
         // Programs, file system, debug answers and eMMC logs.
         maintenance.Install(sim);
+        // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
+        if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
+        if (bMovingObject || bStream) scene.Install(sim, sceneParam);
+        // Emulation (replay of a saved line), and a single shot that is the scene's next line.
+        emulation.Install(sim, sceneParam);
+        // The throughput source takes stream start, stop and 209 over from the scene and the profile.
+        streamParam.bSweepEnd = bSwing;
+        if (bStream) stream.Install(sim, streamParam);
+    } else if (bMovingObject || bSwing || bStream) {
+        std::fprintf(stderr, "qsdx-sim: --moving-object, --swing and --stream-points need the laser profile\n");
+        return 2;
+    } else if (!QsSimProfiles::Apply(sim, strProfile.c_str())) {
+        std::fprintf(stderr, "qsdx-sim: unknown profile '%s' (see --list-profiles)\n", strProfile.c_str());
+        return 2;
+    }
+    // The sensor profiles are found and opened by their address: the device information
+    // and the device query answer with it.
+    const bool bFindable = strProfile == "laser" || strProfile == "calibrated";
+    if (bFindable) {
         if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
             std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
             return 2;
@@ -220,18 +241,6 @@ int main(int argc, char** argv)
         identity.strName = "Quarsel Sim";
         if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
-        // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
-        if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
-        if (bMovingObject || bStream) scene.Install(sim, sceneParam);
-        // The throughput source takes stream start, stop and 209 over from the scene and the profile.
-        streamParam.bSweepEnd = bSwing;
-        if (bStream) stream.Install(sim, streamParam);
-    } else if (bMovingObject || bSwing || bStream) {
-        std::fprintf(stderr, "qsdx-sim: --moving-object, --swing and --stream-points need the laser profile\n");
-        return 2;
-    } else if (!QsSimProfiles::Apply(sim, strProfile.c_str())) {
-        std::fprintf(stderr, "qsdx-sim: unknown profile '%s' (see --list-profiles)\n", strProfile.c_str());
-        return 2;
     }
     if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {
         std::fprintf(stderr, "qsdx-sim: cannot listen on %s:%lu: %s\n", strAddress.c_str(), nPort,
@@ -241,7 +250,7 @@ int main(int argc, char** argv)
     // The device query over UDP: a directed query to the sensor's own address, and
     // (bound to every address, only inside a test network namespace) the broadcast search.
     CQsSimDiscovery discovery;
-    if (strProfile == "laser") {
+    if (bFindable) {
         discovery.SetIdentity(identity);
         const char* pszBind = bAllowNonLoopback ? "0.0.0.0" : strAddress.c_str();
         if (!discovery.Start(pszBind, nDiscoveryPort)) {
@@ -254,7 +263,7 @@ int main(int argc, char** argv)
     // Its network settings can be changed over the command channel and by datagram; after an
     // address change it listens on the new address (kept on loopback unless allowed otherwise).
     CQsSimEthConfig ethConfig;
-    if (strProfile == "laser") {
+    if (bFindable) {
         SQsSimNetSettings net;
         std::memcpy(net.byIP, identity.byIP, sizeof(net.byIP));
         std::memcpy(net.byMAC, identity.byMAC, sizeof(net.byMAC));
