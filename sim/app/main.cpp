@@ -33,6 +33,7 @@ void PrintUsage(const char* pszName)
     std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
                 "          [--moving-object] [--fps RATE] [--swing]\n"
                 "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
+                "          [--trigger-line FILE] [--stamp-index]\n"
                 "          [--stream-images WxH] [--colour-camera WxH]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
@@ -41,12 +42,16 @@ void PrintUsage(const char* pszName)
                 "  --discovery-port PORT  UDP port of the device query (default 6789; laser profile)\n"
                 "  --no-log         keep no request log (long runs)\n"
                 "  --moving-object  while the stream runs, push frames of a box sliding over a floor\n"
-                "                   (laser profile; also answers the device-list query and the settings)\n"
+                "                   (the laser profile's default scene; kept for older command lines)\n"
                 "  --fps RATE       frames per second of the moving object (default 200)\n"
                 "  --swing          a swing motor enabled in scan mode 1 (laser profile)\n"
                 "  --stream-points N  throughput source: frames of N points built once, sent from stream\n"
                 "                   start to stop (laser profile; prints its counts when it stops)\n"
                 "  --stream-fps RATE  frames per second of that source (default 0: as fast as the link takes)\n"
+                "  --trigger-line FILE  share a trigger line with the other sensors of a set: the one on its\n"
+                "                   own trigger counts its frames into FILE, those on the external trigger\n"
+                "                   send only the frames it has counted\n"
+                "  --stamp-index    every point's x is the frame index modulo 65536\n"
                 "  --skip-every N   hold back every Nth frame until the host re-requests it (209)\n"
                 "  --stream-seconds S  end the stream after S seconds; with --swing, then report the\n"
                 "                   end of the sweep until the host stops\n"
@@ -133,7 +138,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(pszArg, "--allow-non-loopback") == 0) {
             bAllowNonLoopback = true;
         } else if (std::strcmp(pszArg, "--moving-object") == 0) {
-            bMovingObject = true;
+            bMovingObject = true; // the laser profile's scene, streamed anyway
         } else if (std::strcmp(pszArg, "--swing") == 0) {
             bSwing = true;
         } else if (std::strcmp(pszArg, "--fps") == 0 && i + 1 < argc) {
@@ -153,6 +158,10 @@ int main(int argc, char** argv)
             unsigned long nValue = 0;
             if (!fnNumber(i, 1000000, nValue)) return 2;
             streamParam.nFrameRate = static_cast<uint32_t>(nValue);
+        } else if (std::strcmp(pszArg, "--trigger-line") == 0 && i + 1 < argc) {
+            streamParam.strTriggerLine = argv[++i];
+        } else if (std::strcmp(pszArg, "--stamp-index") == 0) {
+            streamParam.bStampIndex = true;
         } else if (std::strcmp(pszArg, "--skip-every") == 0 && i + 1 < argc) {
             unsigned long nValue = 0;
             if (!fnNumber(i, 0xFFFFFFFFul, nValue) || nValue == 1) return 2;
@@ -211,7 +220,8 @@ int main(int argc, char** argv)
         maintenance.Install(sim);
         // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
         if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
-        if (bMovingObject || bStream) scene.Install(sim, sceneParam);
+        // The laser profile streams its scene whenever the host starts the stream.
+        scene.Install(sim, sceneParam);
         // Emulation (replay of a saved line), and a single shot that is the scene's next line.
         emulation.Install(sim, sceneParam);
         // The throughput source takes stream start, stop and 209 over from the scene and the profile.
@@ -277,8 +287,21 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // What the host gets once it starts the stream, said where a user looks first.
+    if (bStream) {
+        std::fprintf(stderr, "qsdx-sim: streams frames of %u points at %s while the host's stream runs\n",
+                     unsigned(streamParam.nPoints),
+                     streamParam.nFrameRate == 0 ? "the link's full rate" :
+                                                   (std::to_string(streamParam.nFrameRate) + " frames/s").c_str());
+    } else if (strProfile == "laser") {
+        std::fprintf(stderr, "qsdx-sim: streams a box sliding over a floor at %u frames/s while the host's stream runs\n",
+                     unsigned(sceneParam.nFrameRate));
+    } else {
+        std::fprintf(stderr, "qsdx-sim: profile %s streams no frames (the laser profile streams a scene)\n",
+                     strProfile.c_str());
+    }
     std::printf("qsdx-sim: profile %s%s, listening on %s:%u\n", strProfile.c_str(),
-                bStream ? " with a stream source" : bMovingObject ? " with a moving object" : "",
+                bStream ? " with a stream source" : strProfile == "laser" ? " with a moving object" : "",
                 sim.GetAddress().c_str(), sim.GetPort());
     if (bStream) std::printf("qsdx-sim: stream frame %u bytes\n", stream.GetWireFrameSize());
     std::fflush(stdout);
@@ -291,13 +314,13 @@ int main(int argc, char** argv)
     if (bStream) {
         const SQsSimStreamStats stats = stream.GetStats();
         std::printf("qsdx-sim: stream sent %llu skipped %llu refetches %llu served-skipped %llu served-again %llu "
-                    "unknown %llu bytes %llu starts %llu\n",
+                    "unknown %llu bytes %llu starts %llu line-lost %llu\n",
                     static_cast<unsigned long long>(stats.nSent), static_cast<unsigned long long>(stats.nSkipped),
                     static_cast<unsigned long long>(stats.nRefetches),
                     static_cast<unsigned long long>(stats.nServedSkipped),
                     static_cast<unsigned long long>(stats.nServedAgain),
                     static_cast<unsigned long long>(stats.nUnknown), static_cast<unsigned long long>(stats.nBytes),
-                    static_cast<unsigned long long>(stats.nStarts));
+                    static_cast<unsigned long long>(stats.nStarts), static_cast<unsigned long long>(stats.nLineLost));
     }
     std::printf("qsdx-sim: stopped after %zu logged frames\n", sim.GetRequestCount());
     return 0;
