@@ -17,13 +17,6 @@ namespace {
 
 std::atomic<int> s_nLines{0};
 
-int OnLine(SQsDx3DPosition*, SQsDx2DPosition*, int, unsigned long long, double, double, SQsDxImageData*,
-           SQsDxImageData*, void*)
-{
-    ++s_nLines;
-    return 0;
-}
-
 class CQsOnlineCheckRoadTest : public CQsRoadFixture
 {
 protected:
@@ -48,7 +41,7 @@ protected:
         s_nLines = 0;
         ASSERT_EQ(QsDx_SetDeviceStatusNotify(m_hDevice, &SQsStatusLog::OnStatus, &m_status), 0);
         ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
-        ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &OnLine, nullptr), 0);
+        ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &CountLine, &s_nLines), 0);
         ASSERT_TRUE(LinesGrowBy(5));
     }
     /** Lines keep arriving: nMore of them within a generous wait. */

@@ -14,13 +14,6 @@ namespace {
 
 std::atomic<int> s_nLines{0};
 
-int OnLine(SQsDx3DPosition*, SQsDx2DPosition*, int, unsigned long long, double, double, SQsDxImageData*,
-           SQsDxImageData*, void*)
-{
-    ++s_nLines;
-    return 0;
-}
-
 class CQsRoadSimSensorTest : public CQsRoadFixture
 {
 };
@@ -83,7 +76,7 @@ TEST_F(CQsRoadSimSensorTest, ItStreamsAtTheFrameRateItWasSetTo)
     EXPECT_EQ(QsDx_SetFrameRate(m_hDevice, 0), QSDX_E_SENSOR_VALUE_REFUSED);
     s_nLines = 0;
     ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
-    ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &OnLine, nullptr), 0);
+    ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &CountLine, &s_nLines), 0);
     EXPECT_TRUE(QsWaitUntil([] { return s_nLines.load() >= 5; }, 5000));
     EXPECT_EQ(m_scene.GetStreamRate(), 400u);
     EXPECT_EQ(QsDx_StopAutoDetect(m_hDevice), 0);
