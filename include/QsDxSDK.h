@@ -47,6 +47,7 @@
 #include "QsDx/QsDxLogistics.h"
 #include "QsDx/QsDxDivRebar.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxShapes.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */
