@@ -43,6 +43,8 @@ extern "C" {
  * for 0, not for a negative value.
  */
 #define QSDX_OK 0
+#define QSDX_E_NO_IMAGE (-1)              /* no result of a step: no image or laser line from the sensor, no
+                                             line, rectangle or triangle tool, or its device refused */
 #define QSDX_E_NOT_INIT (-60000)          /* the SDK is not initialised */
 #define QSDX_E_INVALID_PARAM (-59998)     /* invalid parameter */
 #define QSDX_E_CORE_INVALID_HANDLE (-59995) /* null or unknown handle, or no laser device (core functions) */
@@ -59,7 +61,7 @@ extern "C" {
 #define QSDX_E_INVALID_RECORD (-79939)    /* the found-device record is not valid */
 #define QSDX_E_VALUE_BEYOND_LIMIT (-79945) /* value beyond its limit or refused: a swing angle or speed, a negative
                                               run speed, a configuration slot of 200 or more, a user-data window
-                                              past 131072 bytes */
+                                              past 131072 bytes, a circle parameter set index out of range */
 #define QSDX_E_NO_THRESHOLD (-79961)      /* the tool has no laser threshold */
 #define QSDX_E_BUSY (-79971)              /* the device is busy (capturing or detecting) */
 #define QSDX_E_NULL_CALLBACK (-79978)     /* null result callback */
@@ -87,7 +89,8 @@ extern "C" {
 #define QSDX_E_FILTER_OFF (-79930)        /* the filter is not enabled */
 #define QSDX_E_NO_FREE_BLOCKS (-79932)    /* not enough free blocks, or an empty point-cloud cache */
 #define QSDX_E_LIBRARY_NOT_LISTED (-79935) /* the library is not listed on the sensor */
-#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block */
+#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block (also: a deep copy could not be allocated) */
+#define QSDX_E_BUFFER_TOO_SMALL (-79944)  /* the answer, library or set does not fit the caller's buffer or lists */
 #define QSDX_E_DIR_ENTRY_SIZE (-79951)    /* directory entry of the wrong size */
 #define QSDX_E_TEST_MISMATCH (-79956)     /* a test transfer read back other bytes */
 #define QSDX_E_NO_IMAGE_PAIR (-79959)     /* no image pair was assembled */

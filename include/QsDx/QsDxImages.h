@@ -26,7 +26,6 @@ extern "C" {
  * pixel format the host does not know, is refused by the library and never
  * reaches a callback; the stream goes on with the next frame.
  */
-#define QSDX_E_NO_IMAGE (-1)                /* the sensor sent no image, or no laser line */
 #define QSDX_E_NULL_IMAGE_CALLBACK (-59993) /* null colour image callback */
 #define QSDX_E_IMAGE_SIZE (-79926)          /* image size, width, height or bytes do not match */
 #define QSDX_E_IMAGE_KIND (-79927)          /* image kind or pixel format not known */
