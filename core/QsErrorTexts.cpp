@@ -12,6 +12,13 @@ const SQsErrorText s_arrErrorTexts[] = {
     {0, "Success"},
     {259, "The sensor has no such register"},
     {260, "The sensor refuses the value"},
+    {-99999, "Missing argument or empty point cloud"},
+    {-99997, "Edge margin too large"},
+    {-99995, "Memory not available for the point-cloud image"},
+    {-99994, "Point format not supported"},
+    {-99993, "Pixel size too small"},
+    {-99992, "The point cloud does not match the conversion record"},
+    {-99991, "Picked pixel outside the image's valid area or without a matching point"},
     {-1, "No result"},
     {-58001, "No device enumerator"},
     {-58002, "No device manager"},
@@ -24,6 +31,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},
     {-59994, "The tool has no algorithm object"},
+    {-59984, "Mark tracing needs a frame rate of 120"},
     {-69987, "No device found and a network card runs at 100 Mbit/s or less"},
     {-69988, "The new IP address is already in use"},
     {-69990, "Invalid gateway"},
@@ -60,6 +68,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79923, "Detect ROI wider than the maximum"},
     {-79924, "ROI not valid: outside the image or the sensor, or against the device's rules"},
     {-79926, "Image size not valid"},
+    {-79957, "Point type without records"},
     {-79927, "Image kind not valid"},
     {-79928, "Result buffer without memory"},
     {-79929, "Reply or data of the wrong size"},
@@ -116,7 +125,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-80021, "No automatic register of that name"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
-    {-89997, "Damaged record, list or package"},
+    {-89997, "Damaged record, list or package, or no file written"},
 };
 
 } // namespace

@@ -26,6 +26,19 @@ template <class T> bool Dup(const std::vector<T>& vec, T** ppOut)
     return Dup(vec.empty() ? nullptr : vec.data(), vec.size(), ppOut);
 }
 
+/** A copy of the vector in at least nAtLeast records, those beyond it zero. */
+template <class T> bool DupAtLeast(const std::vector<T>& vec, size_t nAtLeast, T** ppOut)
+{
+    *ppOut = nullptr;
+    const size_t n = vec.size() > nAtLeast ? vec.size() : nAtLeast;
+    if (n == 0) return true;
+    T* p = new (std::nothrow) T[n]();
+    if (p == nullptr) return false;
+    if (!vec.empty()) std::memcpy(static_cast<void*>(p), vec.data(), vec.size() * sizeof(T));
+    *ppOut = p;
+    return true;
+}
+
 template <class T> bool DupOne(const T& value, T** ppOut)
 {
     *ppOut = new (std::nothrow) T(value);
@@ -108,9 +121,11 @@ bool QsFill3DObject2D(const SQs3DObject2DInfo& info, SQsDx3DObject2DResult& resu
     result.nValid = 1;
     result.nPixelCount = static_cast<uint32_t>(info.vecLeftPoints.size());
     result.nLineCount = static_cast<uint32_t>(info.vecLines.size());
-    // The parse makes both pixel lists equally long; each is copied at its own length.
+    // The parse makes both pixel lists equally long; the caller reads nPixelCount right pixels as it reads that
+    // many left ones, so a shorter right list (another producer's) is filled up with zeros.
     if (!DupOne(info.leftPos, &result.pLeftRefPixel) || !DupOne(info.rightPos, &result.pRightRefPixel) ||
-        !Dup(info.vecLeftPoints, &result.pLeftPixels) || !Dup(info.vecRightPoints, &result.pRightPixels) ||
+        !Dup(info.vecLeftPoints, &result.pLeftPixels) ||
+        !DupAtLeast(info.vecRightPoints, info.vecLeftPoints.size(), &result.pRightPixels) ||
         !Dup(info.vecLines, &result.pLines) || !CopyPanels(info.vecPanels, &result.pPanels, result.nPanelCount)) {
         QsFree3DObject2DArrays(result);
         return false;

@@ -48,6 +48,8 @@
 #include "QsDx/QsDxDivRebar.h"
 /* ---- new family headers ---- */
 #include "QsDx/QsDxShapes.h"
+#include "QsDx/QsDxPlatform.h"
+#include "QsDx/QsDxPointCloud.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */

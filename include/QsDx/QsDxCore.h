@@ -77,7 +77,7 @@ extern "C" {
 #define QSDX_E_TOOL_NOT_BEGUN (-89995)    /* detect tool not begun */
 #define QSDX_E_TOOL_NOT_CREATED (-89996)  /* detect tool not created */
 #define QSDX_E_NOT_FOUND (-89981)         /* a file or folder that cannot be opened or written, or a name not listed */
-#define QSDX_E_DAMAGED (-89997)           /* damaged record, list, file or package */
+#define QSDX_E_DAMAGED (-89997)           /* damaged record, list, file or package, or no file written */
 #define QSDX_E_ALGO_LIBRARY (-89991)      /* algorithm library not loaded, or its entry point missing */
 #define QSDX_E_NO_ALGORITHM (-59994)      /* the tool has no algorithm object */
 #define QSDX_E_APP_DATA_LENGTH (-59986)   /* stored app data length differs from the requested one */
@@ -109,6 +109,7 @@ extern "C" {
 /* Codes of the sensor itself (positive, passed through from its reply). */
 #define QSDX_E_SENSOR_NO_REGISTER 259     /* the sensor has no such register */
 #define QSDX_E_SENSOR_VALUE_REFUSED 260   /* the sensor refuses the value (out of its range, or of the wrong size) */
+#define QSDX_E_MARK_TRACE_RATE (-59984)   /* mark tracing needs a frame rate of 120 */
 
 /* ---- exported records ----------------------------------------------------
  * Records are frozen: their sizes and field offsets are pinned by tests. */

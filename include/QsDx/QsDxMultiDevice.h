@@ -103,6 +103,8 @@ QSDX_API int QsDx_SetMulDevLaserThres(void* tool, unsigned int threshold);
 /** Keeps the points whose z (mm) lies below height. */
 QSDX_API int QsDx_ConfigMulDevLaserLineFilterHeight(void* tool, double height);
 /** Fake-point limit of the reference line (mm). */
+QSDX_API int QsDx_ConfigMulDevLaserLineMaxDeviation(void* tool, double deviation);
+/** The same as QsDx_ConfigMulDevLaserLineMaxDeviation (the name of earlier releases). */
 QSDX_API int QsDx_ConfigMulDevLaserMaxDeviation(void* tool, double deviation);
 /** The scan offset (mm) at which the next scan starts. */
 QSDX_API int QsDx_ConfigMulDevLaserBeginOffsetValue(void* tool, double offset);

@@ -1,6 +1,8 @@
 // Image files: surfaces written as PNG (through libpng) or BMP.
 #include "QsImageUtils.h"
 
+#include "QsImageFileFormats.h"
+
 #include <png.h>
 
 #include <cstdint>
@@ -164,6 +166,8 @@ int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
     constexpr size_t s_nMaxFile = size_t(1) << 28; // 256 MiB: far above any sensor image
     std::vector<unsigned char> vecFile;
     if (!ReadWholeFile(pszPath, s_nMaxFile, vecFile)) return -89981;
+    if (QsImageFileFormats::IsPng(vecFile)) return QsImageFileFormats::DecodePng(vecFile, pPool, ppOut);
+    if (QsImageFileFormats::IsTiff(vecFile)) return QsImageFileFormats::DecodeTiff(vecFile, pPool, ppOut);
     // File head (14 bytes) and an info head of at least 40 bytes.
     if (vecFile.size() < 54 || vecFile[0] != 'B' || vecFile[1] != 'M') return -89997;
     const uint32_t nPixelsAt = GetLE(&vecFile[10], 4);
