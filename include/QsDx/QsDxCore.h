@@ -89,7 +89,7 @@ extern "C" {
 #define QSDX_E_FILTER_OFF (-79930)        /* the filter is not enabled */
 #define QSDX_E_NO_FREE_BLOCKS (-79932)    /* not enough free blocks, or an empty point-cloud cache */
 #define QSDX_E_LIBRARY_NOT_LISTED (-79935) /* the library is not listed on the sensor */
-#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block (also: a deep copy could not be allocated) */
+#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block (also: a deep copy or a result could not be allocated) */
 #define QSDX_E_BUFFER_TOO_SMALL (-79944)  /* the answer, library or set does not fit the caller's buffer or lists */
 #define QSDX_E_DIR_ENTRY_SIZE (-79951)    /* directory entry of the wrong size */
 #define QSDX_E_TEST_MISMATCH (-79956)     /* a test transfer read back other bytes */
