@@ -134,11 +134,17 @@ QS_COVER_FLAG_SET(QsDx_SetSupportLinearActuatorDevice, SetSupportLinearActuatorD
 QS_COVER_CALL(QsDx_LinearActuatorFindZero, LinearActuatorFindZero)
 QS_COVER_CALL(QsDx_LinearActuatorMFindZero, LinearActuatorMFindZero)
 QS_COVER_CALL(QsDx_LinearActuatorSaveClosePos, LinearActuatorSaveClosePos)
-QS_COVER_BARE_FLAG(QsDx_IsSupportLinearActuatorCover, IsSupportLinearActuator)
+
+// The servo and actuator flags below test the initialisation before the handle
+// (only the cover's own getters and the value getters test the handle first).
+QSDX_API unsigned char QsDx_IsSupportLinearActuatorCover(void* hDevice, int* pnStatus)
+{
+    return CoverFlag(
+        __func__, hDevice, pnStatus, [](IQsOrdaneDevice* p) { return p->IsSupportLinearActuator(); }, false);
+}
 
 QSDX_API unsigned char QsDx_IsSupportCoverCamera(void* hDevice, int* pnStatus)
 {
-    // The initialisation is tested before the handle here.
     return CoverFlag(
         __func__, hDevice, pnStatus, [](IQsOrdaneDevice* p) { return p->IsSupportCameraServo(); }, false);
 }
@@ -179,7 +185,8 @@ QSDX_API int QsDx_GetCameraServoStatusPlusWidth(void* hDevice, int nStatus, unsi
 
 QSDX_API bool QsDx_IsInstallServoMotor(void* hDevice, int* pnStatus)
 {
-    return CoverFlag(__func__, hDevice, pnStatus, [](IQsOrdaneDevice* p) { return p->IsInstallServoMotor(); }) != 0;
+    return CoverFlag(
+               __func__, hDevice, pnStatus, [](IQsOrdaneDevice* p) { return p->IsInstallServoMotor(); }, false) != 0;
 }
 
 QSDX_API int QsDx_GetAutoCoverControlParam(void* hDevice, SQsAutoCoverControlParam* pParam)
@@ -200,12 +207,15 @@ QSDX_API int QsDx_EnableLinearActuatorCover(void* hDevice, int nOn)
 
 QSDX_API unsigned char QsDx_IsEnableLinearActuatorCover(void* hDevice, int* pnStatus)
 {
-    return CoverGet<unsigned char>(__func__, hDevice, pnStatus, 0, [](IQsOrdaneDevice* p, unsigned char& by) {
-        // Only the checks are reported: the byte stays 0 when the device could not read it.
-        unsigned char byOn = 0;
-        if (p->IsEnableLinearActuatorCover(byOn) == 0) by = byOn;
-        return 0;
-    });
+    return CoverGet<unsigned char>(
+        __func__, hDevice, pnStatus, 0,
+        [](IQsOrdaneDevice* p, unsigned char& by) {
+            // Only the checks are reported: the byte stays 0 when the device could not read it.
+            unsigned char byOn = 0;
+            if (p->IsEnableLinearActuatorCover(byOn) == 0) by = byOn;
+            return 0;
+        },
+        false);
 }
 
 QSDX_API unsigned int QsDx_GetSwingEncode(void* hDevice, int* pnStatus)

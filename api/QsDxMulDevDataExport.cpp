@@ -193,8 +193,11 @@ QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path)
             !spResult) {
             return QS_NO_RESULT;
         }
-        if (auto* pDebug = dynamic_cast<IQsDetectResultDebug*>(spResult.Get())) pDebug->SaveData(path, 500.0, nullptr);
-        return 0;
+        auto* pDebug = dynamic_cast<IQsDetectResultDebug*>(spResult.Get());
+        // A save that could not begin (no folder to write to, no path) is reported; a file
+        // that fails within a begun save is skipped as the save goes on.
+        const int nRet = pDebug != nullptr ? pDebug->SaveData(path, 500.0, nullptr) : 0;
+        return nRet < 0 ? nRet : 0;
     });
 }
 

@@ -44,7 +44,7 @@ enum EQsInterfaceId
 };
 
 /** Status of the named algorithm lookup while no algorithm library can be loaded. */
-constexpr int QS_ALGO_LIBRARY_NOT_LOADED = QSDX_E_ALGO_LIB_NOT_LOADED;
+constexpr int QS_ALGO_LIBRARY_NOT_LOADED = QSDX_E_ALGO_LIBRARY;
 /** Byte of the found-device record where the device's key text starts. */
 constexpr size_t s_nBivaneKeyOffset = 106;
 

@@ -335,7 +335,7 @@ QSDX_API int QsDx_GetConfigMoltenPoolROI(void* hDevice, SQsDxROIRect* pROI)
 QSDX_API int QsDx_SetRGBHDRImageMode(void* hDevice, int nMode)
 {
     // A mode the camera cannot apply is refused before anything else, even for a null handle.
-    if (nMode > 3) return QSDX_E_MODE_NOT_SUPPORTED;
+    if (nMode > 3) return QSDX_E_NULL_POINTER;
     return CameraSet(__func__, hDevice, [&](IQsRGBCamera* p) { return p->SetRGBHDRImageMode(nMode); });
 }
 
@@ -473,8 +473,10 @@ QSDX_API int QsDx_SetRGBOutputChannel(void* hDevice, int nChannel)
 
 QSDX_API int QsDx_GetRGBOutputChannel(void* hDevice, int* pnStatus)
 {
-    return LaserValue<int>(__func__, hDevice, pnStatus, 0, QS_CONFIG_INVALID_HANDLE,
-                          [](IQsOrdaneDevice* p, int& n) { return p->GetRGBOutputChannel(n); });
+    // A value getter of the colour camera's extras: the null handle is tested first.
+    return LaserValue<int>(
+        __func__, hDevice, pnStatus, 0, QS_CONFIG_INVALID_HANDLE,
+        [](IQsOrdaneDevice* p, int& n) { return p->GetRGBOutputChannel(n); }, true);
 }
 
 QSDX_API int QsDx_SetLRRGBExpose(void* hDevice, unsigned int nExpose)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +51,13 @@ inline bool QsUpdateDebugProgress(SQsDebugSaveProgressState& state, bool bForce)
     state.pProgress->OnProgress(state.nDone.load(), state.nTotal);
     state.tLastReport = tNow;
     return true;
+}
+
+/** True when the path is a folder this process may create files in. */
+inline bool QsIsWritableFolder(const std::string& strPath)
+{
+    struct stat st;
+    return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(strPath.c_str(), W_OK | X_OK) == 0;
 }
 
 /** True when the path exists as a symbolic link (a dump never follows one). */

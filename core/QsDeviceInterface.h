@@ -92,6 +92,8 @@ public:
         QS_NOTIFY_DATA_100 = 2,   ///< sensor data of push type 100
         QS_NOTIFY_FILE = 3,       ///< a file received from the sensor
         QS_NOTIFY_PUSH_10006 = 4, ///< push type 10006
+        /** The stream did not start again after a reconnect: pData holds the code (one int). */
+        QS_NOTIFY_STREAM_RESTART_FAILED = 5,
     };
 
     virtual void OnChangeStatus(IQsDevice* pDevice, EQsDeviceWorkStatus eStatus) = 0;

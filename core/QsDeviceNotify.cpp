@@ -19,6 +19,12 @@ void CQsDeviceNotify::OnChangeStatus(IQsDevice* pDevice, EQsDeviceWorkStatus eSt
 
 void CQsDeviceNotify::OnNotifyData(EQsDeviceNotify eKind, unsigned char* pData, unsigned int nSize)
 {
+    if (eKind == QS_NOTIFY_STREAM_RESTART_FAILED) {
+        // A status for both forms; the extended one also gets the sensor's code.
+        if (m_pfnCallBack != nullptr) m_pfnCallBack(QSDX_STATUS_STREAM_RESTART_FAILED, m_pUser);
+        if (m_pfnCallBackEx != nullptr) m_pfnCallBackEx(QSDX_STATUS_STREAM_RESTART_FAILED, pData, nSize, m_pUser);
+        return;
+    }
     if (m_pfnCallBackEx == nullptr) return;
     switch (eKind) {
     case QS_NOTIFY_DATA_100:

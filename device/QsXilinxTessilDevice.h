@@ -922,7 +922,11 @@ private:
     void _OnNormalModeOutputData(IQsTessilResultBlock* pResult);
     void _Output(IQsDataBlock* pBlock);
     /** Receive thread: waits a little for room in a full push queue (see the definition). */
-    void _WaitForPushRoom();
+    void _WaitForPushRoom(bool bOncePerOverrun);
+    /** Counts (and logs, the first and every 1,000th) blocks lost from the push queue. */
+    void _CountPushDrops(uint64_t nCount, const char* pszLoseText);
+    /** The command channel waits for a reply (a command, a heartbeat or a re-request). */
+    bool _IsReplyAwaited();
     /** False, counted and logged, for a streamed profile above the profile capacity. */
     bool _IsWithinCapacity(IQsTessilResultBlock* pResult);
     bool _IsEnableRGBCamera();
@@ -1082,7 +1086,7 @@ private:
     CQsWakeUp m_wakeRequest; ///< raised when a lost-frame range is reported
     CQsWakeUp m_wakeRoom;    ///< raised when the process worker made room in a full push queue
     std::atomic<bool> m_bRoomWanted{false}; ///< the receive thread waits for room in the push queue
-    bool m_bPushOverrun = false; ///< receive thread: a room wait timed out, drop until there is room again
+    bool m_bPushOverrun = false; ///< receive thread: no room wait until the overrun is over (see _WaitForPushRoom)
     CQsMultiThreadQueue<IQsSurface*> m_queueColorSurface;
     IQsEvent* m_pIdleEvent = nullptr;
     IQsEvent* m_pFinishedEvent = nullptr;

@@ -421,6 +421,18 @@ int CQsXilinxTessilDevice::EndGetAutoDetect()
     while (m_eWorkStatus.load() == QS_XILINX_DEV_BUSY) QsSleep(1);
     if (m_bAutoSwitchMode != 0) _SwitchDebugMode(m_eRestoreWorkMode);
     m_bStreamOn = false;
+    // What was queued behind the block in hand is not delivered after the stop: lost, and counted.
+    uint64_t nLeft = 0;
+    SQsXilinxPushDataEle ele;
+    while (m_queuePush.Pop(ele)) {
+        QsSafeRelease(&ele.pBlock);
+        ++nLeft;
+    }
+    if (nLeft != 0) {
+        _CountPushDrops(nLeft, "Lose Laser Block");
+        QsLogUtils::PrintLog(QS_LOG_INFO, "%s Stop: %llu queued blocks dropped", m_sDeviceInfo.szDeviceIP,
+                             static_cast<unsigned long long>(nLeft));
+    }
     _WriteU32(0x100088, 0);
     {
         std::lock_guard<std::mutex> lockSignal(m_mutexStopSignal);

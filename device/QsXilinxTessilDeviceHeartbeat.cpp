@@ -138,16 +138,37 @@ int CQsXilinxTessilDevice::Reconnect()
     }
     uint32_t nStream = 0;
     const int nRead = _ReadU32(0x200018, nStream);
-    if (nRead == 0) {
-        nRet = nRead;
-        const bool bRunning = nStream != 0;
-        if (m_bStreamOn.load() != bRunning) {
-            m_bStreamOn = bRunning;
-        } else if (bRunning) {
-            nRet = m_pExecuter->SetCustomMsg(s_nMsgStartStream, nullptr, 0, nullptr);
+    if (nRead != 0) return nRead;
+    nRet = 0;
+    // The caller's stream (started and not stopped) decides, not the sensor's state: a sensor
+    // that restarted comes back with its stream off, and a stream the caller stopped stays off.
+    if (m_bStreamOn.load()) {
+        if (nStream == 0) {
+            // A restarted sensor counts its frames from 0 again: the ordering of the scan before
+            // would take them for frames already delivered.
+            SQsXilinxGetLaserData range;
+            while (m_queueRequest.Pop(range)) {
+            }
+            m_order.Reset();
         }
-    } else {
-        nRet = nRead;
+        // The start of BeginGetAutoDetect: a capture mode other than 0 goes with it.
+        const uint32_t nModeWord = static_cast<uint32_t>(m_nCaptureMode);
+        const bool bModeWord = nModeWord != 0;
+        nRet = m_pExecuter->SetCustomMsg(s_nMsgStartStream,
+                                         bModeWord ? reinterpret_cast<const unsigned char*>(&nModeWord) : nullptr,
+                                         bModeWord ? 4u : 0u, nullptr);
+        if (nRet == 0) {
+            QsLogUtils::PrintLog(QS_LOG_WARNING, "%s Reconnect: Stream Started Again", m_sDeviceInfo.szDeviceIP);
+        } else {
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "%s Reconnect: Start Stream Failed %d", m_sDeviceInfo.szDeviceIP, nRet);
+            IQsDeviceNotify* pNotify = _QueryNotify();
+            if (pNotify != nullptr) {
+                int32_t nCode = nRet;
+                pNotify->OnNotifyData(IQsDeviceNotify::QS_NOTIFY_STREAM_RESTART_FAILED,
+                                      reinterpret_cast<unsigned char*>(&nCode), sizeof(nCode));
+                pNotify->Release();
+            }
+        }
     }
     return nRet;
 }

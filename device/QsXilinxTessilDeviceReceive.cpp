@@ -64,45 +64,80 @@ void CQsXilinxTessilDevice::_QueuePush(int nType, IQsMemBlock* pBlock, const cha
     bool bQueued = m_queuePush.Push(ele);
     if (bWaitForRoom) {
         if (bQueued) {
-            m_bPushOverrun = false;
+            if (m_bPushOverrun) _WaitForPushRoom(true); // only looks whether the overrun is over
         } else {
-            _WaitForPushRoom();
+            _WaitForPushRoom(true);
             bQueued = m_queuePush.Push(ele);
         }
     }
     if (!bQueued) {
-        const uint64_t nDrops = ++m_nPushDropCount;
-        if (nDrops == 1 || nDrops % 1000 == 0) QsLogUtils::PrintLog(QS_LOG_INFO, "%s", pszLoseText);
+        _CountPushDrops(1, pszLoseText);
         QsSafeRelease(&ele.pBlock);
         return;
     }
     m_wakeProcess.Notify();
 }
 
-void CQsXilinxTessilDevice::_WaitForPushRoom()
+void CQsXilinxTessilDevice::_CountPushDrops(uint64_t nCount, const char* pszLoseText)
 {
-    // A consumer that is only a little slower than the sensor would otherwise
-    // lose blocks at every hiccup although it keeps up on average. Holding the
-    // receive thread back a moment lets TCP hold the sensor back instead; a
-    // consumer that stays stalled longer than the wait loses blocks, counted
-    // and logged as before, without the wait being paid for each of them.
-    const unsigned int nMax = m_queuePush.GetMaxCount();
-    if (m_queuePush.GetCount() < nMax) {
-        m_bPushOverrun = false;
-        return;
+    const uint64_t nBefore = m_nPushDropCount.fetch_add(nCount);
+    // The first loss and every 1,000th are logged.
+    if (nBefore == 0 || nBefore / 1000 != (nBefore + nCount) / 1000) {
+        QsLogUtils::PrintLog(QS_LOG_INFO, "%s", pszLoseText);
     }
-    if (m_bPushOverrun) return;
+}
+
+bool CQsXilinxTessilDevice::_IsReplyAwaited()
+{
+    CQsXilinxDeviceTCPTransfer* pTransfer = m_pExecuter != nullptr ? m_pExecuter->GetTransfer() : nullptr;
+    return pTransfer != nullptr && pTransfer->IsAwaitingReply();
+}
+
+void CQsXilinxTessilDevice::_WaitForPushRoom(bool bOncePerOverrun)
+{
+    // A consumer that stalls a moment would otherwise lose blocks at a hiccup
+    // although it keeps up on average. Holding the receive thread back a moment
+    // lets TCP hold the sensor back instead. Replies and heartbeat answers come
+    // on the same link behind the pushed frames, so no wait is paid while the
+    // channel waits for one: the frames are read past it until it has come.
+    //
+    // bOncePerOverrun (blocks queued as they come): the wait is paid once per
+    // overrun. A consumer that stays behind loses blocks, counted and logged,
+    // and is waited for again only once it has worked the queue down to half.
+    // Otherwise (frames in order of a swing scan, which go to the frame cache
+    // when there is no room) each full queue is waited for, until a wait runs
+    // out: then none until the queue had room again.
+    const unsigned int nMax = m_queuePush.GetMaxCount();
+    const unsigned int nCount = m_queuePush.GetCount();
+    if (bOncePerOverrun) {
+        if (m_bPushOverrun) {
+            if (nCount > nMax / 2) return;
+            m_bPushOverrun = false;
+        }
+        if (nCount < nMax) return;
+    } else {
+        if (nCount < nMax) {
+            m_bPushOverrun = false;
+            return;
+        }
+        if (m_bPushOverrun) return;
+    }
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(QsGetTimeouts().nPushRoomWaitMs.load());
     m_bRoomWanted = true;
+    bool bWaited = false;
+    bool bTimedOut = false;
     while (m_queuePush.GetCount() >= nMax && m_bStreamOn.load() && !m_pIdleEvent->IsSet() &&
-           m_pDataCallBack.load() != nullptr) {
-        const auto tNow = std::chrono::steady_clock::now();
-        if (tNow >= tEnd) break;
-        const auto nLeftMs = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count();
-        m_wakeRoom.Wait(static_cast<unsigned int>(nLeftMs > 0 ? nLeftMs : 1));
+           m_pDataCallBack.load() != nullptr && !_IsReplyAwaited()) {
+        if (std::chrono::steady_clock::now() >= tEnd) {
+            bTimedOut = true;
+            break;
+        }
+        bWaited = true;
+        // In steps of 1 ms: a request sent meanwhile ends the wait.
+        m_wakeRoom.Wait(1);
     }
     m_bRoomWanted = false;
-    m_bPushOverrun = m_queuePush.GetCount() >= nMax;
+    m_bPushOverrun = bOncePerOverrun ? bWaited : bTimedOut;
 }
 
 bool CQsXilinxTessilDevice::_IsOrderingActive()
@@ -118,10 +153,11 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     if (data.nCommand == QsXilinxEyeInnerUtils::QS_EYE_CMD_LASER_BLOCK) {
         if (!m_bStreamOn.load() || pBlock == nullptr) return -1;
         if (_IsOrderingActive()) {
-            // Only a full push queue holds the link back: the frames that fill a gap and
-            // the replies of the request worker come on it too, but a consumer behind the
-            // link would otherwise fill the frame cache with frames that are in order.
-            _WaitForPushRoom();
+            // Only a full push queue holds the link back, and only as _WaitForPushRoom says:
+            // the frames that fill a gap and the replies of the request worker come on it
+            // too, but a consumer behind the link would otherwise fill the frame cache with
+            // frames that are in order.
+            _WaitForPushRoom(false);
             pBlock->AddRef();
             m_order.PushLaserData(pBlock);
             m_order.PushCacheLaserData();

@@ -113,6 +113,13 @@ public:
      * returns, the earlier function is neither running nor called again.
      */
     void SetOutcomeWake(std::function<void()> fnWake) { m_pending.SetWake(std::move(fnWake)); }
+    /**
+     * A reply is awaited: a request waits (or, sent with a signal, has not been
+     * answered yet), or a request sent without waiting is still out. The
+     * receiver of pushes must not hold the receive worker back meanwhile: the
+     * reply comes behind the pushed frames.
+     */
+    bool IsAwaitingReply() const { return m_eState.load() == QS_CMD_WAITING || m_pending.GetWaiting() != 0; }
     /** Sends a frame with operation 3 and waits for nothing. */
     virtual int PushData(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength);
     virtual void Register(IQsXilinxDeviceTCPTransferCallBack* pCallBack);

@@ -5,7 +5,10 @@
 # check that the shared library exports only its C functions.
 #
 # As root the suite runs inside `unshare -n`: a fresh network namespace with
-# only loopback, so that no test can reach the host's own network.
+# only loopback, so that no test can reach the host's own network. The
+# namespace tests run only where a namespace can be made: user 0 inside
+# `unshare -r` or an unprivileged container cannot, and they are skipped there
+# with the reason.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -14,13 +17,26 @@ jobs=${QSDX_JOBS:-$(nproc)}
 
 if [ "${1:-}" != "--inside" ]; then
   bash scripts/setup-deps.sh
-  if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+  if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null && unshare -n true 2>/dev/null; then
     exec unshare -n -- bash "$0" --inside
   fi
 fi
 if [ "$(id -u)" -eq 0 ]; then
   ip link set lo up 2>/dev/null || true
 fi
+
+# Why the namespace tests cannot run here; empty when they can (one is made and removed).
+netns_why() {
+  if [ "$(id -u)" -ne 0 ]; then echo "they need root"; return; fi
+  if ! command -v ip >/dev/null; then echo "the ip tool is missing"; return; fi
+  local probe="qsdx-probe-$$" out
+  if out=$(ip netns add "$probe" 2>&1); then
+    ip netns del "$probe" 2>/dev/null || true
+    return
+  fi
+  echo "no network namespace can be made here (${out//$'\n'/ })"
+}
+netns_skip=$(netns_why)
 
 start=$(date +%s)
 step() { printf '\n=== %s (%ds)\n' "$*" $(( $(date +%s) - start )); }
@@ -36,11 +52,11 @@ run_tests() { # name
   local name=$1
   step "unit tests: $name"
   ctest --test-dir "$out/$name" -L unit -j "$jobs" --output-on-failure --timeout 300
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ -z "$netns_skip" ]; then
     step "namespace tests: $name"
     ctest --test-dir "$out/$name" -L netns --output-on-failure --timeout 300 --no-tests=ignore
   else
-    step "namespace tests skipped: they need root"
+    step "namespace tests skipped: $netns_skip"
   fi
 }
 

@@ -156,10 +156,14 @@ void CQsSimDeviceProfile::_DefineSettingRegisters(CQsSimRegisterMap& regs, const
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
         fnU32(nAddress, 0);
     for (uint32_t nAddress : {0x52100Cu, 0x521010u, 0x521014u, 0x521018u, 0x521028u, 0x52102Cu, 0x52103Cu, 0x100240u,
-                              0x100244u, 0x52105Cu, 0x521060u, 0x521064u}) {
+                              0x100244u, 0x52105Cu, 0x521064u}) {
         fnU32(nAddress, 0);
     }
+    // Channel 3's frequency within the 10 to 50,000 its register takes: a stored configuration restores it.
+    fnU32(0x521060, 1000);
     fnU32(0x521040, 1); // anti-reflection gain type
+    // The emulation switch (off); emulation itself is supported only where it is installed (0x100230).
+    fnU32(0x100234, 0);
 }
 
 void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfileParam& param)

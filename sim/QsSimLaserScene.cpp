@@ -123,7 +123,10 @@ void CQsSimLaserScene::StopStream()
 
 void CQsSimLaserScene::_PushLoop(CQsSimSensor* pSim)
 {
-    const uint32_t nRate = m_param.nFrameRate != 0 ? m_param.nFrameRate : 1;
+    // The rate the host set last (QsDx_SetFrameRate writes the frame-rate register), taken at each start.
+    const uint32_t nSet = pSim->Registers().ReadU32(0x400014);
+    const uint32_t nRate = nSet != 0 ? nSet : m_param.nFrameRate != 0 ? m_param.nFrameRate : 1;
+    m_nStreamRate = nRate;
     const auto tPeriod = std::chrono::microseconds(1000000u / nRate);
     const uint32_t nTicksPerFrame = static_cast<uint32_t>(1.0 / (double(nRate) * QS_SIM_TICK_SECONDS));
     // The first frame follows one period after the start, once the host has its reply.

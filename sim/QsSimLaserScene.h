@@ -68,6 +68,8 @@ public:
 
     uint32_t GetFramesPushed() const { return m_nPushed.load(); }
     int GetStartCount() const { return m_nStarts.load(); }
+    /** Frames per second of the stream running or last run (the host's frame-rate setting). */
+    uint32_t GetStreamRate() const { return m_nStreamRate.load(); }
     int GetStopCount() const { return m_nStops.load(); }
     bool IsStreaming() const { return m_stream.IsRunning(); }
 
@@ -79,5 +81,6 @@ private:
     CQsSimStreamThread m_stream;
     std::atomic<uint32_t> m_nPushed{0};
     std::atomic<int> m_nStarts{0};
+    std::atomic<uint32_t> m_nStreamRate{0};
     std::atomic<int> m_nStops{0};
 };

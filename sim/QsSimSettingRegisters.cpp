@@ -54,6 +54,13 @@ constexpr uint32_t s_nCh3FreqRegister = 0x521060;
 constexpr uint32_t s_nNameRegister = 0x1000B4;
 constexpr uint32_t s_nFrameRateRegister = 0x400014;
 constexpr uint32_t s_nNameWidth = 32;
+constexpr uint32_t s_nMeasuredRateRegister = 0x710010;
+constexpr uint32_t s_nExposeRegister = 0x400018;
+constexpr uint32_t s_nLowExposeRegister = 0x400310; ///< low exposure switched on
+constexpr uint32_t s_nLeftGainRegister = 0x40001C;
+constexpr uint32_t s_nRightGainRegister = 0x400020;
+/** The sensor's code for a value it refuses (the library's QSDX_E_SENSOR_VALUE_REFUSED). */
+constexpr int s_nErrValueRefused = 260;
 
 void DefineRow(CQsSimSensor& sim, const SQsSimSettingRow& row)
 {
@@ -133,8 +140,34 @@ void CQsSimSettingRegisters::Install(CQsSimSensor& sim)
                                                  std::vector<unsigned char>& vecValue) {
         if (!bWrite) return ReadMap(s, nAddress, vecValue);
         if (nLength != 8) return CQsSimSensor::s_nErrBadLength;
+        uint32_t nRate = 0;
+        std::memcpy(&nRate, pData, 4);
+        if (nRate == 0) return s_nErrValueRefused;
+        // The rate it measures follows (its high half keeps the sensor's bits); a stream takes it at its next start.
+        if (s.Registers().Has(s_nMeasuredRateRegister)) {
+            const uint32_t nBits = s.Registers().ReadU32(s_nMeasuredRateRegister) & 0xFFFF0000u;
+            s.Registers().WriteU32(s_nMeasuredRateRegister, nBits | (nRate & 0xFFFFu));
+        }
         return WriteMap(s, nAddress, pData, 4);
     });
+    // Exposure (microseconds) and the two gains take only what the sensor reports as their range
+    // (QsDx_QueryParamRange): exposure 20 to 1,000,000 (from 4 with low exposure on), gains 1 to 255.
+    // A value outside is refused with the sensor's "value refused" code and leaves the register as it was.
+    const auto fnRanged = [](uint32_t nLowAddress, uint32_t nLow, uint32_t nHigh) {
+        return [nLowAddress, nLow, nHigh](CQsSimSensor& s, uint32_t nAddress, bool bWrite, const unsigned char* pData,
+                                          uint32_t nLength, std::vector<unsigned char>& vecValue) {
+            if (!bWrite) return ReadMap(s, nAddress, vecValue);
+            if (nLength != 4) return CQsSimSensor::s_nErrBadLength;
+            uint32_t nValue = 0;
+            std::memcpy(&nValue, pData, 4);
+            const uint32_t nMin = nLowAddress != 0 && s.Registers().ReadU32(nLowAddress) != 0 ? 4u : nLow;
+            if (nValue < nMin || nValue > nHigh) return s_nErrValueRefused;
+            return WriteMap(s, nAddress, pData, 4);
+        };
+    };
+    sim.SetRegisterHook(s_nExposeRegister, fnRanged(s_nLowExposeRegister, 20, 1000000));
+    for (uint32_t nGain : {s_nLeftGainRegister, s_nRightGainRegister})
+        sim.SetRegisterHook(nGain, fnRanged(0, 1, 255));
     // The device name: up to 32 bytes with its terminator, read back as 32 bytes.
     if (!sim.Registers().Has(s_nNameRegister)) sim.Registers().Define(s_nNameRegister, s_nNameWidth);
     sim.SetRegisterHook(s_nNameRegister, [](CQsSimSensor& s, uint32_t nAddress, bool bWrite, const unsigned char* pData,

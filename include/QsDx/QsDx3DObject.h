@@ -76,7 +76,6 @@ typedef struct SQsDx3DObject2DResult
 typedef int (*QsDx3DObjectResultCallBack)(SQsDx3DObjectDesc* pObjects, SQsDx3DObject2DResult* pPixels,
                                           int nCount, void* pUser);
 
-#define QSDX_E_NO_MEMORY_BLOCK (-79950) /* a deep copy could not be allocated */
 
 /* A line in the images (40 bytes): left start, left end, right start, right end, its value. */
 typedef struct SQsDx2DLineResult

@@ -18,8 +18,8 @@ extern "C" {
 
 /* ---- algorithm plug-ins ---- */
 
-/** An algorithm library could not be loaded, lacks its entry point, or its creation failed. */
-#define QSDX_E_ALGO_LIBRARY (-89991)
+/* QSDX_E_ALGO_LIBRARY (-89991, QsDxCore.h): an algorithm library could not be
+   loaded, lacks its entry point, or its creation failed. */
 
 /**
  * Loads the algorithm library file `name` (a bare file name is searched along

@@ -27,7 +27,6 @@ extern "C" {
 #define QSDX_E_BAD_CALIB_DATA (-79918) /* calibration values not finite, a singular matrix, or no plane fit */
 #define QSDX_E_NO_MAP_DATA (-79919)    /* no calibration map (the sensor has none or it could not be read) */
 #define QSDX_E_NO_MAP_DESC (-79921)    /* no map description was written */
-#define QSDX_E_BAD_ROI (-79924)        /* ROI outside the image or against the device's rules */
 
 /**
  * Writes a sparse (fitted) calibration map. cMode: 1 the C-mode map;

@@ -20,8 +20,8 @@
 extern "C" {
 #endif
 
-#define QSDX_E_PARAM_INDEX (-79945)     /* circle parameter set index out of range */
-#define QSDX_E_LIST_TOO_SMALL (-79944)  /* the caller's lists hold fewer values than the set */
+/* Codes (QsDxCore.h): QSDX_E_VALUE_BEYOND_LIMIT a parameter set index out of range,
+   QSDX_E_BUFFER_TOO_SMALL the caller's lists hold fewer values than the set. */
 
 /* Kind of a circle parameter set and of a circle object. */
 typedef enum EQsDx3DCircleType

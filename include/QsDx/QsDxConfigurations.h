@@ -40,10 +40,6 @@ extern "C" {
  * command channel or a positive code of the sensor when a flash transfer fails.
  */
 #define QSDX_E_CONFIG_STORE_FULL (-79897) /* all 200 configuration slots are in use */
-#define QSDX_E_CONFIG_NOT_LISTED (-89981) /* no configuration of that name */
-#define QSDX_E_CONFIG_DAMAGED (-89997)    /* damaged configuration record, list or file */
-#define QSDX_E_CONFIG_NO_PATH (-79931)    /* empty file path */
-#define QSDX_E_CONFIG_SLOT (-79945)       /* configuration slot 200 or above */
 
 /** Name and description of one configuration (320 bytes). */
 typedef struct SQsUserConfigInfo

@@ -43,6 +43,8 @@ extern "C" {
  * for 0, not for a negative value.
  */
 #define QSDX_OK 0
+#define QSDX_E_NO_IMAGE (-1)              /* no result of a step: no image or laser line from the sensor, no
+                                             line, rectangle or triangle tool, or its device refused */
 #define QSDX_E_NOT_INIT (-60000)          /* the SDK is not initialised */
 #define QSDX_E_INVALID_PARAM (-59998)     /* invalid parameter */
 #define QSDX_E_CORE_INVALID_HANDLE (-59995) /* null or unknown handle, or no laser device (core functions) */
@@ -54,17 +56,19 @@ extern "C" {
 #define QSDX_E_TRACKING_CALIB_ROI (-79912)         /* tracking scan asked with the calibrated ROI on */
 #define QSDX_E_COLOR_CAMERA_OFF (-79913)  /* the colour camera is not enabled */
 #define QSDX_E_NO_COLOR_CAMERA (-79917)   /* the device has no colour camera */
-#define QSDX_E_ROI_OUTSIDE_SENSOR (-79924) /* ROI pair outside the sensor */
-#define QSDX_E_NULL_VALUE (-79931)        /* null value pointer or empty path, or a cover value refused */
+#define QSDX_E_ROI_NOT_VALID (-79924)     /* a ROI outside the image or the sensor, or against the device's rules */
+#define QSDX_E_NULL_VALUE (-79931)        /* null value or data pointer, null or empty path, or a cover value refused */
 #define QSDX_E_INVALID_RECORD (-79939)    /* the found-device record is not valid */
-#define QSDX_E_VALUE_BEYOND_LIMIT (-79945) /* value beyond its limit (an angle or speed of the swing motor) */
+#define QSDX_E_VALUE_BEYOND_LIMIT (-79945) /* value beyond its limit or refused: a swing angle or speed, a negative
+                                              run speed, a configuration slot of 200 or more, a user-data window
+                                              past 131072 bytes, a circle parameter set index out of range */
 #define QSDX_E_NO_THRESHOLD (-79961)      /* the tool has no laser threshold */
 #define QSDX_E_BUSY (-79971)              /* the device is busy (capturing or detecting) */
 #define QSDX_E_NOT_DETECTING (-79970)     /* the device runs no automatic detection */
 #define QSDX_E_NULL_CALLBACK (-79978)     /* null result callback */
 #define QSDX_E_NO_DEVICE_OBJECT (-79983)  /* no device object could be made for the record */
 #define QSDX_E_NO_RESULT (-79989)         /* no result */
-#define QSDX_E_NULL_POINTER (-79993)      /* null pointer */
+#define QSDX_E_NULL_POINTER (-79993)      /* null pointer (also: an HDR image mode above 3) */
 #define QSDX_E_BAD_RESOLUTION (-79994)    /* resolution index outside 1 to 5 */
 #define QSDX_E_INVALID_HANDLE (-79995)    /* null, unknown or closed device handle */
 #define QSDX_E_OFFLINE (-79996)           /* the device is offline */
@@ -73,10 +77,40 @@ extern "C" {
 #define QSDX_E_NOT_SUPPORTED (-80000)     /* not supported by this device or device kind */
 #define QSDX_E_TOOL_NOT_BEGUN (-89995)    /* detect tool not begun */
 #define QSDX_E_TOOL_NOT_CREATED (-89996)  /* detect tool not created */
+#define QSDX_E_NOT_FOUND (-89981)         /* a file or folder that cannot be opened or written, or a name not listed */
+#define QSDX_E_DAMAGED (-89997)           /* damaged record, list, file or package, or no file written */
+#define QSDX_E_ALGO_LIBRARY (-89991)      /* algorithm library not loaded, or its entry point missing */
+#define QSDX_E_NO_ALGORITHM (-59994)      /* the tool has no algorithm object */
+#define QSDX_E_APP_DATA_LENGTH (-59986)   /* stored app data length differs from the requested one */
+#define QSDX_E_APP_DATA_CHECKSUM (-59987) /* app data check sum mismatch */
+#define QSDX_E_NO_TCP_CLIENT (-69998)     /* no TCP client could be created */
+#define QSDX_E_TCP_CONNECT (-69999)       /* the TCP connection to the sensor failed */
+#define QSDX_E_STOP_NOT_OPENED (-79922)   /* stop of a device that is not opened */
+#define QSDX_E_ROI_TOO_WIDE (-79923)      /* detect ROI wider than the maximum (laser data work mode) */
+#define QSDX_E_FILTER_OFF (-79930)        /* the filter is not enabled */
+#define QSDX_E_NO_FREE_BLOCKS (-79932)    /* not enough free blocks, or an empty point-cloud cache */
+#define QSDX_E_LIBRARY_NOT_LISTED (-79935) /* the library is not listed on the sensor */
+#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block (also: a deep copy or a result could not be allocated) */
+#define QSDX_E_BUFFER_TOO_SMALL (-79944)  /* the answer, library or set does not fit the caller's buffer or lists */
+#define QSDX_E_DIR_ENTRY_SIZE (-79951)    /* directory entry of the wrong size */
+#define QSDX_E_TEST_MISMATCH (-79956)     /* a test transfer read back other bytes */
+#define QSDX_E_NO_IMAGE_PAIR (-79959)     /* no image pair was assembled */
+#define QSDX_E_NO_CAPTURE_DEVICE (-79962) /* the capture has no device */
+#define QSDX_E_NOT_HELD (-79964)          /* no handle holds the device */
+#define QSDX_E_FRAME_NOT_BUILT (-79967)   /* the command frame was not built */
+#define QSDX_E_LIBRARY_HEAD (-79977)      /* damaged library head */
+#define QSDX_E_OBJECT_LIST (-79982)       /* an object list too short or malformed */
+#define QSDX_E_NOT_OPENED (-79988)        /* the device is not opened */
+#define QSDX_E_LIBRARY_RUN_COUNT (-89898) /* library head run count above 100 */
+#define QSDX_E_LIBRARY_HEAD_BUILD (-89899) /* the library head cannot be built */
+#define QSDX_E_FILE_SHORT (-89972)        /* a file shorter than its size */
+#define QSDX_E_SOURCE_UNREADABLE (-89975) /* the source file cannot be opened */
+#define QSDX_E_SOURCE_SHRANK (-89978)     /* the source file became shorter while it was read */
+#define QSDX_E_LIBRARY_MD5 (-89989)       /* the library's MD5 does not match */
+/* Codes of the sensor itself (positive, passed through from its reply). */
+#define QSDX_E_SENSOR_NO_REGISTER 259     /* the sensor has no such register */
+#define QSDX_E_SENSOR_VALUE_REFUSED 260   /* the sensor refuses the value (out of its range, or of the wrong size) */
 #define QSDX_E_MARK_TRACE_RATE (-59984)   /* mark tracing needs a frame rate of 120 */
-#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block */
-#define QSDX_E_NOT_WRITTEN (-89997)       /* damaged record, list or package, or no file written */
-#define QSDX_E_NO_ALGORITHM (-59994)      /* the tool has no algorithm */
 #define QSDX_E_NO_AGGREGATE (-79974)      /* no aggregate in the last calculation, or too few lines */
 #define QSDX_E_ALGO_NOT_READY (-89980)    /* no calculation finished yet, or one is running */
 
@@ -318,12 +352,15 @@ typedef enum EQsDeviceWorkStatus
     QSDX_STATUS_SWING_CMD_TIMEOUT = 23, /* swing motor timed out while moving */
     QSDX_STATUS_PUSH_10008 = 24,
     QSDX_STATUS_OTHER_CLIENT = 25,     /* another client connected to the sensor */
-    QSDX_STATUS_SWING_WARNING = 26     /* the swing motor reports a warning */
+    QSDX_STATUS_SWING_WARNING = 26,    /* the swing motor reports a warning */
+    /* a running stream could not be started again after a reconnect (the
+       extended callback gets the sensor's code as one int in data) */
+    QSDX_STATUS_STREAM_RESTART_FAILED = 27
 } EQsDeviceWorkStatus;
 
 /* Device status callback: runs on a library worker; user is the pointer given at registration. */
 typedef void (*QsDxDeviceStatusCallBack)(EQsDeviceWorkStatus status, void* user);
-/* Extended form: data/size are set for statuses 19 and 20 only, lent for the call. */
+/* Extended form: data/size are set for statuses 19, 20 and 27 only, lent for the call. */
 typedef void (*QsDxDeviceStatusCallBackEx)(EQsDeviceWorkStatus status, void* data, unsigned int size,
                                            void* user);
 /*
@@ -538,8 +575,10 @@ QSDX_API void* QsDx_OpenDevice(const SQsDxBivaneInfo* info, const SQsDxOpenDevic
 QSDX_API int QsDx_CloseDevice(void* handle);
 
 /**
- * The text of a status code.
- * @param[out] text  a buffer of 256 characters; gets "No Init SDK" before QsDx_Init.
+ * The text of a status code. The texts live in the initialised library:
+ * before QsDx_Init (and after QsDx_Destroy) every code reads "No Init SDK".
+ * A code the library does not know reads "Error code <code>".
+ * @param[out] text  a buffer of 256 characters.
  * @return 0; -59998 null text. Thread-safe.
  */
 QSDX_API int QsDx_GetErrorInfo(int code, char* text);

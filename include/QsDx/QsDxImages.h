@@ -26,16 +26,11 @@ extern "C" {
  * pixel format the host does not know, is refused by the library and never
  * reaches a callback; the stream goes on with the next frame.
  */
-#define QSDX_E_NO_IMAGE (-1)                /* the sensor sent no image, or no laser line */
 #define QSDX_E_NULL_IMAGE_CALLBACK (-59993) /* null colour image callback */
-#define QSDX_E_COLOR_CAMERA_OFF (-79913)    /* the colour camera could not be prepared (switched on, capture mode) */
-#define QSDX_E_NO_COLOR_CAMERA (-79917)     /* the device has no colour camera */
-#define QSDX_E_ROI_NOT_VALID (-79924)       /* a ROI outside the image or narrower than the device's minimum */
 #define QSDX_E_IMAGE_SIZE (-79926)          /* image size, width, height or bytes do not match */
 #define QSDX_E_IMAGE_KIND (-79927)          /* image kind or pixel format not known */
 #define QSDX_E_NO_IMAGE_MEMORY (-79928)     /* a frame without memory */
 #define QSDX_E_OUT_OF_MEMORY (-79992)
-#define QSDX_E_MODE_NOT_SUPPORTED (-79993)  /* an HDR image mode above 3 (the same value as the null-pointer code) */
 
 /* Rotation types of the colour image (QsDx_SetRGBRotateType). */
 #define QSDX_ROTATE_NONE 0
@@ -191,6 +186,7 @@ QSDX_API int QsDx_SetRGBAutoAdjustTimeOut(void* handle, unsigned int timeout);
 QSDX_API int QsDx_GetRGBAutoAdjustTimeOut(void* handle, unsigned int* timeout);
 /** Colour output channel of the sensor (its codes). */
 QSDX_API int QsDx_SetRGBOutputChannel(void* handle, int channel);
+/** The channel; 0 with the status -79995 (null handle, tested before the initialisation), -60000 or the sensor's code. */
 QSDX_API int QsDx_GetRGBOutputChannel(void* handle, int* status);
 /**
  * Exposure (microseconds) of a colour left/right sensor for its full-frame colour image,

@@ -38,7 +38,6 @@ extern "C" {
  * status when it is not null. Thread-safe: each access is one command on the
  * device's command channel.
  */
-#define QSDX_E_ALGO_BUFFER_TOO_SMALL (-79944) /* the JSON answer does not fit the caller's buffer */
 #define QSDX_E_ALGO_NO_REGISTER (-80021)      /* no automatic register of that name */
 
 /* Register-by-name functions: the first automatic register whose name begins with the name given. */

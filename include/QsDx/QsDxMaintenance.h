@@ -27,8 +27,6 @@ extern "C" {
  * -79996 offline, -79997 no reply in time, -79929 reply of the wrong size.
  * Flags are passed as int; only their low byte is used.
  */
-#define QSDX_E_NULL_DATA (-79931)       /* null or empty path, or null data with a length */
-#define QSDX_E_DAMAGED (-89997)         /* damaged record, list or package */
 
 /** What a laser-eye sensor sends: laser-line data or images. */
 typedef enum EQsDxEyeDataWorkMode

@@ -24,8 +24,6 @@ extern "C" {
 
 /* ---- several sensors at once (multi-device laser tool and multi-device data) ---- */
 
-#define QSDX_E_VALUE_REFUSED (-79945)    /* a negative run speed */
-#define QSDX_E_NULL_DATA (-79931)        /* null out pointer of a multi-device getter */
 #define QSDX_E_LASER_THRESHOLD (-79960)  /* laser threshold above 255 */
 #define QSDX_E_NO_REFERENCE_LINE (-79986) /* no reference laser line found */
 #define QSDX_E_NULL_OUT_RECORD (-79979)  /* null output record of a re-fusion */
@@ -181,7 +179,7 @@ QSDX_API int QsDx_ReleaseMulDevReFusionPointCloud(void* tool, SQsLaserLineCacheD
  * 4 x 4 doubles, row-major, of which the top 3 rows (into the master frame,
  * mm) are stored; yRange is {minimum, maximum} in mm.
  */
-/** Stores index (0 = master), matrix and Y band; the device's status. */
+/** Stores index (0 = master), matrix and Y band; the device's status; -79993 (first) for a null matrix or yRange. */
 QSDX_API int QsDx_WriteMultiDevData(void* handle, unsigned int index, const double* matrix, const double* yRange);
 /** *index -1 when the sensor holds none; 0 whatever the reads report (-79993 for a null pointer). */
 QSDX_API int QsDx_ReadMultiDevData(void* handle, int* index, double* matrix, double* yRange);
@@ -198,7 +196,11 @@ QSDX_API int QsDx_SetCacheSize(void* handle, unsigned int size);
 QSDX_API int QsDx_SetLaserFilterExceptYRange(void* handle, double lower, double upper);
 /** Saves the tool's current result to path; nothing happens without the SDK, handle or tool. */
 QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path);
-/** Debug save of the laser-line tool's current result into path; 0 whatever the save reports, -79989 without one. */
+/**
+ * Debug save of the laser-line tool's current result: files "<path>_L.bmp" and so on.
+ * 0; -79989 without a result; -59998 a null or empty path, or a folder that is a
+ * link; -89981 a folder that does not exist or cannot be written.
+ */
 QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path);
 /**
  * The largest radius deviation of the handle's circle tool (detect type 12),

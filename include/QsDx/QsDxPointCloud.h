@@ -128,7 +128,7 @@ QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, v
 /* ---- the point-cloud snapshot ---- */
 
 #define QSDX_E_POINT_TYPE (-79957) /* a point type without records (type 7) */
-#define QSDX_E_NO_MEMORY_BLOCK (-79950) /* no memory for a result */
+/* QSDX_E_NO_MEMORY_BLOCK (-79950, QsDxCore.h): no memory for a result. */
 
 /**
  * One whole scan of a laser sensor's handle as one point cloud: switches the

@@ -18,7 +18,6 @@ extern "C" {
 #endif
 
 /* ---- recording and diagnostics: library objects and switches ---- */
-#define QSDX_E_ALGO_LIB_NOT_LOADED (-89991) /* the algorithm library cannot be loaded */
 
 /** Width and height of an image, in pixels. */
 typedef struct SQsDxResolution

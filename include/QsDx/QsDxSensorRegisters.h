@@ -19,7 +19,6 @@ extern "C" {
 
 /* ---- sensor registers, modes and switches ---- */
 
-#define QSDX_E_USER_DATA_RANGE (-79945) /* user-data window: offset + length above 131072 bytes */
 #define QSDX_E_NO_BINNING (-80002)      /* the sensor has no binning */
 
 /** Source of the grey value in the output data; the sensor's code, passed unchanged. */

@@ -23,7 +23,7 @@ extern "C" {
 /* ---- line, rectangle and triangle families ---- */
 
 #define QSDX_E_BAD_DEVICE_DATA (-59997) /* device data could not be parsed */
-#define QSDX_E_SHAPE_TOOL (-1)          /* no line, rectangle or triangle tool, or its device refused */
+/* QSDX_E_NO_IMAGE (-1, QsDxCore.h): no line, rectangle or triangle tool, or its device refused. */
 
 /* An expected rectangle (16 bytes) and an expected triangle (24 bytes). */
 typedef struct SQsDxSizeD { double dWidth; double dHeight; } SQsDxSizeD;

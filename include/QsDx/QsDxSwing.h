@@ -58,7 +58,6 @@ extern "C" {
 #define QSDX_E_COVER_GROUP_2 (-79900)
 #define QSDX_E_COVER_GROUP_4 (-79899)
 #define QSDX_E_COVER_GROUP_8 (-79898)
-#define QSDX_E_FILE_UNREADABLE (-89981)      /* a file that cannot be read */
 
 /** Motor limits, angles (degrees) and speeds (motor units). 36 bytes. */
 typedef struct SQsSwingMotorDevInfo {
@@ -276,6 +275,7 @@ QSDX_API int QsDx_SetCameraServoDefaultPlusWidth(void* handle, unsigned int widt
 QSDX_API int QsDx_GetCameraServoDefaultPlusWidth(void* handle, unsigned int* width);
 /** Records that a servo is fitted (kept in the sensor). */
 QSDX_API int QsDx_InstallServoMotor(void* handle, int installed);
+/** Status 0, -60000, or -79995 for a null handle or a device that is not a laser sensor (initialisation first). */
 QSDX_API bool QsDx_IsInstallServoMotor(void* handle, int* status);
 QSDX_API int QsDx_SetAutoCoverControlParam(void* handle, SQsAutoCoverControlParam param);
 /** 0; -59998 null out. */
@@ -298,10 +298,11 @@ QSDX_API int QsDx_LinearActuatorFindZero(void* handle);
 QSDX_API int QsDx_LinearActuatorMFindZero(void* handle);
 /** The actuator's cover switch; 0 (the device's answer is not reported). */
 QSDX_API int QsDx_EnableLinearActuatorCover(void* handle, int on);
-/** Status 0 once the checks pass. */
+/** Status 0 once the checks pass (-60000, then -79995: initialisation first). */
 QSDX_API unsigned char QsDx_IsEnableLinearActuatorCover(void* handle, int* status);
 /** Stores the actuator's current position as the closed one. */
 QSDX_API int QsDx_LinearActuatorSaveClosePos(void* handle);
+/** Status 0, -60000 or -79995 (initialisation first). */
 QSDX_API unsigned char QsDx_IsSupportLinearActuatorCover(void* handle, int* status);
 /* ---- end swing motor, servo, dust cover and linear actuator ---- */
 

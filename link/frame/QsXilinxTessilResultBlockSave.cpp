@@ -208,6 +208,8 @@ int CQsXilinxTessilResultBlock::SaveData(const char* pszPath, double dIntervalMs
     const std::string strName = QsFilesUtils::GetPureName(pszPath);
     // A link in the folder's place could lead the dump anywhere on the host.
     if (!strFolder.empty() && QsIsSymbolicLink(strFolder)) return -59998;
+    // A folder that is missing or closed to us would leave every file of the dump unwritten.
+    if (!QsIsWritableFolder(strFolder.empty() ? std::string("/") : strFolder)) return -89981;
 
     SQsDebugSaveProgressState state;
     state.pProgress = pProgress;

@@ -11,6 +11,7 @@
 
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimDiscovery.h"
+#include "sim/QsSimEmulation.h"
 #include "sim/QsSimHeapScene.h"
 #include "sim/QsSimEthConfig.h"
 #include "sim/QsSimLaserScene.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv)
     CQsSimStreamSource stream;
     SQsSimDeviceIdentity identity;
     CQsSimMaintenance maintenance;
+    CQsSimEmulation emulation;
     if (strProfile == "laser") {
         SQsSimDeviceProfileParam param;
         param.bSwingScanMode1 = bSwing;
@@ -237,19 +239,6 @@ int main(int argc, char** argv)
         }
         // Programs, file system, debug answers and eMMC logs.
         maintenance.Install(sim);
-        if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
-            std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
-            return 2;
-        }
-        // Each simulated sensor is its own device: its MAC and ID follow its address.
-        for (int i = 0; i < 4; ++i)
-            identity.byMAC[2 + i] = identity.byIP[i];
-        char szID[16];
-        std::snprintf(szID, sizeof(szID), "S%03u%04u", unsigned(identity.byIP[2]), unsigned(identity.byIP[3]));
-        std::memcpy(identity.byDeviceID, szID, sizeof(identity.byDeviceID));
-        identity.strName = "Quarsel Sim";
-        if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
-        CQsSimDiscovery::InstallDeviceInfo(sim, identity);
         // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
         if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
         if (bLogistics) {
@@ -265,6 +254,8 @@ int main(int argc, char** argv)
             // The laser profile streams its scene whenever the host starts the stream.
             scene.Install(sim, sceneParam);
         }
+        // Emulation (replay of a saved line), and a single shot that is the scene's next line.
+        emulation.Install(sim, sceneParam);
         // The throughput source takes stream start, stop and 209 over from the scene and the profile.
         streamParam.bSweepEnd = bSwing;
         if (bStream) stream.Install(sim, streamParam);
@@ -275,6 +266,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qsdx-sim: unknown profile '%s' (see --list-profiles)\n", strProfile.c_str());
         return 2;
     }
+    // The sensor profiles are found and opened by their address: the device information
+    // and the device query answer with it.
+    const bool bFindable = strProfile == "laser" || strProfile == "calibrated";
+    if (bFindable) {
+        if (inet_pton(AF_INET, strAddress.c_str(), identity.byIP) != 1) {
+            std::fprintf(stderr, "qsdx-sim: bad address '%s'\n", strAddress.c_str());
+            return 2;
+        }
+        // Each simulated sensor is its own device: its MAC and ID follow its address.
+        for (int i = 0; i < 4; ++i)
+            identity.byMAC[2 + i] = identity.byIP[i];
+        char szID[16];
+        std::snprintf(szID, sizeof(szID), "S%03u%04u", unsigned(identity.byIP[2]), unsigned(identity.byIP[3]));
+        std::memcpy(identity.byDeviceID, szID, sizeof(identity.byDeviceID));
+        identity.strName = "Quarsel Sim";
+        if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
+        CQsSimDiscovery::InstallDeviceInfo(sim, identity);
+    }
     if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {
         std::fprintf(stderr, "qsdx-sim: cannot listen on %s:%lu: %s\n", strAddress.c_str(), nPort,
                      std::strerror(sim.GetStartErrno()));
@@ -283,7 +292,7 @@ int main(int argc, char** argv)
     // The device query over UDP: a directed query to the sensor's own address, and
     // (bound to every address, only inside a test network namespace) the broadcast search.
     CQsSimDiscovery discovery;
-    if (strProfile == "laser") {
+    if (bFindable) {
         discovery.SetIdentity(identity);
         const char* pszBind = bAllowNonLoopback ? "0.0.0.0" : strAddress.c_str();
         if (!discovery.Start(pszBind, nDiscoveryPort)) {
@@ -296,7 +305,7 @@ int main(int argc, char** argv)
     // Its network settings can be changed over the command channel and by datagram; after an
     // address change it listens on the new address (kept on loopback unless allowed otherwise).
     CQsSimEthConfig ethConfig;
-    if (strProfile == "laser") {
+    if (bFindable) {
         SQsSimNetSettings net;
         std::memcpy(net.byIP, identity.byIP, sizeof(net.byIP));
         std::memcpy(net.byMAC, identity.byMAC, sizeof(net.byMAC));

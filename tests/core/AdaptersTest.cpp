@@ -68,6 +68,24 @@ TEST(DeviceNotify, ExtendedFormGetsDataOnlyOfKindsTwoAndThree)
     pNotify->Release();
 }
 
+TEST(DeviceNotify, AFailedStreamRestartReachesBothFormsTheExtendedWithTheCode)
+{
+    int32_t nCode = 259;
+    for (bool bExtended : {false, true}) {
+        SCOPED_TRACE(bExtended ? "extended" : "plain");
+        SQsNotifyLog log;
+        auto* pNotify = bExtended ? new CQsDeviceNotify(&SQsNotifyLog::OnEx, &log)
+                                  : new CQsDeviceNotify(&SQsNotifyLog::OnPlain, &log);
+        pNotify->OnNotifyData(IQsDeviceNotify::QS_NOTIFY_STREAM_RESTART_FAILED, reinterpret_cast<unsigned char*>(&nCode),
+                              sizeof(nCode));
+        ASSERT_EQ(log.vecCalls.size(), 1u);
+        EXPECT_EQ(log.vecCalls[0].nStatus, 27);
+        EXPECT_EQ(log.vecCalls[0].bData, bExtended);
+        EXPECT_EQ(log.vecCalls[0].nSize, bExtended ? 4u : 0u);
+        pNotify->Release();
+    }
+}
+
 TEST(MulDevNotify, PassesTheStatusWithTheUserPointer)
 {
     struct SQsLog

@@ -135,16 +135,76 @@ TEST_F(CQsDeviceHeartbeatTest, LinkLossAndSensorRestartReconnectAndRestartTheStr
     ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 2; }));
 }
 
-TEST_F(CQsDeviceHeartbeatTest, ReconnectToASensorThatStoppedKeepsTheStreamOff)
+TEST_F(CQsDeviceHeartbeatTest, ReconnectRestartsTheCallersStreamWhateverTheSensorSays)
+{
+    // The caller's stream decides: a sensor that restarted (stream off) streams again,
+    // and a stream the caller stopped is not started by a sensor that still streams.
+    struct SCase
+    {
+        const char* pszName;
+        bool bCallerStreams;
+        uint32_t nSensorStream;
+        size_t nStarts;
+    };
+    const SCase arrCases[] = {
+        {"restarted sensor", true, 0, 1},
+        {"sensor still streaming", true, 1, 1},
+        {"stopped by the caller, sensor streams", false, 1, 0},
+        {"stopped by both", false, 0, 0},
+    };
+    uint32_t nFrame = 0;
+    for (const SCase& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
+        if (!c.bCallerStreams) {
+            ASSERT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+        }
+        m_sim.DropConnections();
+        ASSERT_TRUE(QsWaitFor([&] { return !m_pDevice->IsOnline(); }));
+        m_sim.Registers().WriteU32(0x200018, c.nSensorStream);
+        m_sim.ClearRequests();
+        CQsLogCapture log;
+        EXPECT_EQ(m_pDevice->Reconnect(), 0);
+        EXPECT_EQ(m_pDevice->IsAutoDetecting(), c.bCallerStreams);
+        EXPECT_EQ(m_sim.GetRequests(5).size(), c.nStarts);
+        EXPECT_EQ(log.Count("Reconnect: Stream Started Again", QS_LOG_WARNING), static_cast<int>(c.nStarts));
+        const size_t nBefore = m_callback.Count();
+        m_profile.PushFrame(m_sim, nFrame, 1000u * nFrame);
+        ++nFrame;
+        if (c.bCallerStreams) {
+            EXPECT_TRUE(QsWaitFor([&] { return m_callback.Count() == nBefore + 1; }));
+            EXPECT_EQ(m_pDevice->EndGetAutoDetect(), 0);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            EXPECT_EQ(m_callback.Count(), nBefore);
+        }
+    }
+    EXPECT_EQ(m_pNotify->CountStatus(QSDX_STATUS_STREAM_RESTART_FAILED), 0);
+}
+
+TEST_F(CQsDeviceHeartbeatTest, ASensorThatRefusesTheRestartReportsItsCode)
 {
     ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, nullptr), 0);
     m_sim.DropConnections();
-    ASSERT_TRUE(QsWaitFor([&] { return m_pNotify->CountStatus(QSDX_STATUS_OFFLINE) >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return !m_pDevice->IsOnline(); }));
     m_sim.Registers().WriteU32(0x200018, 0);
-    m_sim.ClearRequests();
-    EXPECT_EQ(m_pDevice->Reconnect(), 0);
-    EXPECT_FALSE(m_pDevice->IsAutoDetecting());
-    EXPECT_EQ(m_sim.GetRequests(5).size(), 0u);
+    SQsSimFault fault;
+    fault.eKind = QS_SIM_FAULT_ERROR_CODE;
+    fault.nCommand = 5;
+    fault.nParam = 259;
+    fault.nTimes = 1;
+    m_sim.AddFault(fault);
+    CQsLogCapture log;
+    EXPECT_EQ(m_pDevice->Reconnect(), 259);
+    EXPECT_TRUE(log.Contains("Reconnect: Start Stream Failed 259", QS_LOG_ERROR));
+    // The caller's stream is still on: the next reconnect tries again.
+    EXPECT_TRUE(m_pDevice->IsAutoDetecting());
+    ASSERT_EQ(m_pNotify->DataKinds(), std::vector<int>{IQsDeviceNotify::QS_NOTIFY_STREAM_RESTART_FAILED});
+    std::vector<unsigned char> vecCode = m_pNotify->LastData();
+    ASSERT_EQ(vecCode.size(), 4u);
+    int32_t nCode = 0;
+    std::memcpy(&nCode, vecCode.data(), 4);
+    EXPECT_EQ(nCode, 259);
 }
 
 TEST_F(CQsDeviceHeartbeatTest, WithoutANotifyObjectALinkLossLeavesTheOnlineFlag)

@@ -29,6 +29,7 @@ TEST(PublicHeader, OpenRecordTakesItsThreeValuesInOneLine)
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -79,11 +80,21 @@ TEST(PublicHeader, EveryDocumentedCodeHasANameAndAText)
     }
     const std::string strHeader = text.str();
 
+    // One name per value, each defined once: a caller never has to guess which of two names to test.
     std::set<int> setNamed;
-    const std::regex reName(R"(#define QSDX_E_\w+ \((-\d+)\))");
-    for (auto it = std::sregex_iterator(strHeader.begin(), strHeader.end(), reName); it != std::sregex_iterator(); ++it)
-        setNamed.insert(std::stoi((*it)[1]));
+    std::map<int, std::vector<std::string>> mapNames;
+    const std::regex reName(R"(#define (QSDX_E_\w+) \(?(-?\d+)\)?)");
+    for (auto it = std::sregex_iterator(strHeader.begin(), strHeader.end(), reName); it != std::sregex_iterator(); ++it) {
+        const int nCode = std::stoi((*it)[2]);
+        setNamed.insert(nCode);
+        mapNames[nCode].push_back((*it)[1]);
+    }
     ASSERT_FALSE(setNamed.empty());
+    for (const auto& entry : mapNames) {
+        std::string strNames;
+        for (const std::string& strName : entry.second) strNames += " " + strName;
+        EXPECT_EQ(entry.second.size(), 1u) << entry.first << " is named" << strNames;
+    }
 
     // Codes in the documentation: five-digit negative numbers from -59999 to -99999 (not inside a longer number).
     std::set<int> setDocumented;
@@ -92,12 +103,31 @@ TEST(PublicHeader, EveryDocumentedCodeHasANameAndAText)
         setDocumented.insert(std::stoi((*it)[2]));
     for (int nCode : setDocumented) EXPECT_EQ(setNamed.count(nCode), 1u) << nCode << " is documented without a name";
 
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    for (int nCode : setNamed) {
+    // The texts need the library: before it runs every code reads the same.
+    for (int nCode : {0, -60000, -79995, 259}) {
         char szText[256] = "";
         ASSERT_EQ(QsDx_GetErrorInfo(nCode, szText), 0);
-        EXPECT_NE(szText[0], '\0') << nCode << " has no text";
+        EXPECT_STREQ(szText, "No Init SDK") << nCode;
     }
+    const int arrInit[1] = {0};
+    ASSERT_EQ(QsDx_Init(arrInit), 0);
+    const auto fnText = [](int nCode) {
+        char szText[256] = "";
+        EXPECT_EQ(QsDx_GetErrorInfo(nCode, szText), 0);
+        return std::string(szText);
+    };
+    for (int nCode : setNamed) {
+        const std::string strText = fnText(nCode);
+        EXPECT_FALSE(strText.empty()) << nCode << " has no text";
+        EXPECT_NE(strText, "Error code " + std::to_string(nCode)) << nCode << " is named but has no text of its own";
+    }
+    // The other way round: every code with a text of its own has a name.
+    std::vector<int> vecCodes = {259, 260};
+    for (int nCode = -99999; nCode <= -1; ++nCode) vecCodes.push_back(nCode);
+    for (int nCode : vecCodes) {
+        if (fnText(nCode) == "Error code " + std::to_string(nCode)) continue;
+        EXPECT_EQ(setNamed.count(nCode), 1u) << nCode << " has a text (" << fnText(nCode) << ") but no name";
+    }
+    EXPECT_EQ(fnText(12345), "Error code 12345");
     QsDx_Destroy();
 }

@@ -127,7 +127,7 @@ std::map<std::string, SQsDxEyeDeviceInfoEx> ByIP(const std::vector<SQsDxEyeDevic
 
 TEST_F(DiscoveryBroadcast, TwoCardsTwoSensorsEachFoundOnceInOneWindowWithStableKeys)
 {
-    Build(2, 2);
+    ASSERT_NO_FATAL_FAILURE(Build(2, 2));
     Sim(1, 2).SetReplyCount(3); // a sensor that answers three times is still one sensor
     const double dWindow = QsGetTimeouts().nSearchWaitMs;
 
@@ -176,7 +176,7 @@ TEST_F(DiscoveryBroadcast, TwoCardsTwoSensorsEachFoundOnceInOneWindowWithStableK
 
 TEST_F(DiscoveryBroadcast, SensorHeardOnTwoCardsIsListedOnce)
 {
-    Build(2, 1);
+    ASSERT_NO_FATAL_FAILURE(Build(2, 1));
     // Sensor 1-1 also sits on the second card's network; it reports one address.
     ASSERT_TRUE(m_net.AddSensorLink(1, 1, 2, "198.18.2.12/24"));
     const std::vector<SQsDxEyeDeviceInfoEx> vec = Search();
@@ -189,7 +189,7 @@ TEST_F(DiscoveryBroadcast, SensorHeardOnTwoCardsIsListedOnce)
 
 TEST_F(DiscoveryBroadcast, MalformedRepliesAddNothing)
 {
-    Build(1, 4);
+    ASSERT_NO_FATAL_FAILURE(Build(1, 4));
     Sim(1, 2).SetReplyForm(CQsSimDiscovery::QS_SIM_REPLY_WRONG_TYPE);
     Sim(1, 3).SetReplyForm(CQsSimDiscovery::QS_SIM_REPLY_SHORT_BODY);
     Sim(1, 4).SetReplyForm(CQsSimDiscovery::QS_SIM_REPLY_SHORT_HEAD);
@@ -201,7 +201,7 @@ TEST_F(DiscoveryBroadcast, MalformedRepliesAddNothing)
 
 TEST_F(DiscoveryBroadcast, LoopbackOnlyHostSendsNothingAndFindsNothing)
 {
-    Build(0, 0);
+    ASSERT_NO_FATAL_FAILURE(Build(0, 0));
     CQsLogCapture log;
     double dMs = 0;
     EXPECT_TRUE(Search(&dMs).empty());
@@ -212,7 +212,7 @@ TEST_F(DiscoveryBroadcast, LoopbackOnlyHostSendsNothingAndFindsNothing)
 
 TEST_F(DiscoveryBroadcast, IPListSensorAlsoHeardByBroadcastIsListedOnce)
 {
-    Build(1, 2);
+    ASSERT_NO_FATAL_FAILURE(Build(1, 2));
     // Sensor 1 also serves its command port, so the IP list reaches it over TCP.
     auto tcp = std::make_unique<CQsSimSensor>();
     bool bStarted = false;
@@ -233,7 +233,7 @@ TEST_F(DiscoveryBroadcast, IPListSensorAlsoHeardByBroadcastIsListedOnce)
 
 TEST_F(DiscoveryBroadcast, DirectedQueryAnswersOnlyForAListedSensorWithThatKey)
 {
-    Build(1, 3);
+    ASSERT_NO_FATAL_FAILURE(Build(1, 3));
     const std::map<std::string, SQsDxEyeDeviceInfoEx> map = ByIP(Search());
     ASSERT_EQ(map.size(), 3u);
     const SQsDxEyeDeviceInfoEx& target = map.at("198.18.1.3");
@@ -272,7 +272,7 @@ TEST_F(DiscoveryBroadcast, DirectedQueryAnswersOnlyForAListedSensorWithThatKey)
 
 TEST_F(DiscoveryBroadcast, DirectedQueryOfAnUnlistedSensorFails)
 {
-    Build(1, 1);
+    ASSERT_NO_FATAL_FAILURE(Build(1, 1));
     // Nothing searched yet: the sensor answers, but it is not in the found list.
     bool bFound = true;
     SQsDxEyeDeviceInfoEx info;
@@ -284,7 +284,7 @@ TEST_F(DiscoveryBroadcast, DirectedQueryOfAnUnlistedSensorFails)
 
 TEST_F(DiscoveryBroadcast, DeviceEnumCollectsFoundDeviceRecordsAndTheUDPFilterFlag)
 {
-    Build(1, 2);
+    ASSERT_NO_FATAL_FAILURE(Build(1, 2));
     SQsSimDeviceIdentity id = IdentityOf(1, 2);
     id.nUDPFilter = 0;
     Sim(1, 2).SetIdentity(id);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "QsNetnsFixture.h"
+
 class CQsDiscoveryNetns
 {
 public:
@@ -23,12 +25,7 @@ public:
     CQsDiscoveryNetns& operator=(const CQsDiscoveryNetns&) = delete;
 
     /** Why the tests cannot run here (empty when they can). */
-    static std::string WhyNot()
-    {
-        if (geteuid() != 0) return "needs root for network namespaces";
-        if (std::system("ip netns list >/dev/null 2>&1") != 0) return "no ip tool with netns support";
-        return std::string();
-    }
+    static std::string WhyNot() { return QsNetnsTest::WhyNoNetns(); }
 
     /** Builds the network; false (after cleaning up) when a step fails. */
     bool Up(int nCards, int nSensors)

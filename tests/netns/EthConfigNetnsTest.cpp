@@ -49,6 +49,7 @@ struct SQsNetSensor
     CQsSimSensor sim;
     CQsSimDeviceProfile profile;
     CQsSimEthConfig net; // last: its mover ends before the sensor goes
+    bool bStarted = false;
 
     bool Start(CQsDiscoveryNetns& netns, int nSensor, const char* pszDeviceID, uint32_t nUDPFilter)
     {
@@ -80,7 +81,8 @@ struct SQsNetSensor
         });
         bool bListening = false;
         const bool bEntered = CQsDiscoveryNetns::RunIn(strNs, [&]() { bListening = sim.Start(strIP.c_str()); });
-        return bEntered && bListening && discovery.Start("0.0.0.0", 6789, strNs.c_str());
+        bStarted = bEntered && bListening && discovery.Start("0.0.0.0", 6789, strNs.c_str());
+        return bStarted;
     }
     void Stop()
     {
@@ -110,10 +112,11 @@ protected:
         m_vecSensors.clear();
         m_netns.Down();
     }
+    /** A sensor in its namespace; the caller ends the test unless its bStarted is set. */
     SQsNetSensor& AddSensor(int nSensor, const char* pszDeviceID, uint32_t nUDPFilter = 1)
     {
         m_vecSensors.push_back(std::make_unique<SQsNetSensor>());
-        EXPECT_TRUE(m_vecSensors.back()->Start(m_netns, nSensor, pszDeviceID, nUDPFilter));
+        m_vecSensors.back()->Start(m_netns, nSensor, pszDeviceID, nUDPFilter);
         return *m_vecSensors.back();
     }
     /** The search's records, in the host namespace (the caller runs there). */
@@ -157,6 +160,7 @@ protected:
 TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
 {
     SQsNetSensor& sensor = AddSensor(1, "SIM00001");
+    ASSERT_TRUE(sensor.bStarted);
     const std::string strNew = "198.18.1.50";
     struct SQsSeen
     {
@@ -258,8 +262,10 @@ TEST_F(CQsEthConfigNetnsTest, ChangeTheAddressFindTheSensorAgainAndOpenItThere)
 TEST_F(CQsEthConfigNetnsTest, RepliesThatDoNotMatchAreNotTaken)
 {
     SQsNetSensor& sensor = AddSensor(1, "SIM00001");
+    ASSERT_TRUE(sensor.bStarted);
     // A second sensor that answers requests meant for the first, from its own address.
     SQsNetSensor& other = AddSensor(2, "SIM00002");
+    ASSERT_TRUE(other.bStarted);
     other.net.SetAnswerForAnyDevice(true);
     other.net.SetReplyForm(CQsSimEthConfig::QS_SIM_NET_SILENT);
 
@@ -344,7 +350,8 @@ TEST_F(CQsEthConfigNetnsTest, RepliesThatDoNotMatchAreNotTaken)
 TEST_F(CQsEthConfigNetnsTest, WhereDatagramsCannotBeAddressedTheCommandChannelCarriesTheChange)
 {
     SQsNetSensor& sensor = AddSensor(1, "SIM00001", 0);
-    AddSensor(2, "SIM00002");
+    ASSERT_TRUE(sensor.bStarted);
+    ASSERT_TRUE(AddSensor(2, "SIM00002").bStarted);
     int nInit = 1, nChange = 1, nTypeOnly = 1;
     std::string strFound, strMACBefore, strMACAfter;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
@@ -392,6 +399,7 @@ TEST_F(CQsEthConfigNetnsTest, WhereDatagramsCannotBeAddressedTheCommandChannelCa
 TEST_F(CQsEthConfigNetnsTest, TheFixedNetmaskAndGatewayAndAnOpenDeviceFollowsItsSensor)
 {
     SQsNetSensor& sensor = AddSensor(1, "SIM00001");
+    ASSERT_TRUE(sensor.bStarted);
     int nInit = 1, nOpen = 1, nChange = 1, nSame = 1;
     std::string strDeviceIP, strEthIP;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
@@ -437,6 +445,7 @@ TEST_F(CQsEthConfigNetnsTest, TheFixedNetmaskAndGatewayAndAnOpenDeviceFollowsIts
 TEST_F(CQsEthConfigNetnsTest, ADatagramThatCannotLeaveItsCardIsReportedAsNotSent)
 {
     SQsNetSensor& sensor = AddSensor(1, "SIM00001");
+    ASSERT_TRUE(sensor.bStarted);
     int nInit = 1, nRecord = 1, nType = 1;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
         SQsDxBivaneInfo info{};
@@ -463,6 +472,7 @@ TEST_F(CQsEthConfigNetnsTest, ADatagramThatCannotLeaveItsCardIsReportedAsNotSent
 TEST_F(CQsEthConfigNetnsTest, OverTheCommandChannelARefusedAddressIsNotHiddenByTheTypeChange)
 {
     SQsNetSensor& sensor = AddSensor(1, "SIM00001", 0);
+    ASSERT_TRUE(sensor.bStarted);
     int nInit = 1, nChange = 1;
     ASSERT_TRUE(CQsDiscoveryNetns::RunIn(m_netns.Host(), [&]() {
         SQsDxBivaneInfo info{};

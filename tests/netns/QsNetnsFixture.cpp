@@ -17,9 +17,8 @@ namespace {
 
 std::string ScriptPath()
 {
-    std::string strHere = __FILE__;
-    const size_t nSlash = strHere.find_last_of('/');
-    return (nSlash == std::string::npos ? std::string(".") : strHere.substr(0, nSlash)) + "/testnet";
+    // The source folder's copy: a relative __FILE__ would be taken from the test's working folder.
+    return QSDX_NETNS_SCRIPT;
 }
 
 // Runs a command line with sh; returns its exit status and collects its output.
@@ -48,10 +47,22 @@ std::string Quote(const std::string& s)
 
 std::string WhyNoNetns()
 {
-    if (geteuid() != 0) return "network-namespace tests need root";
-    if (Shell("command -v ip", nullptr) != 0) return "the ip tool is missing";
-    if (access(ScriptPath().c_str(), R_OK) != 0) return "tests/netns/testnet is missing";
-    return std::string();
+    // Asked once per program: being user 0 is not enough (inside `unshare -r` or an
+    // unprivileged container no namespace can be made), so one is made and removed.
+    static const std::string s_strWhy = [] {
+        if (geteuid() != 0) return std::string("network-namespace tests need root");
+        if (Shell("command -v ip", nullptr) != 0) return std::string("the ip tool is missing");
+        if (access(ScriptPath().c_str(), R_OK) != 0) return std::string("tests/netns/testnet is missing");
+        const std::string strProbe = "qsprobe" + std::to_string(getpid());
+        std::string strOut;
+        if (Shell("ip netns add " + strProbe, &strOut) != 0) {
+            while (!strOut.empty() && (strOut.back() == '\n' || strOut.back() == ' ')) strOut.pop_back();
+            return "no network namespace can be made here (" + strOut + ")";
+        }
+        Shell("ip netns del " + strProbe, nullptr);
+        return std::string();
+    }();
+    return s_strWhy;
 }
 
 bool RunInNetns(const std::string& strNs, const std::function<void()>& fn)

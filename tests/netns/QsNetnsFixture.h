@@ -25,7 +25,7 @@
 
 namespace QsNetnsTest {
 
-/** Why namespaces cannot be used here (not root, no `ip`, ...), or empty when they can. */
+/** Why namespaces cannot be made here (not root, no `ip`, a user namespace, ...), or empty when they can. */
 std::string WhyNoNetns();
 
 /**

@@ -310,6 +310,35 @@ TEST_F(CQsEmulationTest, RefusalsOfHandleSwitchToolAndFiles)
     EXPECT_EQ(m_emulation.GetPushCount(), 1u);
 }
 
+TEST_F(CQsEmulationTest, SavingTheLaserFileWhereItCannotBeWrittenIsReported)
+{
+    ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
+    EXPECT_EQ(QsDx_SaveLaserFile(m_hDevice, Base().c_str()), -79989) << "no line detected yet";
+    ASSERT_EQ(QsDx_DetectLaser(m_hDevice, 1), 0);
+    m_folder.Write("plain", "not a folder");
+    ASSERT_EQ(QsFilesUtils::CreateDir(m_folder.File("elsewhere").c_str()), 0);
+    ASSERT_EQ(::symlink(m_folder.File("elsewhere").c_str(), m_folder.File("link").c_str()), 0);
+    const struct
+    {
+        const char* pszName;
+        const char* pszPath;
+        int nExpected;
+    } arrCases[] = {
+        {"missing folder", "missing/shot", -89981},
+        {"a file in the folder's place", "plain/shot", -89981},
+        {"a link in the folder's place", "link/shot", -59998},
+    };
+    for (const auto& c : arrCases) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(QsDx_SaveLaserFile(m_hDevice, m_folder.File(c.pszPath).c_str()), c.nExpected);
+    }
+    EXPECT_EQ(::access(m_folder.File("elsewhere/shot_L.bmp").c_str(), F_OK), -1) << "written through the link";
+    EXPECT_EQ(QsDx_SaveLaserFile(m_hDevice, ""), -59998);
+    EXPECT_EQ(QsDx_SaveLaserFile(m_hDevice, nullptr), -59998);
+    ASSERT_EQ(QsDx_SaveLaserFile(m_hDevice, Base().c_str()), 0);
+    EXPECT_EQ(::access((Base() + "_L.bmp").c_str(), F_OK), 0);
+}
+
 /** The sensor's checks of a pushed record: every push whose sizes do not add up is refused and keeps nothing. */
 TEST(CQsSimEmulationTest, PushRecordsThatDoNotAddUpAreRefused)
 {

@@ -2,7 +2,8 @@
 // (heartbeats from the system worker, reconnects from the task worker), a
 // scanning sensor that freezes is reported offline after its third missed
 // heartbeat and online again with its lines flowing once it answers; a sensor
-// that is killed and started again on its address is reconnected and streams.
+// that is killed and started again on its address (stream off, as after a
+// reboot) is reconnected and streams again.
 #include "tests/road/QsRoadFixture.h"
 
 #include <atomic>
@@ -15,13 +16,6 @@
 namespace {
 
 std::atomic<int> s_nLines{0};
-
-int OnLine(SQsDx3DPosition*, SQsDx2DPosition*, int, unsigned long long, double, double, SQsDxImageData*,
-           SQsDxImageData*, void*)
-{
-    ++s_nLines;
-    return 0;
-}
 
 class CQsOnlineCheckRoadTest : public CQsRoadFixture
 {
@@ -47,7 +41,7 @@ protected:
         s_nLines = 0;
         ASSERT_EQ(QsDx_SetDeviceStatusNotify(m_hDevice, &SQsStatusLog::OnStatus, &m_status), 0);
         ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
-        ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &OnLine, nullptr), 0);
+        ASSERT_EQ(QsDx_StartAutoDetect(m_hDevice, 0, &CountLine, &s_nLines), 0);
         ASSERT_TRUE(LinesGrowBy(5));
     }
     /** Lines keep arriving: nMore of them within a generous wait. */
@@ -98,10 +92,15 @@ TEST_F(CQsOnlineCheckRoadTest, ASensorRestartedOnItsAddressIsReconnectedAndStrea
     const unsigned int nPort = m_sim.GetPort();
     m_scene.StopStream();
     m_sim.Stop(); // killed: its links close
+    // It boots with its stream off, as a sensor that was switched off and on again.
+    m_sim.Registers().WriteU32(0x200018, 0);
+    const int nStarts = m_scene.GetStartCount();
     ASSERT_TRUE(WaitStatus(QSDX_STATUS_OFFLINE));
     ASSERT_TRUE(m_sim.Start(strAddress.c_str(), nPort)) << std::strerror(m_sim.GetStartErrno());
     ASSERT_TRUE(WaitStatus(QSDX_STATUS_ONLINE));
     EXPECT_TRUE(LinesGrowBy(5)) << "the reconnected sensor does not stream";
+    EXPECT_EQ(m_scene.GetStartCount(), nStarts + 1);
+    EXPECT_EQ(m_status.Count(QSDX_STATUS_STREAM_RESTART_FAILED), 0);
 }
 
 } // namespace

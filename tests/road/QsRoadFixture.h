@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,15 @@
 
 class CQsRoadFixture : public ::testing::Test
 {
+public:
+    /** A result callback that only counts the lines (user: a std::atomic<int>). */
+    static int CountLine(SQsDx3DPosition*, SQsDx2DPosition*, int, unsigned long long, double, double, SQsDxImageData*,
+                         SQsDxImageData*, void* pUser)
+    {
+        ++*static_cast<std::atomic<int>*>(pUser);
+        return 0;
+    }
+
 protected:
     /** Profile settings a test can change before SetUp opens the device. */
     virtual SQsSimDeviceProfileParam ProfileParam() { return SQsSimDeviceProfileParam(); }
