@@ -45,6 +45,7 @@ enum EQsCaptureMode
 };
 
 class IQsDevice;
+class IQsDetectFactory;
 class IQsRGBCamera;
 class IQsDeviceDebugInterface;
 class IQsTessilResultBlock;
@@ -845,6 +846,25 @@ public:
     }
     /** Registers the receiver of replies and device messages; null unregisters. */
     virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
+    // ---- 3D model objects (mode 11) and the result buffers of the device's tools ----
+    /** Distance window of the model detection (mm). */
+    virtual int SetObjectDetectDistance(int nMin, int nMax) { (void)nMin; (void)nMax; return -80000; }
+    virtual int SetObjectDetectThres(double dFirst, double dSecond, double dThird)
+    {
+        (void)dFirst; (void)dSecond; (void)dThird;
+        return -80000;
+    }
+    /** The least number of edges a reported object shows. */
+    virtual int SetObjectMinSide(int nEdges) { (void)nEdges; return -80000; }
+    /** The model entities (the device copies nCount records). */
+    virtual int SetObjectEntities(SQsDx3DObjectDesc* pEntities, int nCount) { (void)pEntities; (void)nCount; return -80000; }
+    /**
+     * The detect factory that turns the device's result buffers into pooled
+     * results (CreateDetectResult with the device's own buffer views); the
+     * device holds it with a reference until it closes; null drops it.
+     */
+    virtual void AttachDetectFactory(IQsDetectFactory* pFactory) { (void)pFactory; }
+    // ---- end 3D model objects and result buffers ----
     /** The fixed disparity (pixels) between the left and the right image. */
     virtual int QueryFixedDisparity() { return 0; }
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }

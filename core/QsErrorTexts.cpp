@@ -22,6 +22,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-58002, "No device manager"},
     {-60000, "The SDK is not initialised"},
     {-59998, "Invalid parameter"},
+    {-59997, "Device data could not be parsed"},
     {-59995, "Invalid device handle"},
     {-59993, "Null image callback"},
     {-59987, "App data check sum mismatch"},

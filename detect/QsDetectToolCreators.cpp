@@ -12,16 +12,6 @@ bool MakeNothing(IQsDetect** ppTool)
 }
 } // namespace
 
-QS_TOOL_STANDIN bool QsCreateDetect3DModelObject(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectCircle(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateColorMarkDetect(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);

@@ -49,6 +49,7 @@
 /* ---- new family headers ---- */
 #include "QsDx/QsDxPlatform.h"
 #include "QsDx/QsDxPointCloud.h"
+#include "QsDx/QsDxShapes.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */
