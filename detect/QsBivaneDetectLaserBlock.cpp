@@ -55,22 +55,7 @@ int CQsBivaneDetectLaserBlock::SetResultData(IQsRandomMemBlockPool* pMemPool, IQ
     QsSafeAddRef(pMemPool);
     QsSafeRelease(&m_pMemPool);
     m_pMemPool = pMemPool;
-    QsSafeAddRef(pView);
-    QsSafeRelease(&m_pView);
-    m_pView = pView;
-    QsSafeAddRef(pSurfacePool);
-    QsSafeRelease(&m_pSurfacePool);
-    m_pSurfacePool = pSurfacePool;
-    m_leftROI = left;
-    m_rightROI = right;
-    if (pMatrix != nullptr) {
-        std::memcpy(m_arrMatrix, pMatrix, sizeof(m_arrMatrix));
-    } else {
-        std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
-    }
-    m_nTimeStamp = nTimeStamp;
-    m_nFrameIndex = nFrameIndex;
-    m_nDisparityOffset = nDisparityOffset;
+    m_source.Set(pView, pSurfacePool, left, right, pMatrix, nTimeStamp, nFrameIndex, static_cast<int>(nDisparityOffset));
     m_bReParse = true;
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
@@ -82,11 +67,7 @@ void CQsBivaneDetectLaserBlock::ClearResource()
 {
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
-    QsSafeRelease(&m_pSurfacePool);
-    QsSafeRelease(&m_pView);
-    m_nTimeStamp = 0;
-    m_nFrameIndex = 0;
-    std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
+    m_source.Clear();
     m_nCount = 0;
     m_param.Reset();
     m_bReParse = true;
@@ -176,7 +157,7 @@ void CQsBivaneDetectLaserBlock::_DecodeImages(const unsigned char* p, size_t nLe
 {
     // The images do not depend on the point format or the after-processing: decoded once per buffer.
     m_bImagesDecoded = true;
-    QsDecodeLaserBufferImages(p, nLeft, m_leftROI, m_rightROI, m_pSurfacePool, &m_pLeft, &m_pRight);
+    QsDecodeLaserBufferImages(p, nLeft, m_source.leftROI, m_source.rightROI, m_source.pSurfacePool, &m_pLeft, &m_pRight);
 }
 
 int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
@@ -185,7 +166,7 @@ int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
     if (nType == m_eLastType && !m_bReParse) return m_nParseStatus;
     int nStatus = 0;
     IQsMemBlock::SQsLockMemory view;
-    const bool bLocked = m_pView != nullptr && m_pView->LockMemory(view);
+    const bool bLocked = m_source.pView != nullptr && m_source.pView->LockMemory(view);
     do {
         SQsLaserBufferLayout layout;
         nStatus = bLocked ? QsReadLaserBufferLayout(view.pData, view.nSize, layout) : -59998;
@@ -217,8 +198,8 @@ int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
         m_n3DOffsetOf2D = static_cast<size_t>(nPoints) * format.n3D;
         unsigned char* p3 = work.pData;
         unsigned char* p2 = work.pData + m_n3DOffsetOf2D;
-        const double* q = m_arrMatrix;
-        const unsigned int d = m_nDisparityOffset;
+        const double* q = m_source.arrMatrix;
+        const unsigned int d = static_cast<unsigned int>(m_source.nDisparityOffset);
         switch (nType) {
         case 0:
             m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDx3DPosition*>(p3), reinterpret_cast<SQsDx2DPosition*>(p2),
@@ -252,7 +233,7 @@ int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
         m_pWork->UnLockMemory();
         if (!m_bImagesDecoded) _DecodeImages(layout.pTail, layout.nTail);
     } while (false);
-    if (bLocked) m_pView->UnLockMemory();
+    if (bLocked) m_source.pView->UnLockMemory();
     m_bReParse = false;
     m_eLastType = nType;
     m_nParseStatus = nStatus;

@@ -20,22 +20,7 @@ int CQsDetectLaserResult::SetResultData(IQsBivaneResultDataMemBlock* pBlock, IQs
                                         unsigned long long nTimeStamp, unsigned long long nFrameIndex,
                                         int nDisparityOffset)
 {
-    QsSafeAddRef(pPool);
-    QsSafeRelease(&m_pSurfacePool);
-    m_pSurfacePool = pPool;
-    QsSafeAddRef(pBlock);
-    QsSafeRelease(&m_pBlock);
-    m_pBlock = pBlock;
-    m_leftROI = left;
-    m_rightROI = right;
-    if (pMatrix != nullptr) {
-        std::memcpy(m_arrMatrix, pMatrix, sizeof(m_arrMatrix));
-    } else {
-        std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
-    }
-    m_nTimeStamp = nTimeStamp;
-    m_nFrameIndex = nFrameIndex;
-    m_nDisparityOffset = nDisparityOffset;
+    m_source.Set(pBlock, pPool, left, right, pMatrix, nTimeStamp, nFrameIndex, nDisparityOffset);
     // A new buffer: its points and images are read afresh.
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
@@ -52,11 +37,7 @@ void CQsDetectLaserResult::ClearResource()
     m_vec2DF.clear();
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
-    QsSafeRelease(&m_pSurfacePool);
-    QsSafeRelease(&m_pBlock);
-    m_nTimeStamp = 0;
-    m_nFrameIndex = 0;
-    std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
+    m_source.Clear();
     m_nKept = 0;
     m_param.Reset();
     m_bDirty = true;
@@ -126,7 +107,7 @@ int CQsDetectLaserResult::_Parse(int nType)
     m_nKept = 0;
     if (nType != 0 && nType != 1) return m_nParseStatus = -1;
     IQsMemBlock::SQsLockMemory view;
-    if (m_pBlock == nullptr || !m_pBlock->LockMemory(view)) return m_nParseStatus = -59998;
+    if (m_source.pView == nullptr || !m_source.pView->LockMemory(view)) return m_nParseStatus = -59998;
     SQsLaserBufferLayout layout;
     int nStatus = QsReadLaserBufferLayout(view.pData, view.nSize, layout);
     const bool bAfterProc = _AfterProcActive();
@@ -139,14 +120,14 @@ int CQsDetectLaserResult::_Parse(int nType)
                 m_vec3D.resize(nPoints);
                 m_vec2D.resize(nPoints);
                 m_nKept = QsConvertLaserBufferPoints(layout.pPoints, layout.nPoints, m_vec3D.data(), m_vec2D.data(),
-                                                     m_param, m_arrMatrix,
-                                                     static_cast<unsigned int>(m_nDisparityOffset), bAfterProc);
+                                                     m_param, m_source.arrMatrix,
+                                                     static_cast<unsigned int>(m_source.nDisparityOffset), bAfterProc);
             } else {
                 m_vec3DF.resize(nPoints);
                 m_vec2DF.resize(nPoints);
                 m_nKept = QsConvertLaserBufferPoints(layout.pPoints, layout.nPoints, m_vec3DF.data(),
-                                                     m_vec2DF.data(), m_param, m_arrMatrix,
-                                                     static_cast<unsigned int>(m_nDisparityOffset), bAfterProc);
+                                                     m_vec2DF.data(), m_param, m_source.arrMatrix,
+                                                     static_cast<unsigned int>(m_source.nDisparityOffset), bAfterProc);
             }
         } catch (const std::bad_alloc&) {
             nStatus = -79950;
@@ -154,10 +135,10 @@ int CQsDetectLaserResult::_Parse(int nType)
         // The images do not depend on the data type or the after-processing: decoded once per buffer.
         if (nStatus == 0 && !m_bImagesDecoded) {
             m_bImagesDecoded = true;
-            QsDecodeLaserBufferImages(layout.pTail, layout.nTail, m_leftROI, m_rightROI, m_pSurfacePool, &m_pLeft,
+            QsDecodeLaserBufferImages(layout.pTail, layout.nTail, m_source.leftROI, m_source.rightROI, m_source.pSurfacePool, &m_pLeft,
                                       &m_pRight);
         }
     }
-    m_pBlock->UnLockMemory();
+    m_source.pView->UnLockMemory();
     return m_nParseStatus = nStatus;
 }

@@ -9,6 +9,7 @@
 
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "detect/QsDetectLaserResult.h"
+#include "detect/QsLaserBufferReader.h"
 #include "link/frame/QsTessilResultBlock.h"
 
 /**
@@ -37,8 +38,8 @@ public:
     int GetType() override { return 0; }
     /** Parses as data type 0, then both images with a reference each; true when there is a left image. */
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
-    int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
-    int64_t GetFrameIndex() override { return static_cast<int64_t>(m_nFrameIndex); }
+    int64_t GetTimeStamp() override { return static_cast<int64_t>(m_source.nTimeStamp); }
+    int64_t GetFrameIndex() override { return static_cast<int64_t>(m_source.nFrameIndex); }
     /** Writes "Laser". */
     void GetDesc(char* pszDesc) override;
     bool IsFinish() override { return true; }
@@ -112,13 +113,6 @@ private:
     bool m_bImagesDecoded = false; ///< the images of the current buffer were looked at
     IQsSurface* m_pLeft = nullptr;
     IQsSurface* m_pRight = nullptr;
-    unsigned long long m_nTimeStamp = 0;
-    unsigned long long m_nFrameIndex = 0;
-    IQsSurfacePool* m_pSurfacePool = nullptr;
-    IQsBivaneResultDataMemBlock* m_pBlock = nullptr;
+    SQsLaserBufferSource m_source;
     SQsLaserResultAfterProcParam m_param;
-    double m_arrMatrix[16] = {};
-    SQsDxROIRect m_leftROI = {};
-    SQsDxROIRect m_rightROI = {};
-    int m_nDisparityOffset = 0;
 };

@@ -2,6 +2,37 @@
 
 #include "QsImageUtils.h"
 
+void SQsLaserBufferSource::Set(IQsBivaneResultDataMemBlock* pNewView, IQsSurfacePool* pPool,
+                               const SQsDxROIRect& left, const SQsDxROIRect& right, const double* pMatrix,
+                               unsigned long long nStamp, unsigned long long nFrame, int nDisparity)
+{
+    QsSafeAddRef(pNewView);
+    QsSafeRelease(&pView);
+    pView = pNewView;
+    QsSafeAddRef(pPool);
+    QsSafeRelease(&pSurfacePool);
+    pSurfacePool = pPool;
+    leftROI = left;
+    rightROI = right;
+    if (pMatrix != nullptr) {
+        std::memcpy(arrMatrix, pMatrix, sizeof(arrMatrix));
+    } else {
+        std::memset(arrMatrix, 0, sizeof(arrMatrix));
+    }
+    nTimeStamp = nStamp;
+    nFrameIndex = nFrame;
+    nDisparityOffset = nDisparity;
+}
+
+void SQsLaserBufferSource::Clear()
+{
+    QsSafeRelease(&pSurfacePool);
+    QsSafeRelease(&pView);
+    nTimeStamp = 0;
+    nFrameIndex = 0;
+    std::memset(arrMatrix, 0, sizeof(arrMatrix));
+}
+
 int QsReadLaserBufferLayout(const unsigned char* pData, size_t nSize, SQsLaserBufferLayout& layout)
 {
     layout = SQsLaserBufferLayout();

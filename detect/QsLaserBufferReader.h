@@ -13,11 +13,41 @@
 #include <type_traits>
 
 #include "QsSurface.h"
+#include "detect/QsBivaneResultDataMemBlock.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 #include "link/frame/QsTessilInnerUtils.h"
 
 /** Bytes of one point record of the buffer: index word, 4 bytes, then x, y, z as doubles. */
 constexpr size_t QS_LASER_BUFFER_RECORD = 32;
+
+/**
+ * What a laser buffer is read with: the device view and the surface pool (a
+ * reference each), the two ROIs, the 4 x 4 reprojection matrix, the stamps
+ * and the disparity offset. Not copyable: it owns its references.
+ */
+struct SQsLaserBufferSource
+{
+    IQsBivaneResultDataMemBlock* pView = nullptr;
+    IQsSurfacePool* pSurfacePool = nullptr;
+    SQsDxROIRect leftROI = {};
+    SQsDxROIRect rightROI = {};
+    double arrMatrix[16] = {};
+    unsigned long long nTimeStamp = 0;
+    unsigned long long nFrameIndex = 0;
+    int nDisparityOffset = 0;
+
+    SQsLaserBufferSource() = default;
+    SQsLaserBufferSource(const SQsLaserBufferSource&) = delete;
+    SQsLaserBufferSource& operator=(const SQsLaserBufferSource&) = delete;
+    ~SQsLaserBufferSource() { Clear(); }
+
+    /** Keeps pNewView and pPool with a reference each (dropping the earlier ones) and copies the rest (zeros for a null matrix). */
+    void Set(IQsBivaneResultDataMemBlock* pNewView, IQsSurfacePool* pPool, const SQsDxROIRect& left,
+             const SQsDxROIRect& right, const double* pMatrix, unsigned long long nStamp, unsigned long long nFrame,
+             int nDisparity);
+    /** Drops the view and the pool, zeroes the stamps and the matrix (the ROIs and the offset stay). */
+    void Clear();
+};
 
 /** Where the parts of a laser buffer lie; valid while the buffer is. */
 struct SQsLaserBufferLayout

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "detect/QsBivaneDetectLaserBlock.h"
+#include "../common/QsLaserBuffers.h"
 #include "detect/QsBivaneResultDataMemBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -14,14 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (s_pPool == nullptr && !QsCreateRandomMemPool(1.0, &s_pPool)) return 0;
     if (s_pSurfaces == nullptr && !QsCreateSurfacePool(s_pPool, &s_pSurfaces)) return 0;
     if (nSize > (1u << 20)) return 0;
-    IQsMemBlock* pBlock = nullptr;
-    if (!QsCreateCustomMemBlock(static_cast<unsigned int>(nSize + 1), &pBlock)) return 0;
-    IQsMemBlock::SQsLockMemory lock;
-    pBlock->LockMemory(lock);
-    if (nSize > 0) std::memcpy(lock.pData, pData, nSize);
-    pBlock->UnLockMemory();
-    IQsBivaneResultDataMemBlock* pView = nullptr;
-    CQsBivaneResultDataMemBlock::CreateInstance(pBlock, 0, static_cast<unsigned int>(nSize), &pView);
+    // A view over a copy of exactly nSize bytes: the sanitizer sees any read past it.
+    IQsBivaneResultDataMemBlock* pView = QsMakeLaserView(std::vector<unsigned char>(pData, pData + nSize));
+    if (pView == nullptr) return 0;
     auto* pLaser = new CQsBivaneDetectLaserBlock;
     const double arrQ[16] = {1, 0, 0, -320, 0, 1, 0, -240, 0, 0, 0, 1000, 0, 0, 0.01, 0};
     const SQsDxROIRect roi = {0, 640, 0, 480};
@@ -39,6 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QsSafeRelease(&pRight);
     pLaser->Release();
     QsSafeRelease(&pView);
-    pBlock->Release();
     return 0;
 }
