@@ -688,6 +688,16 @@ public:
         (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
         return -80000;
     }
+    /**
+     * Custom message nMsg whose reply must hold exactly nOutLength bytes: they
+     * are copied to pOut; a reply of another length gives -79929 and pOut stays
+     * as it was (what SendEyeCmd cannot tell its caller).
+     */
+    virtual int GetEyeCmdExact(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength)
+    {
+        (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
+        return -80000;
+    }
     virtual int UpdateInfo() { return -80000; }
     // ---- calibration data of the sensor (app-data items and registers) ----
     /** Stores the ROI offset angles (degrees) as app-data item 19; -1 without the app-data store. */

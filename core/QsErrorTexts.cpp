@@ -28,6 +28,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-59987, "App data check sum mismatch"},
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},
+    {-59984, "Mark tracing needs a frame rate of 120"},
     {-69987, "No device found and a network card runs at 100 Mbit/s or less"},
     {-69988, "The new IP address is already in use"},
     {-69990, "Invalid gateway"},
@@ -117,7 +118,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-80021, "No automatic register of that name"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
-    {-89997, "Damaged record, list or package"},
+    {-89997, "Damaged record, list or package, or no file written"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "detect/QsBivaneDetectLaserBlock.h"
+#include "detect/QsBivaneInfraredMarkResult.h"
 #include "detect/QsBivaneLaserBlockPool.h"
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "detect/QsDetect3DModelObjectResult.h"
@@ -47,6 +48,7 @@ using CQsRedDatesResultAlloc = CQsElementAllocOf<CQsDetectRedDatesResult>;
 using CQsAspargusResultAlloc = CQsElementAllocOf<CQsDetectAsparagusResult>;
 using CQs3DModelObjectResultAlloc = CQsElementAllocOf<CQsDetect3DModelObjectResult>;
 using CQsCircleResultAlloc = CQsElementAllocOf<CQsDetectCircleResult>;
+using CQsInfraredMarkResultAlloc = CQsElementAllocOf<CQsDetectInfraredMarkResult>;
 
 /** A pool over a fresh allocator of TAlloc, without a limit. */
 template <class TAlloc, class T> void MakePool(IQsPool<T>** ppPool)
@@ -98,6 +100,7 @@ void CQsDetectFactory::_Init()
     MakePool<CQsAspargusResultAlloc>(&m_pAsparagusPool);
     MakePool<CQsLaserObjectResultAlloc>(&m_pLaserObjectPool);
     MakePool<CQsCircleResultAlloc>(&m_pCirclePool);
+    MakePool<CQsInfraredMarkResultAlloc>(&m_pInfraredMarkPool);
     MakePool<CQs3DModelObjectResultAlloc>(&m_p3DObjectPool);
 }
 
@@ -147,6 +150,14 @@ bool CQsDetectFactory::CreateDetectResult(unsigned int nType, IQsBivaneResultDat
                 return pResult->SetResultData(pData, nSize, pPool, param.roiLeft, param.roiRight, param.nTimeStamp,
                                               param.nFrameIndex, param.dQMatrix);
             });
+    case QS_RESULT_INFRARED_MARK:
+    case QS_RESULT_INFRARED_MARK_EX:
+        return FillFromPool<CQsDetectInfraredMarkResult>(
+            m_pInfraredMarkPool, pBlock, ppResult,
+            [pPool, &param](CQsDetectInfraredMarkResult* pResult, const unsigned char* pData, uint32_t nSize) {
+                return pResult->SetResultData(pData, nSize, pPool, param.roiLeft, param.roiRight, param.nTimeStamp,
+                                              param.nFrameIndex);
+            });
     default:
         return false;
     }
@@ -168,6 +179,7 @@ CQsDetectFactory::~CQsDetectFactory()
     QsSafeRelease(&m_p3DObjectPool);
     QsSafeRelease(&m_pLaserObjectPool);
     QsSafeRelease(&m_pCirclePool);
+    QsSafeRelease(&m_pInfraredMarkPool);
 }
 
 bool CQsDetectFactory::CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,

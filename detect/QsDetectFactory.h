@@ -22,6 +22,7 @@ class IQsDetectRedResult;
 class IQsDetectAsparagusResult;
 class IQsDetect3DObjectResult;
 class IQsDetectCircleResult;
+class IQsDetectInfraredMarkResult;
 class IQsBivaneResultDataMemBlock;
 class IQsTessilResultBlock;
 
@@ -76,7 +77,8 @@ public:
      * pool filled from the locked buffer (12 with the parameters' ROIs, time
      * stamp, frame index and matrix). A buffer that does not parse gives no
      * result (the element goes back to its pool); false for a null block and
-     * for every other type.
+     * for every other type. Types 18 and 19 (infrared marks): a mark result
+     * parsed from the buffer (an empty buffer gives none).
      */
     bool CreateDetectResult(unsigned int nType, IQsBivaneResultDataMemBlock* pBlock, IQsSurfacePool* pPool,
                             const SQsCreateDetectResultParam& param, IQsDetectResult** ppResult) override;
@@ -122,6 +124,7 @@ private:
     IQsPool<IQsDetect3DObjectResult>* m_p3DObjectPool = nullptr;
     IQsPool<IQsDetectCircleResult>* m_pCirclePool = nullptr;
     IQsPool<IQsDetectLaserObjectResult>* m_pLaserObjectPool = nullptr;
+    IQsPool<IQsDetectInfraredMarkResult>* m_pInfraredMarkPool = nullptr;
 };
 
 /** Creates the detect factory; true when *ppFactory holds it with one reference. */

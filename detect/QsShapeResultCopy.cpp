@@ -119,13 +119,13 @@ bool QsFill3DObject2D(const SQs3DObject2DInfo& info, SQsDx3DObject2DResult& resu
 {
     std::memset(&result, 0, sizeof(result));
     result.nValid = 1;
-    // The caller reads nPixelCount right pixels as it reads that many left ones: a shorter right list is filled
-    // up with zeros.
     result.nPixelCount = static_cast<uint32_t>(info.vecLeftPoints.size());
     result.nLineCount = static_cast<uint32_t>(info.vecLines.size());
-    // The parse makes both pixel lists equally long; each is copied at its own length.
+    // The parse makes both pixel lists equally long; the caller reads nPixelCount right pixels as it reads that
+    // many left ones, so a shorter right list (another producer's) is filled up with zeros.
     if (!DupOne(info.leftPos, &result.pLeftRefPixel) || !DupOne(info.rightPos, &result.pRightRefPixel) ||
-        !Dup(info.vecLeftPoints, &result.pLeftPixels) || !DupAtLeast(info.vecRightPoints, info.vecLeftPoints.size(), &result.pRightPixels) ||
+        !Dup(info.vecLeftPoints, &result.pLeftPixels) ||
+        !DupAtLeast(info.vecRightPoints, info.vecLeftPoints.size(), &result.pRightPixels) ||
         !Dup(info.vecLines, &result.pLines) || !CopyPanels(info.vecPanels, &result.pPanels, result.nPanelCount)) {
         QsFree3DObject2DArrays(result);
         return false;

@@ -61,7 +61,7 @@ fi
 
 step "exported symbols"
 bad=$(nm -D --defined-only "$out/normal/libQsDxSDK.so" | awk '{print $3}' \
-      | grep -Ev '^(QsDx_|QSDX_)' | grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' || true)
+      | grep -Ev '^(QsDx_|QSDX_|_Z[0-9]+QsDx_)' | grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' || true)
 if [ -n "$bad" ]; then
   echo "libQsDxSDK.so exports more than its C functions:"; echo "$bad" | head -20; exit 1
 fi

@@ -128,6 +128,14 @@ bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
 
 int CQsSimBivaneDevice::_MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
 {
+    if (m_nDetectMode == 18) {
+        if (ppLeft != nullptr && !_MakeMarkImage(0, ppLeft)) return -79950;
+        if (ppRight != nullptr && !_MakeMarkImage(1, ppRight)) {
+            if (ppLeft != nullptr) QsSafeRelease(ppLeft);
+            return -79950;
+        }
+        return 0;
+    }
     if (ppLeft != nullptr && !_MakeImage(QsSimBivaneScene::LeftColumn(m_nWidth), ppLeft)) return -79950;
     if (ppRight != nullptr && !_MakeImage(QsSimBivaneScene::RightColumn(m_nWidth), ppRight)) {
         if (ppLeft != nullptr) QsSafeRelease(ppLeft);
@@ -216,6 +224,10 @@ int CQsSimBivaneDevice::GetDetectResult(IQsDetectResult** ppResult, unsigned int
     if (!_WaitFrame(nWaitMs, false)) return -79997;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bDetectRun) return -79997;
+    if (m_nRunType == 18 || m_nRunType == 19) {
+        const int64_t nIndex = m_nFrameIndex++;
+        return _MakeMarkResult(nIndex, nIndex * (1000 / m_nFrameRate), ppResult);
+    }
     if (m_nRunType == 11 || m_nRunType == 12) {
         const int64_t nIndex = m_nFrameIndex++;
         return _MakeToolResult(m_nRunType, uint64_t(nIndex), uint64_t(nIndex * (1000 / m_nFrameRate)), ppResult);
@@ -246,6 +258,7 @@ int CQsSimBivaneDevice::Detect(const void* pParam, unsigned int nParamSize, IQsD
     if (ppResult == nullptr || (nParamSize > 0 && pParam == nullptr)) return -59998;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
+    if (nParamSize == 0 && m_nDetectMode == 18) return _MakeMarkResult(0, 0, ppResult);
     if (nParamSize == 0 && (m_nDetectMode == 11 || m_nDetectMode == 12)) {
         return _MakeToolResult(static_cast<unsigned int>(m_nDetectMode), 0, 0, ppResult);
     }
@@ -351,6 +364,7 @@ int CQsSimBivaneDevice::_SendCommand(int nCode, const void* pPayload, unsigned i
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bOpen) return -79988;
         pCallBack = m_pCallBack;
+        _OnMarkCommand(nCode, pPayload, nSize);
         const auto* pBytes = static_cast<const unsigned char*>(pPayload);
         if (nSize > 0) vecReply.assign(pBytes, pBytes + nSize);
     }
@@ -409,16 +423,20 @@ int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsign
     if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true, nStatus, nTicket)) {
         return nStatus;
     }
-    nStatus = _SwitchDetectMode(nMode);
+    nStatus = _SwitchDetectMode(nMode, pPayload, nSize);
     m_log.SetStatus(nTicket, nStatus);
     return nStatus;
 }
 
-int CQsSimBivaneDevice::_SwitchDetectMode(int nMode)
+int CQsSimBivaneDevice::_SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
 {
     if (nMode != 0 && !IsDetectMode(nMode)) return -59998;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
+    if (nMode == 18) {
+        const int nRet = _SwitchMarkMode(pPayload, nSize);
+        if (nRet != 0) return nRet;
+    }
     m_nDetectMode = nMode;
     return 0;
 }

@@ -129,7 +129,7 @@ private:
     bool _LogQuery(int nCode, const void* pPayload, unsigned int nSize, void* pReply, int& nStatus);
     int _SendCommand(int nCode, const void* pPayload, unsigned int nSize);
     int _QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply);
-    int _SwitchDetectMode(int nMode);
+    int _SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize);
     CQsSimBivaneCommandLog m_log;
     // ---- end the command log ----
     // ---- 3D model objects and circles ----
@@ -158,6 +158,16 @@ private:
     unsigned char m_byTransPic = 0;
     unsigned int m_nTriggerMode = 1;
     std::vector<unsigned char> m_vecExData;
+    // ---- infrared-mark mode 18 (QsSimBivaneModeInfrared.cpp) ----
+    int _SwitchMarkMode(const void* pPayload, unsigned int nSize);
+    void _OnMarkCommand(int nCode, const void* pPayload, unsigned int nSize);
+    /** Under the lock: the left (0) or right (1) image with the scene's discs. */
+    bool _MakeMarkImage(int nSide, IQsSurface** ppSurface);
+    /** Under the lock: a new image pair and the marks found in it. */
+    int _MakeMarkResult(int64_t nFrame, int64_t nTime, IQsDetectResult** ppResult);
+    int m_nMarkMode = 0;     ///< 1 or 2 once mode 18 was switched
+    int m_nMarkDiameter = 0; ///< command 103; 0 keeps every blob
+    // ---- end infrared-mark mode ----
     bool _MakeImage(int nColumn, IQsSurface** ppSurface);
     /** Under the lock: a new image pair. */
     int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);

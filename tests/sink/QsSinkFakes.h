@@ -287,6 +287,7 @@ public:
         nCount = 3;
         return reinterpret_cast<SQsCircleMarkPosInfo*>(m_vecMarks.data());
     }
+    int SaveFile(const char*) override { return -89997; }
 };
 
 class CQsFakeCircleResult : public CQsFakeResultBase<IQsDetectCircleResult>
