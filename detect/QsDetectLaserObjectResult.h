@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "detect/QsDetectResultBase.h"
 #include "detect/QsDetectLaserResult.h"
 #include "detect/QsDetectResult.h"
 
@@ -35,29 +36,17 @@ public:
  * that does not (that line stays in it). A line pushed into a closed object
  * begins a new one. At most 8000 lines are kept.
  */
-class CQsDetectLaserObjectResult : public IQsDetectLaserObjectResult
+class CQsDetectLaserObjectResult : public CQsDetectResultBase<IQsDetectLaserObjectResult>
 {
 public:
     static constexpr size_t c_nMaxLines = 8000;
 
     // IQsDetectResult
     int GetType() override { return QS_RESULT_LASER_OBJECT; }
-    bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override
-    {
-        (void)ppLeft;
-        (void)ppRight;
-        return false;
-    }
     int64_t GetTimeStamp() override { return m_nTimeStamp; }
     int64_t GetFrameIndex() override { return 0; }
     /** Copies "LaserObject". */
     void GetDesc(char* pszDesc) override;
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     /** Releases every gathered line; time stamp 0, not valid, not open. */
     void ClearResource() override;
 

@@ -6,9 +6,10 @@
 
 #include <vector>
 
+#include "detect/QsDetectResultBase.h"
 #include "capture/QsDetectLaserPeakValleyResult.h"
 
-class CQsDetectLaserPeakValleyResult : public IQsDetectLaserPeakValleyResult
+class CQsDetectLaserPeakValleyResult : public CQsDetectResultBase<IQsDetectLaserPeakValleyResult>
 {
 public:
     // IQsDetectResult
@@ -19,12 +20,6 @@ public:
     int64_t GetFrameIndex() override { return 0; }
     /** Writes "Laser". */
     void GetDesc(char* pszDesc) override;
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     /** Empties the four lists (their storage stays); the surface and the time stamp stay. */
     void ClearResource() override;
 

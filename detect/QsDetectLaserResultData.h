@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "detect/QsDetectResultBase.h"
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "detect/QsDetectLaserResult.h"
 #include "detect/QsLaserBufferReader.h"
@@ -20,7 +21,7 @@
  * out SQsDx3DPosition / SQsDx2DPosition records, data type 1 SQsDx3DPointF /
  * SQsDx2DLRPoint; other types give no points. One caller at a time.
  */
-class CQsDetectLaserResult : public IQsDetectLaserResult
+class CQsDetectLaserResult : public CQsDetectResultBase<IQsDetectLaserResult>
 {
 public:
     CQsDetectLaserResult();
@@ -42,12 +43,6 @@ public:
     int64_t GetFrameIndex() override { return static_cast<int64_t>(m_source.nFrameIndex); }
     /** Writes "Laser". */
     void GetDesc(char* pszDesc) override;
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     /** Empties the lists (their storage stays), drops the images, the buffer and the pool, zeroes the rest. */
     void ClearResource() override;
 
