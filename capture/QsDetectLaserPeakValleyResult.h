@@ -15,7 +15,7 @@ public:
     /** The peak points (nCount of them), owned by the result. */
     virtual SQsDx3DPosition* Get3DPeakResult(int& nCount) = 0;
     virtual SQsDx3DPosition* Get3DValleyResult(int& nCount) = 0;
-    /** No 2D points are held: 0 and null. */
+    /** The peaks' and valleys' pixel pairs where the result holds them, else 0 and null. */
     virtual SQsDx2DPosition* Get2DPeakResult(int& nCount) = 0;
     virtual SQsDx2DPosition* Get2DValleyResult(int& nCount) = 0;
 };

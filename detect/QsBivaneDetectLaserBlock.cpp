@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "QsImageUtils.h"
 #include "detect/QsBivaneLaserBlockPool.h"
+#include "detect/QsLaserBufferReader.h"
 #include "detect/QsPoolElement.h"
-#include "link/frame/QsTessilInnerUtils.h"
 
 namespace {
 
-constexpr size_t c_nInputRecord = 32; ///< 8 bytes, then x, y, z as doubles
 constexpr uint32_t c_nWorkPoints = 2048;
 
 /** 3D and 2D record sizes of the point formats 0 to 6. */
@@ -26,48 +24,6 @@ const SFormat c_arrFormats[7] = {
 };
 static_assert(sizeof(SQsDx3DPosition) + sizeof(SQsDx2DPosition) == 52 && sizeof(SQsDx3DPointF) == 12,
               "2048 points fill the format-0 and format-1 work blocks (106,496 and 57,344 bytes)");
-
-/**
- * Converts nCount input records into the typed 3D and 2D arrays: pixels from
- * the point as read, then the reference-line transform, the x offset, the
- * filter and the mirror. A dropped point's records are overwritten by the next.
- */
-template <class T3, class T2>
-int Convert(const unsigned char* pIn, int nCount, T3* p3D, T2* p2D, const SQsLaserResultAfterProcParam& param,
-            const double* pQ, unsigned int nDisparity)
-{
-    using A = SQsPointAccess<T3>;
-    using S = typename A::Scalar;
-    int nKept = 0;
-    for (int i = 0; i < nCount; ++i, pIn += c_nInputRecord) {
-        double xyz[3];
-        std::memcpy(xyz, pIn + 8, sizeof(xyz));
-        T3& p = p3D[nKept];
-        T2& q = p2D[nKept];
-        std::memset(&p, 0, sizeof(p));
-        std::memset(&q, 0, sizeof(q));
-        if constexpr (std::is_same<T3, SQsDx3DPosition>::value) {
-            std::memcpy(&p, pIn, sizeof(p));
-        } else {
-            A::X(p) = static_cast<S>(xyz[0]);
-            A::Y(p) = static_cast<S>(xyz[1]);
-            A::Z(p) = static_cast<S>(xyz[2]);
-        }
-        if constexpr (std::is_same<T2, SQsDx2DPosition>::value) {
-            QsMatrixUtils::Calc2DFrom3D(pQ, p, q.left, q.right, nDisparity);
-            p.nIndex = nKept;
-            q.nIndex = nKept;
-        } else {
-            QsMatrixUtils::Calc2DFrom3D(pQ, p, q.left, q.right, nDisparity);
-        }
-        if (param.m_bRefLineSwitch != 0) QsTessilInnerUtils::CalibLaser3DPoints(p, param.m_sRefLine, 0.0);
-        A::X(p) = static_cast<S>(A::X(p) + param.m_dXOffset);
-        if (QsTessilInnerUtils::IsFilter3DPoint(param, p) != 0) continue;
-        if (param.m_nYMirror == 1) A::Y(p) = -A::Y(p);
-        ++nKept;
-    }
-    return nKept;
-}
 
 } // namespace
 
@@ -99,22 +55,7 @@ int CQsBivaneDetectLaserBlock::SetResultData(IQsRandomMemBlockPool* pMemPool, IQ
     QsSafeAddRef(pMemPool);
     QsSafeRelease(&m_pMemPool);
     m_pMemPool = pMemPool;
-    QsSafeAddRef(pView);
-    QsSafeRelease(&m_pView);
-    m_pView = pView;
-    QsSafeAddRef(pSurfacePool);
-    QsSafeRelease(&m_pSurfacePool);
-    m_pSurfacePool = pSurfacePool;
-    m_leftROI = left;
-    m_rightROI = right;
-    if (pMatrix != nullptr) {
-        std::memcpy(m_arrMatrix, pMatrix, sizeof(m_arrMatrix));
-    } else {
-        std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
-    }
-    m_nTimeStamp = nTimeStamp;
-    m_nFrameIndex = nFrameIndex;
-    m_nDisparityOffset = nDisparityOffset;
+    m_source.Set(pView, pSurfacePool, left, right, pMatrix, nTimeStamp, nFrameIndex, static_cast<int>(nDisparityOffset));
     m_bReParse = true;
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
@@ -126,11 +67,7 @@ void CQsBivaneDetectLaserBlock::ClearResource()
 {
     QsSafeRelease(&m_pLeft);
     QsSafeRelease(&m_pRight);
-    QsSafeRelease(&m_pSurfacePool);
-    QsSafeRelease(&m_pView);
-    m_nTimeStamp = 0;
-    m_nFrameIndex = 0;
-    std::memset(m_arrMatrix, 0, sizeof(m_arrMatrix));
+    m_source.Clear();
     m_nCount = 0;
     m_param.Reset();
     m_bReParse = true;
@@ -220,22 +157,7 @@ void CQsBivaneDetectLaserBlock::_DecodeImages(const unsigned char* p, size_t nLe
 {
     // The images do not depend on the point format or the after-processing: decoded once per buffer.
     m_bImagesDecoded = true;
-    const SQsDxROIRect* arrROI[2] = {&m_leftROI, &m_rightROI};
-    IQsSurface** arrOut[2] = {&m_pLeft, &m_pRight};
-    for (int i = 0; i < 2 && nLeft > 4; ++i) {
-        uint32_t nLength = 0;
-        std::memcpy(&nLength, p, 4);
-        p += 4;
-        nLeft -= 4;
-        // An image that claims more bytes than the buffer holds is not read (the points stay valid).
-        if (nLength > nLeft) break;
-        if (nLength != 0 && m_pSurfacePool != nullptr) {
-            QsImageUtils::CompressData2Surface(p, nLength, arrROI[i]->nLeft, arrROI[i]->nTop, m_pSurfacePool,
-                                               arrOut[i]);
-        }
-        p += nLength;
-        nLeft -= nLength;
-    }
+    QsDecodeLaserBufferImages(p, nLeft, m_source.leftROI, m_source.rightROI, m_source.pSurfacePool, &m_pLeft, &m_pRight);
 }
 
 int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
@@ -244,37 +166,13 @@ int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
     if (nType == m_eLastType && !m_bReParse) return m_nParseStatus;
     int nStatus = 0;
     IQsMemBlock::SQsLockMemory view;
-    const bool bLocked = m_pView != nullptr && m_pView->LockMemory(view);
+    const bool bLocked = m_source.pView != nullptr && m_source.pView->LockMemory(view);
     do {
-        if (!bLocked || view.pData == nullptr || view.nSize <= 3) {
-            nStatus = -59998;
-            break;
-        }
-        const unsigned char* p = view.pData;
-        size_t nLeft = view.nSize;
-        uint32_t nFirst = 0;
-        std::memcpy(&nFirst, p, 4);
-        if ((nFirst >> 24) != 0) {
-            const size_t nHeader = (nFirst & 0xFFFFFFu) == 0 ? 12 : 4;
-            if (nLeft < nHeader) {
-                nStatus = -79982;
-                break;
-            }
-            p += nHeader;
-            nLeft -= nHeader;
-        }
-        if (nLeft < 4) {
-            nStatus = -79982;
-            break;
-        }
-        int32_t nPoints = 0;
-        std::memcpy(&nPoints, p, 4);
-        p += 4;
-        nLeft -= 4;
-        if (nPoints < 0 || static_cast<uint64_t>(nPoints) * c_nInputRecord > nLeft) {
-            nStatus = -79982;
-            break;
-        }
+        SQsLaserBufferLayout layout;
+        nStatus = bLocked ? QsReadLaserBufferLayout(view.pData, view.nSize, layout) : -59998;
+        if (nStatus != 0) break;
+        const unsigned char* p = layout.pPoints;
+        const int32_t nPoints = layout.nPoints;
         if (nPoints == 0) break;
         if (nType < 0 || nType > 6) break;
         const SFormat& format = c_arrFormats[nType];
@@ -300,44 +198,42 @@ int CQsBivaneDetectLaserBlock::_ParseData(EQsResultDataType eType)
         m_n3DOffsetOf2D = static_cast<size_t>(nPoints) * format.n3D;
         unsigned char* p3 = work.pData;
         unsigned char* p2 = work.pData + m_n3DOffsetOf2D;
-        const double* q = m_arrMatrix;
-        const unsigned int d = m_nDisparityOffset;
+        const double* q = m_source.arrMatrix;
+        const unsigned int d = static_cast<unsigned int>(m_source.nDisparityOffset);
         switch (nType) {
         case 0:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDx3DPosition*>(p3), reinterpret_cast<SQsDx2DPosition*>(p2),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDx3DPosition*>(p3), reinterpret_cast<SQsDx2DPosition*>(p2),
                                m_param, q, d);
             break;
         case 1:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDx3DPointF*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDx3DPointF*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
                                m_param, q, d);
             break;
         case 2:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZ*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDxPointXYZ*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
                                m_param, q, d);
             break;
         case 3:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZRGBA*>(p3),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDxPointXYZRGBA*>(p3),
                                reinterpret_cast<SQsDx2DLRPoint*>(p2), m_param, q, d);
             break;
         case 4:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZGray*>(p3),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDxPointXYZGray*>(p3),
                                reinterpret_cast<SQsDx2DLRPoint*>(p2), m_param, q, d);
             break;
         case 5:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointXYZI*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDxPointXYZI*>(p3), reinterpret_cast<SQsDx2DLRPoint*>(p2),
                                m_param, q, d);
             break;
         default:
-            m_nCount = Convert(p, nPoints, reinterpret_cast<SQsDxPointRGBA_D*>(p3),
+            m_nCount = QsConvertLaserBufferPoints(p, nPoints, reinterpret_cast<SQsDxPointRGBA_D*>(p3),
                                reinterpret_cast<SQsDx2DLRPoint*>(p2), m_param, q, d);
             break;
         }
         m_pWork->UnLockMemory();
-        p += static_cast<size_t>(nPoints) * c_nInputRecord;
-        nLeft -= static_cast<size_t>(nPoints) * c_nInputRecord;
-        if (!m_bImagesDecoded) _DecodeImages(p, nLeft);
+        if (!m_bImagesDecoded) _DecodeImages(layout.pTail, layout.nTail);
     } while (false);
-    if (bLocked) m_pView->UnLockMemory();
+    if (bLocked) m_source.pView->UnLockMemory();
     m_bReParse = false;
     m_eLastType = nType;
     m_nParseStatus = nStatus;

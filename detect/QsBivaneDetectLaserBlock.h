@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "detect/QsBivaneResultDataMemBlock.h"
+#include "detect/QsLaserBufferReader.h"
 #include "link/frame/QsTessilResultBlock.h"
 
 /**
@@ -31,11 +32,11 @@ public:
     /** Parses as format 0, then both decoded surfaces with a reference each (null when absent); true. */
     bool QuerySurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     void QueryColorSurface(IQsSurface** ppColor) override { (void)ppColor; }
-    uint64_t GetFrameIndex() override { return m_nFrameIndex; }
-    uint64_t GetTimeStamp() override { return m_nTimeStamp; }
+    uint64_t GetFrameIndex() override { return m_source.nFrameIndex; }
+    uint64_t GetTimeStamp() override { return m_source.nTimeStamp; }
     void ProcessData(const SQsLaserResultAfterProcParam& param) override;
-    uint32_t GetOriTimeStamp() override { return static_cast<uint32_t>(m_nTimeStamp); }
-    uint32_t GetOriFrameIndex() override { return static_cast<uint32_t>(m_nFrameIndex); }
+    uint32_t GetOriTimeStamp() override { return static_cast<uint32_t>(m_source.nTimeStamp); }
+    uint32_t GetOriFrameIndex() override { return static_cast<uint32_t>(m_source.nFrameIndex); }
     uint64_t GetEncodeNo() override { return 0; }
     float GetSwingAngle(bool& bValid) override
     {
@@ -83,15 +84,8 @@ private:
     /** The left and right image behind the points (each a u32 length and the kernel's compressed image). */
     void _DecodeImages(const unsigned char* p, size_t nLeft);
 
-    IQsBivaneResultDataMemBlock* m_pView = nullptr;
+    SQsLaserBufferSource m_source;
     IQsRandomMemBlockPool* m_pMemPool = nullptr;
-    IQsSurfacePool* m_pSurfacePool = nullptr;
-    SQsDxROIRect m_leftROI = {};
-    SQsDxROIRect m_rightROI = {};
-    double m_arrMatrix[16] = {};
-    unsigned long long m_nTimeStamp = 0;
-    unsigned long long m_nFrameIndex = 0;
-    unsigned int m_nDisparityOffset = 0;
     SQsLaserResultAfterProcParam m_param;
     int m_eLastType = -1;
     bool m_bReParse = true;

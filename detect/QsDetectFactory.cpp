@@ -8,6 +8,9 @@
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "detect/QsDetect3DModelObjectResult.h"
 #include "detect/QsDetectCircleResultData.h"
+#include "detect/QsDetectLaserObjectResult.h"
+#include "detect/QsDetectLaserPeakValleyResult.h"
+#include "detect/QsDetectLaserResultData.h"
 #include "detect/QsDetectProduceResult.h"
 #include "detect/QsDetectShapeResult.h"
 #include "detect/QsDetectShapeTools.h"
@@ -33,6 +36,9 @@ bool CQsDetectFactory::CreateInstance(IQsDetectFactory** ppFactory)
 namespace {
 
 /** The result allocators: one per pooled result class. */
+using CQsLaserResultAlloc = CQsElementAllocOf<CQsDetectLaserResult>;
+using CQsLaserPeakValleyResultAlloc = CQsElementAllocOf<CQsDetectLaserPeakValleyResult>;
+using CQsLaserObjectResultAlloc = CQsElementAllocOf<CQsDetectLaserObjectResult>;
 using CQsLineResultAlloc = CQsElementAllocOf<CQsDetectLineResult>;
 using CQsRectResultAlloc = CQsElementAllocOf<CQsDetectRectResult>;
 using CQsTriangleAlloc = CQsElementAllocOf<CQsDetectTriangleResult>;
@@ -83,6 +89,8 @@ bool FillFromPool(IQsPool<T>* pPool, IQsBivaneResultDataMemBlock* pBlock, IQsDet
 void CQsDetectFactory::_Init()
 {
     CQsBivaneLaserBlockPool::CreateInstance(&m_pLaserBlockPool);
+    MakePool<CQsLaserResultAlloc>(&m_pLaserPool);
+    MakePool<CQsLaserPeakValleyResultAlloc>(&m_pPeakValleyPool);
     MakePool<CQsLineResultAlloc>(&m_pLinePool);
     MakePool<CQsRectResultAlloc>(&m_pRectPool);
     MakePool<CQsTriangleAlloc>(&m_pTrianglePool);
@@ -90,6 +98,7 @@ void CQsDetectFactory::_Init()
     MakePool<CQsCowNippleResultAlloc>(&m_pCowNipplePool);
     MakePool<CQsRedDatesResultAlloc>(&m_pRedDatesPool);
     MakePool<CQsAspargusResultAlloc>(&m_pAsparagusPool);
+    MakePool<CQsLaserObjectResultAlloc>(&m_pLaserObjectPool);
     MakePool<CQsCircleResultAlloc>(&m_pCirclePool);
     MakePool<CQsInfraredMarkResultAlloc>(&m_pInfraredMarkPool);
     MakePool<CQs3DModelObjectResultAlloc>(&m_p3DObjectPool);
@@ -111,6 +120,23 @@ bool CQsDetectFactory::CreateDetectResult(unsigned int nType, IQsBivaneResultDat
     if (ppResult == nullptr) return false;
     *ppResult = nullptr;
     switch (nType) {
+    case 0:
+    case 1:
+    case 17:
+    case 20:
+    case 21: {
+        IQsDetectLaserResult* pElement = nullptr;
+        if (m_pLaserPool == nullptr || !m_pLaserPool->QueryPoolElement(0, nullptr, &pElement)) return false;
+        auto* pLaser = dynamic_cast<CQsDetectLaserResult*>(pElement);
+        if (pLaser == nullptr || pLaser->SetResultData(pBlock, pPool, param.roiLeft, param.roiRight, param.dQMatrix,
+                                                       param.nTimeStamp, param.nFrameIndex,
+                                                       param.nDisparityOffset) != 0) {
+            pElement->Release(); // back to its pool
+            return false;
+        }
+        *ppResult = pElement;
+        return true;
+    }
     case QS_RESULT_3D_OBJECT:
         return FillFromPool<CQsDetect3DModelObjectResult>(
             m_p3DObjectPool, pBlock, ppResult,
@@ -141,6 +167,8 @@ CQsDetectFactory::~CQsDetectFactory()
 {
     QsCallLog::Record("~DetectFactory");
     QsSafeRelease(&m_pLaserBlockPool);
+    QsSafeRelease(&m_pLaserPool);
+    QsSafeRelease(&m_pPeakValleyPool);
     QsSafeRelease(&m_pLinePool);
     QsSafeRelease(&m_pRectPool);
     QsSafeRelease(&m_pTrianglePool);
@@ -149,6 +177,7 @@ CQsDetectFactory::~CQsDetectFactory()
     QsSafeRelease(&m_pRedDatesPool);
     QsSafeRelease(&m_pAsparagusPool);
     QsSafeRelease(&m_p3DObjectPool);
+    QsSafeRelease(&m_pLaserObjectPool);
     QsSafeRelease(&m_pCirclePool);
     QsSafeRelease(&m_pInfraredMarkPool);
 }
@@ -166,4 +195,11 @@ bool CQsDetectFactory::CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBloc
                           param.nFrameIndex, static_cast<unsigned int>(param.nDisparityOffset));
     *ppBlock = pLaser;
     return true;
+}
+
+bool CQsDetectFactory::CreateLaserObjectResult(IQsDetectLaserObjectResult** ppResult)
+{
+    if (ppResult == nullptr) return false;
+    *ppResult = nullptr;
+    return m_pLaserObjectPool != nullptr && m_pLaserObjectPool->QueryPoolElement(0, nullptr, ppResult);
 }

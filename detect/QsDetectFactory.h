@@ -10,6 +10,9 @@
 
 class CQsBivaneLaserBlockPool;
 template <class T> class IQsPool;
+class IQsDetectLaserResult;
+class IQsDetectLaserPeakValleyResult;
+class IQsDetectLaserObjectResult;
 class IQsDetectLineResult;
 class IQsDetectRectResult;
 class IQsDetectTriangleResult;
@@ -68,6 +71,8 @@ public:
      */
     bool CreateDetectObj(unsigned int nType, IQsDevice* pDevice, IQsDetect** ppTool) override;
     /**
+     * Result types 0, 1, 17, 20 and 21 (laser line): a laser result from its
+     * pool holding the buffer and the parameters, parsed when asked for.
      * Result types 11 (3D model object) and 12 (circle): a result from its
      * pool filled from the locked buffer (12 with the parameters' ROIs, time
      * stamp, frame index and matrix). A buffer that does not parse gives no
@@ -85,6 +90,8 @@ public:
     bool CreateDetectLaserBlock(IQsBivaneResultDataMemBlock* pBlock, IQsRandomMemBlockPool* pMemPool,
                                 IQsSurfacePool* pPool, const SQsCreateDetectResultParam& param,
                                 IQsTessilResultBlock** ppBlock) override;
+    /** An empty laser object result from its pool, with a reference; false (out cleared) when none can be had. */
+    bool CreateLaserObjectResult(IQsDetectLaserObjectResult** ppResult);
 
 protected:
     CQsDetectFactory() = default;
@@ -98,11 +105,15 @@ protected:
     IQsPool<IQsDetectCowNippleResult>* GetCowNipplePool() const { return m_pCowNipplePool; }
     IQsPool<IQsDetectRedResult>* GetRedDatesPool() const { return m_pRedDatesPool; }
     IQsPool<IQsDetectAsparagusResult>* GetAsparagusPool() const { return m_pAsparagusPool; }
+    /** The pool of the peak/valley results, for the producer of their buffers. */
+    IQsPool<IQsDetectLaserPeakValleyResult>* GetPeakValleyPool() const { return m_pPeakValleyPool; }
 
 private:
     void _Init();
     CQsBivaneLaserBlockPool* m_pLaserBlockPool = nullptr; ///< made with the factory, one reference
     // The result pools, each made with the factory (null only without memory).
+    IQsPool<IQsDetectLaserResult>* m_pLaserPool = nullptr;
+    IQsPool<IQsDetectLaserPeakValleyResult>* m_pPeakValleyPool = nullptr;
     IQsPool<IQsDetectLineResult>* m_pLinePool = nullptr;
     IQsPool<IQsDetectRectResult>* m_pRectPool = nullptr;
     IQsPool<IQsDetectTriangleResult>* m_pTrianglePool = nullptr;
@@ -112,6 +123,7 @@ private:
     IQsPool<IQsDetectAsparagusResult>* m_pAsparagusPool = nullptr;
     IQsPool<IQsDetect3DObjectResult>* m_p3DObjectPool = nullptr;
     IQsPool<IQsDetectCircleResult>* m_pCirclePool = nullptr;
+    IQsPool<IQsDetectLaserObjectResult>* m_pLaserObjectPool = nullptr;
     IQsPool<IQsDetectInfraredMarkResult>* m_pInfraredMarkPool = nullptr;
 };
 

@@ -10,31 +10,20 @@
 #include "detect/QsBivaneDetectLaserBlock.h"
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "detect/QsDetectFactory.h"
+#include "common/QsLaserBuffers.h"
 
 namespace {
 
 /** The simulated device's matrix for 640 x 480: f 1000 px, baseline 100 mm, centre (320, 240). */
 const double c_arrQ[16] = {1, 0, 0, -320, 0, 1, 0, -240, 0, 0, 0, 1000, 0, 0, 0.01, 0};
 
-struct SPoint
-{
-    double x, y, z;
-};
+using SPoint = SQsTestLaserPoint;
 
 /** Optional first word, the count, then 32-byte records {8 bytes 0xAB, x, y, z}; nCount may differ from the records. */
 std::vector<unsigned char> Buffer(std::vector<uint32_t> vecHeader, int32_t nCount, const std::vector<SPoint>& vecPoints,
                                   size_t nExtra = 0)
 {
-    std::vector<unsigned char> vec;
-    for (uint32_t w : vecHeader) vec.insert(vec.end(), reinterpret_cast<unsigned char*>(&w), reinterpret_cast<unsigned char*>(&w) + 4);
-    vec.insert(vec.end(), reinterpret_cast<unsigned char*>(&nCount), reinterpret_cast<unsigned char*>(&nCount) + 4);
-    for (const SPoint& p : vecPoints) {
-        vec.insert(vec.end(), 8, 0xAB);
-        const double arr[3] = {p.x, p.y, p.z};
-        vec.insert(vec.end(), reinterpret_cast<const unsigned char*>(arr), reinterpret_cast<const unsigned char*>(arr) + 24);
-    }
-    vec.insert(vec.end(), nExtra, 0);
-    return vec;
+    return QsLaserBuffer(vecHeader, nCount, vecPoints, nExtra);
 }
 
 class BivaneLaserBlockTest : public ::testing::Test
@@ -51,17 +40,7 @@ protected:
      */
     IQsBivaneResultDataMemBlock* View(const std::vector<unsigned char>& vec, unsigned int nOffset = 0)
     {
-        CQsAutoRelease<IQsMemBlock> block;
-        EXPECT_TRUE(QsCreateCustomMemBlock(static_cast<unsigned int>(vec.size() + nOffset), block.Receive()));
-        IQsMemBlock::SQsLockMemory lock;
-        block->LockMemory(lock);
-        std::memcpy(lock.pData + nOffset, vec.data(), vec.size());
-        m_pBytes = lock.pData + nOffset;
-        block->UnLockMemory();
-        CQsAutoRelease<IQsBivaneResultDataMemBlock> view;
-        EXPECT_TRUE(CQsBivaneResultDataMemBlock::CreateInstance(block.Get(), nOffset,
-                                                                static_cast<unsigned int>(vec.size()), view.Receive()));
-        return view.Detach();
+        return QsMakeLaserView(vec, nOffset, &m_pBytes);
     }
     /** A block over a copy of the bytes; m_pBytes points at the copy. */
     CQsBivaneDetectLaserBlock* Make(const std::vector<unsigned char>& vec, const SQsDxROIRect& left = {0, 640, 0, 480},
@@ -197,25 +176,14 @@ TEST_F(BivaneLaserBlockTest, FramesBeyondTheWorkBlock)
     EXPECT_EQ(p[2999].z, 3.0);
 }
 
-/** A u32 length and a compressed 2 x 2 grey image: header "QSIC", 2, 2, grey, coding, then the pixel bytes. */
 void AppendImage(std::vector<unsigned char>& vec, unsigned char byCoding, const std::vector<unsigned char>& vecPixels)
 {
-    std::vector<unsigned char> vecImage = {'Q', 'S', 'I', 'C', 2, 0, 2, 0, 0, byCoding, 0, 0};
-    vecImage.insert(vecImage.end(), vecPixels.begin(), vecPixels.end());
-    const uint32_t nLength = static_cast<uint32_t>(vecImage.size());
-    vec.insert(vec.end(), reinterpret_cast<const unsigned char*>(&nLength),
-               reinterpret_cast<const unsigned char*>(&nLength) + 4);
-    vec.insert(vec.end(), vecImage.begin(), vecImage.end());
+    QsAppendLaserImage(vec, byCoding, vecPixels);
 }
 
 std::vector<unsigned char> Pixels(IQsSurface* pSurface)
 {
-    unsigned char* pData = nullptr;
-    uint32_t nSize = 0;
-    if (pSurface == nullptr || !pSurface->LockSurface(&pData, &nSize)) return {};
-    std::vector<unsigned char> vec(pData, pData + 4);
-    pSurface->UnLockSurface();
-    return vec;
+    return QsLaserImagePixels(pSurface);
 }
 
 TEST_F(BivaneLaserBlockTest, ImagesBehindThePointsAreDecodedAtTheirROIOrigins)
