@@ -1,8 +1,6 @@
 // Helpers of the debug dumps: the progress state shared by a dump's writer
-// threads, its report step, and the symbolic-link check of dump folders.
+// threads and its report step.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -50,11 +48,4 @@ inline bool QsUpdateDebugProgress(SQsDebugSaveProgressState& state, bool bForce)
     state.pProgress->OnProgress(state.nDone.load(), state.nTotal);
     state.tLastReport = tNow;
     return true;
-}
-
-/** True when the path exists as a symbolic link (a dump never follows one). */
-inline bool QsIsSymbolicLink(const std::string& strPath)
-{
-    struct stat st;
-    return ::lstat(strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "QsLogUtils.h"
+#include "core/QsSafeFile.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "services/QsDeviceDebugInterface.h"
 #include "services/QsSwingMotorDevice.h"
@@ -106,9 +108,9 @@ int CQsXilinxHardwareLaserAlgo::_CurrentCalibParamChoice()
 
 void CQsXilinxHardwareLaserAlgo::SaveAlgoParam(const char* pszPath)
 {
-    if (pszPath == nullptr) return;
-    std::ofstream file(pszPath, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) return;
+    std::FILE* pFile = CQsSafeFile::OpenWriteStream(pszPath, "w");
+    if (pFile == nullptr) return;
+    std::ostringstream file;
 
     for (int nRow = 0; nRow < s_nTableRows; ++nRow) {
         int32_t nValue = 0;
@@ -155,7 +157,9 @@ void CQsXilinxHardwareLaserAlgo::SaveAlgoParam(const char* pszPath)
         }
         file << '\n';
     }
-    file.flush();
+    const std::string strText = file.str();
+    std::fwrite(strText.data(), 1, strText.size(), pFile);
+    std::fclose(pFile);
 }
 
 void CQsXilinxHardwareLaserAlgo::LoadAlgoParam(const char* pszPath)

@@ -11,6 +11,7 @@
 
 #include "QsDebugUtils.h"
 #include "QsSurface.h"
+#include "core/QsSafeFile.h"
 
 namespace {
 
@@ -132,26 +133,6 @@ uint32_t GetLE(const unsigned char* p, int nBytes)
     return n;
 }
 
-/** Reads the whole file, at most nMax bytes; false when it cannot be read or is longer. */
-bool ReadWholeFile(const char* pszPath, size_t nMax, std::vector<unsigned char>& vecData)
-{
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    if (pFile == nullptr) return false;
-    unsigned char arrChunk[65536];
-    size_t n = 0;
-    bool bFits = true;
-    while ((n = std::fread(arrChunk, 1, sizeof(arrChunk), pFile)) > 0) {
-        if (vecData.size() + n > nMax) {
-            bFits = false;
-            break;
-        }
-        vecData.insert(vecData.end(), arrChunk, arrChunk + n);
-    }
-    const bool bError = std::ferror(pFile) != 0;
-    std::fclose(pFile);
-    return bFits && !bError;
-}
-
 } // namespace
 
 namespace QsImageUtils {
@@ -163,7 +144,7 @@ int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
     if (pszPath == nullptr) return -59998;
     constexpr size_t s_nMaxFile = size_t(1) << 28; // 256 MiB: far above any sensor image
     std::vector<unsigned char> vecFile;
-    if (!ReadWholeFile(pszPath, s_nMaxFile, vecFile)) return -89981;
+    if (CQsSafeFile::ReadAll(pszPath, vecFile, s_nMaxFile) != CQsSafeFile::c_nReadOk) return -89981;
     // File head (14 bytes) and an info head of at least 40 bytes.
     if (vecFile.size() < 54 || vecFile[0] != 'B' || vecFile[1] != 'M') return -89997;
     const uint32_t nPixelsAt = GetLE(&vecFile[10], 4);
