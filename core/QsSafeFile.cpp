@@ -9,14 +9,12 @@
 
 namespace {
 
-/** The folder part of a path without its trailing slashes; empty for a bare name or the root. */
+/** The folder part of a path; empty for a bare name or a file of the root. */
 std::string FolderOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.find_last_of('/');
     if (nSlash == std::string::npos) return std::string();
-    std::string strFolder = strPath.substr(0, nSlash);
-    while (!strFolder.empty() && strFolder.back() == '/') strFolder.pop_back();
-    return strFolder;
+    return strPath.substr(0, nSlash);
 }
 
 /** -1 with errno; the descriptor closed. */
@@ -96,8 +94,11 @@ bool CQsSafeFile::PathFits(const std::string& strPath, size_t nCapacity)
 
 bool CQsSafeFile::IsLink(const std::string& strPath)
 {
+    // "name/" would be followed to the link's target: the name itself is looked at.
+    std::string strName = strPath;
+    while (strName.size() > 1 && strName.back() == '/') strName.pop_back();
     struct stat st;
-    return !strPath.empty() && ::lstat(strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return !strName.empty() && ::lstat(strName.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 int CQsSafeFile::OpenWrite(const char* pszPath, bool bAppend)

@@ -57,7 +57,7 @@ public:
     /** The current working folder, however long; empty when it cannot be read (never "/" in its place). */
     static std::string WorkingFolder();
 
-    /** True when the path exists as a symbolic link (not followed). */
+    /** True when the path exists as a symbolic link (not followed, also when written with a trailing slash). */
     static bool IsLink(const std::string& strPath);
 
     /**
