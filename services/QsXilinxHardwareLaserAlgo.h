@@ -66,7 +66,8 @@ public:
     int SetAutoRegVal(const char* pszName, const unsigned char* pData, unsigned int nSize) override;
     // ---- parameter text file (QsXilinxHardwareLaserAlgoParamFile.cpp) ----
     void SaveAlgoParam(const char* pszPath) override;
-    void LoadAlgoParam(const char* pszPath) override;
+    int LoadAlgoParam(const char* pszPath) override;
+    int CheckAlgoParam(const char* pszPath) override;
     // ---- swing-panel calibration table (QsXilinxHardwareLaserAlgoPanel.cpp) ----
     int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue) override;
     SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue) override;

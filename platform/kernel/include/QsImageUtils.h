@@ -138,4 +138,11 @@ bool CompressData2Surface(const unsigned char* pData, unsigned int nLength, int 
  */
 int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut);
 
+/**
+ * The width and height (pixels) a BMP file's head gives, read from its head
+ * alone (no pixel is read): 0; -59998 a null path; -89981 a file that cannot
+ * be read (missing, a folder or a FIFO in its place); -89997 not such a BMP.
+ */
+int ReadImageSize(const char* pszPath, int& nWidth, int& nHeight);
+
 } // namespace QsImageUtils

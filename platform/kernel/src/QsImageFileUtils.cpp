@@ -189,6 +189,23 @@ int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
     return 0;
 }
 
+int ReadImageSize(const char* pszPath, int& nWidth, int& nHeight)
+{
+    if (pszPath == nullptr) return -59998;
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "rb");
+    if (pFile == nullptr) return -89981;
+    unsigned char arrHead[26];
+    const size_t nRead = std::fread(arrHead, 1, sizeof(arrHead), pFile);
+    std::fclose(pFile);
+    if (nRead != sizeof(arrHead) || arrHead[0] != 'B' || arrHead[1] != 'M' || GetLE(&arrHead[14], 4) < 40) return -89997;
+    const int32_t nW = static_cast<int32_t>(GetLE(&arrHead[18], 4));
+    const int32_t nH = static_cast<int32_t>(GetLE(&arrHead[22], 4));
+    if (nW <= 0 || nH == 0 || nH == INT32_MIN) return -89997;
+    nWidth = nW;
+    nHeight = nH < 0 ? -nH : nH;
+    return 0;
+}
+
 int SaveImage(const char* pszPath, IQsSurface* pSurface)
 {
     if (pszPath == nullptr || pSurface == nullptr) return -1;
