@@ -68,6 +68,8 @@ public:
     void SaveAlgoParam(const char* pszPath) override;
     int LoadAlgoParam(const char* pszPath) override;
     int CheckAlgoParam(const char* pszPath) override;
+    /** CheckAlgoParam without a sensor: the file's checks alone. */
+    static int CheckAlgoParamFile(const char* pszPath);
     // ---- swing-panel calibration table (QsXilinxHardwareLaserAlgoPanel.cpp) ----
     int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue) override;
     SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue) override;

@@ -240,10 +240,15 @@ void CQsXilinxHardwareLaserAlgo::SaveAlgoParam(const char* pszPath)
     std::fclose(pFile);
 }
 
-int CQsXilinxHardwareLaserAlgo::CheckAlgoParam(const char* pszPath)
+int CQsXilinxHardwareLaserAlgo::CheckAlgoParamFile(const char* pszPath)
 {
     SQsAlgoParamText text;
     return ParseAlgoParamText(pszPath, s_nTableRows, text);
+}
+
+int CQsXilinxHardwareLaserAlgo::CheckAlgoParam(const char* pszPath)
+{
+    return CheckAlgoParamFile(pszPath);
 }
 
 int CQsXilinxHardwareLaserAlgo::LoadAlgoParam(const char* pszPath)
