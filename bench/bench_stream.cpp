@@ -641,6 +641,7 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
 struct SMulDevRun
 {
     std::atomic<uint64_t> nProfiles{0};
+    std::atomic<uint64_t> nMixed{0}; ///< fused profiles whose points came from frames of two indices
     Clock::time_point tFirst;
     Clock::time_point tLast;
     double dChecksum = 0.0;
@@ -657,16 +658,31 @@ struct SMulDevRun
             const auto* pPoints = static_cast<const SQsDx3DPointF*>(pLine->p3DPoints);
             p->vecPoints.assign(pPoints, pPoints + pLine->nPointCount);
             p->dChecksum += p->vecPoints[p->vecPoints.size() / 2].z;
+            // The sensors stamp the frame index into x (the scan offset is added to all alike): one index, one x.
+            float fMin = p->vecPoints[0].x, fMax = fMin;
+            for (const SQsDx3DPointF& point : p->vecPoints) {
+                fMin = point.x < fMin ? point.x : fMin;
+                fMax = point.x > fMax ? point.x : fMax;
+            }
+            if (fMax - fMin > 0.5f) p->nMixed.fetch_add(1, std::memory_order_relaxed);
         }
         p->nProfiles.fetch_add(1, std::memory_order_relaxed);
     }
 };
 
 /** N children, each its own address; the SDK opens them all from one device list and fuses them. */
-int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimArgs)
+int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimArgsIn)
 {
     std::vector<SSimChild> vecChildren(opt.nSensors);
     std::string strList = "[Global]\nDeviceCount=" + std::to_string(opt.nSensors) + "\n";
+    // The sensors share a trigger line, as a set's trigger cable joins them: the master (on its own trigger)
+    // counts its frames, the others send the frames it counted, so frame indices stay aligned at any rate.
+    char szLine[] = "/tmp/qsdx-bench-trigger-XXXXXX";
+    const int fdLine = ::mkstemp(szLine);
+    if (fdLine < 0) return 1;
+    ::close(fdLine);
+    std::vector<std::string> vecSimArgs = vecSimArgsIn;
+    vecSimArgs.insert(vecSimArgs.end(), {"--trigger-line", szLine, "--stamp-index"});
     for (unsigned int k = 0; k < opt.nSensors; ++k) {
         if (!vecChildren[k].Start(opt.strSim, vecSimArgs)) {
             std::fprintf(stderr, "bench_stream: simulated sensor %u did not start\n", k);
@@ -683,7 +699,7 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
     }
     SSdkResult result;
     SMulDevRun run;
-    uint64_t nSourceDrops = 0, nDeviceDrops = 0;
+    uint64_t nSourceDrops = 0, nDeviceDrops = 0, nGroupDrops = 0, nIncomplete = 0;
     double dCpu = 0.0, dSeconds = 0.0;
     const int arrInit[1] = {0};
     std::vector<void*> vecHandles;
@@ -744,6 +760,8 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
         if (pTool != nullptr) {
             if (auto* pSource = dynamic_cast<CQsMultiEyeSourceData*>(pTool->GetSource())) {
                 nSourceDrops = pSource->GetDroppedFrameCount();
+                nGroupDrops = pSource->GetDroppedGroupCount();
+                nIncomplete = pSource->GetIncompleteGroupCount();
             }
         }
         for (void* h : vecHandles) {
@@ -759,29 +777,36 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
     std::remove("DeviceList.ini");
     if (::chdir(szOldDir) != 0) std::fprintf(stderr, "bench_stream: cannot return to %s\n", szOldDir);
     ::rmdir(szDir);
-    unsigned long long nSent = 0;
+    unsigned long long nSent = 0, nLineLost = 0;
     double dSenderCpu = 0.0;
     for (SSimChild& child : vecChildren) {
         child.Stop();
         nSent += child.Counter("sent");
+        nLineLost += child.Counter("line-lost");
         dSenderCpu += child.dCpu;
     }
+    std::remove(szLine);
     const uint64_t nProfiles = run.nProfiles.load();
     const double dRate = dSeconds > 0.0 ? double(nProfiles - 1) / dSeconds : 0.0;
     // Every frame the sensors sent was received (paired or not).
     const double dGB = double(nSent) * double(vecChildren[0].nFrameBytes) / 1e9;
     const uint64_t nPaired = nProfiles * opt.nSensors;
     const unsigned long long nLost = nSent > nPaired ? nSent - nPaired : 0;
-    std::printf("%-8s %7s %6s %5s %10s %10s %10s %9s %9s %9s %8s\n", "mode", "sensors", "points", "fps", "fused/s",
-                "lost", "list-drop", "dev-drop", "cpu s/GB", "cpu s/Mfp", "HWM MB");
-    std::printf("%-8s %7u %6u %5u %10.0f %10llu %10llu %9llu %9.2f %9.2f %8.1f\n", "muldev", opt.nSensors, opt.nPoints,
-                opt.nFps, dRate, nLost, static_cast<unsigned long long>(nSourceDrops),
-                static_cast<unsigned long long>(nDeviceDrops), dGB > 0.0 ? dCpu / dGB : 0.0,
-                nProfiles != 0 ? dCpu / (double(nProfiles) / 1e6) : 0.0, double(ProcStatusKb("VmHWM")) / 1024.0);
-    std::printf("# fused profiles %llu over %.2f s; frames sent %llu by %u sensors (lost = sent - paired, including "
-                "frames still in flight at the stop); receiver cpu %.2f s, senders %.2f s; largest RSS sample %.1f MB\n",
-                static_cast<unsigned long long>(nProfiles), dSeconds, nSent, opt.nSensors, dCpu, dSenderCpu,
-                double(result.nRssMaxKb) / 1024.0);
+    std::printf("%-8s %7s %6s %5s %10s %10s %10s %9s %9s %9s %6s %9s %9s %8s\n", "mode", "sensors", "points", "fps",
+                "fused/s", "lost", "list-drop", "grp-drop", "incompl", "dev-drop", "mixed", "cpu s/GB", "cpu s/Mfp",
+                "HWM MB");
+    std::printf("%-8s %7u %6u %5u %10.0f %10llu %10llu %9llu %9llu %9llu %6llu %9.2f %9.2f %8.1f\n", "muldev",
+                opt.nSensors, opt.nPoints, opt.nFps, dRate, nLost, static_cast<unsigned long long>(nSourceDrops),
+                static_cast<unsigned long long>(nGroupDrops), static_cast<unsigned long long>(nIncomplete),
+                static_cast<unsigned long long>(nDeviceDrops), static_cast<unsigned long long>(run.nMixed.load()),
+                dGB > 0.0 ? dCpu / dGB : 0.0, nProfiles != 0 ? dCpu / (double(nProfiles) / 1e6) : 0.0,
+                double(ProcStatusKb("VmHWM")) / 1024.0);
+    std::printf("# fused profiles %llu over %.2f s; frames sent %llu by %u sensors on one trigger line (lost = sent - "
+                "paired, including frames still in flight at the stop; %llu frames the followers lost behind the "
+                "line); grp-drop: whole groups dropped for room, incompl: groups some sensor lacked, mixed: fused "
+                "profiles from two frame indices; receiver cpu %.2f s, senders %.2f s; largest RSS sample %.1f MB\n",
+                static_cast<unsigned long long>(nProfiles), dSeconds, nSent, opt.nSensors, nLineLost, dCpu,
+                dSenderCpu, double(result.nRssMaxKb) / 1024.0);
     if (!result.strError.empty() || nProfiles == 0) {
         std::fprintf(stderr, "bench_stream: %s\n", result.strError.empty() ? "no fused profile" : result.strError.c_str());
         return 1;
@@ -943,16 +968,19 @@ int main(int argc, char** argv)
     const unsigned long long nHeld = child.Counter("skipped");
     const unsigned long long nSent = child.Counter("sent");
 
-    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %8s %8s %8s %9s\n", "mode", "points", "fps",
-                "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops", "lose-log",
-                "cpu s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
+    // The plain reader's CPU per GB beside the SDK's, so that their ratio is read from one row.
+    const double dPlainGB = double(plain.nBytes) / 1e9;
+    const double dPlainCpuPerGB = dPlainGB > 0.0 ? plain.dCpu / dPlainGB : 0.0;
+    std::printf("%-8s %6s %5s %10s %9s %9s %6s %6s %8s %9s %7s %7s %8s %9s %9s %8s %8s %8s %9s\n", "mode", "points",
+                "fps", "profiles/s", "MB/s", "plainMB/s", "ratio", "lost", "held", "rereq", "recov", "drops", "lose-log",
+                "cpu s/GB", "plain s/GB", "cpu s/Mp", "snd s/GB", "HWM MB", "RSS+ MB");
     std::printf(
-        "%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %8.2f %8.2f %8.1f %9.1f\n",
+        "%-8s %6u %5u %10.0f %9.1f %9.1f %6.2f %6llu %8llu %9llu %7llu %7llu %8llu %9.2f %9.2f %8.2f %8.2f %8.1f %9.1f\n",
         sdk.bRaw ? "raw" : "laser", opt.nPoints, opt.nFps, dRate, dMBps, dPlainMBps,
         dPlainMBps > 0.0 ? dMBps / dPlainMBps : 0.0, static_cast<unsigned long long>(run.nGapFrames), nHeld, nServed,
         static_cast<unsigned long long>(run.nRecovered),
         static_cast<unsigned long long>(sdk.nPushDrops + sdk.nCacheDrops),
-        static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0,
+        static_cast<unsigned long long>(run.nLoseLines.load()), dGB > 0.0 ? sdk.dCpu / dGB : 0.0, dPlainCpuPerGB,
         run.nProfiles != 0 ? sdk.dCpu / (double(run.nProfiles) / 1e6) : 0.0, dGB > 0.0 ? child.dCpu / dGB : 0.0,
         double(ProcStatusKb("VmHWM")) / 1024.0, double(sdk.nRssEndKb - sdk.nRssEarlyKb) / 1024.0);
     std::printf(

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QsLogUtils.h"
+#include "capture/QsMulDevFrameGroups.h"
 
 void _SQsRecvFrameInfo::Release()
 {
@@ -13,8 +14,9 @@ void _SQsRecvFrameInfo::Release()
 
 CQsMultiEyeDeviceDataCallBack::CQsMultiEyeDeviceDataCallBack(bool bSlave, const double matrix[3][4],
                                                              const double yRange[2], int nOrder, IQsDevice* pDevice,
-                                                             unsigned int nLimit)
-    : m_bUseMatrix(bSlave), m_nOrder(nOrder), m_pDevice(pDevice), m_nLimit(nLimit != 0 ? nLimit : 1)
+                                                             unsigned int nLimit, CQsMulDevFrameGroups* pGroups)
+    : m_bUseMatrix(bSlave), m_nOrder(nOrder), m_pDevice(pDevice), m_nLimit(nLimit != 0 ? nLimit : 1),
+      m_pGroups(pGroups)
 {
     std::memcpy(m_matrix, matrix, sizeof(m_matrix));
     m_yRange[0] = yRange[0];
@@ -29,8 +31,35 @@ CQsMultiEyeDeviceDataCallBack::~CQsMultiEyeDeviceDataCallBack()
     QsSafeRelease(&m_pDevice);
 }
 
+std::mutex& CQsMultiEyeDeviceDataCallBack::_Mutex() const
+{
+    return m_pGroups != nullptr ? m_pGroups->Mutex() : m_mutex;
+}
+
 void CQsMultiEyeDeviceDataCallBack::_Queue(const _SQsRecvFrameInfo& info)
 {
+    if (m_pGroups != nullptr) {
+        bool bLate = false;
+        {
+            std::lock_guard<std::mutex> lock(m_pGroups->Mutex());
+            if (m_pGroups->IsDroppedLocked(info.frameIndex)) {
+                // Its group was dropped on the other devices already.
+                bLate = true;
+                ++m_nDropped;
+            } else {
+                const uint32_t nPoints = info.pBlock != nullptr ? info.pBlock->GetOriPointCount() : 0;
+                if (m_listFrame.size() >= m_pGroups->ListLimitLocked(m_nLimit, nPoints)) {
+                    m_pGroups->DropOldestGroupLocked(this);
+                }
+                m_listFrame.push_back(info);
+            }
+        }
+        if (bLate) {
+            _SQsRecvFrameInfo late = info;
+            late.Release();
+        }
+        return;
+    }
     uint64_t nDroppedIndex = 0;
     uint64_t nDropped = 0;
     {
@@ -79,7 +108,7 @@ void CQsMultiEyeDeviceDataCallBack::OnOutputResultBlock(IQsDataBlock* pBlock)
 
 bool CQsMultiEyeDeviceDataCallBack::Next(_SQsRecvFrameInfo& out)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(_Mutex());
     if (m_listFrame.empty()) return false;
     out = m_listFrame.front();
     QsSafeAddRef(out.pSurface1);
@@ -90,30 +119,11 @@ bool CQsMultiEyeDeviceDataCallBack::Next(_SQsRecvFrameInfo& out)
 
 bool CQsMultiEyeDeviceDataCallBack::Pop()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(_Mutex());
     if (m_listFrame.empty()) return false;
     m_listFrame.front().Release();
     m_listFrame.pop_front();
     return true;
-}
-
-CQsMultiEyeDeviceDataCallBack::ETake CQsMultiEyeDeviceDataCallBack::TakeExpected(uint64_t nExpect,
-                                                                                  _SQsRecvFrameInfo& out,
-                                                                                  uint64_t& nFront)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_listFrame.empty()) return ETake::Empty;
-    _SQsRecvFrameInfo& front = m_listFrame.front();
-    nFront = front.frameIndex;
-    if (nFront > nExpect) return ETake::Newer;
-    if (nFront < nExpect) {
-        front.Release();
-        m_listFrame.pop_front();
-        return ETake::Older;
-    }
-    out = front;
-    m_listFrame.pop_front();
-    return ETake::Taken;
 }
 
 bool CQsMultiEyeDeviceDataCallBack::QueryConvertMatrix(double matrix[3][4], double yRange[2]) const
@@ -126,12 +136,12 @@ bool CQsMultiEyeDeviceDataCallBack::QueryConvertMatrix(double matrix[3][4], doub
 
 uint64_t CQsMultiEyeDeviceDataCallBack::GetDropCount() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(_Mutex());
     return m_nDropped;
 }
 
 size_t CQsMultiEyeDeviceDataCallBack::GetQueuedCount() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(_Mutex());
     return m_listFrame.size();
 }

@@ -11,6 +11,8 @@
 #include "core/QsDeviceInterface.h"
 #include "link/frame/QsTessilResultBlock.h"
 
+class CQsMulDevFrameGroups;
+
 /** One queued frame; each set pointer carries one reference. */
 struct _SQsRecvFrameInfo
 {
@@ -30,13 +32,15 @@ struct _SQsRecvFrameInfo
  * thread (Next, Pop). The list holds at most nLimit frames: a full list
  * drops its oldest frame, counted and logged, so that a silent sensor of
  * the set cannot make the others' frames pile up without end, and pairing
- * goes on with recent frames when it speaks again.
+ * goes on with recent frames when it speaks again. The lists of a paired
+ * set share one lock and drop whole frame groups instead (pGroups, see
+ * CQsMulDevFrameGroups), so that the devices' lists keep the same indices.
  */
 class CQsMultiEyeDeviceDataCallBack : public IQsEyeDeviceDataCallBack
 {
 public:
     CQsMultiEyeDeviceDataCallBack(bool bSlave, const double matrix[3][4], const double yRange[2], int nOrder,
-                                  IQsDevice* pDevice, unsigned int nLimit);
+                                  IQsDevice* pDevice, unsigned int nLimit, CQsMulDevFrameGroups* pGroups = nullptr);
     ~CQsMultiEyeDeviceDataCallBack() override;
     CQsMultiEyeDeviceDataCallBack(const CQsMultiEyeDeviceDataCallBack&) = delete;
     CQsMultiEyeDeviceDataCallBack& operator=(const CQsMultiEyeDeviceDataCallBack&) = delete;
@@ -48,16 +52,6 @@ public:
     bool Next(_SQsRecvFrameInfo& out);
     /** Releases and removes the front record; false when empty. */
     bool Pop();
-    /** What TakeExpected did with the front record. */
-    enum class ETake
-    {
-        Empty,  ///< no record
-        Newer,  ///< the front is a later frame: left queued, its index in nFront
-        Older,  ///< the front was an earlier frame: released and removed
-        Taken,  ///< the front was the expected frame: moved into out (its references pass to the caller)
-    };
-    /** One look at the front for the pairing, under one lock: the frame of index nExpect is taken. */
-    ETake TakeExpected(uint64_t nExpect, _SQsRecvFrameInfo& out, uint64_t& nFront);
     /** The matrix and Y band; returns the slave flag. */
     bool QueryConvertMatrix(double matrix[3][4], double yRange[2]) const;
     int QueryOrder() const { return m_nOrder; }
@@ -68,7 +62,10 @@ public:
     size_t GetQueuedCount() const;
 
 private:
+    friend class CQsMulDevFrameGroups;
     void _Queue(const _SQsRecvFrameInfo& info);
+    /** The list's lock: its own, or the set's when its groups are dropped whole. */
+    std::mutex& _Mutex() const;
 
     mutable std::mutex m_mutex;
     double m_matrix[3][4];
@@ -79,4 +76,5 @@ private:
     IQsDevice* m_pDevice;
     unsigned int m_nLimit;
     uint64_t m_nDropped = 0;
+    CQsMulDevFrameGroups* m_pGroups; ///< not owned; null for a list of its own
 };

@@ -304,6 +304,7 @@ void CQsMultiEyeSourceData::_DeleteCallBacks()
         // Also a device whose stop failed (it went offline) must not call the receiver once it is gone.
         CQsSetMember(p->QueryDevice()).DetachDataCallBack(p);
         m_nDroppedBefore += p->GetDropCount();
+        m_groups.Remove(p);
         delete p;
     }
     m_vecDetectCallBack.clear();
@@ -318,10 +319,14 @@ uint64_t CQsMultiEyeSourceData::GetDroppedFrameCount()
     return n;
 }
 
-CQsMultiEyeDeviceDataCallBack* CQsMultiEyeSourceData::_MakeCallBack(bool bSlave, const _SQsDeviceSourceInfo& info)
+CQsMultiEyeDeviceDataCallBack* CQsMultiEyeSourceData::_MakeCallBack(bool bSlave, const _SQsDeviceSourceInfo& info,
+                                                                    bool bGrouped)
 {
-    return new CQsMultiEyeDeviceDataCallBack(bSlave, info.matrix, info.yRange, info.order, info.pDevice,
-                                             s_nFrameListLimit);
+    auto* p = new CQsMultiEyeDeviceDataCallBack(bSlave, info.matrix, info.yRange, info.order, info.pDevice,
+                                                m_nFrameListLimit, bGrouped ? &m_groups : nullptr);
+    // Joins the groups before its device can deliver.
+    if (bGrouped) m_groups.Add(p);
+    return p;
 }
 
 void CQsMultiEyeSourceData::_InsertResultPair(std::vector<SPair>& vec, const SPair& pair)
@@ -390,14 +395,18 @@ int CQsMultiEyeSourceData::_BeginSameTimeDetect()
     int nRet = _PrepareStart();
     if (nRet != 0) return nRet;
     const CQsSetMember master(m_pMasterDevice);
+    // The paired mode drops whole frame groups when the host falls behind; the unpaired one device by device.
+    const bool bGrouped = !_IsUnpairedMode();
+    m_groups.Reset();
     // Slaves start before the master, so that no trigger of the master finds a slave not yet listening.
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
         if (info.pDevice == m_pMasterDevice) continue;
         const CQsSetMember member(info.pDevice);
         if (!member.IsMember()) continue;
-        CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(true, info);
+        CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(true, info, bGrouped);
         nRet = member.BeginGetAutoDetect(pCallBack, nullptr);
         if (nRet != 0) {
+            m_groups.Remove(pCallBack);
             delete pCallBack;
             break;
         }
@@ -405,9 +414,10 @@ int CQsMultiEyeSourceData::_BeginSameTimeDetect()
         m_vecDetectCallBack.push_back(pCallBack);
     }
     if (nRet == 0) {
-        CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(false, m_masterInfo);
+        CQsMultiEyeDeviceDataCallBack* pCallBack = _MakeCallBack(false, m_masterInfo, bGrouped);
         nRet = master.BeginGetAutoDetect(pCallBack, nullptr);
         if (nRet != 0) {
+            m_groups.Remove(pCallBack);
             delete pCallBack;
         } else {
             std::lock_guard<std::mutex> lock(m_mutexCallBack);
@@ -563,57 +573,27 @@ bool CQsMultiEyeSourceData::_IsUnpairedMode() const
 
 int CQsMultiEyeSourceData::_GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait)
 {
-    // A pass that met a newer frame has moved the expected index to it; the frames of that group are
-    // usually queued already, so pair again at once instead of making the fetching capture wait.
-    int nRet = -1;
-    for (unsigned int nPass = 0; nPass < s_nResyncPasses && nRet != 0 && !IsSet(pWait); ++nPass)
-        nRet = _PairOnce(ppOut, pWait);
-    return nRet;
-}
-
-int CQsMultiEyeSourceData::_PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait)
-{
+    // The oldest group at or after the expected index that every device still holds: frames of an index some
+    // device lacks (lost, or dropped with its group when a list was full) are passed over, so pairing never
+    // waits on a frame that cannot come.
+    std::vector<_SQsRecvFrameInfo> vecFrames;
+    std::vector<CQsMultiEyeDeviceDataCallBack*> vecFrom;
+    uint64_t nIndex = 0;
+    const unsigned int nPollMs = QsGetTimeouts().nMulDevPollMs.load();
+    for (;;) {
+        if (IsSet(pWait)) return -1;
+        if (m_groups.TakeGroup(m_nExpectFrameIndex, vecFrames, vecFrom, nIndex)) break;
+        QsSleep(nPollMs);
+    }
     std::vector<SPair> vecPairs;
     std::vector<uint64_t> vecStamps;
-    uint64_t nLast = m_nExpectFrameIndex;
-    bool bFailed = false;
-    const unsigned int nPollMs = QsGetTimeouts().nMulDevPollMs.load();
-    for (CQsMultiEyeDeviceDataCallBack* pCallBack : m_vecDetectCallBack) {
-        bool bTaken = false;
-        while (!bTaken && !bFailed) {
-            if (IsSet(pWait)) {
-                ReleasePairs(vecPairs);
-                return -1;
-            }
-            _SQsRecvFrameInfo frame;
-            uint64_t nFront = 0;
-            switch (pCallBack->TakeExpected(m_nExpectFrameIndex, frame, nFront)) {
-            case CQsMultiEyeDeviceDataCallBack::ETake::Empty: QsSleep(nPollMs); break;
-            case CQsMultiEyeDeviceDataCallBack::ETake::Older: break;
-            case CQsMultiEyeDeviceDataCallBack::ETake::Newer:
-                // A newer frame: this group is incomplete; it stays queued for the next pass.
-                nLast = nFront;
-                bFailed = true;
-                break;
-            case CQsMultiEyeDeviceDataCallBack::ETake::Taken:
-                _InsertResultPair(vecPairs, PairOf(*pCallBack, frame));
-                vecStamps.push_back(frame.timeStamp);
-                frame.Release();
-                nLast = m_nExpectFrameIndex;
-                bTaken = true;
-                break;
-            }
-        }
-        if (bFailed) break;
+    for (size_t i = 0; i < vecFrames.size(); ++i) {
+        _InsertResultPair(vecPairs, PairOf(*vecFrom[i], vecFrames[i]));
+        vecStamps.push_back(vecFrames[i].timeStamp);
+        vecFrames[i].Release();
     }
-    if (bFailed) {
-        // Expect the newer index itself: every device that delivered it still has that frame queued.
-        m_nExpectFrameIndex = nLast;
-        ReleasePairs(vecPairs);
-        return -1;
-    }
-    m_nExpectFrameIndex = nLast + 1;
-    _CheckTimeStamps(vecStamps, nLast);
+    m_nExpectFrameIndex = nIndex + 1;
+    _CheckTimeStamps(vecStamps, nIndex);
     const bool bMade = CQsTessilDetectMulDevLaserResult::CreateInstance(
         m_pMemBlockPool, vecPairs, m_bCalcMatrix ? 1 : 0, m_bUseAllPointData ? 1 : 0, m_eOverlayProcessType, ppOut);
     ReleasePairs(vecPairs);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "capture/QsMulDevFrameGroups.h"
 #include "capture/QsMulDevFusionPipeline.h"
 #include "capture/QsMultiDataSource.h"
 #include "capture/QsMultiEyeDeviceDataCallBack.h"
@@ -72,14 +73,17 @@ public:
                                   const CQsTessilDetectMulDevLaserResult::SQsBlockResultPair& pair);
     /** For tests and the benchmark: frames dropped by full frame lists, and pairs whose time stamps lay apart. */
     uint64_t GetDroppedFrameCount();
+    /** Whole frame groups dropped for room (the same index on every device), and groups passed over incomplete. */
+    uint64_t GetDroppedGroupCount() const { return m_groups.GetDroppedGroupCount(); }
+    uint64_t GetIncompleteGroupCount() const { return m_groups.GetIncompleteGroupCount(); }
+    /** For tests: the frames a device's list holds at most from the next start on. */
+    void SetFrameListLimit(unsigned int nLimit) { m_nFrameListLimit = nLimit != 0 ? nLimit : 1; }
     uint64_t GetSkewedPairCount() const { return m_nSkewedPairs.load(); }
     uint64_t GetExpectFrameIndex() const { return m_nExpectFrameIndex; }
     /** Frames a device's list holds at most (the device's push-queue limit). */
     static constexpr unsigned int s_nFrameListLimit = 1000;
     /** Pairs whose time stamps lie further apart than this many frame periods are logged. */
     static constexpr double s_dSkewPeriods = 3.0;
-    /** Pairing passes of one fetch: the first, and those after a pass that met a newer frame. */
-    static constexpr unsigned int s_nResyncPasses = 4;
     /** Fusion workers of a set at most (one per device below that). */
     static constexpr unsigned int s_nMaxFusionWorkers = 4;
     /** Whether paired results come through the fusion pipeline now (for tests). */
@@ -102,15 +106,14 @@ private:
     void _EndDetect();
     void OnWorkEnd();
     int _GetDetectResult(IQsDetectResult** ppOut, IQsEvent* pWait);
-    /** One pairing pass; -1 when it met a newer frame (the expected index is then that frame's). */
-    int _PairOnce(IQsDetectResult** ppOut, IQsEvent* pWait);
     int _GetDetectResultForHffeMode(IQsDetectResult** ppOut, IQsEvent* pWait);
     bool _IsUnpairedMode() const;
     void _StartPipeline();
     void _CheckTimeStamps(const std::vector<uint64_t>& vecTimeStamps, uint64_t nFrameIndex);
     void _DeleteCallBacks();
     unsigned int _OnTaskThread(IQsEvent* pStop);
-    CQsMultiEyeDeviceDataCallBack* _MakeCallBack(bool bSlave, const _SQsDeviceSourceInfo& info);
+    /** bGrouped: the list joins the set's frame groups (the paired same-time start). */
+    CQsMultiEyeDeviceDataCallBack* _MakeCallBack(bool bSlave, const _SQsDeviceSourceInfo& info, bool bGrouped = false);
 
     std::vector<_SQsDeviceSourceInfo> m_vecDeviceInfo;
     IQsEyeAlgoFactory* m_pAlgoFactory = nullptr;
@@ -123,6 +126,9 @@ private:
     std::mutex m_mutexCallBack;
     std::vector<CQsMultiEyeDeviceDataCallBack*> m_vecDetectCallBack;
     std::atomic<uint64_t> m_nExpectFrameIndex{0}; ///< written by the pairing thread
+    /** The paired lists' frame groups; declared before the lists are deleted (in the destructor's body). */
+    CQsMulDevFrameGroups m_groups;
+    unsigned int m_nFrameListLimit = s_nFrameListLimit;
     std::atomic<int> m_nFuseDataType{-1};
     /** Pairing, fusion and delivery on their own threads in the paired (synchronous) mode. */
     CQsMulDevFusionPipeline m_pipeline;

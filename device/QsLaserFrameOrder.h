@@ -67,8 +67,13 @@ public:
         std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
         m_nCacheByteLimit = nBytes;
     }
-    /** 64 MiB: about 2000 profiles of 2048 full points, 35 ms at the link's full rate. */
-    static constexpr uint64_t s_nDefaultCacheBytes = 64ull << 20;
+    /**
+     * 128 MiB: about 4,000 profiles of 2048 full points, 50 to 70 ms at the
+     * loopback's full rate. A re-sent frame arrives behind all that the
+     * socket buffered before it (up to about 36 MB here): 64 MiB filled
+     * first now and then under load.
+     */
+    static constexpr uint64_t s_nDefaultCacheBytes = 128ull << 20;
     /**
      * The range a caller may set: 1 MiB holds about 30 profiles of 2048 full
      * points (less would give up a gap before its re-sent frame can come);

@@ -770,7 +770,7 @@ public:
     /** Work statuses the device reports. */
     static constexpr unsigned int s_nPushQueueLimit = 1000;
     static constexpr unsigned int s_nColorQueueLimit = 20;
-    /** Frames the ordering cache holds at most; its byte bound (64 MiB) is reached first for real profiles. */
+    /** Frames the ordering cache holds at most; its byte bound (128 MiB) is reached first for real profiles. */
     static constexpr unsigned int s_nFrameCacheCountLimit = 65536;
 
 protected:

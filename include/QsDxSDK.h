@@ -38,6 +38,14 @@
 #include "QsDx/QsDxUserProfiles.h"
 #include "QsDx/QsDxConfigurations.h"
 #include "QsDx/QsDxEmulation.h"
+#include "QsDx/QsDx3DObject.h"
+#include "QsDx/QsDxCircle.h"
+#include "QsDx/QsDxCircleMark.h"
+#include "QsDx/QsDxAggregate.h"
+#include "QsDx/QsDxColorMark.h"
+#include "QsDx/QsDxGrains.h"
+#include "QsDx/QsDxLogistics.h"
+#include "QsDx/QsDxDivRebar.h"
 /* ---- new family headers ---- */
 /* ---- end new family headers ---- */
 

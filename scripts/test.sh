@@ -64,12 +64,21 @@ mv "$prefix" "$moved"
 unset LD_LIBRARY_PATH
 cmake -S tests/package -B "$out/outside" -G Ninja -DCMAKE_PREFIX_PATH="$moved" >/dev/null
 cmake --build "$out/outside" >/dev/null
-"$out/outside/package_check"
+for check in package_check package_check_cxx package_family_c package_family_cxx; do
+  "$out/outside/$check"
+done
+# With pkg-config: the umbrella and one family header alone, as C and as C++.
 mkdir -p "$out/outside-pc"
-cc -std=c99 -Wall -Werror tests/package/main.c -o "$out/outside-pc/package_check_pc" \
-  $(PKG_CONFIG_PATH="$moved/lib/pkgconfig" pkg-config --cflags --libs qsdxsdk) \
-  -Wl,-rpath,"$(PKG_CONFIG_PATH="$moved/lib/pkgconfig" pkg-config --variable=libdir qsdxsdk)"
-"$out/outside-pc/package_check_pc"
+pc_flags=$(PKG_CONFIG_PATH="$moved/lib/pkgconfig" pkg-config --cflags --libs qsdxsdk)
+pc_rpath=-Wl,-rpath,"$(PKG_CONFIG_PATH="$moved/lib/pkgconfig" pkg-config --variable=libdir qsdxsdk)"
+cc -std=c99 -Wall -Werror tests/package/main.c -o "$out/outside-pc/package_check_pc" $pc_flags "$pc_rpath"
+c++ -std=c++17 -Wall -Werror tests/package/main.cpp -o "$out/outside-pc/package_check_cxx_pc" $pc_flags "$pc_rpath"
+cc -std=c99 -Wall -Werror tests/package/family.c -o "$out/outside-pc/package_family_c_pc" $pc_flags "$pc_rpath"
+c++ -std=c++17 -Wall -Werror -Itests/package tests/package/family.cpp -o "$out/outside-pc/package_family_cxx_pc" \
+  $pc_flags "$pc_rpath"
+for check in package_check_pc package_check_cxx_pc package_family_c_pc package_family_cxx_pc; do
+  "$out/outside-pc/$check"
+done
 if [ -f examples/hello/CMakeLists.txt ]; then
   cmake -S examples/hello -B "$out/outside-hello" -G Ninja -DCMAKE_PREFIX_PATH="$moved" >/dev/null
   cmake --build "$out/outside-hello" >/dev/null

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "link/QsXilinxEyeInnerUtils.h"
@@ -17,6 +18,7 @@ constexpr uint32_t QS_STREAM_UNLIMITED_TICKS = 200000; // 1 ms between frames wh
 constexpr uint32_t QS_STREAM_PUSH_SWING_END = 10002;
 constexpr unsigned int QS_STREAM_SWEEP_END_MS = 50;
 constexpr uint32_t QS_STREAM_MAX_REFETCH = 100000; // frames one 209 may ask for
+constexpr uint32_t s_nTriggerModeRegister = 0x10001C;
 
 constexpr uint32_t QsFrameIndexAt()
 {
@@ -49,6 +51,9 @@ void CQsSimStreamSource::Install(CQsSimSensor& sim, const SQsSimStreamParam& par
 {
     m_param = param;
     if (m_param.nBatchFrames == 0) m_param.nBatchFrames = 1;
+    if (!m_param.strTriggerLine.empty() && !m_triggerLine.Open(m_param.strTriggerLine)) {
+        std::fprintf(stderr, "qsdx-sim: cannot open the trigger line %s\n", m_param.strTriggerLine.c_str());
+    }
     SQsSimLaserSceneParam scene;
     scene.nPoints = param.nPoints;
     SQsSimImageParam images;
@@ -99,6 +104,7 @@ SQsSimStreamStats CQsSimStreamSource::GetStats() const
     stats.nUnknown = m_nUnknown.load();
     stats.nBytes = m_nBytes.load();
     stats.nStarts = m_nStarts.load();
+    stats.nLineLost = m_nLineLost.load();
     return stats;
 }
 
@@ -112,6 +118,14 @@ void CQsSimStreamSource::_Patch(unsigned char* pFrame, uint32_t nFrame) const
     const uint32_t nEncoder = nFrame & 0xFFFFu;
     std::memcpy(pFrame + QsFrameIndexAt() + 8, &nEncoder, 4);
     std::memcpy(pFrame + QsFrameIndexAt() + 12, &nTime, 4);
+    if (m_param.bStampIndex && m_param.nImageWidth == 0) {
+        // The scene's float records {x, y, z, colour}: x carries the frame, so every point of a fused
+        // profile shows which frame it came from.
+        const float fStamp = float(nFrame & 0xFFFFu);
+        unsigned char* pPoint = pFrame + QsFrameIndexAt() + CQsSimDeviceProfile::s_nPointOffset + 64;
+        for (uint32_t i = 0; i < m_param.nPoints; ++i, pPoint += 16)
+            std::memcpy(pPoint, &fStamp, 4);
+    }
 }
 
 void CQsSimStreamSource::_Start(CQsSimSensor& sim)
@@ -182,6 +196,10 @@ void CQsSimStreamSource::_SendFrames(CQsSimSensor* pSim)
     const Clock::time_point tStart = Clock::now();
     const Clock::time_point tEnd = tStart + std::chrono::seconds(m_param.nSeconds);
     uint32_t nFrame = 0;
+    // On a set's trigger line the sensor on its own trigger (mode 1) leads; the others send what it has counted.
+    const bool bOnLine = m_triggerLine.IsOpen();
+    const bool bLead = bOnLine && pSim->Registers().ReadU32(s_nTriggerModeRegister) == 1;
+    if (bLead) m_triggerLine.Publish(0);
     while (m_stream.IsRunning()) {
         const Clock::time_point tNow = Clock::now();
         if (m_param.nSeconds != 0 && tNow >= tEnd) {
@@ -198,6 +216,22 @@ void CQsSimStreamSource::_SendFrames(CQsSimSensor* pSim)
                                                 std::chrono::duration<double>(double(nFrame) / m_param.nFrameRate));
                 _ServeRefetches(*pSim);
                 m_stream.WaitUntil(tNext);
+                continue;
+            }
+        }
+        if (bOnLine && !bLead) {
+            const uint64_t nCounted = m_triggerLine.Count();
+            if (nCounted > uint64_t(nFrame) + CQsSimTriggerLine::s_nFollowerBuffer) {
+                // Further behind than its buffer holds: the frames in between are lost.
+                const uint32_t nTo = static_cast<uint32_t>(nCounted - CQsSimTriggerLine::s_nFollowerBuffer);
+                m_nLineLost += nTo - nFrame;
+                nFrame = nTo;
+                m_nNext = nFrame;
+            }
+            nDue = std::min<uint64_t>(nDue, nCounted > nFrame ? nCounted - nFrame : 0);
+            if (nDue == 0) {
+                _ServeRefetches(*pSim);
+                m_stream.WaitUntil(Clock::now() + std::chrono::microseconds(50));
                 continue;
             }
         }
@@ -231,6 +265,7 @@ void CQsSimStreamSource::_SendFrames(CQsSimSensor* pSim)
             } else {
                 m_nSent += nSlots;
                 m_nBytes += nBytes;
+                if (bLead) m_triggerLine.Publish(nFrame);
             }
             if (!m_stream.IsRunning()) return;
         }

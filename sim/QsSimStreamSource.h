@@ -27,11 +27,13 @@
 
 #include "core/QsInternal.h"
 #include "sim/QsSimStreamThread.h"
+#include "sim/QsSimTriggerLine.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CQsSimSensor;
@@ -47,6 +49,8 @@ struct SQsSimStreamParam
     uint32_t nBatchFrames = 8; ///< frames written in one send when the rate is unlimited
     uint16_t nImageWidth = 0;  ///< not 0: a left and a right sensor image in every frame
     uint16_t nImageHeight = 0;
+    std::string strTriggerLine; ///< not empty: the file of a trigger line shared with the other sensors of a set
+    bool bStampIndex = false;   ///< every point's x is the frame index modulo 65536 (to check a fused set)
 };
 
 /** What the source did (for the summary line of qsdx-sim). */
@@ -60,6 +64,7 @@ struct SQsSimStreamStats
     uint64_t nUnknown = 0;       ///< asked for but never produced (listed as lost in the reply)
     uint64_t nBytes = 0;         ///< frame bytes written, re-sends included
     uint64_t nStarts = 0;
+    uint64_t nLineLost = 0; ///< frames a follower of a trigger line lost for being too far behind it
 };
 
 class CQsSimStreamSource
@@ -115,7 +120,8 @@ private:
     void _SendSweepEnd(CQsSimSensor& sim);
 
     SQsSimStreamParam m_param;
-    std::vector<unsigned char> m_vecFrame; ///< one wire frame, built once
+    std::vector<unsigned char> m_vecFrame;
+    CQsSimTriggerLine m_triggerLine; ///< one wire frame, built once
     uint32_t m_nTicksPerFrame = 1;
 
     std::mutex m_mutex; ///< the start's bookkeeping and the refetches
@@ -129,6 +135,7 @@ private:
 
     std::atomic<uint64_t> m_nSent{0};
     std::atomic<uint64_t> m_nSkipped{0};
+    std::atomic<uint64_t> m_nLineLost{0};
     std::atomic<uint64_t> m_nRefetches{0};
     std::atomic<uint64_t> m_nServedSkipped{0};
     std::atomic<uint64_t> m_nServedAgain{0};

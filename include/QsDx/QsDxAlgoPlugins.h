@@ -2,6 +2,9 @@
  * QsDxSDK: algorithm plug-ins.
  *
  * Objects of the algorithm plug-ins in the SDK's own plug-in folder.
+ *
+ * Life cycle: an algorithm library is loaded on first use and stays loaded
+ * for the process; the objects it makes belong to it.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_ALGO_PLUGINS_H

@@ -2,6 +2,9 @@
  * QsDxSDK: binocular device maintenance.
  *
  * Settings and maintenance of binocular devices.
+ *
+ * Life cycle: single calls on an open binocular-device handle (opened with a
+ * resolution index 1 to 5), each handed to the device plug-in.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_BIVANE_MAINTENANCE_H

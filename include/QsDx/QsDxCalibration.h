@@ -2,6 +2,9 @@
  * QsDxSDK: calibration and sensor data.
  *
  * Calibration records, the calibration map and the sensor's product data.
+ *
+ * Life cycle: single calls on an open laser-sensor handle; calibration data
+ * written is kept in the sensor's product data.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_CALIBRATION_H

@@ -2,6 +2,11 @@
  * QsDxSDK: named parameter configurations.
  *
  * Named parameter configurations kept in the sensor.
+ *
+ * Life cycle: on an open laser-sensor handle, save the current settings
+ * under a name (or to a file) with extra data of the caller's own, list the
+ * names, restore one by name (its extra data is handed back and freed with
+ * QsDx_ReleaseUserConfigExtData), remove it.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_CONFIGURATIONS_H

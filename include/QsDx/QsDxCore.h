@@ -5,6 +5,12 @@
  * initialisation, search, open and close, status notification, the log and
  * error texts. Every other family header includes it. Part of the public
  * header QsDxSDK.h; compiles on its own as C and as C++.
+ *
+ * Life cycle: QsDx_Init once per process; QsDx_SetDeviceIpList (optional)
+ * and QsDx_ResearchDevice find the sensors, QsDx_GetBivaneDeviceInfo lists
+ * them; QsDx_OpenDevice gives a handle that every other family takes;
+ * QsDx_CloseDevice releases the handle with its tools; QsDx_Destroy closes
+ * whatever is still open.
  */
 #ifndef QSDX_CORE_H
 #define QSDX_CORE_H
@@ -215,6 +221,8 @@ typedef struct SQsDxEyeDeviceInfoEx
  * the device's open mode (outside 0..5 the default 2 is used). byFlag is passed
  * through; a laser sensor stops a running stream at open when it is set.
  * A null record means {0, 2, 1}. The binocular device needs an index 1..5.
+ * In C++ a record made without values holds {0, 0, 1}; the three values are
+ * written as in C: SQsDxOpenDeviceParam param = {1, 2, 1};
  */
 typedef struct _tagSQsDxOpenDeviceParam
 {
@@ -223,6 +231,8 @@ typedef struct _tagSQsDxOpenDeviceParam
     uint8_t byFlag;      /* 8 */
 #ifdef __cplusplus
     _tagSQsDxOpenDeviceParam() : nResolution(0), nMode(0), byFlag(1) {}
+    _tagSQsDxOpenDeviceParam(int resolution, int mode, int flag)
+        : nResolution(resolution), nMode(mode), byFlag(static_cast<uint8_t>(flag)) {}
 #endif
 } SQsDxOpenDeviceParam;
 
@@ -304,19 +314,11 @@ typedef enum EQsDeviceWorkStatus
     QSDX_STATUS_SWING_WARNING = 26     /* the swing motor reports a warning */
 } EQsDeviceWorkStatus;
 
-/* Work statuses of a multi-device detection. */
-typedef enum EQsMulDevWorkStatus
-{
-    QSDX_MULDEV_STATUS_SCAN_END = 1 /* the one-after-another scan of the set has ended */
-} EQsMulDevWorkStatus;
-
 /* Device status callback: runs on a library worker; user is the pointer given at registration. */
 typedef void (*QsDxDeviceStatusCallBack)(EQsDeviceWorkStatus status, void* user);
 /* Extended form: data/size are set for statuses 19 and 20 only, lent for the call. */
 typedef void (*QsDxDeviceStatusCallBackEx)(EQsDeviceWorkStatus status, void* data, unsigned int size,
                                            void* user);
-/* Multi-device status callback. */
-typedef void (*QsDxMulDevStatusCallBack)(EQsMulDevWorkStatus status, void* user);
 /*
  * Raw-capture callback: left/right images (both or neither), the colour image
  * or null, the frame properties. Every record is lent for the call only.
@@ -332,14 +334,6 @@ typedef void (*QsDxCaptureCallBack)(SQsDxImageData* left, SQsDxImageData* right,
  * to a callback (records, point arrays, images) is lent for the call only: a
  * caller copies what it keeps. Laser-line callbacks run on the device's
  * process worker, tool callbacks on the worker of their tool. */
-
-/* Records of the detection tools, defined with their families. */
-struct SQsDxColorMarkResult;
-struct SQsCircleMarkPosInfo;
-struct SQsDx3DCircleObjectResult;
-struct SQsDx2DCircleObjectResult;
-struct SQsLaserGrainsData;
-struct SQsLogisticsObjInfo;
 
 /** One laser line (72 bytes). The point arrays hold the records of the data type of the call. */
 typedef struct SQsLaserLineData
@@ -389,134 +383,6 @@ typedef struct SQsLaserLineDataEx
     } ext;
 } SQsLaserLineDataEx;
 
-/** Work status of a logistics line (also the addition data's status). */
-typedef enum EQsLogisticsResultStatus
-{
-    QS_LOGISTICS_OBJ_BEGIN = 1, /* an object begins */
-    QS_LOGISTICS_OBJ_LINE = 2,  /* a line inside an object */
-    QS_LOGISTICS_OBJ_END = 3    /* an object ends; object results come with it */
-} EQsLogisticsResultStatus;
-
-#define QSDX_LOGISTICS_HAS_POINTS 0x1u
-#define QSDX_LOGISTICS_HAS_OBJECTS 0x2u
-#define QSDX_LOGISTICS_HAS_COLOR 0x4u
-
-/** One logistics line (88 bytes); fields not flagged are zero. */
-typedef struct SQsLogisticsResultData
-{
-    uint32_t nFlags;                     /* 0: QSDX_LOGISTICS_HAS_... */
-    uint32_t nReserved4;                 /* 4 */
-    uint64_t nTimeStamp;                 /* 8: with HAS_POINTS */
-    uint64_t nEncoderNumber;             /* 16: with HAS_POINTS */
-    SQsDx3DPosition* pPoints;     /* 24 */
-    int32_t nPointCount;                 /* 32 */
-    uint32_t nReserved36;                /* 36 */
-    double dXOffset;                     /* 40 */
-    int32_t nObjectCount;                /* 48: with HAS_OBJECTS */
-    uint32_t nReserved52;                /* 52 */
-    struct SQsLogisticsObjInfo* pObjects; /* 56: with HAS_OBJECTS */
-    uint8_t bResetOffset;                /* 64 */
-    uint8_t byReserved65[7];             /* 65 */
-    SQsDxImageData* pColorImage;  /* 72: with HAS_COLOR */
-    uint32_t nColorTimeStamp;            /* 80: with HAS_COLOR */
-    uint32_t nReserved84;                /* 84 */
-} SQsLogisticsResultData;
-
-/** Status of a grain or aggregate line. */
-typedef enum EQsGrainLaserStatus
-{
-    QS_GRAIN_LASER_NONE = 0,
-    QS_GRAIN_LASER_BEGIN = 1,
-    QS_GRAIN_LASER_WORK = 2,
-    QS_GRAIN_LASER_END = 3
-} EQsGrainLaserStatus;
-
-typedef enum EQsAggerateLaserStatus
-{
-    QS_AGGREGATE_LASER_NONE = 0,
-    QS_AGGREGATE_LASER_BEGIN = 1,
-    QS_AGGREGATE_LASER_WORK = 2,
-    QS_AGGREGATE_LASER_END = 3
-} EQsAggerateLaserStatus;
-
-/** Points of a grain line (16 bytes). */
-typedef struct SQsDetectGrainsLaserResult
-{
-    SQsDx3DPosition* pPoints; /* 0 */
-    int32_t nCount;                  /* 8 */
-    uint32_t nReserved12;            /* 12 */
-} SQsDetectGrainsLaserResult;
-
-/** Grains found (16 bytes). */
-typedef struct SQsDetectGrainResult
-{
-    struct SQsLaserGrainsData* pGrains; /* 0 */
-    int32_t nCount;                     /* 8 */
-    uint32_t nReserved12;               /* 12 */
-} SQsDetectGrainResult;
-
-/** A block of divided-rebar lines (24 bytes). */
-typedef struct SQsDxDivRebarBlockData
-{
-    uint32_t nReserved0;       /* 0: always 0 */
-    uint32_t nReserved4;       /* 4 */
-    SQsLaserLineData* pLines;  /* 8 */
-    uint32_t nLineCount;       /* 16 */
-    uint32_t nReserved20;      /* 20 */
-} SQsDxDivRebarBlockData;
-
-/** An edge of a 3D object: two point indices (8 bytes). */
-typedef struct SQsDx3DObjectLine
-{
-    uint32_t nStart;
-    uint32_t nEnd;
-} SQsDx3DObjectLine;
-
-/** A face of a 3D object (16 bytes). */
-typedef struct SQsDx3DObjectPanel
-{
-    uint32_t nIndexCount; /* 0 */
-    uint32_t nReserved4;  /* 4 */
-    uint32_t* pIndices;   /* 8: nIndexCount point indices */
-} SQsDx3DObjectPanel;
-
-/** One 3D object (72 bytes); all zero when the tool gave no 3D record for it. */
-typedef struct SQsDx3DObjectDesc
-{
-    uint64_t nReserved0;              /* 0 */
-    SQsDx3DPoint* pRefPoint;   /* 8: one point */
-    uint32_t nValid;                  /* 16 */
-    uint32_t nReserved20;             /* 20 */
-    SQsDx3DPoint* pPoints;     /* 24 */
-    uint32_t nPointCount;             /* 32 */
-    uint32_t nReserved36;             /* 36 */
-    SQsDx3DObjectLine* pLines;        /* 40 */
-    uint32_t nLineCount;              /* 48 */
-    uint32_t nReserved52;             /* 52 */
-    SQsDx3DObjectPanel* pPanels;      /* 56 */
-    uint32_t nPanelCount;             /* 64 */
-    uint32_t nReserved68;             /* 68 */
-} SQsDx3DObjectDesc;
-
-/** One 3D object in the images (80 bytes); all zero when the tool gave no 2D record for it. */
-typedef struct SQsDx3DObject2DResult
-{
-    SQsDx2DPoint* pLeftRefPixel;  /* 0: one pixel */
-    SQsDx2DPoint* pRightRefPixel; /* 8: one pixel */
-    uint32_t nValid;                     /* 16 */
-    uint32_t nReserved20;                /* 20 */
-    SQsDx2DPoint* pLeftPixels;    /* 24 */
-    SQsDx2DPoint* pRightPixels;   /* 32 */
-    uint32_t nPixelCount;                /* 40: entries of pLeftPixels */
-    uint32_t nReserved44;                /* 44 */
-    SQsDx3DObjectLine* pLines;           /* 48 */
-    uint32_t nLineCount;                 /* 56 */
-    uint32_t nReserved60;                /* 60 */
-    SQsDx3DObjectPanel* pPanels;         /* 64 */
-    uint32_t nPanelCount;                /* 72 */
-    uint32_t nReserved76;                /* 76 */
-} SQsDx3DObject2DResult;
-
 /* Result callbacks; integer results are ignored; the user pointer comes last. */
 typedef int (*QsDxLaserResultCallBack)(SQsDx3DPosition* pPoints, SQsDx2DPosition* pPixels,
                                        int nCount, unsigned long long nTimeStamp, double dXOffset,
@@ -524,23 +390,6 @@ typedef int (*QsDxLaserResultCallBack)(SQsDx3DPosition* pPoints, SQsDx2DPosition
                                        SQsDxImageData* pRight, void* pUser);
 /* pLine points to an SQsLaserLineDataEx. */
 typedef void (*QsDxLaserLineCallBack)(EQsResultDataType eType, SQsLaserLineData* pLine, void* pUser);
-typedef int (*QsDx3DObjectResultCallBack)(SQsDx3DObjectDesc* pObjects, SQsDx3DObject2DResult* pPixels,
-                                          int nCount, void* pUser);
-typedef void (*QsDxCircleMarkResultCallBack)(struct SQsCircleMarkPosInfo* pMarks, int nCount, void* pUser);
-typedef int (*QsDxColorMarkResultCallBack)(struct SQsDxColorMarkResult* pMarks, int nCount,
-                                           SQsDxImageData* pLeft, SQsDxImageData* pRight,
-                                           void* pUser);
-typedef int (*QsDxGrainResultCallBack)(SQsDetectGrainsLaserResult* pLaser, SQsDetectGrainsLaserResult* pProcessed,
-                                       EQsGrainLaserStatus eStatus, SQsDetectGrainResult* pGrains, void* pUser);
-typedef void (*QsDxAggregateResultCallBack)(EQsAggerateLaserStatus eStatus, SQsDx3DPosition* pPoints,
-                                            unsigned int nCount, void* pUser);
-typedef int (*QsDxCircleResultCallBack)(struct SQsDx3DCircleObjectResult* p3D,
-                                        struct SQsDx2DCircleObjectResult* p2D, unsigned int nCount,
-                                        SQsDxImageData* pLeft, SQsDxImageData* pRight,
-                                        void* pUser);
-typedef int (*QsDxLogisticsResultCallBack)(EQsLogisticsResultStatus eStatus, SQsLogisticsResultData* pData,
-                                           void* pUser);
-typedef void (*QsDxDivRebarResultCallBack)(SQsDxDivRebarBlockData* pBlock, void* pUser);
 
 /* ---- end result callback records (result sink) ---- */
 

@@ -3,6 +3,14 @@
  *
  * The family conventions every detection tool follows, and the laser-line
  * tool of a handle (single shots, automatic detection, its results).
+ *
+ * Life cycle of the laser-line tool: open the device (core),
+ * QsDx_BeginDetectLaser, its settings (QsDxDeviceSettings.h: mode, speed or
+ * step, filters), then either QsDx_DetectLaser and the getters for one line
+ * at a time, or QsDx_StartAutoDetect / QsDx_StartAutoDetectEx for a stream
+ * of lines to a callback until QsDx_StopAutoDetect; QsDx_EndDetectLaser
+ * releases the tool. The tool's settings are kept in the sensor and loaded
+ * again by the next begin, in this program or the next.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_DETECT_H

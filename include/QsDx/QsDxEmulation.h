@@ -2,6 +2,11 @@
  * QsDxSDK: emulation mode.
  *
  * Replaying recorded images through the sensor's own algorithm.
+ *
+ * Life cycle: on an open laser-sensor handle, enable emulation mode, set its
+ * resolution (restart the sensor when it asks), load the parameters of a
+ * recording, push an image pair and detect its line; disable emulation mode
+ * to measure again.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_EMULATION_H

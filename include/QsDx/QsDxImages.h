@@ -2,6 +2,11 @@
  * QsDxSDK: colour camera and images.
  *
  * Eye images, the colour camera, image formats and image files.
+ *
+ * Life cycle: on an open handle, enable the colour camera and set it up,
+ * then take one image (QsDx_GetRGBImage, freed with QsDx_ReleaseImage) or a
+ * stream (QsDx_StartRGBCapture to QsDx_StopRGBCapture); every image handed
+ * to a callback is lent for the call.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_IMAGES_H

@@ -2,6 +2,10 @@
  * QsDxSDK: maintenance, debug and the device debug-data dump.
  *
  * Firmware update, reboot, debug switches and the dump of a sensor's debug data.
+ *
+ * Life cycle: single calls on an open laser-sensor handle; a reboot takes
+ * the sensor offline (close the handle, search and open again); debug mode
+ * lasts until it is left or the sensor restarts.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_MAINTENANCE_H

@@ -4,6 +4,13 @@
  * The multi-device laser tool and the multi-device data that fuse the lines
  * of two to four sensors into one profile. Each device of a set needs its
  * multi-device data written first.
+ *
+ * Life cycle: write each sensor's multi-device data (index, matrix, Y band:
+ * QsDx_WriteMultiDevData, QsDx_WriteMultiDevOrder) once, open every sensor,
+ * QsDx_BeginMultiDeviceDetectLaser over their handles, its settings,
+ * QsDx_MulDevDetectLaser or QsDx_StartMulDeviceAutoDetect to
+ * QsDx_StopMulDeviceAutoDetect, then QsDx_EndMultiDeviceDetectLaser before
+ * closing the sensors.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_MULTI_DEVICE_H
@@ -23,6 +30,15 @@ extern "C" {
 #define QSDX_E_NO_REFERENCE_LINE (-79986) /* no reference laser line found */
 #define QSDX_E_NULL_OUT_RECORD (-79979)  /* null output record of a re-fusion */
 #define QSDX_E_NULL_TOOL (-79980)        /* null or unknown multi-device tool */
+
+/* Work statuses of a multi-device detection. */
+typedef enum EQsMulDevWorkStatus
+{
+    QSDX_MULDEV_STATUS_SCAN_END = 1 /* the one-after-another scan of the set has ended */
+} EQsMulDevWorkStatus;
+
+/* Multi-device status callback. */
+typedef void (*QsDxMulDevStatusCallBack)(EQsMulDevWorkStatus status, void* user);
 
 /*
  * One sensor's fusion data for a re-fusion, in the order of the device array

@@ -2,6 +2,10 @@
  * QsDxSDK: recording and diagnostics.
  *
  * Library objects and switches for recording, test data, and laser data files.
+ *
+ * Life cycle: library switches and objects take effect at once for the
+ * process; a laser data file is created or opened, written or read line by
+ * line, then closed.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_RECORDING_H

@@ -3,6 +3,11 @@
  *
  * Swing scans, the motor board and its servo, the dust cover and the linear
  * actuator of sensors that have them.
+ *
+ * Life cycle: on an open handle of a sensor with a swing motor, enable the
+ * motor, set the sweep (angles, speed, scan mode) and start the laser-line
+ * tool's automatic detection, which sweeps the line; the dust cover opens
+ * and closes by its own calls or automatically with capture.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_SWING_H
@@ -170,8 +175,8 @@ QSDX_API unsigned int QsDx_GetSwingEncode(void* handle, int* status);
  * sent the missing one again; when the held profiles reach this many bytes,
  * the missing profiles in front are given up (counted and logged) and the
  * held ones flow on. A larger bound gives a slow re-send more time and takes
- * more memory: the default, 64 MiB (67108864 bytes), holds about 2,000
- * profiles of 2048 points, about 35 ms at the link's full rate.
+ * more memory: the default, 128 MiB (134217728 bytes), holds about 4,000
+ * profiles of 2048 points, about 50 to 70 ms at a loopback link's full rate.
  * The device keeps the value for every later scan; a scan takes it when it
  * starts, so a value set while a scan runs applies from the next scan on.
  * @param[in] bytes  1 MiB (1048576) to 4 GiB (4294967296), in bytes.

@@ -2,6 +2,10 @@
  * QsDxSDK: trigger inputs and output, Ethernet configuration.
  *
  * Trigger inputs, the trigger output and the sensor's network settings.
+ *
+ * Life cycle: trigger settings are single calls on an open handle; the
+ * network settings are changed by datagrams to a found sensor, which then
+ * answers at its new address (search again and open it there).
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_TRIGGER_ETHERNET_H

@@ -2,6 +2,10 @@
  * QsDxSDK: user profiles.
  *
  * User settings and configurations saved in the sensor or in files.
+ *
+ * Life cycle: on an open laser-sensor handle, save the current settings to a
+ * slot, a name or a file, and restore them later (in this program or
+ * another) from the same slot, name or file.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_USER_PROFILES_H

@@ -32,6 +32,7 @@ void PrintUsage(const char* pszName)
     std::printf("usage: %s [--ip ADDRESS] [--port PORT] [--profile NAME] [--list-profiles] [--no-log]\n"
                 "          [--moving-object] [--fps RATE] [--swing]\n"
                 "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
+                "          [--trigger-line FILE] [--stamp-index]\n"
                 "          [--stream-images WxH] [--colour-camera WxH]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
@@ -46,6 +47,10 @@ void PrintUsage(const char* pszName)
                 "  --stream-points N  throughput source: frames of N points built once, sent from stream\n"
                 "                   start to stop (laser profile; prints its counts when it stops)\n"
                 "  --stream-fps RATE  frames per second of that source (default 0: as fast as the link takes)\n"
+                "  --trigger-line FILE  share a trigger line with the other sensors of a set: the one on its\n"
+                "                   own trigger counts its frames into FILE, those on the external trigger\n"
+                "                   send only the frames it has counted\n"
+                "  --stamp-index    every point's x is the frame index modulo 65536\n"
                 "  --skip-every N   hold back every Nth frame until the host re-requests it (209)\n"
                 "  --stream-seconds S  end the stream after S seconds; with --swing, then report the\n"
                 "                   end of the sweep until the host stops\n"
@@ -152,6 +157,10 @@ int main(int argc, char** argv)
             unsigned long nValue = 0;
             if (!fnNumber(i, 1000000, nValue)) return 2;
             streamParam.nFrameRate = static_cast<uint32_t>(nValue);
+        } else if (std::strcmp(pszArg, "--trigger-line") == 0 && i + 1 < argc) {
+            streamParam.strTriggerLine = argv[++i];
+        } else if (std::strcmp(pszArg, "--stamp-index") == 0) {
+            streamParam.bStampIndex = true;
         } else if (std::strcmp(pszArg, "--skip-every") == 0 && i + 1 < argc) {
             unsigned long nValue = 0;
             if (!fnNumber(i, 0xFFFFFFFFul, nValue) || nValue == 1) return 2;
@@ -282,13 +291,13 @@ int main(int argc, char** argv)
     if (bStream) {
         const SQsSimStreamStats stats = stream.GetStats();
         std::printf("qsdx-sim: stream sent %llu skipped %llu refetches %llu served-skipped %llu served-again %llu "
-                    "unknown %llu bytes %llu starts %llu\n",
+                    "unknown %llu bytes %llu starts %llu line-lost %llu\n",
                     static_cast<unsigned long long>(stats.nSent), static_cast<unsigned long long>(stats.nSkipped),
                     static_cast<unsigned long long>(stats.nRefetches),
                     static_cast<unsigned long long>(stats.nServedSkipped),
                     static_cast<unsigned long long>(stats.nServedAgain),
                     static_cast<unsigned long long>(stats.nUnknown), static_cast<unsigned long long>(stats.nBytes),
-                    static_cast<unsigned long long>(stats.nStarts));
+                    static_cast<unsigned long long>(stats.nStarts), static_cast<unsigned long long>(stats.nLineLost));
     }
     std::printf("qsdx-sim: stopped after %zu logged frames\n", sim.GetRequestCount());
     return 0;

@@ -9,13 +9,59 @@ TEST(PublicHeader, CompilesAsCxxAndGivesTheVersion)
     EXPECT_EQ(QSDX_E_NOT_INIT, -60000);
 }
 
+// C++ callers write the open record's three values in one line, as in C;
+// a record made without values keeps its defaults.
+TEST(PublicHeader, OpenRecordTakesItsThreeValuesInOneLine)
+{
+    SQsDxOpenDeviceParam param = {1, 2, 1};
+    EXPECT_EQ(param.nResolution, 1);
+    EXPECT_EQ(param.nMode, 2);
+    EXPECT_EQ(param.byFlag, 1);
+    const SQsDxOpenDeviceParam made;
+    EXPECT_EQ(made.nResolution, 0);
+    EXPECT_EQ(made.nMode, 0);
+    EXPECT_EQ(made.byFlag, 1);
+    int nFlag = 0x101; // only the low byte is a flag
+    const SQsDxOpenDeviceParam low = {5, 3, nFlag};
+    EXPECT_EQ(low.byFlag, 1);
+}
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+// The umbrella, then every family header in its folder.
+std::vector<std::string> PublicHeaderFiles()
+{
+    const std::string strUmbrella = QSDX_PUBLIC_HEADER_PATH;
+    std::vector<std::string> vecFiles = {strUmbrella};
+    const std::string strFolder = strUmbrella.substr(0, strUmbrella.rfind('/') + 1) + "QsDx";
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+        if (entry.path().extension() == ".h") vecFiles.push_back(entry.path().string());
+    return vecFiles;
+}
+} // namespace
+
+// The umbrella includes every family header of the folder: an installed
+// header that QsDxSDK.h leaves out would be missed by its callers.
+TEST(PublicHeader, UmbrellaIncludesEveryFamilyHeader)
+{
+    const std::vector<std::string> vecFiles = PublicHeaderFiles();
+    ASSERT_GT(vecFiles.size(), 2u);
+    std::ifstream umbrella(vecFiles[0]);
+    const std::string strUmbrella((std::istreambuf_iterator<char>(umbrella)), std::istreambuf_iterator<char>());
+    for (size_t i = 1; i < vecFiles.size(); ++i) {
+        const std::string strName = vecFiles[i].substr(vecFiles[i].rfind('/') + 1);
+        EXPECT_NE(strUmbrella.find("#include \"QsDx/" + strName + "\""), std::string::npos)
+            << strName << " is not included by QsDxSDK.h";
+    }
+}
 
 // Every status code the header documents has a QSDX_E_ name there, and every
 // name has a text from QsDx_GetErrorInfo: a caller can look up what any
@@ -24,12 +70,8 @@ TEST(PublicHeader, EveryDocumentedCodeHasANameAndAText)
 {
     // The umbrella and every family header it includes.
     std::stringstream text;
-    const std::string strUmbrella = QSDX_PUBLIC_HEADER_PATH;
-    std::vector<std::string> vecFiles = {strUmbrella};
-    const std::string strFolder = strUmbrella.substr(0, strUmbrella.rfind('/') + 1) + "QsDx";
-    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
-        if (entry.path().extension() == ".h") vecFiles.push_back(entry.path().string());
-    ASSERT_GT(vecFiles.size(), 2u) << strFolder;
+    const std::vector<std::string> vecFiles = PublicHeaderFiles();
+    ASSERT_GT(vecFiles.size(), 2u);
     for (const std::string& strPath : vecFiles) {
         std::ifstream file(strPath);
         ASSERT_TRUE(file.good()) << strPath;

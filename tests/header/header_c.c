@@ -3,5 +3,7 @@
 
 int qsdx_header_compiles_as_c(void)
 {
-    return QSDX_OK;
+    /* The open record's three values in one line. */
+    SQsDxOpenDeviceParam param = {1, 2, 1};
+    return param.nResolution == 1 && param.nMode == 2 && param.byFlag == 1 ? QSDX_OK : QSDX_E_INVALID_PARAM;
 }

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <thread>
 #include <memory>
+#include <thread>
 
 #include "QsKernelThread.h"
 #include "QsMemBlock.h"
@@ -186,6 +186,86 @@ TEST_F(MultiSourceTest, AStaticSetScansOneSensorAfterAnotherAndReportsTheEndOnce
     EXPECT_EQ(pNotify->nScanEnds.load(), 1);
     EXPECT_EQ(m_pSource->EndDetect(), 0);
     pNotify->Release();
+}
+
+/** The frame index of a fused result's group, after checking that every pair's frame has that index. */
+uint64_t GroupIndex(IQsDetectResult* pResult, size_t nDevices)
+{
+    auto* p = static_cast<CQsTessilDetectMulDevLaserResult*>(pResult);
+    EXPECT_EQ(p->GetPairs().size(), nDevices);
+    for (const auto& pair : p->GetPairs())
+        EXPECT_EQ(pair.pBlock->GetFrameIndex(), p->GetFrameIdx()) << "a group fused from two indices";
+    return p->GetFrameIdx();
+}
+
+TEST_F(MultiSourceTest, AFullListDropsWholeGroupsSoWhatEveryDeviceStillHoldsPairs)
+{
+    CSetDevice* pA = Device(0);
+    CSetDevice* pB = Device(1, 1.0, 48.0);
+    CSetDevice* pLate = Device(2, 1.0, 96.0);
+    ASSERT_TRUE(Make());
+    Source()->SetFrameListLimit(4);
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    // Frames 0..9; the third sensor delivers each one six frames after the others. When the first two lists
+    // run full, each drops its oldest group on every device: groups 0..5 go whole (the late sensor's frames
+    // of them come after their group is gone), and 6..9, which every device then holds, pair.
+    for (uint64_t t = 0; t < 16; ++t) {
+        if (t < 10) {
+            pA->Push(t);
+            pB->Push(t);
+        }
+        if (t >= 6) pLate->Push(t - 6);
+    }
+    for (uint64_t n = 6; n < 10; ++n) {
+        IQsDetectResult* pResult = nullptr;
+        ASSERT_EQ(m_pSource->GetDetectResult(&pResult, nullptr), 0);
+        EXPECT_EQ(GroupIndex(pResult, 3), n);
+        pResult->Release();
+    }
+    EXPECT_EQ(Source()->GetDroppedGroupCount(), 6u);
+    EXPECT_EQ(Source()->GetIncompleteGroupCount(), 0u);
+    EXPECT_EQ(Source()->GetDroppedFrameCount(), 18u); // six frames of each device
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+}
+
+TEST_F(MultiSourceTest, ASensorThatStallsAndCatchesUpCostsWholeGroupsOnlyAndEveryGroupIsCountedOnce)
+{
+    CSetDevice* pA = Device(0);
+    CSetDevice* pB = Device(1, 1.0, 48.0);
+    CSetDevice* pStall = Device(2, 1.0, 96.0);
+    ASSERT_TRUE(Make());
+    Source()->SetFrameListLimit(8);
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    CQsLogCapture log;
+    constexpr uint64_t nFrames = 2000, nStallFrom = 500, nStallTo = 600;
+    // The fetches run while the sensors deliver; the third holds frames 500..599 back and then sends them at once.
+    std::thread producer([&] {
+        for (uint64_t n = 0; n < nFrames; ++n) {
+            pA->Push(n);
+            pB->Push(n);
+            if (n == nStallTo)
+                for (uint64_t k = nStallFrom; k < nStallTo; ++k)
+                    pStall->Push(k);
+            if (n < nStallFrom || n >= nStallTo) pStall->Push(n);
+        }
+    });
+    uint64_t nFused = 0;
+    int64_t nLast = -1;
+    while (nLast != int64_t(nFrames - 1)) {
+        IQsDetectResult* pResult = nullptr;
+        ASSERT_EQ(m_pSource->GetDetectResult(&pResult, nullptr), 0);
+        const int64_t n = int64_t(GroupIndex(pResult, 3));
+        pResult->Release();
+        EXPECT_GT(n, nLast);
+        nLast = n;
+        ++nFused;
+    }
+    producer.join();
+    // The stall filled the other lists: at least the groups beyond their room went whole.
+    EXPECT_GE(Source()->GetDroppedGroupCount(), nStallTo - nStallFrom - 8);
+    EXPECT_TRUE(log.Contains("dropped on every device"));
+    EXPECT_EQ(nFused + Source()->GetDroppedGroupCount() + Source()->GetIncompleteGroupCount(), nFrames);
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
 }
 
 struct SBadSet

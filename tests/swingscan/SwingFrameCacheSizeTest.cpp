@@ -104,7 +104,7 @@ TEST_F(CQsSwingFrameCacheSizeTest, ValuesInRangeAreKeptAndOthersChangeNothing)
     InitAndOpen();
     unsigned long long nBytes = 0;
     ASSERT_EQ(QsDx_GetSwingFrameCacheSize(m_hDevice, &nBytes), 0);
-    EXPECT_EQ(nBytes, 64 * QS_MIB) << "the documented default";
+    EXPECT_EQ(nBytes, 128 * QS_MIB) << "the documented default";
     struct SQsCase
     {
         unsigned long long nSet;
@@ -143,7 +143,7 @@ TEST_F(CQsSwingFrameCacheSizeTest, ABoundSetDuringAScanBoundsTheNextScan)
     const uint16_t nPoints = static_cast<uint16_t>(std::min<uint32_t>(2048, m_pDevice->GetProfileCapacity()));
     const uint32_t nLast = 99;
 
-    // The first scan runs with the default bound (64 MiB): all 98 frames behind the gap wait.
+    // The first scan runs with the default bound (128 MiB): all 98 frames behind the gap wait.
     CQsTestDataCallBack first;
     StartScan(first);
     ASSERT_EQ(QsDx_SetSwingFrameCacheSize(m_hDevice, QS_MIB), 0);

@@ -1,0 +1,2 @@
+// The family header alone, built as C++.
+#include "family.c"
