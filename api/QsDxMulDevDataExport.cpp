@@ -1,6 +1,7 @@
 // Exported functions that reach past the device: the multi-device data and
 // order kept in the sensor's product data, the laser-line tool's shortcuts
 // and the device's reference 3D point.
+#include "api/QsDxDetectFamily.h"
 #include "api/QsDxGuard.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "QsDxSDK.h"
 #include "QsMatrixUtils.h"
 #include "core/QsSDKAppHelper.h"
+#include "detect/QsDetectCircle.h"
 #include "detect/QsDetectLaser.h"
 #include "detect/QsDetectLaserResult.h"
 #include "capture/QsDetectResultDebug.h"
@@ -179,8 +181,8 @@ QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path)
 QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation)
 {
     return QsDxGuard(__func__, [&]() {
-        (void)deviation;
-        return WithoutTool(handle, QS_NO_CIRCLE_TOOL);
+        return QsDxFamily::WithTool<IQsDetectCircle>(handle, 12, QS_NO_CIRCLE_TOOL,
+                                                     [&](IQsDetectCircle* p) { return p->SetMaxReviation(deviation); });
     });
 }
 

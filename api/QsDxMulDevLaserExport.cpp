@@ -198,6 +198,8 @@ QSDX_API int QsDx_ConfigMulDevLaserLineFilterHeight(void* tool, double height)
                          [&]() { return WithTool(tool, [&](IQsDetectMultiDevLaser* p) { return p->Operation(value); }); }); \
     }
 
+QS_MULDEV_DOUBLE_SETTER(QsDx_ConfigMulDevLaserLineMaxDeviation, SetMaxDeviation)
+// The name of earlier releases, kept for the callers built against it.
 QS_MULDEV_DOUBLE_SETTER(QsDx_ConfigMulDevLaserMaxDeviation, SetMaxDeviation)
 QS_MULDEV_DOUBLE_SETTER(QsDx_ConfigMulDevLaserBeginOffsetValue, SetOffsetValue)
 QS_MULDEV_DOUBLE_SETTER(QsDx_SetMulDevFixedStep, SetFixedStep)

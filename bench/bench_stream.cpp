@@ -55,6 +55,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/modes/QsBenchDivRebarMarks.h"
 #include "capture/QsMultiEyeSourceData.h"
 #include "capture/QsTessilMultiDeviceDetectLaser.h"
 #include "core/QsSDKAppHelper.h"
@@ -844,7 +845,9 @@ void PrintUsage(const char* pszName)
                 "  --images        1280 x 1024 image pairs and colour images in every frame (use --fps)\n"
                 "  --image-format F  output image format of --images (1 RGB24, 2 BGR24, 7 GRAY8)\n"
                 "                  (fused profiles/s, frames lost, cpu per GB and per million fused profiles)\n"
-                "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n",
+                "  --sim PATH      the simulated sensor (default: <build>/sim/qsdx-sim)\n"
+                "  --divrebar      divided-rebar blocks beside the laser-line tool (use --fps)\n"
+                "  --marks         infrared-mark frames with two 1280 x 1024 images at 120 frames/s\n",
                 pszName);
 }
 
@@ -862,6 +865,7 @@ std::string DefaultSimPath()
 
 int main(int argc, char** argv)
 {
+    int nOwnMode = 0;
     SBenchOptions opt;
     for (int i = 1; i < argc; ++i) {
         const char* pszArg = argv[i];
@@ -897,6 +901,8 @@ int main(int argc, char** argv)
             opt.nImageFormat = static_cast<int>(nFormat);
         } else if (std::strcmp(pszArg, "--sim") == 0 && bHasValue) {
             opt.strSim = argv[++i];
+        } else if (std::strcmp(pszArg, "--divrebar") == 0 || std::strcmp(pszArg, "--marks") == 0) {
+            nOwnMode = pszArg[2] == 'd' ? 1 : 2; // bench/modes/QsBenchDivRebarMarks.cpp
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
             PrintUsage(argv[0]);
             return 0;
@@ -909,6 +915,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (nOwnMode != 0) return QsBenchDivRebarMarks(nOwnMode == 2, opt.nFps, opt.nSeconds);
     opt.bSwing = opt.nSkipEvery != 0;
     if (opt.strSim.empty()) opt.strSim = DefaultSimPath();
     ::signal(SIGPIPE, SIG_IGN);

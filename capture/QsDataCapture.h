@@ -8,6 +8,8 @@ class IQsDetectResult;
 
 /** Detect code of a capture start that asks for images only. */
 constexpr unsigned int QS_DETECT_CODE_IMAGES = 0xFFFFFFFFu;
+/** Detect code of infrared-mark results (single shots and runs of the infrared-mark tool). */
+constexpr unsigned int QS_DETECT_CODE_INFRARED_MARK = 18;
 
 class IQsDataCapture : public IQsUnknown
 {

@@ -1,5 +1,6 @@
 #include "capture/QsScanOffset.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "QsLogUtils.h"
@@ -12,6 +13,7 @@ void CQsScanOffset::Reset(double dBeginOffset)
     m_nLastTimeDelta = -1;
     m_dLastEncodeDistance = 0.0;
     m_bEncodeDistanceValid = false;
+    m_dLastStep = 0.0;
 }
 
 void CQsScanOffset::Process(EQsPointCloudProcMode eMode, int64_t nTimeStamp, uint32_t nEncodeNo, double dRunSpeed,
@@ -34,7 +36,12 @@ void CQsScanOffset::Process(EQsPointCloudProcMode eMode, int64_t nTimeStamp, uin
             const int64_t nDelta = nTimeStamp - m_nLastTimeStamp;
             m_dStep = static_cast<double>(nDelta) * dRunSpeed * 1e-6;
             m_dOffset += m_dStep;
-            if (m_nLastTimeDelta == -1) {
+            if (m_bStepCheck) {
+                if (std::fabs(m_dLastStep) >= 1e-6 && m_dStep - m_dLastStep > m_dLastStep / 2.0) {
+                    QsLogUtils::PrintLog(QS_LOG_INFO, "Error Step %lf %lf", m_dLastStep, m_dStep);
+                }
+                m_dLastStep = m_dStep;
+            } else if (m_nLastTimeDelta == -1) {
                 m_nLastTimeDelta = nDelta;
             } else if (std::llabs(m_nLastTimeDelta - nDelta) > std::llabs(m_nLastTimeDelta * 10)) {
                 QsLogUtils::PrintLog(QS_LOG_WARNING, "Output: ErrorTimeStamp %u OriTimeStamp %u PreDelta %u",

@@ -37,6 +37,13 @@ public:
     void Process(EQsPointCloudProcMode eMode, int64_t nTimeStamp, uint32_t nEncodeNo, double dRunSpeed,
                  double dFixedStep, IQsEncoderSuite* pSuite);
 
+    /**
+     * Time mode checks each step against the last one instead of the time
+     * stamps: a step more than half again as large as a last step of at
+     * least 1e-6 logs "Error Step" (the divided-rebar and logistics lines).
+     */
+    void EnableStepCheck(bool bOn) { m_bStepCheck = bOn; }
+
     double GetOffset() const { return m_dOffset; }
     double GetStep() const { return m_dStep; }
     int64_t GetLastTimeDelta() const { return m_nLastTimeDelta; }
@@ -55,4 +62,6 @@ private:
     int64_t m_nLastTimeDelta = -1;
     double m_dLastEncodeDistance = 0.0;
     bool m_bEncodeDistanceValid = false;
+    bool m_bStepCheck = false;
+    double m_dLastStep = 0.0;
 };

@@ -12,6 +12,7 @@
 #include "QsLogUtils.h"
 #include "QsUtils.h"
 #include "capture/QsDetectLaserLineResult.h"
+#include "detect/QsTessilInfraredMarkResult.h"
 #include "core/QsTextUtils.h"
 #include "core/QsTimeouts.h"
 #include "services/QsTestFactory.h"
@@ -96,12 +97,12 @@ int CQsTessilDataCapture::RequestData(unsigned int nCode, IQsDetectResult** ppRe
     IQsTessilResultBlock* pLaserBlock = nullptr;
     int nRet = 0;
     if (nType == QS_DEVICE_ORDANE) {
-        // Infrared marks (code 18) need the infrared-mark result, which this build does not have yet.
-        if (nCode != 0) return -80000;
+        if (nCode != 0 && nCode != QS_DETECT_CODE_INFRARED_MARK) return -80000;
         IQsOrdaneDevice* pOrdane = dynamic_cast<IQsOrdaneDevice*>(m_pIDevice);
         if (pOrdane == nullptr) return -80000;
         IQsDataBlock* pBlock = nullptr;
         nRet = pOrdane->Detect(nCode, &pBlock);
+        if (nCode == QS_DETECT_CODE_INFRARED_MARK) return _WrapMarkBlock(nRet, pBlock, ppResult);
         if (nRet == 0 && pBlock != nullptr) {
             pLaserBlock = dynamic_cast<IQsTessilResultBlock*>(pBlock);
             QsSafeAddRef(pLaserBlock);
@@ -118,6 +119,17 @@ int CQsTessilDataCapture::RequestData(unsigned int nCode, IQsDetectResult** ppRe
         if (CQsDetectLaserLineResult::CreateInstance(true, pLaserBlock, &pResult)) *ppResult = pResult;
     }
     QsSafeRelease(&pLaserBlock);
+    return nRet;
+}
+
+int CQsTessilDataCapture::_WrapMarkBlock(int nRet, IQsDataBlock* pBlock, IQsDetectResult** ppResult)
+{
+    auto* pMarks = dynamic_cast<IQsXilinxInfraredMarkDataBlock*>(pBlock);
+    IQsDetectInfraredMarkResult* pResult = nullptr;
+    if (nRet == 0 && pMarks != nullptr && CQsPubDetectInfraredMarkResult::CreateInstance(pMarks, &pResult)) {
+        *ppResult = pResult;
+    }
+    QsSafeRelease(&pBlock);
     return nRet;
 }
 

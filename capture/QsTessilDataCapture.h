@@ -45,6 +45,8 @@ public:
 private:
     CQsTessilDataCapture() = default;
     ~CQsTessilDataCapture() override;
+    /** A single shot's mark block as a mark result in *ppResult; releases the block; returns nRet. */
+    static int _WrapMarkBlock(int nRet, IQsDataBlock* pBlock, IQsDetectResult** ppResult);
     int _StartCapture(unsigned int nCode, bool bSurfaceMode, IQsDataCaptureCallBack* pCallBack, IQsSignal** ppSignal);
     int _StopCapture();
     bool _IsOnDeliveryThread();

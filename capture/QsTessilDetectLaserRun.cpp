@@ -122,6 +122,18 @@ int CQsTessilDetectLaser::EnableAutoDetect(bool bOn)
         QsSafeRelease(&pSwing);
     }
 
+    {
+        // A scan by time and speed without a speed puts every line at the same x: a flat
+        // scan that looks like a fault of the sensor. Said once, as the scan starts.
+        std::lock_guard<std::mutex> lock(m_mutexSettings);
+        if (m_bProcOffset != 0 && m_ePointCloudProcMode == kePointCloudProc_Time && m_dRunSpeed == 0.0) {
+            QsLogUtils::PrintLog(QS_LOG_WARNING,
+                                 "Laser scan by time and speed (mode 1) starts with run speed 0 mm/s: every line "
+                                 "lies at x = %g; set the speed (QsDx_ConfigLaserObjRunSpeedValue) or a fixed step "
+                                 "(QsDx_SetPointCloudProcMode 3, QsDx_SetLaserLineFixedStep)",
+                                 m_dBeginOffset.load());
+        }
+    }
     if (bSaveLaser) {
         // "Result" of the working folder, never of the root when the working folder is unknown;
         // the saver refuses a folder link in its place.

@@ -14,6 +14,7 @@
 #include "core/QsTimeouts.h"
 #include "detect/QsDetect.h"
 #include "detect/QsDetectFactory.h"
+#include "detect/QsDetectShapeTools.h"
 #include "detect/QsDetectToolCreators.h"
 #include "detect/QsEyeAlgoFactory.h"
 #include "link/QsXilinxDeviceEthConfig.h"
@@ -528,6 +529,8 @@ int CQsApplication::_InitBivaneDevice(IQsDevice* pDevice, const SQsDxOpenDeviceP
     SQsDeviceInstallParam install;
     const int nStatus = QsMakeBivaneInstallParam(pParam, m_nAppWord, install);
     if (nStatus != 0) return nStatus;
+    // The device's tools hand their result buffers to the factory's pools.
+    if (auto* pBivane = dynamic_cast<IQsBivaneDevice*>(pDevice)) pBivane->AttachDetectFactory(m_pDetectFactory);
     return pDevice->Open(&install);
 }
 
@@ -610,8 +613,17 @@ int CQsApplication::CreateDetectTool(const std::list<IQsDevice*>& lstDevices, un
     case QS_TOOL_DIV_REBAR:
         bMade = QsCreateDetectDivRebarTool(param, pDevice, ppTool);
         break;
+    case QS_TOOL_LINE:
+    case QS_TOOL_RECT:
+    case QS_TOOL_TRIANGLE:
+        // Device-side detectors come from the detect factory, attached here to the device.
+        if (m_pDetectFactory != nullptr && m_pDetectFactory->CreateDetectObj(nType, pDevice, ppTool)) {
+            bMade = QsAttachDeviceSideDetect(*ppTool, pDevice) == 0;
+            if (!bMade) QsSafeRelease(ppTool);
+        }
+        break;
     default:
-        break; // 4, 5, 6 and unknown types: no creator
+        break; // unknown types: no creator
     }
     return bMade ? 0 : -89996;
 }

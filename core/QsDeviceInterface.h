@@ -45,6 +45,7 @@ enum EQsCaptureMode
 };
 
 class IQsDevice;
+class IQsDetectFactory;
 class IQsRGBCamera;
 class IQsDeviceDebugInterface;
 class IQsTessilResultBlock;
@@ -687,6 +688,16 @@ public:
         (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
         return -80000;
     }
+    /**
+     * Custom message nMsg whose reply must hold exactly nOutLength bytes: they
+     * are copied to pOut; a reply of another length gives -79929 and pOut stays
+     * as it was (what SendEyeCmd cannot tell its caller).
+     */
+    virtual int GetEyeCmdExact(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength)
+    {
+        (void)nMsg; (void)pData; (void)nLength; (void)pOut; (void)nOutLength;
+        return -80000;
+    }
     virtual int UpdateInfo() { return -80000; }
     // ---- calibration data of the sensor (app-data items and registers) ----
     /** Stores the ROI offset angles (degrees) as app-data item 19; -1 without the app-data store. */
@@ -845,6 +856,25 @@ public:
     }
     /** Registers the receiver of replies and device messages; null unregisters. */
     virtual void RegisterCommandCallBack(IQsBivaneDeviceCallBack* pCallBack) { (void)pCallBack; }
+    // ---- 3D model objects (mode 11) and the result buffers of the device's tools ----
+    /** Distance window of the model detection (mm). */
+    virtual int SetObjectDetectDistance(int nMin, int nMax) { (void)nMin; (void)nMax; return -80000; }
+    virtual int SetObjectDetectThres(double dFirst, double dSecond, double dThird)
+    {
+        (void)dFirst; (void)dSecond; (void)dThird;
+        return -80000;
+    }
+    /** The least number of edges a reported object shows. */
+    virtual int SetObjectMinSide(int nEdges) { (void)nEdges; return -80000; }
+    /** The model entities (the device copies nCount records). */
+    virtual int SetObjectEntities(SQsDx3DObjectDesc* pEntities, int nCount) { (void)pEntities; (void)nCount; return -80000; }
+    /**
+     * The detect factory that turns the device's result buffers into pooled
+     * results (CreateDetectResult with the device's own buffer views); the
+     * device holds it with a reference until it closes; null drops it.
+     */
+    virtual void AttachDetectFactory(IQsDetectFactory* pFactory) { (void)pFactory; }
+    // ---- end 3D model objects and result buffers ----
     /** The fixed disparity (pixels) between the left and the right image. */
     virtual int QueryFixedDisparity() { return 0; }
     virtual int SetCameraGain(unsigned int nSensor, unsigned short nGain) { (void)nSensor; (void)nGain; return -80000; }

@@ -10,16 +10,25 @@ struct SQsErrorText
 
 const SQsErrorText s_arrErrorTexts[] = {
     {0, "Success"},
+    {-99999, "Missing argument or empty point cloud"},
+    {-99997, "Edge margin too large"},
+    {-99995, "Memory not available for the point-cloud image"},
+    {-99994, "Point format not supported"},
+    {-99993, "Pixel size too small"},
+    {-99992, "The point cloud does not match the conversion record"},
+    {-99991, "Picked pixel outside the image's valid area or without a matching point"},
     {-1, "No result"},
     {-58001, "No device enumerator"},
     {-58002, "No device manager"},
     {-60000, "The SDK is not initialised"},
     {-59998, "Invalid parameter"},
+    {-59997, "Device data could not be parsed"},
     {-59995, "Invalid device handle"},
     {-59993, "Null image callback"},
     {-59987, "App data check sum mismatch"},
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},
+    {-59984, "Mark tracing needs a frame rate of 120"},
     {-69987, "No device found and a network card runs at 100 Mbit/s or less"},
     {-69988, "The new IP address is already in use"},
     {-69990, "Invalid gateway"},
@@ -55,6 +64,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-79923, "Detect ROI wider than the maximum"},
     {-79924, "ROI pair outside the sensor"},
     {-79926, "Image size not valid"},
+    {-79957, "Point type without records"},
     {-79927, "Image kind not valid"},
     {-79928, "Result buffer without memory"},
     {-79929, "Reply or data of the wrong size"},
@@ -108,7 +118,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-80021, "No automatic register of that name"},
     {-89995, "Detect tool not begun"},
     {-89996, "Detect tool not created"},
-    {-89997, "Damaged record, list or package"},
+    {-89997, "Damaged record, list or package, or no file written"},
 };
 
 } // namespace

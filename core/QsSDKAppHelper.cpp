@@ -5,6 +5,7 @@
 #include <list>
 
 #include "detect/QsDetectLaser.h"
+#include "detect/QsDetectTypes.h"
 #include "services/QsDeviceDebugInterface.h"
 
 #include "QsImageConvertUtils.h"
@@ -153,8 +154,10 @@ int InitDetectTool(void** phDevices, int nCount, unsigned int nType)
     const int nStatus = pApp->CreateDetectTool(lstDevices, nType, &pTool);
     if (nStatus == 0 && pTool != nullptr) {
         if (CQsSDKDeviceCenter* pCenter = QueryCenter()) {
+            // Types 19 and 20 are bound in the slots of 18 and 17.
+            const unsigned int nSlot = QsDetectSlotOfType(nType);
             for (int i = 0; i < nCount; ++i)
-                pCenter->LinkDevice(phDevices[i], nType, pTool);
+                pCenter->LinkDevice(phDevices[i], nSlot, pTool);
             pCenter->Release();
         }
     }

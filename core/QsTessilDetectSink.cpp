@@ -11,6 +11,7 @@
 #include "detect/QsDetect3DObjectResult.h"
 #include "detect/QsDetectAggregateResult.h"
 #include "detect/QsDetectCircleResult.h"
+#include "detect/QsShapeResultCopy.h"
 #include "detect/QsDetectColorMarkResult.h"
 #include "detect/QsDetectDivRebarResult.h"
 #include "detect/QsDetectGrainsResult.h"
@@ -37,39 +38,6 @@ constexpr int s_nTypeDivRebar = 23;
 // Work statuses of logistics lines.
 constexpr uint32_t s_nLogisticsBegin = 1;
 constexpr uint32_t s_nLogisticsEnd = 3;
-
-template <class T>
-T* QsCopyArray(const std::vector<T>& vec)
-{
-    if (vec.empty()) return nullptr;
-    T* p = new T[vec.size()];
-    std::memcpy(p, vec.data(), vec.size() * sizeof(T));
-    return p;
-}
-
-SQsDx3DObjectPanel* QsCopyPanels(const std::vector<SQs3DObjectPanelInfo>& vecPanels)
-{
-    if (vecPanels.empty()) return nullptr;
-    SQsDx3DObjectPanel* pPanels = new SQsDx3DObjectPanel[vecPanels.size()]();
-    try {
-        for (size_t i = 0; i < vecPanels.size(); ++i) {
-            pPanels[i].pIndices = QsCopyArray(vecPanels[i].vecIndices);
-            pPanels[i].nIndexCount = static_cast<uint32_t>(vecPanels[i].vecIndices.size());
-        }
-    } catch (...) {
-        for (size_t i = 0; i < vecPanels.size(); ++i) QsSafeDeleteArray(&pPanels[i].pIndices);
-        delete[] pPanels;
-        throw;
-    }
-    return pPanels;
-}
-
-void QsDeletePanels(SQsDx3DObjectPanel** ppPanels, uint32_t nCount)
-{
-    if (ppPanels == nullptr || *ppPanels == nullptr) return;
-    for (uint32_t i = 0; i < nCount; ++i) QsSafeDeleteArray(&(*ppPanels)[i].pIndices);
-    QsSafeDeleteArray(ppPanels);
-}
 
 } // namespace
 
@@ -644,78 +612,38 @@ void CQsTessilDeviceSink::_OutputCircleResult(IQsDetectCircleResult* pResult)
 
 void CQsTessilDeviceSink::_Release3DObject3DResult(SQsDx3DObjectDesc* pDesc)
 {
-    if (pDesc == nullptr) return;
-    QsSafeDeleteObject(&pDesc->pRefPoint);
-    QsSafeDeleteArray(&pDesc->pPoints);
-    QsSafeDeleteArray(&pDesc->pLines);
-    QsDeletePanels(&pDesc->pPanels, pDesc->nPanelCount);
+    if (pDesc != nullptr) QsFree3DObjectArrays(*pDesc);
 }
 
 void CQsTessilDeviceSink::_Release3DObject2DResult(SQsDx3DObject2DResult* pResult)
 {
-    if (pResult == nullptr) return;
-    QsSafeDeleteObject(&pResult->pLeftRefPixel);
-    QsSafeDeleteObject(&pResult->pRightRefPixel);
-    QsSafeDeleteArray(&pResult->pLeftPixels);
-    QsSafeDeleteArray(&pResult->pRightPixels);
-    QsSafeDeleteArray(&pResult->pLines);
-    QsDeletePanels(&pResult->pPanels, pResult->nPanelCount);
+    if (pResult != nullptr) QsFree3DObject2DArrays(*pResult);
 }
 
 void CQsTessilDeviceSink::_OutputObjectResult(IQsDetect3DObjectResult* pResult)
 {
     if (m_pfn3DObject == nullptr) return;
     const int nObjects = std::max(0, pResult->Get3DObjectResultCnt());
-    SQsDx3DObjectDesc* pDescs = nullptr;
-    SQsDx3DObject2DResult* p2Ds = nullptr;
-    try {
-        pDescs = new SQsDx3DObjectDesc[static_cast<size_t>(nObjects)]();
-        p2Ds = new SQsDx3DObject2DResult[static_cast<size_t>(nObjects)]();
-        for (int i = 0; i < nObjects; ++i) {
-            if (const SQs3DObject3DInfo* p3D = pResult->Get3DObjectResult(i)) {
-                SQsDx3DObjectDesc& desc = pDescs[i];
-                desc.nValid = 1;
-                desc.pRefPoint = new SQsDx3DPoint(p3D->grabPoint);
-                desc.pPoints = QsCopyArray(p3D->vecPoints);
-                desc.nPointCount = static_cast<uint32_t>(p3D->vecPoints.size());
-                desc.pLines = QsCopyArray(p3D->vecLines);
-                desc.nLineCount = static_cast<uint32_t>(p3D->vecLines.size());
-                desc.pPanels = QsCopyPanels(p3D->vecPanels);
-                desc.nPanelCount = static_cast<uint32_t>(p3D->vecPanels.size());
-            }
-            if (const SQs3DObject2DInfo* p2D = pResult->Get2DObjectResult(i)) {
-                SQsDx3DObject2DResult& res = p2Ds[i];
-                res.nValid = 1;
-                res.pLeftRefPixel = new SQsDx2DPoint(p2D->leftPos);
-                res.pRightRefPixel = new SQsDx2DPoint(p2D->rightPos);
-                res.pLeftPixels = QsCopyArray(p2D->vecLeftPoints);
-                res.nPixelCount = static_cast<uint32_t>(p2D->vecLeftPoints.size());
-                res.pRightPixels = QsCopyArray(p2D->vecRightPoints);
-                res.pLines = QsCopyArray(p2D->vecLines);
-                res.nLineCount = static_cast<uint32_t>(p2D->vecLines.size());
-                res.pPanels = QsCopyPanels(p2D->vecPanels);
-                res.nPanelCount = static_cast<uint32_t>(p2D->vecPanels.size());
-            }
-        }
-    } catch (const std::bad_alloc&) {
+    const size_t nArray = static_cast<size_t>(nObjects);
+    SQsDx3DObjectDesc* pDescs = new (std::nothrow) SQsDx3DObjectDesc[nArray]();
+    SQsDx3DObject2DResult* p2Ds = new (std::nothrow) SQsDx3DObject2DResult[nArray]();
+    // A record stays all zero when the result has no part for it.
+    bool bMade = pDescs != nullptr && p2Ds != nullptr;
+    for (int i = 0; bMade && i < nObjects; ++i) {
+        if (const SQs3DObject3DInfo* p3D = pResult->Get3DObjectResult(i)) bMade = QsFill3DObject(*p3D, pDescs[i]);
+        if (const SQs3DObject2DInfo* p2D = pResult->Get2DObjectResult(i)) bMade = bMade && QsFill3DObject2D(*p2D, p2Ds[i]);
+    }
+    if (bMade) {
+        m_pfn3DObject(pDescs, p2Ds, nObjects, m_pUser);
+    } else {
         // The caller never sees a half-built array: drop the whole result.
         QsLogUtils::PrintLog(1, "CQsTessilDeviceSink::_OutputObjectResult: out of memory, %d objects dropped",
                              nObjects);
-        for (int i = 0; pDescs != nullptr && i < nObjects; ++i) _Release3DObject3DResult(&pDescs[i]);
-        for (int i = 0; p2Ds != nullptr && i < nObjects; ++i) _Release3DObject2DResult(&p2Ds[i]);
-        QsSafeDeleteArray(&pDescs);
-        QsSafeDeleteArray(&p2Ds);
-        return;
     }
-
-    m_pfn3DObject(pDescs, p2Ds, nObjects, m_pUser);
-
-    for (int i = 0; i < nObjects; ++i) {
-        _Release3DObject3DResult(&pDescs[i]);
-        _Release3DObject2DResult(&p2Ds[i]);
-    }
-    QsSafeDeleteArray(&pDescs);
-    QsSafeDeleteArray(&p2Ds);
+    for (int i = 0; pDescs != nullptr && i < nObjects; ++i) _Release3DObject3DResult(&pDescs[i]);
+    for (int i = 0; p2Ds != nullptr && i < nObjects; ++i) _Release3DObject2DResult(&p2Ds[i]);
+    delete[] pDescs;
+    delete[] p2Ds;
 }
 
 void CQsTessilDeviceSink::_OutputDivRebarResult(IQsDetectDivRebarResult* pResult)

@@ -1,5 +1,6 @@
-// Result of the 3D model-object tool.
-// Minimal: what the result sink reads, until the tool is built.
+// Result of the 3D model-object tool (result type 11): the recognised
+// objects, each in space (grab point, points, edges, panels) and in the two
+// images, and the lines fitted in space and in the images.
 #pragma once
 
 #include "detect/QsDetectResult.h"
@@ -35,11 +36,26 @@ struct SQs3DObject2DInfo
     std::vector<SQs3DObjectPanelInfo> vecPanels;
 };
 
+/** One recognised object: its model type and both descriptions (a fresh one is all zero and empty). */
+struct SQs3DObjectInfo
+{
+    int32_t nType = 0;
+    SQs3DObject3DInfo info3D;
+    SQs3DObject2DInfo info2D;
+};
+
 class IQsDetect3DObjectResult : public IQsDetectResult
 {
 public:
     virtual int Get3DObjectResultCnt() = 0;
+    /** The object's model type; -1 for an index out of range. */
+    virtual int Get3DObjectType(int nIndex) = 0;
     /** The object's records (owned by the result), or null when nIndex is out of range. */
     virtual const SQs3DObject3DInfo* Get3DObjectResult(int nIndex) = 0;
     virtual const SQs3DObject2DInfo* Get2DObjectResult(int nIndex) = 0;
+    /** The grab point (the first member of the 3D part), or null. */
+    virtual const SQsDx3DPoint* Get3DObjectGrabPoint(int nIndex) = 0;
+    /** The fitted lines; null (count 0) when there are none. */
+    virtual SQsDx3DLineResult* Get3DLineResult(int& nCount) = 0;
+    virtual SQsDx2DLineResult* Get2DLineResult(int& nCount) = 0;
 };

@@ -12,16 +12,6 @@ bool MakeNothing(IQsDetect** ppTool)
 }
 } // namespace
 
-QS_TOOL_STANDIN bool QsCreateDetect3DModelObject(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectCircle(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateColorMarkDetect(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);
@@ -42,11 +32,6 @@ QS_TOOL_STANDIN bool QsCreateDetectRebar(const SQsCreateDetectParam&, IQsDevice*
     return MakeNothing(ppTool);
 }
 
-QS_TOOL_STANDIN bool QsCreateDetectInfraredMark(bool, const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
 QS_TOOL_STANDIN bool QsCreateDetectLabel(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);
@@ -58,11 +43,6 @@ QS_TOOL_STANDIN bool QsCreateDetectGangue(const SQsCreateDetectParam&, IQsDevice
 }
 
 QS_TOOL_STANDIN bool QsCreateDetectLogisticsTool(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
-{
-    return MakeNothing(ppTool);
-}
-
-QS_TOOL_STANDIN bool QsCreateDetectDivRebarTool(const SQsCreateDetectParam&, IQsDevice*, IQsDetect** ppTool)
 {
     return MakeNothing(ppTool);
 }

@@ -510,6 +510,8 @@ public:
     int WriteUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
     int ReadUserData(unsigned int nOffset, unsigned char* pData, unsigned int nLength) override;
     int SendEyeCmd(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut, int nOutLength) override;
+    int GetEyeCmdExact(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut,
+                       int nOutLength) override;
 
     /**
      * Writes the sensor's image-data mode register for nMode; the mode in
@@ -893,6 +895,19 @@ private:
     void _HandleElement(const SQsXilinxPushDataEle& ele);
     int _CreateCustomResultBlock(int nKind, IQsMemBlock* pBlock, bool bRotate, bool bMapROI, bool bSingleShotBin,
                                  IQsTessilResultBlock** ppOut, bool bSingleShot);
+    /**
+     * The left (0) or right (1) sensor image of a result buffer: its header at
+     * nHeaderPos, its pixels at nS + nImageOffset; the header's frame index and
+     * time stamp go to nRawFrame and nRawTime. 0, -79926 or -79927.
+     */
+    int _CreateSensorImage(int nSide, const unsigned char* pBase, size_t nLen, size_t nHeaderPos, size_t nS,
+                           uint32_t nImageOffset, IQsMemBlock* pBlock, uint32_t& nRawFrame, uint32_t& nRawTime,
+                           IQsSurface** ppOut);
+    // infrared-mark blocks (QsXilinxTessilDeviceMarks.cpp)
+    /** A mark block of a type-5 push or a mode-18 single shot (type word first): 0, or -1 / an image status. */
+    int _CreateInfraredMarkBlock(IQsMemBlock* pBlock, bool bRotate, bool bMapROI, IQsDataBlock** ppOut);
+    /** Push types 5 and 10005: a mark block to the data callback; false for other types. */
+    bool _HandleMarkElement(const SQsXilinxPushDataEle& ele);
     void _OnNormalModeOutputData(IQsTessilResultBlock* pResult);
     void _Output(IQsDataBlock* pBlock);
     /** Receive thread: waits a little for room in a full push queue (see the definition). */

@@ -197,7 +197,7 @@ int CQsXilinxTessilDevice::_GetOutputData(unsigned int nMode, IQsDataBlock** ppB
         }
     }
     if (nMode == 18) {
-        nRet = -80000; // infrared-mark blocks come with the mark data blocks
+        nRet = _CreateInfraredMarkBlock(pReply, true, m_bCalibROI != 0, ppBlock);
     } else {
         IQsTessilResultBlock* pMade = nullptr;
         nRet = _CreateCustomResultBlock(0, pReply, true, m_bCalibROI != 0, nFlag != 0,

@@ -115,3 +115,15 @@ int CQsXilinxTessilDevice::SendEyeCmd(int nMsg, const unsigned char* pData, int 
     QsSafeRelease(&pReply);
     return nRet;
 }
+
+int CQsXilinxTessilDevice::GetEyeCmdExact(int nMsg, const unsigned char* pData, int nLength, unsigned char* pOut,
+                                          int nOutLength)
+{
+    if (nLength < 0 || nOutLength < 0 || (pData == nullptr && nLength != 0) || (pOut == nullptr && nOutLength != 0)) {
+        return -59998;
+    }
+    const int nValid = _IsValidDevice();
+    if (nValid != 0) return nValid;
+    return m_pExecuter->GetCustomMsgExact(static_cast<unsigned int>(nMsg), pData, static_cast<unsigned int>(nLength),
+                                          pOut, static_cast<unsigned int>(nOutLength));
+}

@@ -97,6 +97,7 @@ unsigned int CQsXilinxTessilDevice::_OnProcessLoop(void* pUser, IQsEvent* pStop)
 
 void CQsXilinxTessilDevice::_HandleElement(const SQsXilinxPushDataEle& ele)
 {
+    if (_HandleMarkElement(ele)) return;
     IQsTessilResultBlock* pOut = nullptr;
     switch (ele.nPushType) {
     case -1: {
@@ -282,55 +283,10 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
     IQsSurface* arrSurface[2] = {nullptr, nullptr};
     uint32_t nRawFrame = 0;
     uint32_t nRawTime = 0;
-    const uint32_t nMaxSide = static_cast<uint32_t>(m_sWorkResolution.nHeight > 0 ? m_sWorkResolution.nHeight : 0);
-    // Columns are limited by the wider of the two sides: a sensor wider than high
-    // (1280 x 1024) sends images of its whole width.
-    const uint32_t nMaxWidth =
-        std::max(nMaxSide, static_cast<uint32_t>(m_sWorkResolution.nWidth > 0 ? m_sWorkResolution.nWidth : 0));
     for (int i = 0; i < 2 && nRet == 0; ++i) {
         if (arrImageOffset[i] == 0) continue;
-        SQsImageHeader header;
-        if (!QsReadImageHeader(pBase, nLen, arrHeaderPos[i], header)) {
-            nRet = -79926;
-            break;
-        }
-        if (header.nKind != 1 && header.nKind != 2) {
-            nRet = -79927;
-            break;
-        }
-        if (header.nHeight > nMaxSide || header.nWidth > nMaxWidth ||
-            uint32_t(header.nRowOffset) + header.nHeight > nMaxSide ||
-            uint32_t(header.nColOffset) + header.nWidth > nMaxWidth) {
-            nRet = -79926;
-            break;
-        }
-        const uint64_t nPixels = uint64_t(header.nWidth) * header.nHeight;
-        const bool bDeep = m_nImageBitDepth.load() == 16;
-        const uint64_t nBytes = nPixels * (bDeep ? 2u : 1u);
-        const uint64_t nAt = uint64_t(nS) + arrImageOffset[i];
-        if (nPixels == 0 || nAt > nLen || nLen - nAt < nBytes) {
-            nRet = -79926;
-            break;
-        }
-        nRawFrame = m_nFrameIndexFormat != 0 ? (header.nFrameIndex & 0xFFFFu) : header.nFrameIndex;
-        nRawTime = header.nTimeStamp;
-        const int nImageType = i == 0 ? m_nLeftImageType.load() : m_nRightImageType.load();
-        SQsDxImageData image{};
-        image.pData = pBase + nAt;
-        image.nSize = static_cast<uint32_t>(nBytes);
-        image.nX = header.nColOffset;
-        image.nY = header.nRowOffset;
-        image.nWidth = header.nWidth;
-        image.nHeight = header.nHeight;
-        image.nImageType = nImageType;
-        image.nBitsPerChannel = bDeep ? 16 : 8;
-        image.nChannels = 1;
-        _CopyImageCache(i, image);
-        nRet = _CreateImageSurface(image, pBlock, &arrSurface[i]);
-        if (nRet != 0) break;
-        arrSurface[i]->SetFrameIndex(nRawFrame);
-        arrSurface[i]->SetTimeStamp(nRawTime);
-        if (nImageType != QSDX_IMAGE_GRAY8) _ProcessSensorImage(&arrSurface[i]);
+        nRet = _CreateSensorImage(i, pBase, nLen, arrHeaderPos[i], nS, arrImageOffset[i], pBlock, nRawFrame, nRawTime,
+                                  &arrSurface[i]);
     }
 
     IQsSurface* pColor = nullptr;
@@ -422,6 +378,49 @@ int CQsXilinxTessilDevice::_CreateCustomResultBlock(int nKind, IQsMemBlock* pBlo
     QsSafeRelease(&pPoints);
     if (nRet != 0) QsSafeRelease(ppOut);
     return nRet;
+}
+
+int CQsXilinxTessilDevice::_CreateSensorImage(int nSide, const unsigned char* pBase, size_t nLen, size_t nHeaderPos,
+                                              size_t nS, uint32_t nImageOffset, IQsMemBlock* pBlock,
+                                              uint32_t& nRawFrame, uint32_t& nRawTime, IQsSurface** ppOut)
+{
+    const uint32_t nMaxSide = static_cast<uint32_t>(m_sWorkResolution.nHeight > 0 ? m_sWorkResolution.nHeight : 0);
+    // Columns are limited by the wider of the two sides: a sensor wider than high
+    // (1280 x 1024) sends images of its whole width.
+    const uint32_t nMaxWidth =
+        std::max(nMaxSide, static_cast<uint32_t>(m_sWorkResolution.nWidth > 0 ? m_sWorkResolution.nWidth : 0));
+    SQsImageHeader header;
+    if (!QsReadImageHeader(pBase, nLen, nHeaderPos, header)) return -79926;
+    if (header.nKind != 1 && header.nKind != 2) return -79927;
+    if (header.nHeight > nMaxSide || header.nWidth > nMaxWidth || uint32_t(header.nRowOffset) + header.nHeight > nMaxSide ||
+        uint32_t(header.nColOffset) + header.nWidth > nMaxWidth) {
+        return -79926;
+    }
+    const uint64_t nPixels = uint64_t(header.nWidth) * header.nHeight;
+    const bool bDeep = m_nImageBitDepth.load() == 16;
+    const uint64_t nBytes = nPixels * (bDeep ? 2u : 1u);
+    const uint64_t nAt = uint64_t(nS) + nImageOffset;
+    if (nPixels == 0 || nAt > nLen || nLen - nAt < nBytes) return -79926;
+    nRawFrame = m_nFrameIndexFormat != 0 ? (header.nFrameIndex & 0xFFFFu) : header.nFrameIndex;
+    nRawTime = header.nTimeStamp;
+    const int nImageType = nSide == 0 ? m_nLeftImageType.load() : m_nRightImageType.load();
+    SQsDxImageData image{};
+    image.pData = const_cast<unsigned char*>(pBase) + nAt;
+    image.nSize = static_cast<uint32_t>(nBytes);
+    image.nX = header.nColOffset;
+    image.nY = header.nRowOffset;
+    image.nWidth = header.nWidth;
+    image.nHeight = header.nHeight;
+    image.nImageType = nImageType;
+    image.nBitsPerChannel = bDeep ? 16 : 8;
+    image.nChannels = 1;
+    _CopyImageCache(nSide, image);
+    const int nRet = _CreateImageSurface(image, pBlock, ppOut);
+    if (nRet != 0) return nRet;
+    (*ppOut)->SetFrameIndex(nRawFrame);
+    (*ppOut)->SetTimeStamp(nRawTime);
+    if (nImageType != QSDX_IMAGE_GRAY8) _ProcessSensorImage(ppOut);
+    return 0;
 }
 
 bool CQsXilinxTessilDevice::_IsEnableRGBCamera()

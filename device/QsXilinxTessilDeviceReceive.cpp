@@ -137,7 +137,10 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
     const SQsXilinxQueuedPushRule* pRule = QsFindQueuedPushRule(nType);
     if (pRule != nullptr) {
         if (pRule->bStreamOnly && !m_bStreamOn.load()) return -1;
-        if (pBlock != nullptr) _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText);
+        // Divided-rebar lines are laser lines: a full queue holds the receive thread back as for laser frames.
+        if (pBlock != nullptr) {
+            _QueuePush(static_cast<int>(nType), pBlock, pRule->pszLoseText, nType == keXilinxPushDataType_DivRebar);
+        }
     } else {
         _OnTypedPush(data, pBlock, nType);
     }

@@ -47,6 +47,9 @@
 #include "QsDx/QsDxLogistics.h"
 #include "QsDx/QsDxDivRebar.h"
 /* ---- new family headers ---- */
+#include "QsDx/QsDxShapes.h"
+#include "QsDx/QsDxPlatform.h"
+#include "QsDx/QsDxPointCloud.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */

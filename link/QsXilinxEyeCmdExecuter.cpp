@@ -105,6 +105,24 @@ int CQsXilinxEyeCmdExecuter::_ReadAddress(unsigned int nCommand, unsigned int nA
     return nRet;
 }
 
+int CQsXilinxEyeCmdExecuter::GetCustomMsgExact(unsigned int nCommand, const unsigned char* pPayload,
+                                               unsigned int nLength, unsigned char* pReply, unsigned int nReplyLength)
+{
+    if (pReply == nullptr && nReplyLength != 0) return s_nErrInvalidParam;
+    IQsMemBlock* pBlock = nullptr;
+    int nRet = GetCustomMsg(nCommand, pPayload, nLength, &pBlock);
+    if (nRet == 0) {
+        unsigned int nGot = 0;
+        nRet = CopyExactReply(pBlock, pReply, nReplyLength, nGot);
+        if (nRet != 0) {
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxEyeCmdExecuter::GetCustomMsg: command %u reply %u bytes, "
+                                 "expected %u", nCommand, nGot, nReplyLength);
+        }
+    }
+    QsSafeRelease(&pBlock);
+    return nRet;
+}
+
 int CQsXilinxEyeCmdExecuter::SetRegister(unsigned int nAddress, const unsigned char* pData, unsigned int nLength)
 {
     return _WriteAddress(QsXilinxEyeInnerUtils::QS_EYE_CMD_SET_REGISTER, nAddress, pData, nLength);

@@ -57,6 +57,13 @@ public:
     /** A request whose reply data (after the error word) come back in *ppReply; the caller releases it on every path.
      */
     int GetCustomMsg(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength, IQsMemBlock** ppReply);
+    /**
+     * A request whose reply data must hold exactly nReplyLength bytes: they go
+     * to pReply. A reply of another length gives -79929 (logged) and leaves
+     * pReply untouched; -59998 for a null pReply with a nonzero length.
+     */
+    int GetCustomMsgExact(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength,
+                          unsigned char* pReply, unsigned int nReplyLength);
     /** A frame with operation 3: nobody answers. */
     int PushMessage(unsigned int nCommand, const unsigned char* pPayload, unsigned int nLength);
     /** One connection try to the 4 IPv4 bytes: 0, -69999 or -69998. */

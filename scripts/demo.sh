@@ -2,7 +2,7 @@
 # The main job: builds everything, starts the simulated sensor (qsdx-sim) on
 # 127.0.0.2 with a moving object, and runs the laser_scan example against it
 # from a temporary working folder that holds the device list. Exit code 0
-# when the example scanned and wrote its point file.
+# when the example scanned and wrote its point files (kept in the build folder).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -46,11 +46,18 @@ done
 cat "$work/sim.log"
 
 printf '[Global]\nDeviceCount=1\nDevice0=%s\n' "$sensor_ip" >"$work/DeviceList.ini"
+# The scan is kept beside the build: as ASCII "x y z" lines, and as a PLY file
+# that point-cloud viewers open.
+scan_xyz="$out/scan.xyz"; scan_ply="$out/scan.ply"
 status=0
-(cd "$work" && timeout 50 "$out/examples/laser_scan/laser_scan" scan.xyz 100 0.5) || status=$?
+(cd "$work" && timeout 50 "$out/examples/laser_scan/laser_scan" "$scan_xyz" 100 0.5) || status=$?
 if [ "$status" -eq 0 ]; then
-    echo "demo: $(wc -l <"$work/scan.xyz") points in scan.xyz; first lines:"
-    head -n 3 "$work/scan.xyz"
+    (cd "$work" && timeout 50 "$out/examples/laser_scan/laser_scan" --ply "$scan_ply" 100 0.5 >/dev/null) || status=$?
+fi
+if [ "$status" -eq 0 ]; then
+    echo "demo: $(wc -l <"$scan_xyz") points in $scan_xyz; first lines:"
+    head -n 3 "$scan_xyz"
+    echo "demo: the same scan as a PLY file: $scan_ply"
 else
     echo "demo: laser_scan failed ($status)" >&2
 fi

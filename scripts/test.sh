@@ -47,9 +47,21 @@ run_tests() { # name
 build normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests normal
 
+# The examples, each against its own simulated sensors on loopback, only where
+# nothing can leave the machine: inside this script's namespace as root, else
+# in one of their own.
+step "examples against the simulated sensor"
+if [ "$(id -u)" -eq 0 ]; then
+  ctest --test-dir "$out/normal" -L example -j "$jobs" --output-on-failure --timeout 300
+elif unshare -rn true 2>/dev/null; then
+  unshare -rn bash -c "ip link set lo up; ctest --test-dir '$out/normal' -L example -j $jobs --output-on-failure --timeout 300"
+else
+  echo "examples skipped: no network namespace of their own"
+fi
+
 step "exported symbols"
 bad=$(nm -D --defined-only "$out/normal/libQsDxSDK.so" | awk '{print $3}' \
-      | grep -Ev '^(QsDx_|QSDX_)' | grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' || true)
+      | grep -Ev '^(QsDx_|QSDX_|_Z[0-9]+QsDx_)' | grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' || true)
 if [ -n "$bad" ]; then
   echo "libQsDxSDK.so exports more than its C functions:"; echo "$bad" | head -20; exit 1
 fi
@@ -84,10 +96,21 @@ if [ -f examples/hello/CMakeLists.txt ]; then
   cmake --build "$out/outside-hello" >/dev/null
   "$out/outside-hello/hello"
 fi
+# The simulated sensor comes with the package and runs from the moved tree.
+"$moved/bin/qsdx-sim" --list-profiles >/dev/null
 # The package holds only what a consumer needs.
 if ls "$moved/lib"/libQsKernel* >/dev/null 2>&1; then
   echo "the stand-in kernel is installed under the platform kernel's library name"; exit 1
 fi
+
+# The 64-bit Arm build: Debian's cross compiler and the arm64 libraries, its
+# unit suite run through qemu-user (the toolchain file's emulator), the
+# namespace tests native only. Among them, the point parser's tables must give
+# the same bytes as on x86-64 (PlainPathDigest).
+build arm64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQSDX_BUILD_BENCH=OFF
+step "unit tests: arm64 under qemu-user"
+ctest --test-dir "$out/arm64" -L unit -j "$jobs" --output-on-failure --timeout 300
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

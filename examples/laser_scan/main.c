@@ -7,15 +7,17 @@
  * distance ends the scan (the status callback then reports 9). It prints the
  * sensor's frame rate, its progress while it scans, the profile rate and the
  * number of points, and writes every point as one line "x y z" to an ASCII
- * file. A sensor that goes offline ends the scan early: the lines received
- * until then are kept and written.
+ * file, or with --ply as a PLY file (binary, little-endian, float x y z),
+ * which common point-cloud viewers open. A sensor that goes offline ends the
+ * scan early: the lines received until then are kept and written.
  *
- *   laser_scan [output file (scan.xyz)] [capture distance in mm (100)] [step in mm (0.5)]
+ *   laser_scan [--ply] [output file (scan.xyz, scan.ply)] [capture distance in mm (100)] [step in mm (0.5)]
  *
  * Exit code 0 when the whole scan was written, 1 on a failure (a partial scan
  * of a sensor that went offline is still written), 2 for bad arguments.
  */
 #include <pthread.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -123,16 +125,41 @@ static int wait_for_end(Scan* scan, long timeout_ms, int expected_lines)
     return SCAN_TIMED_OUT;
 }
 
-static int write_points(const char* path, const Scan* scan)
+/* A float as its four bytes, least significant first (PLY binary_little_endian). */
+static void put_float_le(FILE* file, double value)
+{
+    const float f = (float)value;
+    unsigned char bytes[4];
+    uint32_t word;
+    memcpy(&word, &f, sizeof(word));
+    bytes[0] = (unsigned char)(word & 0xFFu);
+    bytes[1] = (unsigned char)((word >> 8) & 0xFFu);
+    bytes[2] = (unsigned char)((word >> 16) & 0xFFu);
+    bytes[3] = (unsigned char)(word >> 24);
+    fwrite(bytes, 1, sizeof(bytes), file);
+}
+
+static int write_points(const char* path, const Scan* scan, int ply)
 {
     size_t i;
-    FILE* file = fopen(path, "w");
+    FILE* file = fopen(path, ply ? "wb" : "w");
     if (file == NULL) {
         perror(path);
         return -1;
     }
-    for (i = 0; i < scan->count; ++i) {
-        fprintf(file, "%.3f %.3f %.3f\n", scan->points[i].x, scan->points[i].y, scan->points[i].z);
+    if (ply) {
+        fprintf(file, "ply\nformat binary_little_endian 1.0\ncomment laser_scan, QsDxSDK %s, mm\n"
+                      "element vertex %zu\nproperty float x\nproperty float y\nproperty float z\nend_header\n",
+                QSDX_VERSION_TEXT, scan->count);
+        for (i = 0; i < scan->count; ++i) {
+            put_float_le(file, scan->points[i].x);
+            put_float_le(file, scan->points[i].y);
+            put_float_le(file, scan->points[i].z);
+        }
+    } else {
+        for (i = 0; i < scan->count; ++i) {
+            fprintf(file, "%.3f %.3f %.3f\n", scan->points[i].x, scan->points[i].y, scan->points[i].z);
+        }
     }
     if (fclose(file) != 0) {
         perror(path);
@@ -195,15 +222,18 @@ static int scan_once(void* handle, Scan* scan, double distance_mm, double step_m
 
 static void usage(const char* name)
 {
-    printf("usage: %s [output file (scan.xyz)] [capture distance in mm (100)] [step in mm (0.5)]\n"
+    printf("usage: %s [--ply] [output file (scan.xyz, scan.ply)] [capture distance in mm (100)] [step in mm (0.5)]\n"
            "Scans with the first sensor found (DeviceList.ini in the current folder names the sensors;\n"
-           "without one the SDK searches the network) and writes the points as lines \"x y z\" in mm.\n",
+           "without one the SDK searches the network) and writes the points as lines \"x y z\" in mm,\n"
+           "or with --ply as a binary PLY file that point-cloud viewers open.\n",
            name);
 }
 
 int main(int argc, char** argv)
 {
-    const char* path = argc > 1 ? argv[1] : "scan.xyz";
+    /* --ply comes first; the positional arguments follow it. */
+    const int ply = argc > 1 && strcmp(argv[1], "--ply") == 0;
+    const char* path;
     double distance_mm = 100.0;
     double step_mm = 0.5;
     const int init[1] = {0};
@@ -217,6 +247,12 @@ int main(int argc, char** argv)
         usage(argv[0]);
         return 0;
     }
+    if (ply) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    path = argc > 1 ? argv[1] : ply ? "scan.ply" : "scan.xyz";
     if (argc > 4 || (argc > 1 && argv[1][0] == '-')) {
         usage(argv[0]);
         return 2;
@@ -258,7 +294,7 @@ int main(int argc, char** argv)
         printf("profile rate: %.1f profiles/s\n", rate);
         printf("profiles: %d, points: %zu%s\n", scan.lines, scan.count, status == SCAN_OFFLINE ? " (partial)" : "");
         if (scan.count == 0) fprintf(stderr, "the scan has no points\n");
-        if (scan.count > 0 && write_points(path, &scan) == 0) {
+        if (scan.count > 0 && write_points(path, &scan, ply) == 0) {
             printf("wrote %s\n", path);
         } else {
             status = -1;

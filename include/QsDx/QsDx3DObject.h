@@ -76,6 +76,73 @@ typedef struct SQsDx3DObject2DResult
 typedef int (*QsDx3DObjectResultCallBack)(SQsDx3DObjectDesc* pObjects, SQsDx3DObject2DResult* pPixels,
                                           int nCount, void* pUser);
 
+#define QSDX_E_NO_MEMORY_BLOCK (-79950) /* a deep copy could not be allocated */
+
+/* A line in the images (40 bytes): left start, left end, right start, right end, its value. */
+typedef struct SQsDx2DLineResult
+{
+    SQsDx2DPoint leftStart;
+    SQsDx2DPoint leftEnd;
+    SQsDx2DPoint rightStart;
+    SQsDx2DPoint rightEnd;
+    double dValue;
+} SQsDx2DLineResult;
+
+/* A line in space (56 bytes): start, end, its value. */
+typedef struct SQsDx3DLineResult
+{
+    SQsDx3DPoint start;
+    SQsDx3DPoint end;
+    double dValue;
+} SQsDx3DLineResult;
+
+/* ---- 3D-object tool (detect type 11) ---- */
+/*
+ * All return 0 or a status: -60000 without the SDK and -79995 for a null or
+ * unknown handle come first; without a 3D-object tool on the handle -79980
+ * (start and stop: -89995); without a result of the tool -79989.
+ */
+/** Begins the tool on the handle's binocular device (-89996 for another device); the device enters model mode. */
+QSDX_API int QsDx_BeginDetect3DObject(void* handle);
+/** Distance window of the detection (mm); the device refuses minimum >= maximum and the old window stays. */
+QSDX_API int QsDx_ConfigDetect3DObjectDistance(void* handle, int minimum, int maximum);
+/** The three detection thresholds, passed to the device as they are. */
+QSDX_API int QsDx_ConfigDetect3DObjectThres(void* handle, double first, double second, double third);
+/** The least number of edges an object must show. */
+QSDX_API int QsDx_ConfigDetect3DObjectMinEdges(void* handle, int edges);
+/** The model entities to look for (count records; the device copies them); null entities -59998. */
+QSDX_API int QSDX_SetDetectObject(void* handle, SQsDx3DObjectDesc* entities, int count);
+/** One detection; its result becomes the tool's current result. */
+QSDX_API int QsDx_Detect3DObject(void* handle);
+/** Objects of the current result (-79989 without one). */
+QSDX_API int QsDx_Get3DObjectResultCount(void* handle);
+/**
+ * A deep copy of object index of the current result into *out (freed with
+ * QsDx_Release3DObject3DResult): -79995 for a null out too; -79989 without a
+ * result or for an index out of range (*out untouched); -79950 when the copy
+ * cannot be allocated (nothing is handed out).
+ */
+QSDX_API int QsDx_Get3DObject3DResult(void* handle, int index, SQsDx3DObjectDesc** out);
+/** The same for the object's pixels; freed with QsDx_Release3DObject2DResult. */
+QSDX_API int QsDx_Get3DObject2DResult(void* handle, int index, SQsDx3DObject2DResult** out);
+/** Frees a deep copy and clears *copy; 0 (also for a null pointer). */
+QSDX_API int QsDx_Release3DObject3DResult(SQsDx3DObjectDesc** copy);
+QSDX_API int QsDx_Release3DObject2DResult(SQsDx3DObject2DResult** copy);
+/** The grab point of object index: -79995 for a null out, -79989 as for the copies. */
+QSDX_API int QsDx_Get3DObjectResultGrabPoint(void* handle, int index, SQsDx3DPoint* point);
+/**
+ * The fitted lines of the current result: *count holds the room of lines on
+ * entry and gets the number there is; -1 for a null count.
+ */
+QSDX_API int QsDx_Get3DObjectLine2DResult(void* handle, SQsDx2DLineResult* lines, int* count);
+QSDX_API int QsDx_Get3DObjectLine3DResult(void* handle, SQsDx3DLineResult* lines, int* count);
+/** Automatic detection into callback (null: -79978; already on: -79971); results on the tool's worker. */
+QSDX_API int QsDx_StartAutoDetect3DObject(void* handle, QsDx3DObjectResultCallBack callback, void* user);
+QSDX_API int QsDx_StopAutoDetect3DObject(void* handle);
+/** Ends the tool (stop it first); -60000 without the SDK, else 0. */
+QSDX_API int QsDx_EndDetect3DObject(void* handle);
+
+
 #ifdef __cplusplus
 }
 #endif

@@ -72,6 +72,9 @@ extern "C" {
 #define QSDX_E_NOT_SUPPORTED (-80000)     /* not supported by this device or device kind */
 #define QSDX_E_TOOL_NOT_BEGUN (-89995)    /* detect tool not begun */
 #define QSDX_E_TOOL_NOT_CREATED (-89996)  /* detect tool not created */
+#define QSDX_E_MARK_TRACE_RATE (-59984)   /* mark tracing needs a frame rate of 120 */
+#define QSDX_E_NO_MEMORY_BLOCK (-79950)   /* no memory block */
+#define QSDX_E_NOT_WRITTEN (-89997)       /* damaged record, list or package, or no file written */
 
 /* ---- exported records ----------------------------------------------------
  * Records are frozen: their sizes and field offsets are pinned by tests. */

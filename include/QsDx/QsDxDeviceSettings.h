@@ -5,11 +5,11 @@
  * settings of a handle's laser-line tool (mode, speed, steps, filters).
  *
  * Life cycle: on an open handle, each setter writes the sensor at once and
- * each getter reads it back; the sensor keeps the values from one program to
- * the next (save and restore a whole set with the user-profile or
- * configuration families). The laser-line tool settings need
- * QsDx_BeginDetectLaser first; automatic detection runs from
- * QsDx_StartAutoDetect to QsDx_StopAutoDetect.
+ * each getter reads it back; save and restore a whole set with the
+ * user-profile or configuration families. The laser-line tool settings need
+ * QsDx_BeginDetectLaser first and are kept in the sensor from one program to
+ * the next; automatic detection runs from QsDx_StartAutoDetect to
+ * QsDx_StopAutoDetect.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_DEVICE_SETTINGS_H

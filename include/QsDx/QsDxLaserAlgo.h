@@ -3,9 +3,9 @@
  *
  * The sensor's laser-line algorithm: its registers, JSON parameters and panels.
  *
- * Life cycle: single calls on an open laser-sensor handle; registers written
- * stay in the sensor until written again or the sensor restarts; JSON
- * parameters are read and written as a whole.
+ * Life cycle: single calls on an open laser-sensor handle, each taking
+ * effect in the sensor at once; JSON parameters are read and written as a
+ * whole.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_LASER_ALGO_H

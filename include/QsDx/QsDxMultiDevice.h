@@ -105,6 +105,8 @@ QSDX_API int QsDx_SetMulDevLaserThres(void* tool, unsigned int threshold);
 /** Keeps the points whose z (mm) lies below height. */
 QSDX_API int QsDx_ConfigMulDevLaserLineFilterHeight(void* tool, double height);
 /** Fake-point limit of the reference line (mm). */
+QSDX_API int QsDx_ConfigMulDevLaserLineMaxDeviation(void* tool, double deviation);
+/** The same as QsDx_ConfigMulDevLaserLineMaxDeviation (the name of earlier releases). */
 QSDX_API int QsDx_ConfigMulDevLaserMaxDeviation(void* tool, double deviation);
 /** The scan offset (mm) at which the next scan starts. */
 QSDX_API int QsDx_ConfigMulDevLaserBeginOffsetValue(void* tool, double offset);
@@ -200,8 +202,8 @@ QSDX_API void QsDx_SaveLaserResult(void* handle, const char* path);
 QSDX_API int QsDx_SaveLaserFile(void* handle, const char* path);
 /**
  * The largest radius deviation of the handle's circle tool (detect type 12),
- * in pixels. This library makes no circle tool: -60000 without the SDK,
- * -79995 for a null handle, else -79980 (no circle tool).
+ * in pixels: every set of the tool's list takes it (QsDxShapes.h). -60000
+ * without the SDK, -79995 for a null handle, -79980 without a circle tool.
  */
 QSDX_API int QsDx_SetCircleMaxRDeviation(void* handle, int deviation);
 /**

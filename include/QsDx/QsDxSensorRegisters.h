@@ -3,9 +3,8 @@
  *
  * Direct register access and the sensor's modes and switches.
  *
- * Life cycle: single calls on an open laser-sensor handle; a register or
- * switch written stays in the sensor until written again or the sensor
- * restarts.
+ * Life cycle: single calls on an open laser-sensor handle, each taking
+ * effect in the sensor at once.
  * Part of the public header QsDxSDK.h; compiles on its own as C and as C++.
  */
 #ifndef QSDX_SENSOR_REGISTERS_H

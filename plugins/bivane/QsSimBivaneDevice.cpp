@@ -7,6 +7,7 @@
 #include "QsSimBivaneResult.h"
 #include "QsSimBivaneScene.h"
 #include "QsSimBivaneSettings.h"
+#include "detect/QsDetectFactory.h"
 
 #include <chrono>
 #include <new>
@@ -32,6 +33,7 @@ CQsSimBivaneDevice::~CQsSimBivaneDevice()
 {
     EndGetAutoDetect();
     QsSafeRelease(&m_pNotify);
+    QsSafeRelease(&m_pDetectFactory);
     QsSafeRelease(&m_pSurfacePool);
 }
 
@@ -57,6 +59,7 @@ void CQsSimBivaneDevice::Close()
     m_bCapturing = false;
     m_bDetectRun = false;
     m_pCallBack = nullptr;
+    QsSafeRelease(&m_pDetectFactory);
 }
 
 bool CQsSimBivaneDevice::IsOpen()
@@ -125,6 +128,14 @@ bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
 
 int CQsSimBivaneDevice::_MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
 {
+    if (m_nDetectMode == 18) {
+        if (ppLeft != nullptr && !_MakeMarkImage(0, ppLeft)) return -79950;
+        if (ppRight != nullptr && !_MakeMarkImage(1, ppRight)) {
+            if (ppLeft != nullptr) QsSafeRelease(ppLeft);
+            return -79950;
+        }
+        return 0;
+    }
     if (ppLeft != nullptr && !_MakeImage(QsSimBivaneScene::LeftColumn(m_nWidth), ppLeft)) return -79950;
     if (ppRight != nullptr && !_MakeImage(QsSimBivaneScene::RightColumn(m_nWidth), ppRight)) {
         if (ppLeft != nullptr) QsSafeRelease(ppLeft);
@@ -199,6 +210,8 @@ int CQsSimBivaneDevice::BeginDetect(unsigned int nDetectType)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
     if (m_bCapturing || m_bDetectRun) return -79971;
+    // The model-object and circle tools detect only in their own mode.
+    if ((nDetectType == 11 || nDetectType == 12) && m_nDetectMode != static_cast<int>(nDetectType)) return -80000;
     m_bDetectRun = true;
     m_nRunType = nDetectType;
     m_nFrameIndex = 0;
@@ -211,6 +224,14 @@ int CQsSimBivaneDevice::GetDetectResult(IQsDetectResult** ppResult, unsigned int
     if (!_WaitFrame(nWaitMs, false)) return -79997;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bDetectRun) return -79997;
+    if (m_nRunType == 18 || m_nRunType == 19) {
+        const int64_t nIndex = m_nFrameIndex++;
+        return _MakeMarkResult(nIndex, nIndex * (1000 / m_nFrameRate), ppResult);
+    }
+    if (m_nRunType == 11 || m_nRunType == 12) {
+        const int64_t nIndex = m_nFrameIndex++;
+        return _MakeToolResult(m_nRunType, uint64_t(nIndex), uint64_t(nIndex * (1000 / m_nFrameRate)), ppResult);
+    }
     IQsSurface* pLeft = nullptr;
     IQsSurface* pRight = nullptr;
     const int nStatus = _MakePair(&pLeft, &pRight);
@@ -237,6 +258,10 @@ int CQsSimBivaneDevice::Detect(const void* pParam, unsigned int nParamSize, IQsD
     if (ppResult == nullptr || (nParamSize > 0 && pParam == nullptr)) return -59998;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
+    if (nParamSize == 0 && m_nDetectMode == 18) return _MakeMarkResult(0, 0, ppResult);
+    if (nParamSize == 0 && (m_nDetectMode == 11 || m_nDetectMode == 12)) {
+        return _MakeToolResult(static_cast<unsigned int>(m_nDetectMode), 0, 0, ppResult);
+    }
     IQsSurface* pLeft = nullptr;
     IQsSurface* pRight = nullptr;
     const int nStatus = _MakePair(&pLeft, &pRight);
@@ -317,15 +342,29 @@ int CQsSimBivaneDevice::GetExpose(EQsDxExposeMode& eMode, unsigned int& nValue)
 
 int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned int nSize, bool bWait, int nTimeOutMs)
 {
-    (void)bWait;
     (void)nTimeOutMs;
     if (nSize > 0 && pPayload == nullptr) return -59998;
+    int nStatus = 0;
+    uint64_t nTicket = 0;
+    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SEND, nCode, pPayload, nSize, bWait, nStatus, nTicket)) {
+        return nStatus;
+    }
+    nStatus = _SendCommand(nCode, pPayload, nSize);
+    m_log.SetStatus(nTicket, nStatus);
+    return nStatus;
+}
+
+int CQsSimBivaneDevice::_SendCommand(int nCode, const void* pPayload, unsigned int nSize)
+{
+    int nStatus = 0;
+    if (_CircleCommand(nCode, pPayload, nSize, nStatus)) return nStatus;
     IQsBivaneDeviceCallBack* pCallBack = nullptr;
     std::vector<unsigned char> vecReply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bOpen) return -79988;
         pCallBack = m_pCallBack;
+        _OnMarkCommand(nCode, pPayload, nSize);
         const auto* pBytes = static_cast<const unsigned char*>(pPayload);
         if (nSize > 0) vecReply.assign(pBytes, pBytes + nSize);
     }
@@ -337,8 +376,23 @@ int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned in
 int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
 {
     if (pReply == nullptr || (nSize > 0 && pPayload == nullptr)) return -59998;
+    int nStatus = 0;
+    if (_LogQuery(nCode, pPayload, nSize, pReply, nStatus)) return nStatus;
+    uint64_t nTicket = 0;
+    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_QUERY, nCode, pPayload, nSize, true, nStatus, nTicket)) {
+        return nStatus;
+    }
+    nStatus = _QueryCommand(nCode, pPayload, nSize, pReply);
+    m_log.SetStatus(nTicket, nStatus);
+    return nStatus;
+}
+
+int CQsSimBivaneDevice::_QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
+    int nStatus = 0;
+    if (_CircleQuery(nCode, pReply, nStatus)) return nStatus;
     if (nCode == QsSimBivaneSettings::c_nQuerySettings) {
         SQsSimBivaneSettings settings = {};
         settings.nImageQuality = m_nImageQuality;
@@ -363,11 +417,26 @@ bool CQsSimBivaneDevice::IsDeviceDetecting()
 
 int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
 {
-    (void)pPayload;
-    (void)nSize;
+    if (nSize > 0 && pPayload == nullptr) return -59998;
+    int nStatus = 0;
+    uint64_t nTicket = 0;
+    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true, nStatus, nTicket)) {
+        return nStatus;
+    }
+    nStatus = _SwitchDetectMode(nMode, pPayload, nSize);
+    m_log.SetStatus(nTicket, nStatus);
+    return nStatus;
+}
+
+int CQsSimBivaneDevice::_SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
+{
     if (nMode != 0 && !IsDetectMode(nMode)) return -59998;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen) return -79988;
+    if (nMode == 18) {
+        const int nRet = _SwitchMarkMode(pPayload, nSize);
+        if (nRet != 0) return nRet;
+    }
     m_nDetectMode = nMode;
     return 0;
 }

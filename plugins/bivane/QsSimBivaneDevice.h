@@ -10,6 +10,10 @@
 
 #include "services/QsEyeProductDataReader.h"
 
+#include "QsSimBivaneCommandLog.h"
+#include "QsSimBivaneModeCircle.h"
+#include "QsSimBivaneModeObject3D.h"
+
 /**
  * One binocular device (type 1) that lives in the plug-in: opens with the
  * install record's resolution, hands out grey image pairs of the scene of
@@ -107,8 +111,41 @@ public:
     int ReadExData(unsigned char* pImage, unsigned int& nLength) override;
     // ---- end automatic laser detection in a multi-device set ----
 
+    // ---- 3D model objects (QsSimBivaneModeObject3D.cpp), circles (QsSimBivaneModeCircle.cpp), their results
+    // through the detect factory (QsSimBivaneToolResult.cpp) ----
+    /** Refuses minimum >= maximum (-59998), keeping the window it has. */
+    int SetObjectDetectDistance(int nMin, int nMax) override;
+    int SetObjectDetectThres(double dFirst, double dSecond, double dThird) override;
+    int SetObjectMinSide(int nEdges) override;
+    /** Keeps a copy of the entities; -59998 for a negative count or arrays missing. */
+    int SetObjectEntities(SQsDx3DObjectDesc* pEntities, int nCount) override;
+    void AttachDetectFactory(IQsDetectFactory* pFactory) override;
+    // ---- end 3D model objects and circles ----
+
 private:
     ~CQsSimBivaneDevice() override;
+    // ---- the command log (QsSimBivaneCommandLog.cpp) ----
+    /** The log's own query codes (not logged): true when nCode is one, with its status. */
+    bool _LogQuery(int nCode, const void* pPayload, unsigned int nSize, void* pReply, int& nStatus);
+    int _SendCommand(int nCode, const void* pPayload, unsigned int nSize);
+    int _QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply);
+    int _SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize);
+    CQsSimBivaneCommandLog m_log;
+    // ---- end the command log ----
+    // ---- 3D model objects and circles ----
+    /** Commands 130 to 132, 134, 135 of the circle mode: true when nCode is one of them, with its status. */
+    bool _CircleCommand(int nCode, const void* pPayload, unsigned int nSize, int& nStatus);
+    /** Under the lock: query 133, the output parameter. */
+    bool _CircleQuery(int nCode, void* pReply, int& nStatus);
+    /** Under the lock: the result buffers of a detection. */
+    std::vector<unsigned char> _MakeObject3DBuffer(IQsSurface* pLeft);
+    std::vector<unsigned char> _MakeCircleBuffer(uint64_t nFrame, IQsSurface* pLeft, IQsSurface* pRight);
+    /** Under the lock: a result of mode 11 or 12, made by the detect factory from the device's buffer. */
+    int _MakeToolResult(unsigned int nType, uint64_t nFrame, uint64_t nStamp, IQsDetectResult** ppResult);
+    SQsSimObject3DMode m_object3D;
+    SQsSimCircleMode m_circle;
+    IQsDetectFactory* m_pDetectFactory = nullptr;
+    // ---- end 3D model objects and circles ----
     /** The laser run's worker: a frame every frame period to the callback. */
     void _AutoDetectRun(IQsSignal* pSignal);
     /** Under the lock: the next laser frame (images while pictures are sent). */
@@ -121,6 +158,16 @@ private:
     unsigned char m_byTransPic = 0;
     unsigned int m_nTriggerMode = 1;
     std::vector<unsigned char> m_vecExData;
+    // ---- infrared-mark mode 18 (QsSimBivaneModeInfrared.cpp) ----
+    int _SwitchMarkMode(const void* pPayload, unsigned int nSize);
+    void _OnMarkCommand(int nCode, const void* pPayload, unsigned int nSize);
+    /** Under the lock: the left (0) or right (1) image with the scene's discs. */
+    bool _MakeMarkImage(int nSide, IQsSurface** ppSurface);
+    /** Under the lock: a new image pair and the marks found in it. */
+    int _MakeMarkResult(int64_t nFrame, int64_t nTime, IQsDetectResult** ppResult);
+    int m_nMarkMode = 0;     ///< 1 or 2 once mode 18 was switched
+    int m_nMarkDiameter = 0; ///< command 103; 0 keeps every blob
+    // ---- end infrared-mark mode ----
     bool _MakeImage(int nColumn, IQsSurface** ppSurface);
     /** Under the lock: a new image pair. */
     int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);

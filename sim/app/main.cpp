@@ -41,7 +41,7 @@ void PrintUsage(const char* pszName)
                 "  --discovery-port PORT  UDP port of the device query (default 6789; laser profile)\n"
                 "  --no-log         keep no request log (long runs)\n"
                 "  --moving-object  while the stream runs, push frames of a box sliding over a floor\n"
-                "                   (laser profile; also answers the device-list query and the settings)\n"
+                "                   (the laser profile's default scene; kept for older command lines)\n"
                 "  --fps RATE       frames per second of the moving object (default 200)\n"
                 "  --swing          a swing motor enabled in scan mode 1 (laser profile)\n"
                 "  --stream-points N  throughput source: frames of N points built once, sent from stream\n"
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(pszArg, "--allow-non-loopback") == 0) {
             bAllowNonLoopback = true;
         } else if (std::strcmp(pszArg, "--moving-object") == 0) {
-            bMovingObject = true;
+            bMovingObject = true; // the laser profile's scene, streamed anyway
         } else if (std::strcmp(pszArg, "--swing") == 0) {
             bSwing = true;
         } else if (std::strcmp(pszArg, "--fps") == 0 && i + 1 < argc) {
@@ -231,7 +231,8 @@ int main(int argc, char** argv)
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
         // With a swing motor, each sweep of the moving object ends at its end angle after two seconds of frames.
         if (bSwing) sceneParam.nEndAngleFrame = 2 * sceneParam.nFrameRate;
-        if (bMovingObject || bStream) scene.Install(sim, sceneParam);
+        // The laser profile streams its scene whenever the host starts the stream.
+        scene.Install(sim, sceneParam);
         // The throughput source takes stream start, stop and 209 over from the scene and the profile.
         streamParam.bSweepEnd = bSwing;
         if (bStream) stream.Install(sim, streamParam);
@@ -277,8 +278,21 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // What the host gets once it starts the stream, said where a user looks first.
+    if (bStream) {
+        std::fprintf(stderr, "qsdx-sim: streams frames of %u points at %s while the host's stream runs\n",
+                     unsigned(streamParam.nPoints),
+                     streamParam.nFrameRate == 0 ? "the link's full rate" :
+                                                   (std::to_string(streamParam.nFrameRate) + " frames/s").c_str());
+    } else if (strProfile == "laser") {
+        std::fprintf(stderr, "qsdx-sim: streams a box sliding over a floor at %u frames/s while the host's stream runs\n",
+                     unsigned(sceneParam.nFrameRate));
+    } else {
+        std::fprintf(stderr, "qsdx-sim: profile %s streams no frames (the laser profile streams a scene)\n",
+                     strProfile.c_str());
+    }
     std::printf("qsdx-sim: profile %s%s, listening on %s:%u\n", strProfile.c_str(),
-                bStream ? " with a stream source" : bMovingObject ? " with a moving object" : "",
+                bStream ? " with a stream source" : strProfile == "laser" ? " with a moving object" : "",
                 sim.GetAddress().c_str(), sim.GetPort());
     if (bStream) std::printf("qsdx-sim: stream frame %u bytes\n", stream.GetWireFrameSize());
     std::fflush(stdout);

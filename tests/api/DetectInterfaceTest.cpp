@@ -228,7 +228,7 @@ TEST(CQsDetectToolTest, BinocularDetectDeviceIsKindOneAndOffersNoCommandByDefaul
     pDevice->Release();
 }
 
-TEST(CQsDetectToolTest, FactoryWithoutPoolsMakesNoResultAndClearsTheOut)
+TEST(CQsDetectToolTest, FactoryMakesNoResultWithoutABufferAndClearsTheOut)
 {
     IQsDetectFactory* pFactory = nullptr;
     ASSERT_TRUE(QsCreateDetectFactory(&pFactory));
@@ -241,7 +241,8 @@ TEST(CQsDetectToolTest, FactoryWithoutPoolsMakesNoResultAndClearsTheOut)
     EXPECT_FALSE(pFactory->CreateDetectLaserBlock(nullptr, nullptr, nullptr, param, &pBlock));
     EXPECT_EQ(pBlock, nullptr);
     IQsDetect* pTool = nullptr;
-    EXPECT_FALSE(pFactory->CreateDetectObj(4, nullptr, &pTool));
+    EXPECT_FALSE(pFactory->CreateDetectObj(3, nullptr, &pTool)); // only the device-side detectors 4 to 10
+    EXPECT_EQ(pTool, nullptr);
     pFactory->Release();
 }
 

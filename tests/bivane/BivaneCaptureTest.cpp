@@ -264,6 +264,8 @@ TEST(BivaneCaptureRoadTest, RunsAgainstTheSimulatedDevice)
     }
 
     CQsAutoRelease<CCollect> results(new CCollect);
+    EXPECT_EQ(capture->StartDetect(12, results.Get(), nullptr), -80000); // circles only in circle mode
+    ASSERT_EQ(pBivane->SwitchDetectMode(12, nullptr, 0), 0);
     ASSERT_EQ(capture->StartDetect(12, results.Get(), nullptr), 0);
     ASSERT_TRUE(WaitFor([&] { return results->Count() >= 3; }));
     EXPECT_EQ(capture->StopDetect(), 0);

@@ -174,8 +174,8 @@ TEST_F(BivaneRoadTest, SettingsAndCommandsReachTheDevice)
     CReplies replies;
     pDevice->RegisterCommandCallBack(&replies);
     const unsigned char arrPayload[3] = {7, 8, 9};
-    ASSERT_EQ(pDevice->SendCommand(131, arrPayload, sizeof(arrPayload), true, -1), 0);
-    EXPECT_EQ(replies.m_nCode, 131);
+    ASSERT_EQ(pDevice->SendCommand(141, arrPayload, sizeof(arrPayload), true, -1), 0);
+    EXPECT_EQ(replies.m_nCode, 141);
     EXPECT_EQ(replies.m_vecBytes, std::vector<unsigned char>({7, 8, 9}));
     pDevice->RegisterCommandCallBack(nullptr);
 

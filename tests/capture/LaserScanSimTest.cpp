@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "QsGlobalSetting.h"
 #include "capture/QsTessilDetectLaser.h"
 #include "core/QsSDKAppHelper.h"
+#include "common/QsLogCapture.h"
 #include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
 #include "sim/QsSimSensor.h"
@@ -194,6 +196,56 @@ TEST_F(LaserScanSimTest, WithoutACaptureDistanceTheScanRunsOn)
     EXPECT_TRUE(pTool->IsAutoDetecting());
     ASSERT_EQ(pTool->EnableAutoDetect(false), 0);
     EXPECT_EQ(m_profile.GetStopCount(), 1);
+    CloseWithTool(hDevice, pTool);
+    pSink->Release();
+}
+
+// A scan by time and speed whose speed is 0 gives a flat scan (every line at the
+// begin offset): its start says so once at level 2; with a speed, or by fixed
+// steps, it says nothing.
+TEST_F(LaserScanSimTest, AScanByTimeWithoutASpeedWarnsOnceAsItStarts)
+{
+    void* hDevice = nullptr;
+    IQsDetectLaser* pTool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTool(hDevice, pTool));
+    CLineSink* pSink = new CLineSink;
+    pTool->RegisterResultSink(pSink);
+    const struct
+    {
+        EQsPointCloudProcMode eMode;
+        double dSpeed;
+        int nWarnings;
+    } arrCases[] = {
+        {kePointCloudProc_Time, 0.0, 1},
+        {kePointCloudProc_Time, 25.0, 0},
+        {kePointCloudProc_FixedStep, 0.0, 0},
+    };
+    for (const auto& c : arrCases) {
+        SCOPED_TRACE("mode " + std::to_string(int(c.eMode)) + ", speed " + std::to_string(c.dSpeed));
+        ASSERT_EQ(pTool->SetPointCloudProcMode(c.eMode), 0);
+        ASSERT_EQ(pTool->SetRunSpeedValue(c.dSpeed), 0);
+        ASSERT_EQ(pTool->SetFixedStep(1.0), 0);
+        CQsLogCapture log;
+        const int nStarts = m_profile.GetStartCount();
+        ASSERT_EQ(pTool->EnableAutoDetect(true), 0);
+        ASSERT_TRUE(WaitUntil([&] { return m_profile.GetStartCount() == nStarts + 1; }));
+        const size_t nLines = pSink->Count();
+        for (uint32_t n = 0; n < 3; ++n)
+            m_profile.PushFrame(m_sim, n, 1000u * n);
+        ASSERT_TRUE(WaitUntil([&] { return pSink->Count() == nLines + 3; }));
+        ASSERT_EQ(pTool->EnableAutoDetect(false), 0);
+        EXPECT_EQ(log.Count("run speed 0 mm/s", 2), c.nWarnings);
+        EXPECT_EQ(log.Count("run speed 0 mm/s"), c.nWarnings);
+    }
+    {
+        // The flat scan itself: the three lines of the first case share x = 0.
+        std::lock_guard<std::mutex> lock(pSink->m_mutex);
+        ASSERT_GE(pSink->m_vecOffsets.size(), 9u);
+        EXPECT_EQ(pSink->m_vecOffsets[0], 0.0);
+        EXPECT_EQ(pSink->m_vecOffsets[2], 0.0);
+        EXPECT_GT(pSink->m_vecOffsets[5], 0.0); // 25 mm/s over 1 ms frames
+        EXPECT_DOUBLE_EQ(pSink->m_vecOffsets[8], 2.0); // fixed steps of 1 mm
+    }
     CloseWithTool(hDevice, pTool);
     pSink->Release();
 }

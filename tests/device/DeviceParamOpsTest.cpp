@@ -162,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SQsGetterCase{"SpeedMode", 0x100108, U32(1),
                       [](CQsXilinxTessilDevice& d, double& v) {
-                          unsigned int n = static_cast<unsigned int>(v);
+                          // -1 (untouched) as the word it stands for: converting a negative double to
+                          // unsigned is undefined (0 on 64-bit Arm, all ones on x86-64).
+                          unsigned int n = v < 0.0 ? 0xFFFFFFFFu : static_cast<unsigned int>(v);
                           const int nRet = d.GetSpeedMode(n);
                           v = static_cast<int>(n);
                           return nRet;

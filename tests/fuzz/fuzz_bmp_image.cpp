@@ -1,6 +1,7 @@
-// A BMP image file (an emulation image pair's half): loaded whole, and its
-// size read from its head alone. Any bytes give a code or a surface of the
-// size the head gives, never a read past the file.
+// An image file (an emulation image pair's half is a BMP; PNG and TIFF are
+// read as well): loaded whole, and its size read from its head alone. Any
+// bytes give a code or a surface, never a read past the file; a surface from
+// a head that ReadImageSize reads has the size that head gives.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     IQsSurface* pSurface = nullptr;
     const int nLoad = QsImageUtils::LoadImage(strPath.c_str(), nullptr, &pSurface);
     if (nLoad == 0) {
-        if (pSurface == nullptr || nHead != 0) __builtin_trap();
+        if (pSurface == nullptr) __builtin_trap();
+        const bool bBmp = nSize >= 2 && pData[0] == 'B' && pData[1] == 'M';
+        if (bBmp && nHead != 0) __builtin_trap();
         const SQsSurfaceDesc desc = pSurface->GetDesc();
-        if (desc.nWidth != nWidth || desc.nHeight != nHeight) __builtin_trap();
+        if (nHead == 0 && (desc.nWidth != nWidth || desc.nHeight != nHeight)) __builtin_trap();
         pSurface->Release();
     } else if (pSurface != nullptr) {
         __builtin_trap();

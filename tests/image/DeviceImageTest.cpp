@@ -84,6 +84,13 @@ protected:
         };
     }
 
+    /** Blocks whose images the hook has recorded: the callback's own count goes up before its hook runs. */
+    size_t Seen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutexSeen);
+        return m_vecLeft.size();
+    }
+
     void PushImageFrame(uint32_t nFrame, const SQsSimImageParam& param)
     {
         const std::vector<unsigned char> vec = QsSimImages::BuildImageFrame(nFrame, 1000u * nFrame, param);
@@ -108,14 +115,14 @@ TEST_F(CQsDeviceImageTest, MonochromeImagesOfEightAndSixteenBitsArriveToThePixel
     param.nColOffset = 2;
     param.nPoints = 2;
     PushImageFrame(5, param);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
 
     // 16 bits: each pixel's byte from bit 4 on is the 8-bit pattern.
     ASSERT_EQ(m_pDevice->SetImageBitDepth(16), 0);
     ASSERT_EQ(m_pDevice->SetImageConvertAlignPos(4), 0);
     param.nBitDepth = 16;
     PushImageFrame(6, param);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 2; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 2; }));
 
     std::lock_guard<std::mutex> lock(m_mutexSeen);
     for (size_t i = 0; i < 2; ++i) {
@@ -156,7 +163,7 @@ TEST_F(CQsDeviceImageTest, ColourLeftSensorMosaicsArriveAsBGR)
     EXPECT_EQ(CQsFileTraps::Read(strKept), "precious");
     EXPECT_FALSE(CQsFileTraps::Exists(traps.File("r.raw")));
     PushImageFrame(9, param);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
 
     // Pattern p(x, y) = 9 + x + 2 y (+128 right). One 2 x 2 cell per two columns:
     // left RG/GB, cell at x0: R = p(x0, 0), G = (p(x0 + 1, 0) + p(x0, 1)) / 2, B = p(x0 + 1, 1);
@@ -325,7 +332,7 @@ TEST_F(CQsDeviceImageTest, BrokenImagesAreRefusedAndTheStreamGoesOn)
     full.nWidth = 1280;
     full.nHeight = 2;
     PushImageFrame(201, full);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 2; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 2; }));
     // A 16-bit setting and a left image of 8-bit bytes: it holds half of what it needs.
     ASSERT_EQ(m_pDevice->SetImageBitDepth(16), 0);
     SQsSimImageParam leftOnly = good;
@@ -334,7 +341,7 @@ TEST_F(CQsDeviceImageTest, BrokenImagesAreRefusedAndTheStreamGoesOn)
     SQsSimImageParam deep = good;
     deep.nBitDepth = 16;
     PushImageFrame(203, deep);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 3; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 3; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(m_callback.Frames(), (std::vector<uint64_t>{200, 201, 203}));
     std::lock_guard<std::mutex> lock(m_mutexSeen);
@@ -362,7 +369,7 @@ TEST_P(CQsColorFormatTest, ColourFramesArriveToThePixel)
     RecordImages();
     OpenAndStart();
     QsSimImages::PushColorBlock(m_sim, 10, 1, 6, 4);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
     std::lock_guard<std::mutex> lock(m_mutexSeen);
     const SSeenImage& seen = m_vecColor[0];
     EXPECT_EQ(seen.desc.nFormat, c.nSurfaceFormat);
@@ -415,11 +422,11 @@ TEST_F(CQsDeviceImageTest, ColourRotationSettingsAndARotatedFrame)
     m_pDevice->SetNotify(m_pNotify);
     ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
     QsSimImages::PushColorBlock(m_sim, 10, 1, 3, 2);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
     // Host rotation off: the next frame comes as the sensor sent it.
     m_pDevice->EnableRotateRGBImage(0);
     QsSimImages::PushColorBlock(m_sim, 10, 2, 3, 2);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 2; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 2; }));
     std::lock_guard<std::mutex> lock(m_mutexSeen);
     std::vector<unsigned char> vecTurned = ColorPattern(1, 3, 2);
     std::reverse(vecTurned.begin(), vecTurned.end()); // 180 degrees: the bytes in reverse order
@@ -448,7 +455,7 @@ TEST_F(CQsDeviceImageTest, ColourFramesCutShortAreRefusedAndTheStreamGoesOn)
     QsSimImages::PushColorBlock(m_sim, 10, 5, 100, 100);     // larger than the 64 x 48 camera both ways
     QsSimImages::PushColorBlock(m_sim, 10, 6, 8, 4, 9);      // kind 9
     QsSimImages::PushColorBlock(m_sim, 10, 7, 8, 4);
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(m_callback.Frames(), (std::vector<uint64_t>{7}));
     std::lock_guard<std::mutex> lock(m_mutexSeen);
@@ -658,7 +665,7 @@ TEST_F(CQsDeviceImageMapTest, StreamedImagesAreMappedOntoTheCalibrationROIs)
     m_pDevice->SetNotify(m_pNotify);
     ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
     PushImageFrame(1, SentImages());
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
 
     // Left: sensor (x + 16, y + 8) of the pattern 1 + x + 2 y, that is 1 + x + 2 y + 32.
     // Right: sensor (x / 2 + 100, y + 8); an odd x lies half-way between two columns and
@@ -693,7 +700,7 @@ TEST_F(CQsDeviceImageMapTest, WithTheSwitchOffImagesKeepTheirSensorShape)
     m_pDevice->SetNotify(m_pNotify);
     ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
     PushImageFrame(2, SentImages());
-    ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 1; }));
+    ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
     std::lock_guard<std::mutex> lock(m_mutexSeen);
     EXPECT_EQ(m_vecLeft[0].bytes, SensorPattern(2, false, 136, 48));
     EXPECT_EQ(m_vecRight[0].bytes, SensorPattern(2, true, 136, 48));
@@ -754,7 +761,7 @@ protected:
         ASSERT_EQ(m_pDevice->EnableTrans3DRGBImage(bTrans3DColor ? 1 : 0), 0);
         m_pDevice->SetNotify(m_pNotify);
         ASSERT_EQ(m_pDevice->BeginGetAutoDetect(0, &m_callback, &m_pStopSignal), 0);
-        ASSERT_TRUE(QsWaitFor([&] { return m_callback.Count() >= 5; }));
+        ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 5; }));
         m_pDevice->EndGetAutoDetect();
     }
 

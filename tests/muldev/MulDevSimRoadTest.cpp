@@ -166,6 +166,9 @@ protected:
         EXPECT_EQ(QsDx_IsMasterDev(hTool, m_vecHandles[0]), 1);
         EXPECT_EQ(QsDx_IsMasterDev(hTool, m_vecHandles[1]), 0);
         ASSERT_EQ(QsDx_EnableMulDevPointCloudCache(hTool, 1), 0);
+        // The deviation's name and the name of earlier releases set one value.
+        EXPECT_EQ(QsDx_ConfigMulDevLaserLineMaxDeviation(hTool, 2.5), 0);
+        EXPECT_EQ(QsDx_ConfigMulDevLaserMaxDeviation(hTool, 2.5), 0);
         SLines lines;
         lines.hStopFromCallBack = hTool; // refused with the busy code: it would wait for its own worker
         ASSERT_EQ(QsDx_StartMulDeviceAutoDetectEx(hTool, QS_RESULT_3D_POSITION, &SLines::On, &lines), 0);

@@ -198,6 +198,19 @@ SQsExpected BuildExpected(int nType, EQsCoding eCoding, const std::vector<SQsTes
     return e;
 }
 
+/** FNV-1a over every byte the parser wrote in the tables, on any build of the parser. */
+struct SQsDigest
+{
+    uint64_t nHash = 14695981039346656037ull;
+    void Add(const void* p, size_t n)
+    {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            nHash = (nHash ^ b[i]) * 1099511628211ull;
+    }
+};
+SQsDigest* g_pDigest = nullptr;
+
 /** Parses the points into arrays of nCap records (filled with 0xEE) and compares every byte. */
 void ExpectParse(int nType, EQsCoding eCoding, const std::vector<SQsTestPoint>& pts, const SQsOptions& o, uint32_t nCap,
                  const std::string& what, uint32_t nClaimed = 0)
@@ -222,6 +235,11 @@ void ExpectParse(int nType, EQsCoding eCoding, const std::vector<SQsTestPoint>& 
     std::vector<unsigned char> out3D((nCap + 1) * n3D, 0xEE), out2D((nCap + 1) * n2D, 0xEE);
     SQsLaserParseCounts counts;
     const int nGot = QsLaserPointParser::Parse(nType, in, out3D.data(), out2D.data(), counts);
+    if (g_pDigest != nullptr) {
+        g_pDigest->Add(&nGot, sizeof(nGot));
+        g_pDigest->Add(out3D.data(), out3D.size());
+        g_pDigest->Add(out2D.data(), out2D.size());
+    }
     const SQsExpected e = BuildExpected(nType, eCoding, pts, o, nCap);
     ASSERT_EQ(nGot, e.nCount) << what;
     if (!e.vec3D.empty()) {
@@ -245,16 +263,8 @@ SQsTestPoint LinePoint(int i)
     return {x, y, z, 0x9E3779B9u * uint32_t(i + 1)};
 }
 
-using TCase = std::tuple<int, int>; // type, coding
 
-class CQsPlainPathTest : public ::testing::TestWithParam<TCase>
-{
-protected:
-    int Type() const { return std::get<0>(GetParam()); }
-    EQsCoding Coding() const { return EQsCoding(std::get<1>(GetParam())); }
-};
-
-TEST_P(CQsPlainPathTest, PointsWithoutDepthOnEveryLaneAndEveryTail)
+void PointsWithoutDepthOnEveryLaneAndEveryTail(int nType, EQsCoding eCoding)
 {
     // Groups of four: a point without depth at lane 0, 1, 2, 3, two of them, all four, none;
     // then every length from 1 to 23, so that every tail of 1 to 3 points follows whole groups.
@@ -266,7 +276,7 @@ TEST_P(CQsPlainPathTest, PointsWithoutDepthOnEveryLaneAndEveryTail)
     pts[17].z = pts[19].z = 0.0f;
     for (int k = 24; k < 28; ++k)
         pts[size_t(k)].z = 0.0f;
-    if (Coding() == QS_FULL) {
+    if (eCoding == QS_FULL) {
         pts[33].z = -3.0f;
         pts[38].z = 1e-7f; // kept by the double records only (their limit is 1e-7 exactly)
         pts[41].z = std::numeric_limits<float>::quiet_NaN();
@@ -274,11 +284,11 @@ TEST_P(CQsPlainPathTest, PointsWithoutDepthOnEveryLaneAndEveryTail)
     const SQsOptions o;
     for (size_t n = 1; n <= pts.size(); ++n) {
         const std::vector<SQsTestPoint> part(pts.begin(), pts.begin() + long(n));
-        ExpectParse(Type(), Coding(), part, o, uint32_t(n), "length " + std::to_string(n));
+        ExpectParse(nType, eCoding, part, o, uint32_t(n), "length " + std::to_string(n));
     }
 }
 
-TEST_P(CQsPlainPathTest, CapacitiesEndingInsideAGroup)
+void CapacitiesEndingInsideAGroup(int nType, EQsCoding eCoding)
 {
     std::vector<SQsTestPoint> pts;
     for (int i = 0; i < 29; ++i)
@@ -287,10 +297,10 @@ TEST_P(CQsPlainPathTest, CapacitiesEndingInsideAGroup)
     pts[13].z = 0.0f;
     const SQsOptions o;
     for (uint32_t nCap = 1; nCap <= 30; ++nCap)
-        ExpectParse(Type(), Coding(), pts, o, nCap, "capacity " + std::to_string(nCap));
+        ExpectParse(nType, eCoding, pts, o, nCap, "capacity " + std::to_string(nCap));
 }
 
-TEST_P(CQsPlainPathTest, OffsetMirrorColourAndALargeFixedDisparity)
+void OffsetMirrorColourAndALargeFixedDisparity(int nType, EQsCoding eCoding)
 {
     std::vector<SQsTestPoint> pts;
     for (int i = 0; i < 37; ++i)
@@ -299,22 +309,22 @@ TEST_P(CQsPlainPathTest, OffsetMirrorColourAndALargeFixedDisparity)
     SQsOptions o;
     o.dXOffset = 2.5;
     o.bMirror = true;
-    ExpectParse(Type(), Coding(), pts, o, 37, "offset and mirror");
+    ExpectParse(nType, eCoding, pts, o, 37, "offset and mirror");
     o.dXOffset = -0.1; // not a float: float records add float(-0.1)
     o.bNoColorCamera = true;
-    ExpectParse(Type(), Coding(), pts, o, 37, "offset -0.1, no colour camera");
+    ExpectParse(nType, eCoding, pts, o, 37, "offset -0.1, no colour camera");
     o.nFixed = (1 << 29) + 5; // past the quick limit test: every group is tested exactly
-    ExpectParse(Type(), Coding(), pts, o, 37, "large fixed disparity");
+    ExpectParse(nType, eCoding, pts, o, 37, "large fixed disparity");
     o.nFixed = -((1 << 29) + 5);
-    ExpectParse(Type(), Coding(), pts, o, 37, "large negative fixed disparity");
+    ExpectParse(nType, eCoding, pts, o, 37, "large negative fixed disparity");
 }
 
-TEST_P(CQsPlainPathTest, PixelsPastTheIntLimitOnEveryLane)
+void PixelsPastTheIntLimitOnEveryLane(int nType, EQsCoding eCoding)
 {
     std::vector<SQsTestPoint> pts;
     for (int i = 0; i < 40; ++i)
         pts.push_back(LinePoint(i));
-    if (Coding() == QS_FULL) {
+    if (eCoding == QS_FULL) {
         // z = 256 gives w = 1, u = x + 100: a huge x on lane k of group k has no pixel.
         for (int nLane = 0; nLane < 4; ++nLane) {
             pts[size_t(4 * nLane + nLane)] = {1e12f, 1.0f, 256.0f, 7u};
@@ -335,17 +345,72 @@ TEST_P(CQsPlainPathTest, PixelsPastTheIntLimitOnEveryLane)
         pts[15] = {0.0f, 32767.0f, 1.0f / 256.0f, 0u};
     }
     const SQsOptions o;
-    ExpectParse(Type(), Coding(), pts, o, 40, "limits");
+    ExpectParse(nType, eCoding, pts, o, 40, "limits");
 }
 
-TEST_P(CQsPlainPathTest, AStreamOrPayloadShorterThanItsCount)
+void AStreamOrPayloadShorterThanItsCount(int nType, EQsCoding eCoding)
 {
     std::vector<SQsTestPoint> pts;
     for (int i = 0; i < 22; ++i)
         pts.push_back(LinePoint(i));
     const SQsOptions o;
     // The stream ends inside a group of four; the full payload holds fewer records than claimed.
-    ExpectParse(Type(), Coding(), pts, o, 40, "claimed 27", 27);
+    ExpectParse(nType, eCoding, pts, o, 40, "claimed 27", 27);
+}
+
+using TCase = std::tuple<int, int>; // type, coding
+
+class CQsPlainPathTest : public ::testing::TestWithParam<TCase>
+{
+protected:
+    int Type() const { return std::get<0>(GetParam()); }
+    EQsCoding Coding() const { return EQsCoding(std::get<1>(GetParam())); }
+};
+
+TEST_P(CQsPlainPathTest, PointsWithoutDepthOnEveryLaneAndEveryTail)
+{
+    PointsWithoutDepthOnEveryLaneAndEveryTail(Type(), Coding());
+}
+
+TEST_P(CQsPlainPathTest, CapacitiesEndingInsideAGroup)
+{
+    CapacitiesEndingInsideAGroup(Type(), Coding());
+}
+
+TEST_P(CQsPlainPathTest, OffsetMirrorColourAndALargeFixedDisparity)
+{
+    OffsetMirrorColourAndALargeFixedDisparity(Type(), Coding());
+}
+
+TEST_P(CQsPlainPathTest, PixelsPastTheIntLimitOnEveryLane)
+{
+    PixelsPastTheIntLimitOnEveryLane(Type(), Coding());
+}
+
+TEST_P(CQsPlainPathTest, AStreamOrPayloadShorterThanItsCount)
+{
+    AStreamOrPayloadShorterThanItsCount(Type(), Coding());
+}
+
+// Every byte that the tables above make the parser write, on every type and
+// coding, digested: the same on every build (x86-64 with and without AVX2,
+// 64-bit Arm), so the vector paths and the portable one agree bit for bit
+// with the recorded x86-64 result, not only each with its own reference.
+TEST(PlainPathDigest, EveryBuildWritesTheSameBytes)
+{
+    SQsDigest digest;
+    g_pDigest = &digest;
+    for (int nType = 0; nType < 8; ++nType) {
+        for (EQsCoding eCoding : {QS_FULL, QS_DELTA}) {
+            PointsWithoutDepthOnEveryLaneAndEveryTail(nType, eCoding);
+            CapacitiesEndingInsideAGroup(nType, eCoding);
+            OffsetMirrorColourAndALargeFixedDisparity(nType, eCoding);
+            PixelsPastTheIntLimitOnEveryLane(nType, eCoding);
+            AStreamOrPayloadShorterThanItsCount(nType, eCoding);
+        }
+    }
+    g_pDigest = nullptr;
+    EXPECT_EQ(digest.nHash, 0x88e841c9dcefc730ull) << std::hex << digest.nHash;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TCase>& info)

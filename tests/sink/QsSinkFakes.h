@@ -287,6 +287,7 @@ public:
         nCount = 3;
         return reinterpret_cast<SQsCircleMarkPosInfo*>(m_vecMarks.data());
     }
+    int SaveFile(const char*) override { return -89997; }
 };
 
 class CQsFakeCircleResult : public CQsFakeResultBase<IQsDetectCircleResult>
@@ -295,6 +296,7 @@ public:
     std::vector<unsigned char> m_vec3D = std::vector<unsigned char>(256);
     std::vector<unsigned char> m_vec2D = std::vector<unsigned char>(256);
     CQsFakeCircleResult() { m_nType = 12; }
+    int GetCircleResultCnt() override { return 4; }
     SQsDx3DCircleObjectResult* GetCircle3DResult(int& nCount) override
     {
         nCount = 5;
@@ -327,6 +329,22 @@ public:
         if (nIndex < 0 || nIndex >= static_cast<int>(m_vec2D.size()) || !m_vecHas2D[static_cast<size_t>(nIndex)])
             return nullptr;
         return &m_vec2D[static_cast<size_t>(nIndex)];
+    }
+    int Get3DObjectType(int nIndex) override { return Get3DObjectResult(nIndex) != nullptr ? 0 : -1; }
+    const SQsDx3DPoint* Get3DObjectGrabPoint(int nIndex) override
+    {
+        const SQs3DObject3DInfo* p = Get3DObjectResult(nIndex);
+        return p != nullptr ? &p->grabPoint : nullptr;
+    }
+    SQsDx3DLineResult* Get3DLineResult(int& nCount) override
+    {
+        nCount = 0;
+        return nullptr;
+    }
+    SQsDx2DLineResult* Get2DLineResult(int& nCount) override
+    {
+        nCount = 0;
+        return nullptr;
     }
 };
 

@@ -212,7 +212,8 @@ int On3DObject(SQsDx3DObjectDesc* pDescs, SQsDx3DObject2DResult* p2Ds, int nCoun
             const SQsDx3DObjectPanel& panel = pDescs[i].pPanels[p];
             pCall->vecPanelIndices.emplace_back(panel.pIndices, panel.pIndices + panel.nIndexCount);
         }
-        const size_t nRight = p2Ds[i].nValid != 0 ? 2 : 0; // the test's right lists hold two pixels
+        // A caller reads nPixelCount right pixels as it reads that many left ones.
+        const size_t nRight = p2Ds[i].nValid != 0 ? p2Ds[i].nPixelCount : 0;
         pCall->vecRightPixels.emplace_back(p2Ds[i].pRightPixels, p2Ds[i].pRightPixels + nRight);
     }
     return 0;
@@ -289,6 +290,10 @@ TEST_F(SinkToolResultTest, ThreeDObjectsValidAndMissingRecords)
     EXPECT_EQ(r0.nLineCount, 1u);
     EXPECT_EQ(r0.nPanelCount, 1u);
     EXPECT_EQ(call.vecRightPixels[0][1].x, 9);
+    // The tool found two right pixels for three left ones: the third is there, and zero.
+    ASSERT_EQ(call.vecRightPixels[0].size(), 3u);
+    EXPECT_EQ(call.vecRightPixels[0][2].x, 0);
+    EXPECT_EQ(call.vecRightPixels[0][2].y, 0);
     EXPECT_EQ(call.vec2Ds[1].nValid, 1u);
     // No 2D record for object 2: all zero.
     EXPECT_TRUE(IsAllZero(&call.vec2Ds[2], sizeof(SQsDx3DObject2DResult)));

@@ -7,6 +7,8 @@
 #include "QsSurface.h"
 
 struct SQsDxImageData;
+struct SQsDepthMapImgCtlPara;
+struct SQsDx3DPointF;
 
 /**
  * Rotations of an image (the values a sensor's rotation registers hold; -1,
@@ -130,18 +132,56 @@ bool CompressData2Surface(const unsigned char* pData, unsigned int nLength, int 
                           IQsSurface** ppOut);
 
 /**
- * Reads a BMP file (uncompressed, 24 or 32 bits per pixel, bottom-up or
- * top-down) into a new BGR24 surface from pPool (a custom surface without a
- * pool); *ppOut gets one reference. 0; -59998 a null argument; -89981 a file
- * that cannot be read (or is larger than 256 MiB); -89997 not such a BMP, or a
- * file shorter than its head says; -79992 no memory.
+ * Reads an image file into a new surface from pPool (a custom surface without
+ * a pool); *ppOut gets one reference. By its first bytes: PNG (through
+ * libpng) and TIFF (through libtiff) give an 8-bit grey surface for grey
+ * images and RGB24 for the others (alpha dropped, 16-bit samples cut to 8);
+ * anything else is read as BMP (uncompressed, 24 or 32 bits per pixel,
+ * bottom-up or top-down) into BGR24. 0; -59998 a null argument; -89981 a file
+ * that cannot be read (or is larger than 256 MiB); -89997 none of these
+ * formats, a damaged file, a file shorter than its head says or an image
+ * over 65535 pixels a side; -79992 no memory.
  */
 int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut);
 
 /**
- * The width and height (pixels) a BMP file's head gives, read from its head
- * alone (no pixel is read): 0; -59998 a null path; -89981 a file that cannot
- * be read (missing, a folder or a FIFO in its place); -89997 not such a BMP.
+ * The size of the top view of a point cloud at the control record's pixel
+ * size: int(range / pixel) + 1 columns and rows (every point falls inside).
+ * 0; -59998 null points or control, no points, a pixel size not above 0 (or
+ * not a number), a point type outside 0 to 6, or a side over 65535 pixels.
+ */
+int GetDepthMapImageSize(int nType, const void* pPoints, unsigned int nCount, const SQsDepthMapImgCtlPara* pControl,
+                         unsigned int* pWidth, unsigned int* pHeight);
+/**
+ * Draws the depth map into the record's buffer (width x height pixels of the
+ * control record's bit depth, 8 or 16, as GetDepthMapImageSize gave them):
+ * (z - zMin) / (zMax - zMin) x (2^bits - 1) under each point (0 for a cloud of
+ * one depth), 0 elsewhere; sets the record's image type (grey), bits and
+ * channels. 0; -59998 as GetDepthMapImageSize, or a record whose buffer does
+ * not fit.
+ */
+int GenerateDepthMapImage(int nType, const void* pPoints, unsigned int nCount, const SQsDepthMapImgCtlPara* pControl,
+                          SQsDxImageData* pImage);
+/** A new 8-bit grey surface of the top view at pixel size fPixel: 255 under a point. 0; -59998; -79992 no memory. */
+int GenerateGrayImage(int nType, const void* pPoints, unsigned int nCount, float fPixel, IQsSurfacePool* pPool,
+                      IQsSurface** ppOut);
+/**
+ * A depth-map TIFF: three float32 samples (X, Y, Z) a pixel. With pPoints null
+ * only the sizes (and *pCount = width x height); else min(*pCount, width x
+ * height) points and *pCount = width x height. 0; -59998 a null argument;
+ * -89981 unreadable; -89997 not such a TIFF.
+ */
+int LoadDepthMapTiffImage(const char* pszPath, unsigned int* pWidth, unsigned int* pHeight, SQsDx3DPointF* pPoints,
+                          unsigned int* pCount);
+/** Writes width x height points of nType as a depth-map TIFF (no link followed). 0; -59998; -89997 not written. */
+int SaveDepthMapTiffImage(const char* pszPath, unsigned int nWidth, unsigned int nHeight, int nType,
+                          const void* pPoints);
+
+/**
+ * The width and height (pixels) a BMP or PNG file's head gives, read from its
+ * head alone (no pixel is read): 0; -59998 a null path; -89981 a file that
+ * cannot be read (missing, a folder or a FIFO in its place); -89997 neither a
+ * BMP nor a PNG head.
  */
 int ReadImageSize(const char* pszPath, int& nWidth, int& nHeight);
 

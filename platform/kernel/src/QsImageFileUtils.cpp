@@ -1,6 +1,8 @@
 // Image files: surfaces written as PNG (through libpng) or BMP.
 #include "QsImageUtils.h"
 
+#include "QsImageFileFormats.h"
+
 #include <png.h>
 
 #include <cstdint>
@@ -145,6 +147,8 @@ int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
     constexpr size_t s_nMaxFile = size_t(1) << 28; // 256 MiB: far above any sensor image
     std::vector<unsigned char> vecFile;
     if (CQsSafeFile::ReadAll(pszPath, vecFile, s_nMaxFile) != CQsSafeFile::c_nReadOk) return -89981;
+    if (QsImageFileFormats::IsPng(vecFile)) return QsImageFileFormats::DecodePng(vecFile, pPool, ppOut);
+    if (QsImageFileFormats::IsTiff(vecFile)) return QsImageFileFormats::DecodeTiff(vecFile, pPool, ppOut);
     // File head (14 bytes) and an info head of at least 40 bytes.
     if (vecFile.size() < 54 || vecFile[0] != 'B' || vecFile[1] != 'M') return -89997;
     const uint32_t nPixelsAt = GetLE(&vecFile[10], 4);
@@ -197,6 +201,18 @@ int ReadImageSize(const char* pszPath, int& nWidth, int& nHeight)
     unsigned char arrHead[26];
     const size_t nRead = std::fread(arrHead, 1, sizeof(arrHead), pFile);
     std::fclose(pFile);
+    // PNG: the signature, then the IHDR chunk with width and height (big-endian) at bytes 16 and 20.
+    static const unsigned char s_arrPng[12] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    if (nRead >= 24 && std::memcmp(arrHead, s_arrPng, sizeof(s_arrPng)) == 0 && std::memcmp(arrHead + 12, "IHDR", 4) == 0) {
+        const auto fnBig = [&](int n) {
+            return (uint32_t(arrHead[n]) << 24) | (uint32_t(arrHead[n + 1]) << 16) | (uint32_t(arrHead[n + 2]) << 8) |
+                   uint32_t(arrHead[n + 3]);
+        };
+        if (fnBig(16) == 0 || fnBig(20) == 0 || fnBig(16) > 0x7FFFFFFFu || fnBig(20) > 0x7FFFFFFFu) return -89997;
+        nWidth = static_cast<int>(fnBig(16));
+        nHeight = static_cast<int>(fnBig(20));
+        return 0;
+    }
     if (nRead != sizeof(arrHead) || arrHead[0] != 'B' || arrHead[1] != 'M' || GetLE(&arrHead[14], 4) < 40) return -89997;
     const int32_t nW = static_cast<int32_t>(GetLE(&arrHead[18], 4));
     const int32_t nH = static_cast<int32_t>(GetLE(&arrHead[22], 4));

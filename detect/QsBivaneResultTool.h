@@ -1,0 +1,183 @@
+// What the binocular 3D model-object and circle tools share: the device,
+// the capture engine with the tool's capture callback, the result of the
+// last single detection and the result sink of automatic detection.
+#pragma once
+
+#include "core/QsInternal.h"
+
+#include <mutex>
+#include <new>
+
+#include "capture/QsDataCaptureEngine.h"
+#include "core/QsApplication.h"
+#include "detect/QsDetect.h"
+
+/**
+ * The capture callback of a binocular result tool: only results act, and
+ * they go to the tool while it is attached. The tool detaches itself before
+ * it goes, so a capture that still holds the callback reaches nothing.
+ */
+class CQsBivaneToolCaptureCallBack : public IQsDataCaptureCallBack
+{
+public:
+    using TDeliver = void (*)(void* pTool, IQsDetectResult* pResult);
+    CQsBivaneToolCaptureCallBack(void* pTool, TDeliver pfnDeliver) : m_pTool(pTool), m_pfnDeliver(pfnDeliver) {}
+    void OnCaptureSurface(IQsUnknown*, IQsSurfaceCollection*, const SQsOutputFrameProps&) override {}
+    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult) override
+    {
+        (void)pSource;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pTool != nullptr && pResult != nullptr) m_pfnDeliver(m_pTool, pResult);
+    }
+    void OnOutputUnknownData(IQsUnknown*, IQsDataBlock*) override {}
+    /** No result reaches the tool after this returns. */
+    void Detach()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pTool = nullptr;
+    }
+
+private:
+    ~CQsBivaneToolCaptureCallBack() override = default;
+    std::mutex m_mutex;
+    void* m_pTool;
+    TDeliver m_pfnDeliver;
+};
+
+/**
+ * The common part of a binocular tool of detect code nCode on the interface
+ * TInterface. Single detections go through the capture engine's RequestData
+ * and become the tool's current result; automatic detection starts the
+ * engine's detection with the tool's callback, whose results go straight to
+ * the sink on the binocular capture's worker. The sink is swapped under a
+ * lock and held for each delivery, so that it may be changed or released on
+ * the caller's thread while a result is delivered.
+ */
+template <class TInterface, unsigned int nCode> class CQsBivaneResultTool : public TInterface
+{
+public:
+    int GetDetectType() override { return static_cast<int>(nCode); }
+    int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
+    int GetResolution(SQsVideoResolution& res) override
+    {
+        return m_pDevice != nullptr ? m_pDevice->GetResolution(res) : -79993;
+    }
+    /** The device's run: true from its BeginDetect to its EndDetect. */
+    bool IsAutoDetecting() override { return m_pDevice != nullptr && m_pDevice->IsDeviceDetecting(); }
+    int EnableAutoDetect(bool bOn) override
+    {
+        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
+        if (bOn == IsAutoDetecting()) return 0;
+        if (bOn) return m_pEngine->StartDetect(m_pDevice, nCode, m_pCallBack, nullptr);
+        return m_pEngine->StopDetect(m_pDevice);
+    }
+    /** The result of the last Detect with a reference; false when there is none. */
+    bool GetDetectResult(IQsDetectResult** ppResult) override
+    {
+        if (ppResult == nullptr) return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QsSafeAddRef(m_pResult);
+        *ppResult = m_pResult;
+        return m_pResult != nullptr;
+    }
+    int RegisterResultSink(IQsEyeDeviceSink* pSink) override
+    {
+        QsSafeAddRef(pSink);
+        IQsEyeDeviceSink* pOld = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            pOld = m_pSink;
+            m_pSink = pSink;
+        }
+        QsSafeRelease(&pOld);
+        return 0;
+    }
+    int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
+
+    /** A result of automatic detection: to the sink when one is held; the tool keeps none. */
+    void OnCaptureResultData(IQsDetectResult* pResult)
+    {
+        IQsEyeDeviceSink* pSink = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            pSink = m_pSink;
+            QsSafeAddRef(pSink);
+        }
+        if (pSink != nullptr) pSink->OutputResult(pResult);
+        QsSafeRelease(&pSink);
+    }
+
+protected:
+    ~CQsBivaneResultTool() override
+    {
+        if (m_pCallBack != nullptr) m_pCallBack->Detach();
+        QsSafeRelease(&m_pSink);
+        QsSafeRelease(&m_pResult);
+        QsSafeRelease(&m_pEngine);
+        QsSafeRelease(&m_pDevice);
+        QsSafeRelease(&m_pCallBack);
+    }
+    /** Keeps the device (a binocular device: false otherwise), the engine and a new callback. */
+    bool _InitBase(const SQsCreateDetectParam& param, IQsDevice* pDevice)
+    {
+        auto* pBivane = dynamic_cast<IQsBivaneDevice*>(pDevice);
+        if (pBivane == nullptr || pDevice->GetDeviceType() != QS_DEVICE_BIVANE) return false;
+        pBivane->AddRef();
+        m_pDevice = pBivane;
+        m_pCallBack = new (std::nothrow) CQsBivaneToolCaptureCallBack(this, &Deliver);
+        if (m_pCallBack == nullptr) return false;
+        QsSafeAddRef(param.pCaptureEngine);
+        m_pEngine = param.pCaptureEngine;
+        return true;
+    }
+    /** Releases the last result, then asks the engine for a new one; the engine's status. */
+    int _RequestData()
+    {
+        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
+        IQsDetectResult* pOld = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            pOld = m_pResult;
+            m_pResult = nullptr;
+        }
+        QsSafeRelease(&pOld);
+        IQsDetectResult* pNew = nullptr;
+        const int nStatus = m_pEngine->RequestData(m_pDevice, nCode, &pNew);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QsSafeRelease(&m_pResult);
+        m_pResult = pNew;
+        return nStatus;
+    }
+
+    IQsBivaneDevice* m_pDevice = nullptr;
+    IQsDataCaptureEngine* m_pEngine = nullptr;
+    CQsBivaneToolCaptureCallBack* m_pCallBack = nullptr;
+
+private:
+    static void Deliver(void* pTool, IQsDetectResult* pResult)
+    {
+        static_cast<CQsBivaneResultTool*>(pTool)->OnCaptureResultData(pResult);
+    }
+    std::mutex m_mutex; ///< the last result and the sink
+    IQsDetectResult* m_pResult = nullptr;
+    IQsEyeDeviceSink* m_pSink = nullptr;
+};
+
+/**
+ * Makes a tool of class TTool and runs its start-up (_Init); false, with
+ * *ppTool null and the half-made tool released, when that fails.
+ */
+template <class TTool, class TInterface>
+bool QsCreateBivaneResultTool(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool)
+{
+    if (ppTool == nullptr) return false;
+    *ppTool = nullptr;
+    auto* pTool = new (std::nothrow) TTool;
+    if (pTool == nullptr) return false;
+    if (!pTool->_Init(param, pDevice)) {
+        pTool->Release();
+        return false;
+    }
+    *ppTool = static_cast<TInterface*>(pTool);
+    return true;
+}
