@@ -16,6 +16,7 @@
 #include "QsDebugUtils.h"
 #include "QsKernel.h"
 #include "core/QsDebugSaveProgress.h"
+#include "core/QsSafeFile.h"
 #include "core/QsTextUtils.h"
 #include "services/QsDeviceCalibDataOpera.h"
 #include "services/QsHardwareLaserAlgo.h"
@@ -54,13 +55,14 @@ std::string SafeFolderName(const char* pszId, size_t nMax)
     return strName;
 }
 
-/** A path of at most 255 characters, as the dump's 256-byte path buffers hold. */
+/** A file of the folder; never cut (SaveDeviceDebugInfo checks first that every name fits). */
 std::string JoinPath(const std::string& strFolder, const char* pszName)
 {
-    char szPath[256];
-    _qssprintf(szPath, sizeof(szPath), "%s/%s", strFolder.c_str(), pszName);
-    return szPath;
+    return strFolder + "/" + pszName;
 }
+
+/** The longest file name the dump writes into its folders. */
+constexpr const char* s_pszLongestName = "ForwardCModeMapDataRight.txt";
 
 /**
  * Forward and C-mode maps: two signed 32-bit values per pixel, each "-1" or
@@ -262,8 +264,10 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
     const std::string strCaller = pszFolder;
     const std::string strFolder =
         JoinPath(strCaller, SafeFolderName(pInfo != nullptr ? pInfo->szDeviceID : "", sizeof(pInfo->szDeviceID)).c_str());
-    // A link in the device folder's place could lead the dump anywhere on the host.
-    if (QsIsSymbolicLink(strFolder)) return -59998;
+    // A path the system cannot hold is refused before anything is written, and
+    // a link in the device folder's place could lead the dump anywhere on the host.
+    if (!CQsSafeFile::PathFits(JoinPath(strFolder, s_pszLongestName))) return -59998;
+    if (CQsSafeFile::IsLink(strFolder)) return -59998;
     if (QsFilesUtils::DoesDirExist(strFolder.c_str()) != 0) {
         nRet = QsFilesUtils::CreateDir(strFolder.c_str());
         if (nRet != 0) return nRet;
@@ -277,9 +281,7 @@ int SaveDeviceDebugInfo(void* hDevice, const char* pszFolder, SQsDumpProgress& s
 
     CQsAutoRelease<IQsHardwareLaserAlgo> spAlgo;
     if (spDevice->QueryHardwareLaserAlgo(spAlgo.Receive()) && spAlgo) {
-        // The service writes through an ordinary stream: a link in the file's place is not followed.
-        const std::string strPath = JoinPath(strFolder, "AlgoParamFile.txt");
-        if (!QsIsSymbolicLink(strPath)) spAlgo->SaveAlgoParam(strPath.c_str());
+        spAlgo->SaveAlgoParam(JoinPath(strFolder, "AlgoParamFile.txt").c_str());
     }
     SQsVideoResolution res;
     spDevice->GetOriResolution(res);

@@ -1,5 +1,7 @@
 #include "capture/QsTessilDataCapture.h"
 
+#include "core/QsSafeFile.h"
+
 #include <cstdio>
 #include <new>
 #include <string>
@@ -327,14 +329,13 @@ void CQsTessilDataCapture::_CheckEmptyFrame(IQsTessilResultBlock* pBlock)
     if (m_pILastBlock != nullptr && (bEmpty || m_bLastEmpty != 0)) {
         QsLogUtils::PrintLog(QS_LOG_ERROR, "Laser 3DPointCount == 0: FrameIdx %u, TimeStamp %u\r\n",
                              pBlock->GetOriFrameIndex(), pBlock->GetOriTimeStamp());
-        char szName[256];
         if (bEmpty) {
-            _GetErrorFileName(szName, static_cast<int>(m_nErrGroup));
-            m_pILastBlock->SaveData(szName, 500.0, nullptr);
+            const std::string strName = _GetErrorFileName(static_cast<int>(m_nErrGroup));
+            if (!strName.empty()) m_pILastBlock->SaveData(strName.c_str(), 500.0, nullptr);
             QsSafeRelease(&m_pILastBlock);
         }
-        _GetErrorFileName(szName, static_cast<int>(m_nErrGroup));
-        pBlock->SaveData(szName, 500.0, nullptr);
+        const std::string strName = _GetErrorFileName(static_cast<int>(m_nErrGroup));
+        if (!strName.empty()) pBlock->SaveData(strName.c_str(), 500.0, nullptr);
         m_bLastEmpty = bEmpty ? 1 : 0;
         if (!bEmpty) ++m_nErrGroup;
     }
@@ -374,13 +375,17 @@ void CQsTessilDataCapture::_NotifyFrame(IQsTessilResultBlock* pBlock, IQsDetectR
     }
 }
 
-void CQsTessilDataCapture::_GetErrorFileName(char* pszOut, int nGroup)
+std::string CQsTessilDataCapture::_GetErrorFileName(int nGroup)
 {
-    char szCwd[200] = {};
-    if (getcwd(szCwd, sizeof(szCwd)) == nullptr) szCwd[0] = '\0';
-    std::string strFolder = std::string(szCwd) + "/ErrData";
-    if (QsFilesUtils::DoesDirExist(strFolder.c_str()) != 0) QsFilesUtils::CreateDir(strFolder.c_str());
-    std::snprintf(pszOut, 256, "%s/ErrData_Group%d_%d.dat", strFolder.c_str(), nGroup,
-                  static_cast<int>(m_nErrFileIndex));
+    // An unknown working folder is never taken for the root, and a link in the folder's place is not followed.
+    const std::string strCwd = CQsSafeFile::WorkingFolder();
+    const std::string strFolder = strCwd + "/ErrData";
+    if (strCwd.empty() || !CQsSafeFile::MakeFolder(strFolder)) {
+        QsLogUtils::PrintLog(QS_LOG_WARNING, "Empty frame not dumped: no usable folder ErrData in the working folder");
+        return std::string();
+    }
+    const std::string strName =
+        strFolder + "/ErrData_Group" + std::to_string(nGroup) + "_" + std::to_string(m_nErrFileIndex) + ".dat";
     ++m_nErrFileIndex;
+    return strName;
 }

@@ -4,6 +4,7 @@
 #include "core/QsInternal.h"
 
 #include <atomic>
+#include <string>
 #include <cstdint>
 #include <mutex>
 
@@ -52,7 +53,8 @@ private:
     unsigned int _OnCaptureLoop(void* pUser, IQsEvent* pStop);
     void _CheckEmptyFrame(IQsTessilResultBlock* pBlock);
     void _NotifyFrame(IQsTessilResultBlock* pBlock, IQsDetectResult* pResult);
-    void _GetErrorFileName(char* pszOut, int nGroup);
+    /** The next empty-frame dump in "<working folder>/ErrData"; empty when that folder is not usable. */
+    std::string _GetErrorFileName(int nGroup);
     static IQsDebugProfile* _DebugProfile();
 
     IQsTessilDevice* m_pIDevice = nullptr;

@@ -1,6 +1,8 @@
 // The laser-line detector: automatic detection, single shots and the per-frame work.
 #include "capture/QsTessilDetectLaser.h"
 
+#include "core/QsSafeFile.h"
+
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -133,10 +135,11 @@ int CQsTessilDetectLaser::EnableAutoDetect(bool bOn)
         }
     }
     if (bSaveLaser) {
-        char szCwd[512] = {};
-        if (getcwd(szCwd, sizeof(szCwd)) == nullptr) szCwd[0] = '\0';
-        const std::string strFolder = std::string(szCwd) + "/Result";
-        if (QsFilesUtils::DoesDirExist(strFolder.c_str()) != 0) QsFilesUtils::CreateDir(strFolder.c_str());
+        // "Result" of the working folder, never of the root when the working folder is unknown;
+        // the saver refuses a folder link in its place.
+        const std::string strCwd = CQsSafeFile::WorkingFolder();
+        const std::string strFolder = strCwd.empty() ? std::string() : strCwd + "/Result";
+        if (!strFolder.empty()) CQsSafeFile::MakeFolder(strFolder);
         double arrQ[16] = {};
         pLaser->GetQMatrix(arrQ);
         m_pDataSaver->BeginSaveLaserData(strFolder.c_str(), m_dRunSpeed, arrQ, left, right,

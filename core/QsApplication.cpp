@@ -78,16 +78,16 @@ void CQsApplication::_LoadPlugins()
 {
     // Lazy binding; a library or entry point that is missing leaves the feature unavailable.
     // The libraries are never unloaded: devices made by them may outlive the application.
-    m_hBivaneLib = CQsPluginLibrary::Open("libQsBivaneDevice.so", true);
+    m_hBivaneLib = CQsPluginLibrary::OpenOwn("libQsBivaneDevice.so", true);
     LookUp(m_hBivaneLib, "QsCreateBivaneDevice", m_pfnCreateBivaneDevice);
     LookUp(m_hBivaneLib, "QsResetBivaneDevice", m_pfnResetBivaneDevice);
     LookUp(m_hBivaneLib, "QsTestLaserData", m_pfnTestLaserData);
     LookUp(m_hBivaneLib, "QsCreateBivaneEnumrator", m_pfnCreateBivaneEnumrator);
-    m_hTessilLib = CQsPluginLibrary::Open("libQsTessilDevice.so", true);
+    m_hTessilLib = CQsPluginLibrary::OpenOwn("libQsTessilDevice.so", true);
     LookUp(m_hTessilLib, "QsCreateTessilDeviceEnumrator", m_pfnCreateTessilDeviceEnumrator);
     LookUp(m_hTessilLib, "QsCreateTessilEthernetEyeConfig", m_pfnCreateTessilEthernetEyeConfig);
     LookUp(m_hTessilLib, "QsCreateTessilDevice", m_pfnCreateTessilDevice);
-    m_hCorvaneLib = CQsPluginLibrary::Open("libQsCorvaneEyeDevice.so", true);
+    m_hCorvaneLib = CQsPluginLibrary::OpenOwn("libQsCorvaneEyeDevice.so", true);
     LookUp(m_hCorvaneLib, "QsCreateCorvaneDevice", m_pfnCreateCorvaneDevice);
     LookUp(m_hCorvaneLib, "QsCreateSmallCorvaneDevice", m_pfnCreateSmallCorvaneDevice);
 }

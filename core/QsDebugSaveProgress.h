@@ -1,5 +1,5 @@
 // Helpers of the debug dumps: the progress state shared by a dump's writer
-// threads, its report step, and the symbolic-link check of dump folders.
+// threads and its report step.
 #pragma once
 
 #include <sys/stat.h>
@@ -58,11 +58,4 @@ inline bool QsIsWritableFolder(const std::string& strPath)
 {
     struct stat st;
     return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(strPath.c_str(), W_OK | X_OK) == 0;
-}
-
-/** True when the path exists as a symbolic link (a dump never follows one). */
-inline bool QsIsSymbolicLink(const std::string& strPath)
-{
-    struct stat st;
-    return ::lstat(strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }

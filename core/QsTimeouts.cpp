@@ -1,5 +1,7 @@
 #include "core/QsTimeouts.h"
 
+#include <mutex>
+
 SQsTimeouts& QsGetTimeouts()
 {
     static SQsTimeouts s_timeouts;
@@ -67,4 +69,32 @@ void QsTimeoutsForTest()
     t.nPingWaitMs = 300;
     t.nCapturePullMs = 20;
     t.nImageWaitMs = 300;
+}
+
+namespace {
+
+std::mutex& PluginFolderMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+
+std::string& PluginFolder()
+{
+    static std::string s_strFolder;
+    return s_strFolder;
+}
+
+} // namespace
+
+void QsSetPluginFolderForTest(const char* pszFolder)
+{
+    std::lock_guard<std::mutex> lock(PluginFolderMutex());
+    PluginFolder() = pszFolder != nullptr ? pszFolder : "";
+}
+
+std::string QsPluginFolderForTest()
+{
+    std::lock_guard<std::mutex> lock(PluginFolderMutex());
+    return PluginFolder();
 }

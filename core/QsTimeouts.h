@@ -1,9 +1,11 @@
-// The one place that holds the library's waits and time-outs.
+// The one place that holds the library's waits and time-outs, and the
+// other settings the test suite changes.
 #pragma once
 
 #include "core/QsInternal.h"
 
 #include <atomic>
+#include <string>
 
 /**
  * Every wait of the library with its default. Code reads the values here at
@@ -52,3 +54,11 @@ void QsResetTimeouts();
 
 /** Shortens every wait for the test suite (replies 300 ms, connect tries 2 x 50 ms, ...). */
 void QsTimeoutsForTest();
+
+/**
+ * The SDK's plug-in folder in a test program: the SDK's objects are linked
+ * into it, so the folder beside "the library" is not the plug-in folder.
+ * Empty (the default): found from the library's own location.
+ */
+void QsSetPluginFolderForTest(const char* pszFolder);
+std::string QsPluginFolderForTest();

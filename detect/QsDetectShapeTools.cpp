@@ -1,9 +1,9 @@
 #include "detect/QsDetectShapeTools.h"
 
+#include "core/QsSafeFile.h"
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 namespace {
@@ -153,10 +153,9 @@ void CQsDetectWorkpieceSlot::SendMachineDataFile(const char* pszPath)
 void CQsDetectWorkpieceSlot::_SendFile(int nCode, const char* pszPath)
 {
     if (pszPath == nullptr || m_pDevice == nullptr) return;
-    std::ifstream file(pszPath, std::ios::binary);
-    if (!file) return;
-    std::vector<unsigned char> vecBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (vecBytes.empty() || vecBytes.size() > 0xFFFFFFFFu) return;
+    // A regular file only (a FIFO in its place is never waited on), of a size one message can carry.
+    std::vector<unsigned char> vecBytes;
+    if (CQsSafeFile::ReadAll(pszPath, vecBytes, 0xFFFFFFFFu) != CQsSafeFile::c_nReadOk || vecBytes.empty()) return;
     _Send(nCode, vecBytes);
 }
 

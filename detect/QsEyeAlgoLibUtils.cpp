@@ -96,7 +96,11 @@ bool LoadLib(int nSlot)
     STable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
     SQsAlgoLibSlot& slot = table.arrSlots[nSlot];
-    if (slot.hLibrary == nullptr) slot.hLibrary = CQsPluginLibrary::Open(slot.szName, false);
+    // The slot's own library comes from the SDK's plug-in folder only; a name set in its place is searched.
+    if (slot.hLibrary == nullptr) {
+        slot.hLibrary = std::strcmp(slot.szName, c_arrLibNames[nSlot]) == 0 ? CQsPluginLibrary::OpenOwn(slot.szName, false)
+                                                                           : CQsPluginLibrary::Open(slot.szName, false);
+    }
     if (slot.hLibrary == nullptr) QsLogUtils::PrintLog(QS_LOG_ERROR, "Load Algo Library %s Failed", slot.szName);
     return slot.hLibrary != nullptr;
 }

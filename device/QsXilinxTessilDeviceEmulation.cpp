@@ -27,6 +27,7 @@
 #include "QsImageConvertUtils.h"
 #include "QsImageUtils.h"
 #include "QsLogUtils.h"
+#include "core/QsSafeFile.h"
 #include "QsMatrixUtils.h"
 #include "QsUtils.h"
 
@@ -41,6 +42,7 @@ constexpr unsigned int s_nEmulationTriggerMode = 6;
 constexpr uint32_t s_nPushHeadSize = 64;
 constexpr int s_nRestartNeeded = -79914;
 constexpr int s_nDamaged = -89997;
+constexpr int s_nImageTooLarge = -79926;
 constexpr size_t s_nMaxLine = 255;
 
 /** "<folder>/<name>" */
@@ -55,7 +57,7 @@ std::string DirFile(const char* pszDir, const char* pszName)
  */
 bool ReadShortLines(const std::string& strPath, std::vector<std::string>& vecLines)
 {
-    std::FILE* pFile = std::fopen(strPath.c_str(), "r");
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(strPath.c_str(), "r");
     if (pFile == nullptr) return false;
     char szLine[s_nMaxLine + 2];
     while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
@@ -92,7 +94,7 @@ int LoadNumberLines(const char* pszPath, size_t nPerLine, std::vector<unsigned c
     vecData.clear();
     const int64_t nFileSize = QsFilesUtils::GetFileSize(pszPath);
     if (nFileSize <= 0) return -1;
-    std::FILE* pFile = std::fopen(pszPath, "r");
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "r");
     if (pFile == nullptr) return -1;
     // Each entry takes at least two characters a number in the file, which bounds the output.
     const uint64_t nMaxEntries = static_cast<uint64_t>(nFileSize) / (2 * nPerLine) + 1;
@@ -376,6 +378,26 @@ int CQsXilinxTessilDevice::ConfigEmulationParam(const char* pszDataDir, const ch
         return fnEnd();
     }
 
+    // The other files that can be refused are checked before anything is sent to the sensor.
+    CQsAutoRelease<IQsHardwareLaserAlgo> spAlgo;
+    QueryHardwareLaserAlgo(spAlgo.Receive());
+    const std::string strAlgoFile = DirFile(pszParamDir, "AlgoParamFile.txt");
+    const bool bAlgoFile = spAlgo && QsFilesUtils::IsFileExist(strAlgoFile.c_str(), 0) == 0;
+    if (bAlgoFile) {
+        nRet = spAlgo->CheckAlgoParam(strAlgoFile.c_str());
+        if (nRet != 0) {
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "ConfigEmulationParam: %s refused (%d)", strAlgoFile.c_str(), nRet);
+            return fnEnd();
+        }
+    }
+    double arrQ[16] = {};
+    const bool bQMatrix = QsMatrixUtils::LoadQMatrix(DirFile(pszParamDir, "ForeQMatrix.xml").c_str(), arrQ) == 0;
+    if (bQMatrix && !QsMatrixUtils::IsFiniteMatrix(arrQ, 16)) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "ConfigEmulationParam: the Q matrix of ForeQMatrix.xml is not finite");
+        nRet = -59998;
+        return fnEnd();
+    }
+
     CQsAutoRelease<IQsDeviceCalibDataOpera> spCalib;
     QueryCalibDataOpera(spCalib.Receive());
     if (m_pFrameParam != nullptr) {
@@ -407,12 +429,12 @@ int CQsXilinxTessilDevice::ConfigEmulationParam(const char* pszDataDir, const ch
         return fnEnd();
     }
 
-    CQsAutoRelease<IQsHardwareLaserAlgo> spAlgo;
-    QueryHardwareLaserAlgo(spAlgo.Receive());
-    if (spAlgo) spAlgo->LoadAlgoParam(DirFile(pszParamDir, "AlgoParamFile.txt").c_str());
+    if (bAlgoFile) {
+        nRet = spAlgo->LoadAlgoParam(strAlgoFile.c_str());
+        if (nRet != 0) return fnEnd();
+    }
 
-    double arrQ[16] = {};
-    if (QsMatrixUtils::LoadQMatrix(DirFile(pszParamDir, "ForeQMatrix.xml").c_str(), arrQ) == 0) {
+    if (bQMatrix) {
         nRet = SetQMatrix(arrQ);
         if (nRet != 0) {
             QsLogUtils::PrintLog(QS_LOG_ERROR, "设置Q矩阵失败 %d", nRet);
@@ -528,11 +550,29 @@ int CQsXilinxTessilDevice::PushDetectImageData(const char* pszBase, unsigned int
     const int nSwitch = IsEnableEmulationMode(byOn);
     if (nSwitch != 0) return nSwitch;
     if (byOn == 0 || pszBase == nullptr) return -1;
-    SQsVerilogPara para;
-    if (_LoadVerilogPara(pszBase, para) != 0) return -1;
     const std::string arrFiles[2] = {std::string(pszBase) + "_L.bmp", std::string(pszBase) + "_R.bmp"};
-    for (const std::string& strFile : arrFiles) {
+    for (const std::string& strFile : {std::string(pszBase) + "_para_verilog.txt", arrFiles[0], arrFiles[1]}) {
         if (QsFilesUtils::IsFileExist(strFile.c_str(), 0) != 0) return -1;
+    }
+    SQsVerilogPara para;
+    const int nPara = _LoadVerilogPara(pszBase, para);
+    if (nPara != 0) return nPara;
+    // No image larger than the sensor takes is read: its head alone decides.
+    unsigned int arrLimit[2] = {0, 0};
+    if (GetEmulationSensorParam(arrLimit) != 0 || arrLimit[0] == 0 || arrLimit[1] == 0) {
+        arrLimit[0] = m_sDeviceInfo.nImageWidth;
+        arrLimit[1] = m_sDeviceInfo.nImageHeight;
+    }
+    for (const std::string& strFile : arrFiles) {
+        int nWidth = 0;
+        int nHeight = 0;
+        const int nSize = QsImageUtils::ReadImageSize(strFile.c_str(), nWidth, nHeight);
+        if (nSize != 0) return nSize;
+        if (arrLimit[0] != 0 && arrLimit[1] != 0 && (unsigned(nWidth) > arrLimit[0] || unsigned(nHeight) > arrLimit[1])) {
+            QsLogUtils::PrintLog(QS_LOG_ERROR, "Emulation image %s is %d x %d, larger than the sensor's %u x %u",
+                                 strFile.c_str(), nWidth, nHeight, arrLimit[0], arrLimit[1]);
+            return s_nImageTooLarge;
+        }
     }
 
     std::vector<unsigned char> vecPush(s_nPushHeadSize, 0);

@@ -4,6 +4,7 @@
 #include "device/QsXilinxTessilDevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,6 +19,7 @@
 #include "QsGlobalSetting.h"
 #include "QsImageConvertUtils.h"
 #include "QsMapData.h"
+#include "core/QsSafeFile.h"
 #include "QsMatrixUtils.h"
 
 namespace {
@@ -30,16 +32,22 @@ constexpr unsigned int s_nRegLRSensorType = 0x400218;
 
 } // namespace
 
-/** Writes nSize bytes to a new binary file at pszPath (replacing it); nothing is reported. */
-void SaveDataToFile(const char* pszPath, const char* pData, unsigned int nSize)
+namespace {
+
+/**
+ * Writes nSize bytes to a new binary file at pszPath (replacing it): 0;
+ * -59998 a path refused (a link at the name or in the folder's place, too
+ * long); -89981 the file cannot be written (a missing or read-only folder).
+ */
+int SaveDataToFile(const char* pszPath, const unsigned char* pData, unsigned int nSize)
 {
-    if (pszPath == nullptr || (pData == nullptr && nSize != 0)) return;
-    FILE* pFile = std::fopen(pszPath, "wb");
-    if (pFile == nullptr) return;
-    if (nSize != 0) std::fwrite(pData, 1, nSize, pFile);
-    std::fflush(pFile);
-    std::fclose(pFile);
+    std::FILE* pFile = CQsSafeFile::OpenWriteStream(pszPath, "wb");
+    if (pFile == nullptr) return errno == ELOOP || errno == ENAMETOOLONG ? -59998 : -89981;
+    const bool bWritten = std::fwrite(pData, 1, nSize, pFile) == nSize;
+    return (std::fclose(pFile) == 0) & bWritten ? 0 : -89981;
 }
+
+} // namespace
 
 int CQsXilinxTessilDevice::GetImage(IQsSurface** ppLeft, IQsSurface** ppRight, int nTimeoutMs)
 {
@@ -226,10 +234,16 @@ int CQsXilinxTessilDevice::GetImageConvertAlignPos(unsigned int& nPos)
 
 int CQsXilinxTessilDevice::SaveLRImageCacheData(const char* pszLeft, const char* pszRight)
 {
+    if (pszLeft == nullptr || pszRight == nullptr || pszLeft[0] == '\0' || pszRight[0] == '\0') return -59998;
     std::lock_guard<std::mutex> lock(m_mutexImageCache);
+    // Before the first image pair nothing is written: a file in the caller's place keeps its bytes.
+    for (const SQsDxImageData& image : m_arrImageCache) {
+        if (image.pData == nullptr || image.nSize == 0) return -79926;
+    }
     const char* arrPath[2] = {pszLeft, pszRight};
     for (int i = 0; i < 2; ++i) {
-        SaveDataToFile(arrPath[i], reinterpret_cast<const char*>(m_arrImageCache[i].pData), m_arrImageCache[i].nSize);
+        const int nRet = SaveDataToFile(arrPath[i], m_arrImageCache[i].pData, m_arrImageCache[i].nSize);
+        if (nRet != 0) return nRet;
     }
     return 0;
 }

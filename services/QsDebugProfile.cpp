@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "QsLogUtils.h"
 #include "QsUtils.h"
+#include "core/QsSafeFile.h"
 
 namespace {
 
 /** Longest line used; a longer one ends the reading of its file. */
 constexpr std::streamsize s_nMaxLine = 255;
+/** A switch file is a few lines; one far longer is not read. */
+constexpr uint64_t s_nMaxFile = uint64_t(1) << 20;
 
 /** The number after "Key:" at the line's start, or 0 when the line does not begin so. */
 int ParseSwitch(const char* pszLine, const char* pszPattern)
@@ -45,11 +48,13 @@ bool CQsDebugProfile::CreateInstance(const char* pszFolder, IQsDebugProfile** pp
 template <class TLine> void CQsDebugProfile::_ReadLines(const std::string& strPath, TLine&& fnLine)
 {
     if (QsFilesUtils::IsFileExist(strPath.c_str(), 0) != 0) return;
-    std::ifstream file(strPath);
-    if (!file.is_open()) {
+    // A regular file of a sane size only: a FIFO in its place must not stop the start-up.
+    std::string strText;
+    if (CQsSafeFile::ReadAll(strPath.c_str(), strText, s_nMaxFile) != CQsSafeFile::c_nReadOk) {
         QsLogUtils::PrintLog(QS_LOG_WARNING, "Debug switch file %s cannot be read", strPath.c_str());
         return;
     }
+    std::istringstream file(strText);
     char szLine[s_nMaxLine + 1];
     while (file.getline(szLine, sizeof(szLine)) && !file.eof()) fnLine(szLine);
     // getline sets failbit (and not eof) for a line too long for the buffer;

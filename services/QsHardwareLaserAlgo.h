@@ -146,11 +146,20 @@ public:
     /**
      * The parameter text file: the 38 table rows, Tu/Tv/Tk, the calibration
      * parameter choice and record, the single-eye switch and parameters, then
-     * one line per sensor-described register. Neither reports anything: a
-     * file that cannot be opened is skipped, a failed read leaves its line out.
+     * one line per sensor-described register. Save reports nothing: a file
+     * that cannot be written is skipped (never through a link), a failed read
+     * leaves its line out.
      */
     virtual void SaveAlgoParam(const char* pszPath) = 0;
-    virtual void LoadAlgoParam(const char* pszPath) = 0;
+    /**
+     * Parses the whole file, then writes what it holds: 0; -89981 a missing
+     * file or one that is not a regular file; -89997 a file cut inside its
+     * first 43 lines, or a head line whose number cannot be read (nothing is
+     * written then).
+     */
+    virtual int LoadAlgoParam(const char* pszPath) = 0;
+    /** LoadAlgoParam's checks alone: nothing is written. */
+    virtual int CheckAlgoParam(const char* pszPath) = 0;
 
     // ---- swing-panel calibration table (register 0x300400) ----
     /**

@@ -1,10 +1,12 @@
 #include "services/QsHostReadFile.h"
 
+#include "core/QsSafeFile.h"
+
 bool CQsHostReadFile::Open(const char* pszPath)
 {
     Close();
     if (pszPath == nullptr) return false;
-    m_pFile = std::fopen(pszPath, "rb");
+    m_pFile = CQsSafeFile::OpenReadStream(pszPath, "rb"); // a regular file only: never a wait on a FIFO
     return m_pFile != nullptr;
 }
 

@@ -352,13 +352,16 @@ int CQsParameterConfig::CheckRecord(const unsigned char* pData, uint32_t nSize)
     if (!file.Read(szGuid, s_nGuidSize) || std::memcmp(szGuid, s_pszRecordGuid, s_nGuidSize) != 0) {
         return s_nErrDamaged;
     }
-    // Every entry of the sections lies whole inside them.
+    // Every entry of the sections lies whole inside them, and every enumeration's value is one of it.
     CQsMemFile body(pData, s_nHeadSize + nLength, CQsMemFile::QS_MODE_READ);
     body.Seek(s_nHeadSize);
     while (body.GetRemain() != 0) {
         uint32_t nTag = 0;
         uint32_t nValue = 0;
-        if (!body.ReadUInt32(nTag) || !body.ReadUInt32(nValue) || !body.Skip(nValue)) return s_nErrDamaged;
+        if (!body.ReadUInt32(nTag) || !body.ReadUInt32(nValue)) return s_nErrDamaged;
+        const uint32_t nAt = body.GetPos();
+        if (!body.Skip(nValue)) return s_nErrDamaged;
+        if (!_IsEntryValueInRange(nTag, pData + nAt, nValue)) return s_nErrDamaged;
     }
     return 0;
 }

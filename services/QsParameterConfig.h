@@ -123,11 +123,14 @@ public:
     /**
      * The layout check of a record of nSize bytes: envelope texts, a version
      * this reader lays out, the sections inside the record and every entry
-     * inside its sections. 0 or -89997; nothing is applied.
+     * inside its sections, every enumeration's value inside its range.
+     * 0 or -89997; nothing is applied.
      */
     static int CheckRecord(const unsigned char* pData, uint32_t nSize);
 
 private:
+    /** False when the entry is an enumeration whose value lies outside its range. */
+    static bool _IsEntryValueInRange(uint32_t nTag, const unsigned char* pValue, uint32_t nLength);
     friend struct SQsParameterConfigTestAccess;
 
     static uint32_t _SlotAddress(uint32_t nSlot) { return s_nSlotBase + nSlot * s_nAreaSize; }

@@ -107,6 +107,10 @@ struct SQsEntryRow
     PQsLoad pfnLoad;
     int nGroup;
     bool bSupport;
+    /** The range of an enumeration's value (bChecked): a record with a value outside it is refused whole. */
+    bool bChecked = false;
+    int64_t nLow = 0;
+    int64_t nHigh = 0;
 };
 
 constexpr int s_nGroupCount = 6; ///< laser on/off, laser level, strobe, PWM, external light, channel 3
@@ -124,6 +128,27 @@ constexpr int s_nGroupCount = 6; ///< laser on/off, laser level, strobe, PWM, ex
      },                                                                                                                \
      [](const SQsConfigSources& s, const unsigned char* p) { return CallSet([&] { return s.obj->Set(Take<T>(p)); }); }, \
      -1, false}
+
+/**
+ * An enumeration T by reference, stored as its 32-bit value. The value read
+ * back becomes a T only inside [lo, hi]; CheckRecord refuses a record with
+ * any other value before anything of it is applied.
+ */
+#define QS_ENUM(tag, src, obj, T, lo, hi, Get, Set)                                                                    \
+    {tag, #Get, QS_CONFIG_VALUE_I32, sizeof(int32_t), src,                                                             \
+     [](const SQsConfigSources& s, SQsValue& v) {                                                                      \
+         static_assert(sizeof(T) == sizeof(int32_t), "an enumeration of 4 bytes");                                     \
+         T t{};                                                                                                        \
+         if (s.obj->Get(t) != 0) return false;                                                                         \
+         v.Put(static_cast<int32_t>(t));                                                                               \
+         return true;                                                                                                  \
+     },                                                                                                                \
+     [](const SQsConfigSources& s, const unsigned char* p) {                                                           \
+         const int32_t n = Take<int32_t>(p);                                                                           \
+         if (n < (lo) || n > (hi)) return -89997;                                                                      \
+         return CallSet([&] { return s.obj->Set(static_cast<T>(n)); });                                                \
+     },                                                                                                                \
+     -1, false, true, (lo), (hi)}
 
 /** The same in group g, written whatever the getter returns (its status is not used). */
 #define QS_REF_ANY(tag, g, obj, T, kind, Get, Set)                                                                     \
@@ -248,7 +273,8 @@ const SQsEntryRow s_arrDetect[] = {
          return s.pDevice->SetDetectROI(Take<SQsDxROIRect>(p, nPair), Take<SQsDxROIRect>(p, nPair + sizeof(SQsDxROIRect)));
      },
      -1, false},
-    QS_REF(8, QS_SRC_DEVICE, pDevice, EQsCaptureMode, QS_CONFIG_VALUE_I32, GetCaptureMode, SetCaptureMode),
+    QS_ENUM(8, QS_SRC_DEVICE, pDevice, EQsCaptureMode, QS_CAPTURE_MODE_LASER, QS_CAPTURE_MODE_2, GetCaptureMode,
+            SetCaptureMode),
     QS_REF(9, QS_SRC_DEVICE, pDevice, unsigned int, QS_CONFIG_VALUE_U32, GetTrigDelay, SetTrigDelay),
     QS_REF(10, QS_SRC_DEVICE, pDevice, int, QS_CONFIG_VALUE_I32, GetLRSensorType, SetLRSensorType),
     QS_REF(11, QS_SRC_DEVICE, pDevice, int, QS_CONFIG_VALUE_I32, GetRGBOutputChannel, SetRGBOutputChannel),
@@ -291,8 +317,8 @@ const SQsEntryRow s_arrDetect[] = {
          return s.pLaser->SetFilterInfo(arrRange, arrRange + 2, arrRange + 4, Take<unsigned int>(p, 48));
      },
      -1, false},
-    QS_REF(22, QS_SRC_ALGO, pAlgo, EQsLaserObjectDetectPresetProfile, QS_CONFIG_VALUE_I32, GetPresetProfile,
-           SetPresetProfile),
+    QS_ENUM(22, QS_SRC_ALGO, pAlgo, EQsLaserObjectDetectPresetProfile, keLaserObjectDetectPreset_Keep,
+            keLaserObjectDetectPreset_3, GetPresetProfile, SetPresetProfile),
     QS_ALWAYS(23, QS_SRC_LASER, pLaser, unsigned int, QS_CONFIG_VALUE_U32, GetCaptureInterval(), SetCaptureInterval),
     QS_ALWAYS(24, QS_SRC_LASER, pLaser, unsigned char, QS_CONFIG_VALUE_U8, IsEnableFillPoint(), EnableFillPoint),
     QS_ALWAYS(25, QS_SRC_ALGO, pAlgo, unsigned char, QS_CONFIG_VALUE_U8, IsUseStaticCalibParam(nullptr),
@@ -330,8 +356,8 @@ const SQsEntryRow s_arrWorkMode[] = {
     QS_REF(1012, QS_SRC_TRIGGER, pTrigger, unsigned int, QS_CONFIG_VALUE_U32, GetEnInPointSignal, SetEnInPointSignal),
     QS_STATUS(1013, QS_SRC_TRIGGER, pTrigger, unsigned char, QS_CONFIG_VALUE_U8, IsSwapTriggerSignal,
               SwapTriggerSignal),
-    QS_REF(1014, QS_SRC_TRIGGER, pTrigger, EQsStrobeTriggerOutMode, QS_CONFIG_VALUE_I32, GetStrobeTriggerMode,
-           SetStrobeTriggerMode),
+    QS_ENUM(1014, QS_SRC_TRIGGER, pTrigger, EQsStrobeTriggerOutMode, QS_STROBE_TRIGGER_OUT_MODE_0,
+            QS_STROBE_TRIGGER_OUT_MODE_ANY, GetStrobeTriggerMode, SetStrobeTriggerMode),
     QS_REF(1015, QS_SRC_TRIGGER, pTrigger, unsigned int, QS_CONFIG_VALUE_U32, GetTriggerDebounce, SetTriggerDebounce),
     QS_REF(1016, QS_SRC_TRIGGER, pTrigger, unsigned int, QS_CONFIG_VALUE_U32, GetTriggerDivCoe, SetTriggerDivCoe),
     QS_MARK(2000, QS_SRC_NONE),
@@ -541,6 +567,7 @@ const SQsEntryRow s_arrOther[] = {
 #undef QS_MARK
 #undef QS_REF
 #undef QS_REF_ANY
+#undef QS_ENUM
 #undef QS_STATUS
 #undef QS_ALWAYS
 #undef QS_PAIR
@@ -661,6 +688,18 @@ void ReadRows(CQsMemFile& file, const SQsEntryRow (&arrRows)[N], uint32_t nOpen,
     }
 }
 
+/** False when a row of the tables with nTag has a range and the value lies outside it. */
+template <size_t N> bool ValueInRange(const SQsEntryRow (&arrRows)[N], uint32_t nTag, const unsigned char* pValue,
+                                      uint32_t nLength)
+{
+    const SQsEntryRow* pRow = FindRow(arrRows, nTag);
+    if (pRow == nullptr || !pRow->bChecked) return true;
+    unsigned char arrWord[4] = {};
+    std::memcpy(arrWord, pValue, nLength < 4 ? nLength : 4); // shorter values are read zero-padded
+    const int64_t n = Take<int32_t>(arrWord);
+    return n >= pRow->nLow && n <= pRow->nHigh;
+}
+
 template <size_t N> void ListRows(const SQsEntryRow (&arrRows)[N], std::vector<SQsConfigEntryInfo>& vecOut)
 {
     for (const SQsEntryRow& row : arrRows) {
@@ -670,6 +709,15 @@ template <size_t N> void ListRows(const SQsEntryRow (&arrRows)[N], std::vector<S
 }
 
 } // namespace
+
+bool CQsParameterConfig::_IsEntryValueInRange(uint32_t nTag, const unsigned char* pValue, uint32_t nLength)
+{
+    // Tags are unique across the sections (each section has its own thousand).
+    return ValueInRange(s_arrDetect, nTag, pValue, nLength) && ValueInRange(s_arrWorkMode, nTag, pValue, nLength) &&
+           ValueInRange(s_arrSwing, nTag, pValue, nLength) && ValueInRange(s_arrRGB, nTag, pValue, nLength) &&
+           ValueInRange(s_arrPeripheral, nTag, pValue, nLength) && ValueInRange(s_arrMulti, nTag, pValue, nLength) &&
+           ValueInRange(s_arrOther, nTag, pValue, nLength);
+}
 
 void CQsParameterConfig::_QuerySources(SQsConfigSources& src)
 {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "core/QsSafeFile.h"
 #include "core/QsTimeouts.h"
 #include "detect/QsDetectLaserResult.h"
 
@@ -21,14 +22,22 @@ namespace {
 constexpr int QS_SAVER_NULL_ARG = -79993;
 constexpr int QS_SAVER_NOT_LASER = -80000;
 constexpr int QS_SAVER_FILE_NOT_OPENED = -89997;
-constexpr size_t s_nMaxPath = 255;
+constexpr int QS_SAVER_PATH_REFUSED = -59998;
+/** The longest name written into a recording folder. */
+constexpr const char* s_pszLongestName = "4294967295_RightImage.png";
 
-/** "%s/<name>" into a 256-byte path; empty when it does not fit. */
+/** "<folder>/<name>"; empty when it does not fit (the file is then not written, never written cut). */
 std::string FolderFile(const std::string& strFolder, const char* pszName)
 {
-    char szPath[s_nMaxPath + 1];
-    const int n = std::snprintf(szPath, sizeof(szPath), "%s/%s", strFolder.c_str(), pszName);
-    return n > 0 && static_cast<size_t>(n) <= s_nMaxPath ? std::string(szPath) : std::string();
+    std::string strPath = strFolder + "/" + pszName;
+    return CQsSafeFile::PathFits(strPath) ? strPath : std::string();
+}
+
+/** A recording folder the saver writes into: a real folder (not a link to one) whose files fit. */
+bool IsUsableFolder(const std::string& strFolder)
+{
+    return !strFolder.empty() && !FolderFile(strFolder, s_pszLongestName).empty() && !CQsSafeFile::IsLink(strFolder) &&
+           QsFilesUtils::DoesDirExist(strFolder.c_str()) == 0;
 }
 
 /** Opens a test-data file for writing; null (logged) when it cannot be made. */
@@ -116,14 +125,15 @@ void CQsTestDataSaver::_ReleaseResults(_SQsSaveTestDataTask& task)
 
 void CQsTestDataSaver::SetDataSavePath(const char* pszFolder)
 {
-    m_strSaveFolder = pszFolder != nullptr ? std::string(pszFolder).substr(0, s_nMaxPath) : std::string();
+    m_strSaveFolder = pszFolder != nullptr ? std::string(pszFolder) : std::string();
 }
 
 int CQsTestDataSaver::SaveResultData(const char* pszPath, IQsDetectResult* pResult)
 {
     if (pszPath == nullptr || pResult == nullptr) return QS_SAVER_NULL_ARG;
+    if (!CQsSafeFile::PathFits(pszPath)) return QS_SAVER_PATH_REFUSED;
     _SQsSaveTestDataTask task;
-    task.strPath = std::string(pszPath).substr(0, s_nMaxPath);
+    task.strPath = pszPath;
     pResult->AddRef();
     task.lstResults.push_back(pResult);
     {
@@ -140,7 +150,7 @@ int CQsTestDataSaver::BeginSaveLaserData(const char* pszFolder, double dSpeed, d
 {
     if (m_bRecording) return 0;
     _ReleaseResults(m_task);
-    m_task.strPath = pszFolder != nullptr ? std::string(pszFolder).substr(0, s_nMaxPath) : std::string();
+    m_task.strPath = pszFolder != nullptr ? std::string(pszFolder) : std::string();
     m_task.bLaser = true;
     m_task.dScanSpeed = dSpeed;
     m_task.left = left;
@@ -152,9 +162,12 @@ int CQsTestDataSaver::BeginSaveLaserData(const char* pszFolder, double dSpeed, d
     m_bRecording = true;
     m_nHeldPoints = 0;
     m_nNotRecorded = 0;
-    m_bFolderExists = QsFilesUtils::DoesDirExist(m_task.strPath.c_str()) == 0;
-    if (!m_bFolderExists)
+    m_bFolderExists = IsUsableFolder(m_task.strPath);
+    if (!m_bFolderExists && QsFilesUtils::DoesDirExist(m_task.strPath.c_str()) != 0)
         QsLogUtils::PrintLog(QS_LOG_WARNING, "Recording folder %s does not exist: nothing is recorded",
+                             m_task.strPath.c_str());
+    else if (!m_bFolderExists)
+        QsLogUtils::PrintLog(QS_LOG_WARNING, "Recording folder is a link or too long, nothing is recorded: %s",
                              m_task.strPath.c_str());
     return 0;
 }
@@ -232,14 +245,15 @@ void CQsTestDataSaver::_SaveTestData(const _SQsSaveTestDataTask& task)
     if (!task.bLaser) {
         std::string strPath = task.strPath;
         if (strPath.find('/') == std::string::npos) {
-            // A bare file name is a file of the current directory.
-            char szCwd[s_nMaxPath + 1];
-            if (::getcwd(szCwd, sizeof(szCwd)) != nullptr) strPath = std::string(szCwd) + "/" + strPath;
+            // A bare file name is a file of the current directory (never of the root when that is unknown).
+            const std::string strCwd = CQsSafeFile::WorkingFolder();
+            if (strCwd.empty()) return;
+            strPath = strCwd + "/" + strPath;
         }
         if (task.lstResults.size() == 1) _SaveResultData(strPath.c_str(), task.lstResults.front());
         return;
     }
-    if (QsFilesUtils::DoesDirExist(task.strPath.c_str()) != 0) return; // logged when the recording began
+    if (!IsUsableFolder(task.strPath)) return; // logged when the recording began
     SaveROI(task.strPath, task.left, task.right);
     SaveQMatrixXml(task.strPath, task.left, task.right, task.arrQ);
 
@@ -315,14 +329,13 @@ void CQsTestDataSaver::_SaveImage(const std::string& strFolder, unsigned int nNu
     const struct
     {
         IQsSurface* pSurface;
-        const char* pszFormat;
-    } arrImages[2] = {{pLeft, "%s/%u_LeftImage.png"}, {pRight, "%s/%u_RightImage.png"}};
+        const char* pszName;
+    } arrImages[2] = {{pLeft, "_LeftImage.png"}, {pRight, "_RightImage.png"}};
     for (const auto& image : arrImages) {
         if (image.pSurface == nullptr) continue;
-        char szPath[s_nMaxPath + 1];
-        const int n = std::snprintf(szPath, sizeof(szPath), image.pszFormat, strFolder.c_str(), nNumber);
-        if (n <= 0 || static_cast<size_t>(n) > s_nMaxPath || QsImageUtils::SaveImage(szPath, image.pSurface) != 0)
-            QsLogUtils::PrintLog(QS_LOG_WARNING, "Test data image %s cannot be written", szPath);
+        const std::string strPath = FolderFile(strFolder, (std::to_string(nNumber) + image.pszName).c_str());
+        if (strPath.empty() || QsImageUtils::SaveImage(strPath.c_str(), image.pSurface) != 0)
+            QsLogUtils::PrintLog(QS_LOG_WARNING, "Test data image %s cannot be written", strPath.c_str());
     }
     QsSafeRelease(&pLeft);
     QsSafeRelease(&pRight);

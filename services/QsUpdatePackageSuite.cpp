@@ -1,5 +1,7 @@
 #include "services/QsUpdatePackageSuite.h"
 
+#include "core/QsSafeFile.h"
+
 #include "services/QsHostReadFile.h"
 
 #include <algorithm>
@@ -159,7 +161,7 @@ bool QsCreateUpdatePackageCreator(IQsUpdatePackageSuite** ppSuite)
 bool CQsUpdatePackageSuite::ReadPackageInfo(const char* pszInfoFile, SQsPackageInfo& info)
 {
     std::memset(&info, 0, sizeof(info));
-    std::FILE* pFile = pszInfoFile != nullptr ? std::fopen(pszInfoFile, "r") : nullptr;
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszInfoFile, "r");
     if (pFile == nullptr) {
         QsLogUtils::PrintLog(QS_LOG_ERROR, "Read Package Info Failed");
         return false;
@@ -215,7 +217,7 @@ bool CQsUpdatePackageSuite::CreateImagePackage(const char* pszInfoFile, const ch
         QsLogUtils::PrintLog(QS_LOG_ERROR, "Bin File MD5 No Match");
         return false;
     }
-    std::FILE* pFile = std::fopen(pszPackageFile, "wb");
+    std::FILE* pFile = CQsSafeFile::OpenWriteStream(pszPackageFile, "wb");
     if (pFile == nullptr) return false;
     const uint32_t arrWords[4] = {1, 0, s_nImageDataPos, static_cast<uint32_t>(nSize)};
     const bool bOk = WriteHeader(pFile, s_szImageSign, s_byImageVersion, info) &&
@@ -232,7 +234,7 @@ bool CQsUpdatePackageSuite::CreateUpdatePackage(const SQsPackageInfo& info, cons
         return false;
     }
     if (nSize > 0x7FFFFFFFu - s_nUpdateFixed) return false;
-    std::FILE* pFile = std::fopen(pszPackageFile, "wb");
+    std::FILE* pFile = CQsSafeFile::OpenWriteStream(pszPackageFile, "wb");
     if (pFile == nullptr) return false;
     unsigned char byScramble[8];
     std::random_device random;

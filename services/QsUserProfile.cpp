@@ -1,5 +1,7 @@
 #include "services/QsUserProfile.h"
 
+#include "core/QsSafeFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,8 +252,8 @@ int CQsUserProfile::SaveUserSettingFromFile(const char* pszPath)
     uint32_t nLength = 0;
     const int nRet = _StoreUserSetting(vecBuffer.data(), nLength);
     if (nRet != 0) return nRet;
-    // Never through a symbolic link: the file is the caller's, not a link's target.
-    const int nFd = ::open(pszPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Never through a symbolic link, never into a FIFO: the file is the caller's, not a link's target.
+    const int nFd = CQsSafeFile::OpenWrite(pszPath);
     if (nFd < 0) return QS_PROFILE_FILE_FAILED;
     const bool bOk = WriteFd(nFd, vecBuffer.data(), nLength);
     const bool bClosed = ::close(nFd) == 0;
@@ -263,12 +265,11 @@ int CQsUserProfile::RestoreUserSettingFromFile(const char* pszPath)
     if (pszPath == nullptr || *pszPath == '\0') return QS_PROFILE_NULL_VALUE;
     const int nExist = QsFilesUtils::IsFileExist(pszPath);
     if (nExist != 0) return nExist;
-    // Non-blocking open, then only a regular file is read: a FIFO or a device
-    // in its place must not hang or flood the call.
-    const int nFd = ::open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is read: a FIFO or a device in its place must not hang or flood the call.
+    const int nFd = CQsSafeFile::OpenRead(pszPath);
     if (nFd < 0) return QS_PROFILE_FILE_FAILED;
     struct stat st;
-    if (::fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(nFd, &st) != 0) {
         ::close(nFd);
         return QS_PROFILE_FILE_FAILED;
     }

@@ -157,10 +157,14 @@ public:
     int SaveClosePos() override;
 
     /**
-     * The chunk messages of a firmware transfer: 32 bytes of data each (the
-     * last one shorter), each payload {CRC-16 of the chunk, length, data}.
+     * The chunk message of a firmware transfer at nOffset: 32 bytes of data
+     * (the last one shorter), its payload {CRC-16 of the chunk, length, data};
+     * empty past the end.
      */
-    static std::vector<std::vector<unsigned char>> BuildUpdateChunks(const unsigned char* pData, unsigned int nLength);
+    static std::vector<unsigned char> BuildUpdateChunk(const unsigned char* pData, unsigned int nLength,
+                                                       unsigned int nOffset);
+    /** The largest firmware file the motor board's program store holds (1 MiB). */
+    static constexpr unsigned int s_nMaxFirmwareSize = 1u << 20;
     /** The CRC-16 the board checks chunks and whole files with (initial value 0xFFFF). */
     static uint16_t CalcCRC16(const unsigned char* pData, size_t nLength);
     static constexpr unsigned int s_nChunkSize = 32;

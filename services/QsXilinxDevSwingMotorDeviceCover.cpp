@@ -2,6 +2,8 @@
 // reset, reboot, zero search, link check) and the dust cover on its second motor.
 #include "services/QsXilinxDevSwingMotorDevice.h"
 
+#include "core/QsSafeFile.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +15,7 @@ namespace {
 /** A null or empty path, or a file that cannot be read. */
 constexpr int QS_SWING_ERR_PATH = -79931;
 constexpr int QS_SWING_ERR_FILE = -89981;
+constexpr int QS_SWING_ERR_TOO_LARGE = -89997;
 
 } // namespace
 
@@ -104,38 +107,34 @@ uint16_t CQsXilinxDevSwingMotorDevice::CalcCRC16(const unsigned char* pData, siz
     return QsVerifyUtils::CalcCRC16(pData, nLength, 0xFFFF);
 }
 
-std::vector<std::vector<unsigned char>> CQsXilinxDevSwingMotorDevice::BuildUpdateChunks(const unsigned char* pData,
-                                                                                        unsigned int nLength)
+std::vector<unsigned char> CQsXilinxDevSwingMotorDevice::BuildUpdateChunk(const unsigned char* pData,
+                                                                           unsigned int nLength, unsigned int nOffset)
 {
-    std::vector<std::vector<unsigned char>> vecChunks;
-    if (pData == nullptr) return vecChunks;
-    for (unsigned int nOffset = 0; nOffset < nLength; nOffset += s_nChunkSize) {
-        const unsigned int n = nLength - nOffset < s_nChunkSize ? nLength - nOffset : s_nChunkSize;
-        std::vector<unsigned char> vecPayload(4 + n);
-        const uint16_t nCrc = CalcCRC16(pData + nOffset, n);
-        vecPayload[0] = static_cast<unsigned char>(nCrc & 0xFF);
-        vecPayload[1] = static_cast<unsigned char>(nCrc >> 8);
-        vecPayload[2] = static_cast<unsigned char>(n & 0xFF);
-        vecPayload[3] = static_cast<unsigned char>(n >> 8);
-        std::memcpy(vecPayload.data() + 4, pData + nOffset, n);
-        vecChunks.push_back(BuildDataMessage(keSwingMotorCommand_UpdateData, vecPayload.data(),
-                                             static_cast<unsigned int>(vecPayload.size())));
-    }
-    return vecChunks;
+    if (pData == nullptr || nOffset >= nLength) return std::vector<unsigned char>();
+    const unsigned int n = nLength - nOffset < s_nChunkSize ? nLength - nOffset : s_nChunkSize;
+    std::vector<unsigned char> vecPayload(4 + n);
+    const uint16_t nCrc = CalcCRC16(pData + nOffset, n);
+    vecPayload[0] = static_cast<unsigned char>(nCrc & 0xFF);
+    vecPayload[1] = static_cast<unsigned char>(nCrc >> 8);
+    vecPayload[2] = static_cast<unsigned char>(n & 0xFF);
+    vecPayload[3] = static_cast<unsigned char>(n >> 8);
+    std::memcpy(vecPayload.data() + 4, pData + nOffset, n);
+    return BuildDataMessage(keSwingMotorCommand_UpdateData, vecPayload.data(), static_cast<unsigned int>(vecPayload.size()));
 }
 
 int CQsXilinxDevSwingMotorDevice::Update(const char* pszPath)
 {
     if (pszPath == nullptr || pszPath[0] == '\0') return QS_SWING_ERR_PATH;
-    const int64_t nSize = QsFilesUtils::ReadFile(pszPath, nullptr, 0);
-    // The board takes the length as a 32-bit word; anything larger is no firmware of its own.
-    if (nSize < 0 || nSize > 0x7FFFFFFF) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxDevSwingMotorDevice::Update: cannot read %s", pszPath);
-        return QS_SWING_ERR_FILE;
+    // No firmware is larger than the board's program store: a larger file is refused before it is read.
+    std::vector<unsigned char> vecFile;
+    const int nRead = CQsSafeFile::ReadAll(pszPath, vecFile, s_nMaxFirmwareSize);
+    if (nRead == CQsSafeFile::c_nTooLarge) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxDevSwingMotorDevice::Update: %s is larger than %u bytes", pszPath,
+                             s_nMaxFirmwareSize);
+        return QS_SWING_ERR_TOO_LARGE;
     }
-    std::vector<unsigned char> vecFile(static_cast<size_t>(nSize));
-    if (nSize != 0 && QsFilesUtils::ReadFile(pszPath, vecFile.data(), vecFile.size()) != nSize) {
-        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxDevSwingMotorDevice::Update: short read of %s", pszPath);
+    if (nRead != CQsSafeFile::c_nReadOk) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "CQsXilinxDevSwingMotorDevice::Update: cannot read %s", pszPath);
         return QS_SWING_ERR_FILE;
     }
     const uint16_t nCrc = CalcCRC16(vecFile.data(), vecFile.size());
@@ -150,7 +149,9 @@ int CQsXilinxDevSwingMotorDevice::_SendTransfer(const unsigned char* pData, unsi
     if (nRet != 0) return nRet;
     // Chunks go out back to back, each waiting only for its own reply; the device lock is
     // taken per chunk, so other device operations interleave with the transfer.
-    for (std::vector<unsigned char>& vecChunk : BuildUpdateChunks(pData, nLength)) {
+    // Each chunk message is built as it is sent: a transfer holds one chunk besides the file.
+    for (unsigned int nOffset = 0; nOffset < nLength; nOffset += s_nChunkSize) {
+        std::vector<unsigned char> vecChunk = BuildUpdateChunk(pData, nLength, nOffset);
         const unsigned int nReply = _Exchange(vecChunk, true, &nRet);
         if (nRet != 0) return nRet;
         if (nReply != s_nChunkAccepted) {

@@ -1,5 +1,7 @@
 #include "services/QsXilinxFileSystemOpera.h"
 
+#include "core/QsSafeFile.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -114,7 +116,7 @@ int CQsXilinxFileSystemOpera::TransFile(const char* pszSource, const char* pszDe
     if (20 + nDestination > s_nTransBeginMax) return s_nErrBadPath;
     const int64_t nFileSize = QsFilesUtils::GetFileSize(pszSource);
     if (nFileSize <= 0 || nFileSize > 0xFFFFFFFFll) return s_nErrNoSource;
-    std::FILE* pFile = std::fopen(pszSource, "rb");
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszSource, "rb");
     if (pFile == nullptr) return s_nErrOpenSource;
 
     std::vector<unsigned char> vecRequest(12 + s_nTransChunk);

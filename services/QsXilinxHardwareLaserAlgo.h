@@ -66,7 +66,10 @@ public:
     int SetAutoRegVal(const char* pszName, const unsigned char* pData, unsigned int nSize) override;
     // ---- parameter text file (QsXilinxHardwareLaserAlgoParamFile.cpp) ----
     void SaveAlgoParam(const char* pszPath) override;
-    void LoadAlgoParam(const char* pszPath) override;
+    int LoadAlgoParam(const char* pszPath) override;
+    int CheckAlgoParam(const char* pszPath) override;
+    /** CheckAlgoParam without a sensor: the file's checks alone. */
+    static int CheckAlgoParamFile(const char* pszPath);
     // ---- swing-panel calibration table (QsXilinxHardwareLaserAlgoPanel.cpp) ----
     int WriteSwingPanelParam(SQsPanelCalibData* pEntries, unsigned int nCount, float fValue) override;
     SQsPanelCalibData* ReadSwingPanelParam(unsigned int& nCount, int* pnStatus, float& fValue) override;

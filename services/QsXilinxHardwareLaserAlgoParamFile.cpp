@@ -1,19 +1,22 @@
 // The algorithm parameter text file: a positional head of 45 lines (the 38
 // table rows, Tu/Tv/Tk, the calibration parameter choice and record, the
 // single-eye switch and parameters), then one "name : value" line per
-// register the sensor describes itself.
+// register the sensor describes itself. A file is parsed whole before
+// anything of it is sent to the sensor.
 #include "services/QsXilinxHardwareLaserAlgo.h"
 
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "QsLogUtils.h"
+#include "core/QsSafeFile.h"
 #include "link/QsXilinxEyeCmdExecuter.h"
 #include "services/QsDeviceDebugInterface.h"
 #include "services/QsSwingMotorDevice.h"
@@ -58,26 +61,103 @@ template <class... TArgs> std::string Format(const char* pszFormat, TArgs... arg
     return szLine;
 }
 
-/**
- * Reads the file a line at a time: from the first failed read on (end of
- * file, or a line longer than 255 characters) every further read fails.
- */
-class CQsLineReader
-{
-public:
-    explicit CQsLineReader(const char* pszPath) : m_file(pszPath) {}
-    bool IsOpen() const { return m_file.is_open(); }
-    bool Next(std::string& strLine)
-    {
-        char szLine[QS_LINE_LIMIT];
-        if (!m_file.getline(szLine, sizeof(szLine))) return false;
-        strLine = szLine;
-        return true;
-    }
+constexpr int QS_FILE_UNREADABLE = -89981;
+constexpr int QS_FILE_MALFORMED = -89997;
+/** A parameter file is a few kilobytes; one far longer is not one. */
+constexpr uint64_t QS_FILE_LIMIT = uint64_t(1) << 20;
+/** Lines of the positional head that every file holds (the table rows to the calibration record). */
+constexpr size_t QS_HEAD_REQUIRED = 43;
 
-private:
-    std::ifstream m_file;
+/** Everything a parameter file sets, parsed before anything is sent to the sensor. */
+struct SQsAlgoParamText
+{
+    bool arrRowSet[64] = {};
+    int32_t arrRow[64] = {};
+    float arrT[3] = {};
+    SQsCalibParamRecord record;
+    bool bSingleEyeSet = false;
+    int nSingleEye = 0;
+    bool bSEParamSet = false;
+    float arrSE[4] = {};
+    std::map<std::string, std::string> mapValues; ///< the sensor-described registers, "name" to its text
 };
+
+/** sscanf that must fill all nCount outputs and leave nothing but white space. */
+template <class... TOut> bool ScanWhole(const std::string& strLine, const std::string& strFormat, int nCount, TOut*... pOut)
+{
+    int nUsed = 0;
+    const std::string strFull = strFormat + "%n";
+    if (std::sscanf(strLine.c_str(), strFull.c_str(), pOut..., &nUsed) != nCount) return false;
+    for (size_t i = size_t(nUsed); i < strLine.size(); ++i) {
+        if (strLine[i] != ' ' && strLine[i] != '\t') return false;
+    }
+    return true;
+}
+
+/**
+ * Parses a whole parameter file: 0; QS_FILE_UNREADABLE for a missing file or
+ * one that is not a regular file; QS_FILE_MALFORMED for a file cut inside its
+ * head (fewer than 43 lines), a head line over 255 characters, or a head line
+ * whose number cannot be read (a table row that carries its key but no number,
+ * Tu/Tv/Tk, the calibration record, the single-eye lines when present). A
+ * table row without its key is left unwritten, as is a register line that
+ * names no register; a line over 255 characters ends the register section.
+ */
+int ParseAlgoParamText(const char* pszPath, int nTableRows, SQsAlgoParamText& text)
+{
+    std::string strFile;
+    const int nRead = CQsSafeFile::ReadAll(pszPath, strFile, QS_FILE_LIMIT);
+    if (nRead == CQsSafeFile::c_nTooLarge) return QS_FILE_MALFORMED;
+    if (nRead != CQsSafeFile::c_nReadOk) return QS_FILE_UNREADABLE;
+    std::vector<std::string> vecLines;
+    std::istringstream stream(strFile);
+    for (std::string strLine; std::getline(stream, strLine);) {
+        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
+        vecLines.push_back(strLine);
+    }
+    const size_t nRows = static_cast<size_t>(nTableRows);
+    if (vecLines.size() < QS_HEAD_REQUIRED || nRows > 64 || nRows + 5 > QS_HEAD_REQUIRED) return QS_FILE_MALFORMED;
+    const size_t nHead = std::min<size_t>(vecLines.size(), nRows + 7);
+    for (size_t i = 0; i < nHead; ++i) {
+        if (vecLines[i].size() >= QS_LINE_LIMIT) return QS_FILE_MALFORMED;
+    }
+    for (size_t nRow = 0; nRow < nRows; ++nRow) {
+        const std::string strKey = FileKey(static_cast<int>(nRow));
+        if (vecLines[nRow].find(strKey) == std::string::npos) continue;
+        if (!ScanWhole(vecLines[nRow], strKey + " : %d", 1, &text.arrRow[nRow])) return QS_FILE_MALFORMED;
+        text.arrRowSet[nRow] = true;
+    }
+    const char* arrTFormat[3] = {"Tu : %f", "Tv : %f", "Tk : %f"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!ScanWhole(vecLines[nRows + i], arrTFormat[i], 1, &text.arrT[i])) return QS_FILE_MALFORMED;
+    }
+    SQsCalibParamRecord& r = text.record;
+    if (!ScanWhole(vecLines[nRows + 3], "IsUseCalibParam: %d", 1, &r.nChoice) ||
+        !ScanWhole(vecLines[nRows + 4], "CalibParam: %lf %lf %lf %lf %lf", 5, &r.arrParam[0], &r.arrParam[1],
+                   &r.arrParam[2], &r.arrParam[3], &r.arrParam[4])) {
+        return QS_FILE_MALFORMED;
+    }
+    if (vecLines.size() > nRows + 5) {
+        if (!ScanWhole(vecLines[nRows + 5], "IsUseSingleEye: %d", 1, &text.nSingleEye)) return QS_FILE_MALFORMED;
+        text.bSingleEyeSet = true;
+    }
+    if (vecLines.size() > nRows + 6) {
+        float* p = text.arrSE;
+        if (!ScanWhole(vecLines[nRows + 6], "SingleEyeParam: %f %f %f %f", 4, p, p + 1, p + 2, p + 3))
+            return QS_FILE_MALFORMED;
+        text.bSEParamSet = true;
+    }
+    // The sensor-described registers: "name : value", a later line replacing an earlier one.
+    for (size_t i = nRows + 7; i < vecLines.size(); ++i) {
+        const std::string& strLine = vecLines[i];
+        if (strLine.size() >= QS_LINE_LIMIT) break;
+        const size_t nColon = strLine.find(':');
+        if (nColon == std::string::npos || nColon == 0) continue;
+        const std::string strKey = strLine.substr(0, nColon - 1);
+        text.mapValues[strKey] = nColon + 2 < strLine.size() ? strLine.substr(nColon + 2) : std::string();
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -106,9 +186,9 @@ int CQsXilinxHardwareLaserAlgo::_CurrentCalibParamChoice()
 
 void CQsXilinxHardwareLaserAlgo::SaveAlgoParam(const char* pszPath)
 {
-    if (pszPath == nullptr) return;
-    std::ofstream file(pszPath, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) return;
+    std::FILE* pFile = CQsSafeFile::OpenWriteStream(pszPath, "w");
+    if (pFile == nullptr) return;
+    std::ostringstream file;
 
     for (int nRow = 0; nRow < s_nTableRows; ++nRow) {
         int32_t nValue = 0;
@@ -155,65 +235,42 @@ void CQsXilinxHardwareLaserAlgo::SaveAlgoParam(const char* pszPath)
         }
         file << '\n';
     }
-    file.flush();
+    const std::string strText = file.str();
+    std::fwrite(strText.data(), 1, strText.size(), pFile);
+    std::fclose(pFile);
 }
 
-void CQsXilinxHardwareLaserAlgo::LoadAlgoParam(const char* pszPath)
+int CQsXilinxHardwareLaserAlgo::CheckAlgoParamFile(const char* pszPath)
 {
-    if (pszPath == nullptr) return;
-    CQsLineReader reader(pszPath);
-    if (!reader.IsOpen()) return;
-    std::string strLine;
+    SQsAlgoParamText text;
+    return ParseAlgoParamText(pszPath, s_nTableRows, text);
+}
 
-    // Lines 1-38: the table rows in order; a line without its row's key leaves the row unwritten.
-    int32_t nValue = 0;
+int CQsXilinxHardwareLaserAlgo::CheckAlgoParam(const char* pszPath)
+{
+    return CheckAlgoParamFile(pszPath);
+}
+
+int CQsXilinxHardwareLaserAlgo::LoadAlgoParam(const char* pszPath)
+{
+    SQsAlgoParamText text;
+    const int nParse = ParseAlgoParamText(pszPath, s_nTableRows, text);
+    if (nParse != 0) return nParse;
+
     for (int nRow = 0; nRow < s_nTableRows; ++nRow) {
-        if (!reader.Next(strLine)) continue;
-        const std::string strKey = FileKey(nRow);
-        if (strLine.find(strKey) == std::string::npos) continue;
-        const std::string strFormat = strKey + " : %d";
-        std::sscanf(strLine.c_str(), strFormat.c_str(), &nValue);
+        if (!text.arrRowSet[nRow]) continue;
+        const int32_t nValue = text.arrRow[nRow];
         SetAutoRegVal(nRow, reinterpret_cast<const unsigned char*>(&nValue), 4);
         if (nRow == QS_ROW_PLANE_FLAG)
             m_pExecuter->SetRegister(QS_REG_PLANE_FLAG_COPY, reinterpret_cast<const unsigned char*>(&nValue), 4);
     }
+    m_pExecuter->SetRegister(QS_REG_COLOR_T, reinterpret_cast<const unsigned char*>(text.arrT), sizeof(text.arrT));
+    m_pExecuter->SetRegister(QS_REG_CALIB_RECORD, reinterpret_cast<const unsigned char*>(&text.record),
+                             sizeof(text.record));
+    if (text.bSingleEyeSet) EnableCompute3DSingleEye(static_cast<unsigned char>(text.nSingleEye & 0xFF));
+    if (text.bSEParamSet) SetCompute3DSEParam(text.arrSE);
 
-    // Lines 39-41: Tu, Tv, Tk, always written.
-    float arrT[3] = {};
-    const char* arrTFormat[3] = {"Tu : %f", "Tv : %f", "Tk : %f"};
-    for (int i = 0; i < 3; ++i)
-        if (reader.Next(strLine)) std::sscanf(strLine.c_str(), arrTFormat[i], &arrT[i]);
-    m_pExecuter->SetRegister(QS_REG_COLOR_T, reinterpret_cast<const unsigned char*>(arrT), sizeof(arrT));
-
-    // Lines 42-43: the calibration parameter record, always written.
-    SQsCalibParamRecord record;
-    if (reader.Next(strLine)) std::sscanf(strLine.c_str(), "IsUseCalibParam: %d", &record.nChoice);
-    if (reader.Next(strLine)) {
-        std::sscanf(strLine.c_str(), "CalibParam: %lf %lf %lf %lf %lf", &record.arrParam[0], &record.arrParam[1],
-                    &record.arrParam[2], &record.arrParam[3], &record.arrParam[4]);
-    }
-    m_pExecuter->SetRegister(QS_REG_CALIB_RECORD, reinterpret_cast<const unsigned char*>(&record), sizeof(record));
-
-    // Lines 44-45: the single-eye switch and parameters, when their lines were read.
-    if (reader.Next(strLine)) {
-        int nSingleEye = 0;
-        std::sscanf(strLine.c_str(), "IsUseSingleEye: %d", &nSingleEye);
-        EnableCompute3DSingleEye(static_cast<unsigned char>(nSingleEye & 0xFF));
-    }
-    if (reader.Next(strLine)) {
-        float arrSE[4] = {};
-        std::sscanf(strLine.c_str(), "SingleEyeParam: %f %f %f %f", &arrSE[0], &arrSE[1], &arrSE[2], &arrSE[3]);
-        SetCompute3DSEParam(arrSE);
-    }
-
-    // The sensor-described registers: "name : value", a later line replacing an earlier one.
-    std::map<std::string, std::string> mapValues;
-    while (reader.Next(strLine)) {
-        const size_t nColon = strLine.find(':');
-        if (nColon == std::string::npos || nColon == 0) continue;
-        const std::string strKey = strLine.substr(0, nColon - 1);
-        mapValues[strKey] = nColon + 2 < strLine.size() ? strLine.substr(nColon + 2) : std::string();
-    }
+    const std::map<std::string, std::string>& mapValues = text.mapValues;
     bool bCount = false;
     const int nCount = _ReadDeviceRegCount(bCount);
     for (int j = 0; bCount && j < nCount; ++j) {
@@ -235,4 +292,5 @@ void CQsXilinxHardwareLaserAlgo::LoadAlgoParam(const char* pszPath)
         }
         SetAutoRegVal(nIndex, reinterpret_cast<const unsigned char*>(&nWord), 4);
     }
+    return 0;
 }

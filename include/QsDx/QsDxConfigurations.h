@@ -73,9 +73,10 @@ QSDX_API int QsDx_SaveUserConfig(void* handle, const SQsUserConfigInfo* info, co
  * Writes the current settings and the extra data to the host file path, the
  * same bytes as a configuration record in the sensor's flash (a multiple of
  * 512 bytes, zeros after the record). The file is created or replaced; a
- * symbolic link in its last component is not followed.
+ * symbolic link at the name or in the folder's place is not followed.
  * @return common codes; -59998 null path or bad extra data (as QsDx_SaveUserConfig);
- *         -79931 empty path; -1 the directory does not exist or the file cannot be written.
+ *         -79931 empty path; -1 the directory does not exist or the file cannot be written
+ *         (also a link, a FIFO or another file that is not a regular one in its place).
  */
 QSDX_API int QsDx_SaveUserConfigToFile(void* handle, const char* path, const void* extraData, int extraSize);
 /**
@@ -101,8 +102,10 @@ QSDX_API int QsDx_RemoveAllUserConfig(void* handle);
  * QsDx_SaveUserConfigToFile, possibly on another sensor of the same kind);
  * extra data as QsDx_RestoreUserConfigFromName.
  * @return common codes; -59998 null path; -79931 empty path; -1 the file does
- *         not exist; -89981 the file cannot be read; -89997 a damaged,
- *         truncated or oversized file (nothing applied).
+ *         not exist; -89981 the file cannot be read (also a FIFO, a folder or a
+ *         device in its place: never waited on); -89997 a damaged, truncated or
+ *         oversized file, or one with an enumeration value outside its range
+ *         (nothing applied).
  */
 QSDX_API int QsDx_RestoreUserConfigFromFile(void* handle, const char* path, void** extraData,
                                             unsigned int* extraSize);

@@ -68,11 +68,17 @@ QSDX_API int QsDx_GetEmulationResolution(void* handle, unsigned int* resolution)
  * @param folder       a folder that must exist.
  * @param paramFolder  the folder in the layout QsDx_SaveDeviceDebugInfo writes.
  * @param paramFile    path prefix of the parameter file.
- * @return 0; -1 emulation mode off; -1 a folder that does not exist; -79914
- *         Other.txt changed the emulated resolution (restart the sensor and
- *         call again); -89997 the parameter file is missing, cut or not
- *         numbers; a failing sensor write's status (a malformed map file is
- *         logged and skipped).
+ * The parameter file, AlgoParamFile.txt and ForeQMatrix.xml are checked
+ * whole before anything is sent to the sensor.
+ * @return 0; -1 emulation mode off; -1 a folder that does not exist; -59998
+ *         a null folder, or a Q matrix in ForeQMatrix.xml that is not finite;
+ *         -79914 Other.txt changed the emulated resolution (restart the sensor
+ *         and call again); -89997 the parameter file is missing, cut or not
+ *         numbers (also a FIFO or a folder in its place), or AlgoParamFile.txt
+ *         is cut, empty or holds a line whose number cannot be read; -89981
+ *         AlgoParamFile.txt is not a regular file (a FIFO, a folder); a
+ *         failing sensor write's status (a malformed map file is logged and
+ *         skipped).
  */
 QSDX_API int QsDx_ConfigEmulationParam(void* handle, const char* folder, const char* paramFolder,
                                        const char* paramFile);
@@ -82,16 +88,22 @@ QSDX_API int QsDx_ConfigEmulationParam(void* handle, const char* folder, const c
  * them) with the parameters of "<prefix>_para_verilog.txt", and triggers the
  * sensor once; the line comes out as a live one (automatic detection or a
  * data callback receives it).
+ * Each image's size is read from its head before any pixel: an image larger
+ * than the sensor's emulated resolution is never loaded.
  * @return 0; -1 emulation off or a missing file; -89997 a malformed image or
- *         parameter file; the push's or the trigger's status.
+ *         parameter file (one that is not numbers, a FIFO in its place);
+ *         -89981 an image that cannot be read (a FIFO or a folder in its
+ *         place, larger than 256 MiB); -79926 an image wider or higher than
+ *         the sensor's emulated resolution; the push's or the trigger's status.
  */
 QSDX_API int QsDx_PushEmulationDetectImageData(void* handle, const char* prefix);
 /**
  * Pushes the pair of prefix as QsDx_PushEmulationDetectImageData but without
  * the trigger, then detects with the handle's laser-line tool: the line
  * becomes the tool's current result.
- * @return the push's failure; -89995 no laser-line tool begun (the data was
- *         pushed); else the detection's status.
+ * @return the push's failure (the codes of QsDx_PushEmulationDetectImageData);
+ *         -89995 no laser-line tool begun (the data was pushed); else the
+ *         detection's status.
  */
 QSDX_API int QsDx_EmulationDetectLaser(void* handle, const char* prefix);
 /* ---- end emulation mode ---- */

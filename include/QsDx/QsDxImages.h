@@ -196,7 +196,14 @@ QSDX_API int QsDx_GetRGBOutputChannel(void* handle, int* status);
  */
 QSDX_API int QsDx_SetLRRGBExpose(void* handle, unsigned int exposure);
 QSDX_API unsigned int QsDx_GetLRRGBExpose(void* handle, int* status);
-/** Writes the raw bytes of the last left and right sensor images to the two files (replaced). */
+/**
+ * Writes the raw bytes of the last left and right sensor images to the two files (replaced).
+ * @return 0; -60000; -79995 null handle or not a laser sensor; -59998 a null or empty path,
+ *         a path that does not fit, a symbolic link at the name or in the folder's place
+ *         (never followed); -89981 a file that cannot be written (a missing or read-only
+ *         folder, a FIFO or another non-regular file); -79926 no image pair yet (no file
+ *         touched).
+ */
 QSDX_API int QsDx_SaveLRBayerImage(void* handle, const char* leftPath, const char* rightPath);
 /**
  * The colour-image columns that the laser line's asynchronous colour covers, from the

@@ -206,10 +206,13 @@ QSDX_API int QsDx_RebootSwing(void* handle);
 /**
  * Sends a firmware file (path) to the motor board in chunks of 32 bytes; an
  * empty file sends only the begin and the end. No progress report. The board
- * checks the file and switches over by itself.
- * @return 0; -79931 null or empty path; -89981 file cannot be read; -60000 the
- *         board refused a chunk (the transfer stops; nothing is committed); an
- *         exchange error (e.g. -79997) when the board stops answering.
+ * checks the file and switches over by itself. The board's program store
+ * holds at most 1 MiB (1048576 bytes): a larger file is refused unread.
+ * @return 0; -79931 null or empty path; -89981 file cannot be read (missing,
+ *         or a FIFO, a folder or a device in its place); -89997 a file larger
+ *         than 1 MiB (nothing sent); -60000 the board refused a chunk (the
+ *         transfer stops; nothing is committed); an exchange error (e.g.
+ *         -79997) when the board stops answering.
  */
 QSDX_API int QSDX_UpdateSwing(void* handle, const char* path);
 QSDX_API int QSDX_ResetSwing(void* handle);

@@ -49,8 +49,9 @@ QSDX_API int QsDx_ReadProfileNameList(void* handle, char (*names)[64]);
 QSDX_API int QsDx_SaveUserSetting(void* handle, unsigned int slot, const char* name);
 /**
  * Writes the current settings record to a host file, created or replaced (a
- * symbolic link at path is not followed). 0; -59998 null path; -79931 empty
- * path; -1 the directory does not exist or the file cannot be written.
+ * symbolic link at path or in its folder's place is not followed). 0; -59998
+ * null path; -79931 empty path; -1 the directory does not exist or the file
+ * cannot be written (also a FIFO or another file that is not a regular one).
  */
 QSDX_API int QsDx_SaveUserSettingToFile(void* handle, const char* path);
 /**

@@ -14,6 +14,7 @@
 #include "QsLogUtils.h"
 #include "QsUtils.h"
 #include "core/QsDebugSaveProgress.h"
+#include "core/QsSafeFile.h"
 #include "link/frame/QsLaserFramePayload.h"
 
 static_assert(sizeof(SQsCircleMarkPosInfo) == 176, "mark record layout");
@@ -202,7 +203,7 @@ int CQsXilinxInfraredMarkDataBlock::SaveFile(const char* pszPath)
     // A bare name is a file of the working folder, not of the root.
     const std::string strFolder = std::strchr(pszPath, '/') == nullptr ? "." : QsFilesUtils::GetPurePath(pszPath);
     const std::string strName = QsFilesUtils::GetPureName(pszPath);
-    if (strName.empty() || (!strFolder.empty() && QsIsSymbolicLink(strFolder))) return s_nNothingWritten;
+    if (strName.empty() || (!strFolder.empty() && CQsSafeFile::IsLink(strFolder))) return s_nNothingWritten;
     const std::string strBase = (strFolder.empty() ? std::string() : strFolder) + "/" + strName;
 
     bool arrWritten[4] = {false, false, false, false};

@@ -14,6 +14,7 @@
 #include "QsImageUtils.h"
 #include "QsKernel.h"
 #include "core/QsDebugSaveProgress.h"
+#include "core/QsSafeFile.h"
 #include "link/frame/QsLaserFramePayload.h"
 #include "link/frame/QsXilinxDeviceFrameParamData.h"
 
@@ -207,7 +208,7 @@ int CQsXilinxTessilResultBlock::SaveData(const char* pszPath, double dIntervalMs
     const std::string strFolder = std::strchr(pszPath, '/') == nullptr ? "." : QsFilesUtils::GetPurePath(pszPath);
     const std::string strName = QsFilesUtils::GetPureName(pszPath);
     // A link in the folder's place could lead the dump anywhere on the host.
-    if (!strFolder.empty() && QsIsSymbolicLink(strFolder)) return -59998;
+    if (!strFolder.empty() && CQsSafeFile::IsLink(strFolder)) return -59998;
     // A folder that is missing or closed to us would leave every file of the dump unwritten.
     if (!QsIsWritableFolder(strFolder.empty() ? std::string("/") : strFolder)) return -89981;
 

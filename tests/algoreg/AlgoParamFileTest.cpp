@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "algoreg/QsAlgoRegFixture.h"
+#include "common/QsFileTraps.h"
 #include "api/QsDxConfigFamily.h"
 #include "services/QsHardwareLaserAlgo.h"
 
@@ -52,6 +54,18 @@ protected:
         ASSERT_TRUE(m_sim.Registers().Read(nAddress, vec));
         ASSERT_EQ(vec.size(), sizeof(arr));
         std::memcpy(arr, vec.data(), sizeof(arr));
+    }
+
+    /** A whole head: the 38 rows with their keys at 1, Tu/Tv/Tk 5, 6, 7, the record and the single-eye lines. */
+    static std::vector<std::string> WholeHead()
+    {
+        std::vector<std::string> vec;
+        for (int nRow = 0; nRow < 38; ++nRow)
+            vec.push_back("keXilinxReg_Algo_" + std::string(QsSimLaserAlgo::AutoRegisters()[size_t(nRow)].pszName) + " : 1");
+        for (const char* psz : {"Tu : 5.000000", "Tv : 6.000000", "Tk : 7.000000", "IsUseCalibParam: 1",
+                                "CalibParam: 1.0 2.0 3.0 4.0 5.0", "IsUseSingleEye: 0", "SingleEyeParam: 1 2 3 4"})
+            vec.push_back(psz);
+        return vec;
     }
 
     IQsHardwareLaserAlgo* m_pAlgo = nullptr;
@@ -122,41 +136,73 @@ TEST_F(CQsAlgoParamFileTest, ASensorWithoutACountSavesTheHeadOnly)
     EXPECT_EQ(FileLines().size(), 45u);
 }
 
-TEST_F(CQsAlgoParamFileTest, LinesWithoutTheirKeyAndShortFiles)
+TEST_F(CQsAlgoParamFileTest, CutOrMalformedFilesAreRefusedBeforeAnythingIsWritten)
 {
     OpenService();
-    std::vector<std::string> vecLines;
-    for (int nRow = 0; nRow < 38; ++nRow)
-        vecLines.push_back("keXilinxReg_Algo_" + std::string(QsSimLaserAlgo::AutoRegisters()[nRow].pszName) + " : 1");
-    vecLines[2] = "LineDispatchWinMinThres : 1"; // its key is missing
+    const std::vector<std::string> vecHead = WholeHead();
+    const auto fnKey = [](int nRow) {
+        return "keXilinxReg_Algo_" + std::string(QsSimLaserAlgo::AutoRegisters()[size_t(nRow)].pszName);
+    };
+    const struct
+    {
+        const char* pszCase;
+        std::function<void(std::vector<std::string>&)> fnMutate;
+    } arrCases[] = {
+        {"empty", [](std::vector<std::string>& v) { v.clear(); }},
+        {"cut after the rows", [](std::vector<std::string>& v) { v.resize(38); }},
+        {"cut inside the calibration record", [](std::vector<std::string>& v) { v.resize(42); }},
+        {"a row with its key and no number", [&](std::vector<std::string>& v) { v[3] = fnKey(3) + " : "; }},
+        {"a row with its key and text", [&](std::vector<std::string>& v) { v[3] = fnKey(3) + " : x"; }},
+        {"a row with a number and text", [&](std::vector<std::string>& v) { v[3] = fnKey(3) + " : 5x"; }},
+        {"Tv without its number", [](std::vector<std::string>& v) { v[39] = "Tv : "; }},
+        {"a calibration record of four numbers", [](std::vector<std::string>& v) { v[42] = "CalibParam: 1 2 3 4"; }},
+        {"a single-eye switch that is not a number", [](std::vector<std::string>& v) { v[43] = "IsUseSingleEye: on"; }},
+        {"a head line over 255 characters", [&](std::vector<std::string>& v) { v[5] += std::string(300, ' '); }},
+    };
+    for (const auto& c : arrCases) {
+        std::vector<std::string> vecLines = vecHead;
+        c.fnMutate(vecLines);
+        WriteFile(vecLines);
+        m_sim.ClearRequests();
+        EXPECT_EQ(m_pAlgo->CheckAlgoParam(m_strPath.c_str()), -89997) << c.pszCase;
+        EXPECT_EQ(m_pAlgo->LoadAlgoParam(m_strPath.c_str()), -89997) << c.pszCase;
+        EXPECT_TRUE(Writes().empty()) << c.pszCase << ": nothing is sent";
+    }
+    // A missing file, a folder and a FIFO in the file's place: -89981 at once, nothing sent.
+    CQsFileTraps traps;
+    ASSERT_TRUE(traps.Ok());
+    traps.Folder("folder");
+    m_sim.ClearRequests();
+    for (const std::string& strPath : {traps.File("missing"), traps.File("folder"), traps.PlantFifo("fifo")}) {
+        EXPECT_EQ(m_pAlgo->LoadAlgoParam(strPath.c_str()), -89981) << strPath;
+        EXPECT_EQ(m_pAlgo->CheckAlgoParam(strPath.c_str()), -89981) << strPath;
+    }
+    m_pAlgo->SaveAlgoParam("/nonexistent/dir/file.txt");
+    EXPECT_TRUE(Writes().empty());
+
+    // In a whole file a row without its key is left unwritten; the other rows, Tu/Tv/Tk and the record are written.
+    std::vector<std::string> vecLines = vecHead;
+    vecLines[2] = "LineDispatchWinMinThres : 1";
     WriteFile(vecLines);
     m_sim.Registers().WriteU32(0x60000C, 77);
-    const float arrT[3] = {5.0f, 6.0f, 7.0f};
-    Put(0x4000AC, arrT);
-    m_sim.ClearRequests();
-    m_pAlgo->LoadAlgoParam(m_strPath.c_str());
+    ASSERT_EQ(m_pAlgo->LoadAlgoParam(m_strPath.c_str()), 0);
     EXPECT_EQ(Reg(0x60000C), 77u);
     EXPECT_EQ(Reg(0x600008), 1u);
     EXPECT_EQ(Reg(0x60013C), 1u);
-    // The file ends after the rows: Tu/Tv/Tk and the calibration record are still written, with zeros.
-    float arrTBack[3] = {9, 9, 9};
+    float arrTBack[3] = {};
     Get(0x4000AC, arrTBack);
-    EXPECT_EQ(arrTBack[0], 0.0f);
-    EXPECT_EQ(arrTBack[2], 0.0f);
-    size_t nRecordWrites = 0;
-    for (uint32_t n : Writes()) nRecordWrites += n == 0x60015C ? 1 : 0;
-    EXPECT_EQ(nRecordWrites, 1u);
-    // A file that cannot be opened changes nothing.
-    m_sim.ClearRequests();
-    m_pAlgo->LoadAlgoParam("/nonexistent/dir/file.txt");
-    m_pAlgo->SaveAlgoParam("/nonexistent/dir/file.txt");
-    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(arrTBack[0], 5.0f);
+    EXPECT_EQ(arrTBack[2], 7.0f);
+    // A file of the head alone, without the two single-eye lines, is whole too.
+    vecLines.resize(43);
+    WriteFile(vecLines);
+    EXPECT_EQ(m_pAlgo->LoadAlgoParam(m_strPath.c_str()), 0);
 }
 
 TEST_F(CQsAlgoParamFileTest, TheRegisterSectionSkipsWhatItCannotRead)
 {
     OpenService();
-    std::vector<std::string> vecLines(45, "");
+    std::vector<std::string> vecLines = WholeHead();
     vecLines.push_back("");
     vecLines.push_back("no colon here");
     vecLines.push_back(": 5");

@@ -1,13 +1,18 @@
-// Test entry: every test program runs with the library's shortened waits.
+// Test entry: every test program runs with the library's shortened waits and
+// with its plug-in folder named (the SDK's objects are linked into it).
 #include <gtest/gtest.h>
 
 #include "QsGlobalSetting.h"
 #include "core/QsTimeouts.h"
 
+/** Written per test program by tests/CMakeLists.txt. */
+extern const char* const g_pszQsTestPluginFolder;
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QsTimeoutsForTest();
+    QsSetPluginFolderForTest(g_pszQsTestPluginFolder);
     // The library starts with the online check on; tests that watch heartbeats and
     // reconnects switch it on again themselves, the others see no heartbeat traffic.
     __atomic_store_n(&QsGlobalSetting::GetSetting()->bOnlineCheck, 0, __ATOMIC_RELAXED);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/QsFileTraps.h"
 #include "services/QsParameterConfig.h"
 #include "sim/QsSimLaserAlgo.h"
 
@@ -267,6 +268,72 @@ TEST_F(CQsConfigRoundTripTest, EverySettingComesBackFromNamedDefaultAndFile)
     const std::string strAgain = File("again.cfg");
     ASSERT_EQ(QsDx_SaveUserConfigToFile(m_hDevice, strAgain.c_str(), vecExt.data(), static_cast<int>(vecExt.size())), 0);
     EXPECT_EQ(QsReadFileBytes(strAgain), QsReadFileBytes(strFile));
+}
+
+/** The value offset of the entry nTag in a record's sections, or 0. */
+size_t EntryValueAt(const std::vector<unsigned char>& vecRecord, uint32_t nTag)
+{
+    uint32_t nLength = 0;
+    std::memcpy(&nLength, vecRecord.data() + CQsParameterConfig::s_nHeadSize - 4, 4);
+    size_t nAt = CQsParameterConfig::s_nHeadSize;
+    while (nAt + 8 <= CQsParameterConfig::s_nHeadSize + size_t(nLength)) {
+        uint32_t arrEntry[2];
+        std::memcpy(arrEntry, vecRecord.data() + nAt, 8);
+        if (arrEntry[0] == nTag) return nAt + 8;
+        nAt += 8 + arrEntry[1];
+    }
+    return 0;
+}
+
+TEST_F(CQsConfigRoundTripTest, AnEnumerationOutsideItsRangeRefusesTheWholeFile)
+{
+    OpenFull();
+    // A file of the sensor's first settings; then every setting changed, so a file applied would show.
+    const std::vector<unsigned char> vecGood = Snapshot();
+    ChangeEverySetting(QsRecordValues(vecGood));
+    const auto mapRegsChanged = Registers();
+    // Four bytes changed in a file the SDK wrote: each value just outside its enumeration's range.
+    const struct
+    {
+        uint32_t nTag;
+        uint32_t nValue;
+        const char* pszCase;
+    } arrCases[] = {
+        {8, 1000, "capture mode 1000"},
+        {8, 3, "capture mode 3, one past the last"},
+        {8, 0xFFFFFFFFu, "capture mode -1"},
+        {1014, 0xFF000000u, "strobe mode 0xFF000000"},
+        {1014, 0x80000000u, "strobe mode below 0"},
+        {22, 4, "preset profile 4"},
+        {22, 0xFFFFFFFEu, "preset profile -2"},
+    };
+    for (const auto& c : arrCases) {
+        std::vector<unsigned char> vecBad = vecGood;
+        const size_t nAt = EntryValueAt(vecBad, c.nTag);
+        ASSERT_NE(nAt, 0u) << c.pszCase;
+        std::memcpy(vecBad.data() + nAt, &c.nValue, 4);
+        EXPECT_EQ(Apply(vecBad), -89997) << c.pszCase;
+        ExpectRegisters(mapRegsChanged, c.pszCase); // no setting changed
+    }
+    // The values at the ends of each range are taken.
+    std::vector<unsigned char> vecEdge = vecGood;
+    const uint32_t nLastMode = 2;
+    std::memcpy(vecEdge.data() + EntryValueAt(vecEdge, 8), &nLastMode, 4);
+    EXPECT_EQ(Apply(vecEdge), 0);
+    EXPECT_EQ(Apply(vecGood), 0);
+}
+
+TEST_F(CQsConfigRoundTripTest, AFifoOrALinkInTheFilesPlaceIsRefusedAtOnce)
+{
+    OpenFull();
+    CQsFileTraps traps;
+    ASSERT_TRUE(traps.Ok());
+    const std::string strFifo = traps.PlantFifo("fifo.cfg");
+    const std::string strVictim = traps.PlantFileLink("link.cfg");
+    EXPECT_EQ(QsDx_RestoreUserConfigFromFile(m_hDevice, strFifo.c_str(), nullptr, nullptr), -89981);
+    EXPECT_EQ(QsDx_SaveUserConfigToFile(m_hDevice, strFifo.c_str(), nullptr, 0), -1);
+    EXPECT_EQ(QsDx_SaveUserConfigToFile(m_hDevice, traps.File("link.cfg").c_str(), nullptr, 0), -1);
+    EXPECT_EQ(CQsFileTraps::Read(strVictim), "precious");
 }
 
 TEST_F(CQsConfigRoundTripTest, ARecordOfOneSensorLoadsIntoASpareAndIntoOneWithFewerOptions)

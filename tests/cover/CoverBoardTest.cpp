@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "QsUtils.h"
 #include "common/QsLogCapture.h"
 #include "tests/cover/CoverSimFixture.h"
@@ -144,13 +147,32 @@ TEST_F(CQsCoverBoardTest, TheChunkCrcIsTheModbusCrcOfItsData)
 {
     // "123456789" has the MODBUS CRC-16 0x4B37 (the catalogue's check value).
     const unsigned char arrCheck[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    const auto vecChunks = Swing::BuildUpdateChunks(arrCheck, sizeof(arrCheck));
-    ASSERT_EQ(vecChunks.size(), 1u);
-    ASSERT_EQ(vecChunks[0].size(), 26u); // 10 + (4 + 9 padded to 16)
-    EXPECT_EQ(vecChunks[0][10], 0x37);
-    EXPECT_EQ(vecChunks[0][11], 0x4B);
-    EXPECT_EQ(vecChunks[0][12], 9);
-    EXPECT_EQ(vecChunks[0][13], 0);
+    const std::vector<unsigned char> vecChunk = Swing::BuildUpdateChunk(arrCheck, sizeof(arrCheck), 0);
+    ASSERT_EQ(vecChunk.size(), 26u); // 10 + (4 + 9 padded to 16)
+    EXPECT_EQ(vecChunk[10], 0x37);
+    EXPECT_EQ(vecChunk[11], 0x4B);
+    EXPECT_EQ(vecChunk[12], 9);
+    EXPECT_EQ(vecChunk[13], 0);
+    EXPECT_TRUE(Swing::BuildUpdateChunk(arrCheck, sizeof(arrCheck), sizeof(arrCheck)).empty());
+}
+
+TEST_F(CQsCoverBoardTest, AFileLargerThanTheBoardHoldsOrNotARegularFileSendsNothing)
+{
+    // One byte over the program store, as a sparse file: nothing of it is read or sent.
+    const std::string strHuge = WriteFile("swing-huge.bin", {});
+    ASSERT_EQ(::truncate(strHuge.c_str(), off_t(Swing::s_nMaxFirmwareSize) + 1), 0);
+    const std::string strFifo = WriteFile("swing-fifo.bin", {});
+    ASSERT_EQ(std::remove(strFifo.c_str()), 0);
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0644), 0);
+    Board().ClearMessages();
+    EXPECT_EQ(m_pSwing->Update(strHuge.c_str()), -89997);
+    EXPECT_EQ(m_pSwing->Update(strFifo.c_str()), -89981);
+    EXPECT_TRUE(CoverCommands().empty());
+    // Exactly the limit is sent whole.
+    const std::string strFull = WriteFile("swing-full.bin", Pattern(Swing::s_nMaxFirmwareSize));
+    EXPECT_EQ(m_pSwing->Update(strFull.c_str()), 0);
+    EXPECT_EQ(Board().Messages(0x31).size(), size_t(Swing::s_nMaxFirmwareSize / Swing::s_nChunkSize));
+    EXPECT_TRUE(Board().State().bUpdateCommitted);
 }
 
 TEST_F(CQsCoverBoardTest, AnEmptyFileSendsTheBeginWithLengthZeroAndTheEnd)

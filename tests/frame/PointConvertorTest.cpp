@@ -1,6 +1,7 @@
 // The point convertor and its colour map cache file "./MapData/<id>_RMap.dat".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -77,6 +78,40 @@ protected:
 };
 
 const char s_szCache[] = "./MapData/SN0001_RMap.dat";
+
+TEST_F(CQsPointConvertorTest, TheCacheIsNeverWrittenThroughALink)
+{
+    // A link at the colour map's name, a link at the stereo map's name, and (second round) a MapData that is a link.
+    const std::string strVictim = m_strDir + "/victim";
+    const auto fnVictim = [&] {
+        std::FILE* pFile = std::fopen(strVictim.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        std::fputs("precious", pFile);
+        std::fclose(pFile);
+    };
+    fnVictim();
+    ASSERT_EQ(::mkdir("MapData", 0755), 0);
+    ASSERT_EQ(::symlink(strVictim.c_str(), s_szCache), 0);
+    SQsFakeStore store{0, 0, 8, 6};
+    CQsAutoRelease<CQsXilinxPointConvertor> spFirst(Create(store, 1));
+    ASSERT_TRUE(spFirst); // the map comes from the sensor; only the cache is not written
+    const unsigned char arrMap[4] = {1, 2, 3, 4};
+    const unsigned char* arrParts[2] = {arrMap, arrMap};
+    const uint32_t arrSizes[2] = {4, 4};
+    EXPECT_FALSE(CQsXilinxPointConvertor::WriteMapCacheFile(s_szCache, arrParts, arrSizes, 2));
+    const std::vector<unsigned char> vecVictim = ReadAll(strVictim.c_str());
+    EXPECT_EQ(std::string(vecVictim.begin(), vecVictim.end()), "precious");
+
+    ASSERT_EQ(std::system("rm -rf MapData && mkdir elsewhere && ln -s elsewhere MapData"), 0);
+    CQsAutoRelease<CQsXilinxPointConvertor> spSecond(Create(store, 1));
+    ASSERT_TRUE(spSecond);
+    const std::string strStereo = CQsXilinxPointConvertor::MakeCachePath("SN0001", "_SMap.dat");
+    EXPECT_FALSE(CQsXilinxPointConvertor::WriteMapCacheFile(strStereo.c_str(), arrParts, arrSizes, 2));
+    EXPECT_EQ(std::system("test -z \"$(ls -A elsewhere)\""), 0);
+    // A real folder again: written.
+    ASSERT_EQ(std::system("rm MapData && mkdir MapData"), 0);
+    EXPECT_TRUE(CQsXilinxPointConvertor::WriteMapCacheFile(strStereo.c_str(), arrParts, arrSizes, 2));
+}
 
 TEST_F(CQsPointConvertorTest, CacheRoundTripFetchesTheMapOnce)
 {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/QsFileTraps.h"
 #include "common/QsLogCapture.h"
 #include "services/QsRGBCamera.h"
 #include "sim/QsSimCalibration.h"
@@ -154,6 +155,13 @@ TEST_F(CQsDeviceImageTest, ColourLeftSensorMosaicsArriveAsBGR)
     SQsSimImageParam param;
     param.nWidth = 4;
     param.nHeight = 2;
+    // Before the first image pair a save writes nothing: a file in its place keeps its bytes.
+    CQsFileTraps traps;
+    ASSERT_TRUE(traps.Ok());
+    const std::string strKept = traps.Write("kept.raw", "precious");
+    EXPECT_EQ(m_pDevice->SaveLRImageCacheData(strKept.c_str(), traps.File("r.raw").c_str()), -79926);
+    EXPECT_EQ(CQsFileTraps::Read(strKept), "precious");
+    EXPECT_FALSE(CQsFileTraps::Exists(traps.File("r.raw")));
     PushImageFrame(9, param);
     ASSERT_TRUE(QsWaitFor([&] { return Seen() >= 1; }));
 
@@ -190,6 +198,31 @@ TEST_F(CQsDeviceImageTest, ColourLeftSensorMosaicsArriveAsBGR)
     std::remove(strLeft.c_str());
     std::remove(strRight.c_str());
     rmdir(szLeft);
+
+    // Every trap in a file's place is refused with its code, and nothing is written through it.
+    const std::string strVictim = traps.PlantFileLink("link.raw");
+    traps.PlantFolderLink("linkdir");
+    traps.PlantFifo("fifo.raw");
+    const std::string strRight2 = traps.File("right.raw");
+    const struct
+    {
+        std::string strLeft;
+        int nCode;
+    } arrCases[] = {
+        {traps.File("link.raw"), -59998},
+        {traps.File("linkdir/l.raw"), -59998},
+        {traps.Path() + "/" + std::string(4096 - traps.Path().size() - 1, 'n'), -59998},
+        {traps.File("missing/l.raw"), -89981},
+        {traps.File("fifo.raw"), -89981},
+    };
+    for (const auto& c : arrCases) {
+        EXPECT_EQ(m_pDevice->SaveLRImageCacheData(c.strLeft.c_str(), strRight2.c_str()), c.nCode) << c.strLeft.substr(0, 60);
+    }
+    EXPECT_EQ(m_pDevice->SaveLRImageCacheData(nullptr, strRight2.c_str()), -59998);
+    EXPECT_EQ(m_pDevice->SaveLRImageCacheData(strRight2.c_str(), nullptr), -59998);
+    EXPECT_EQ(CQsFileTraps::Read(strVictim), "precious");
+    EXPECT_TRUE(traps.ElsewhereEmpty());
+    EXPECT_FALSE(CQsFileTraps::Exists(strRight2)); // the left file is written first: the right one never was
 }
 
 TEST_F(CQsDeviceImageTest, AutomaticExposureMovesTheSensorToTheTargetMean)

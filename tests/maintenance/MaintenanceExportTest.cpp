@@ -1,6 +1,7 @@
 // The exported maintenance and debug functions and the device debug-data
 // dump, through the API against the simulated sensor.
 #include "tests/maintenance/MaintenanceSimFixture.h"
+#include "tests/common/QsFileTraps.h"
 
 #include <sys/stat.h>
 
@@ -554,6 +555,26 @@ TEST_F(CQsMaintenanceExportTest, DumpNeverLeavesTheCallersFolder)
     ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, strInner.c_str(), nullptr, 0.0), 0);
     const std::vector<unsigned char> vecVictim = QsReadHostFile(strVictim);
     EXPECT_EQ(std::string(vecVictim.begin(), vecVictim.end()), "keep me");
+}
+
+TEST_F(CQsMaintenanceExportTest, ALongFolderIsWrittenWholeOrRefusedBeforeAnyFile)
+{
+    Open();
+    CQsFileTraps traps;
+    ASSERT_TRUE(traps.Ok());
+    // 240 characters: every file under its own full name (no name cut to "AlgoP" or "Forwa").
+    const std::string strMid = traps.DeepFolder(240);
+    ASSERT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, strMid.c_str(), nullptr, 0.0), 0);
+    for (const char* pszName : {"ForeQMatrix.xml", "ForwardMapDataLeft.txt", "ForwardMapDataRight.txt", "Other.txt"})
+        EXPECT_TRUE(Exists(strMid + "/SN1234/" + pszName)) << pszName;
+    EXPECT_EQ(LineCount(strMid + "/SN1234/ForwardMapDataLeft.txt"), s_nWidth * s_nHeight);
+    EXPECT_EQ(LineCount(strMid + "/SN1234/ForwardMapDataRight.txt"), s_nWidth * s_nHeight);
+    // "<folder>/SN1234/ForwardCModeMapDataRight.txt" one byte over the system's limit: refused whole.
+    const std::string strLong = traps.DeepFolder(4096 - 1 - 7 - 29 + 1);
+    EXPECT_EQ(QsDx_SaveDeviceDebugInfo(m_hDevice, strLong.c_str(), nullptr, 0.0), -59998);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + strLong + "')\"").c_str()), 0);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + strLong.substr(0, strLong.rfind('/')) + "' | grep -v '^d*$')\"").c_str()), 0)
+        << "no folder cut short beside the target";
 }
 
 /**

@@ -1,8 +1,23 @@
-// A library with the laser-scan plug-in's file name and entry points that
-// must never be loaded: it carries a marker entry point of its own.
+// A library with a plug-in's file name (the laser-scan plug-in's entry points)
+// that must never be loaded: it carries a marker entry point of its own, and
+// its constructor, which runs at load before any check could refuse it, adds
+// a line to the file that QSDX_TEST_DECOY_MARKER names.
 #include "QsLaserScanPluginAPI.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #define QS_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+__attribute__((constructor)) static void QsTestDecoyLoaded()
+{
+    const char* pszMarker = std::getenv("QSDX_TEST_DECOY_MARKER");
+    if (pszMarker == nullptr) return;
+    if (std::FILE* pFile = std::fopen(pszMarker, "a")) {
+        std::fputs(QS_TEST_DECOY_NAME "\n", pFile);
+        std::fclose(pFile);
+    }
+}
 
 QS_PLUGIN_EXPORT int qsTestDecoyMarker()
 {

@@ -413,6 +413,7 @@ TEST_F(CQsProfileStoreTest, FilesAreNeverWrittenThroughALinkNorReadFromAFifo)
     const std::string strFifo = m_strDir + "/fifo";
     ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
     EXPECT_EQ(QsDx_RestoreUserSettingFromFile(Handle(), strFifo.c_str()), -1);
+    EXPECT_EQ(QsDx_SaveUserSettingToFile(Handle(), strFifo.c_str()), -1); // nor a write that waits for a reader
     // A directory, and a file too large to be a record.
     EXPECT_EQ(QsDx_RestoreUserSettingFromFile(Handle(), m_strDir.c_str()), -1);
     QsBytes vecHuge = SavedRecord(1500);

@@ -2,6 +2,8 @@
 // lines that are not used.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -111,18 +113,22 @@ TEST(QsDebugProfileTest, SettersStoreWhatIsGiven)
     ExpectSwitches(Read(*sp), {5, 1, 2, 3, 77, 0}, "setters");
 }
 
+/** QsDx_Init run with strFolder as the working folder (the former one back afterwards); its status, or -1. */
+int InitIn(const std::string& strFolder)
+{
+    char szOld[4096];
+    if (::getcwd(szOld, sizeof(szOld)) == nullptr || ::chdir(strFolder.c_str()) != 0) return -1;
+    const int arrInit[1] = {0};
+    const int nInit = QsDx_Init(arrInit);
+    return ::chdir(szOld) == 0 ? nInit : -1;
+}
+
 /** The factory's profile, handed out by id 50000, reads the working folder at initialisation. */
 TEST(QsDebugProfileTest, FactoryProfileReadsWorkingFolder)
 {
     CQsRecordingFolder folder;
     folder.Write("LaserProfile.ini", "DebugInfo:1\n");
-    char szOld[4096];
-    ASSERT_NE(::getcwd(szOld, sizeof(szOld)), nullptr);
-    ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
-    const int arrInit[1] = {0};
-    const int nInit = QsDx_Init(arrInit);
-    ASSERT_EQ(::chdir(szOld), 0);
-    ASSERT_EQ(nInit, 0);
+    ASSERT_EQ(InitIn(folder.Path()), 0);
 
     void* p1 = nullptr;
     void* p2 = nullptr;
@@ -132,6 +138,20 @@ TEST(QsDebugProfileTest, FactoryProfileReadsWorkingFolder)
     auto* pProfile = static_cast<IQsDebugProfile*>(p1);
     EXPECT_EQ(pProfile->IsEnableSaveLaserData(), 1);
     EXPECT_EQ(pProfile->IsCheckLaserDataEmpty(), 0);
+    QsDx_Destroy();
+}
+
+/** A FIFO or a folder in a switch file's place: the library starts at once, with the switches off. */
+TEST(QsDebugProfileTest, InitDoesNotWaitOnAFifoInTheWorkingFolder)
+{
+    CQsRecordingFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("LaserProfile.ini").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(folder.File("QsGlobalSetting.ini").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(folder.File("MarkProfile.ini").c_str(), 0755), 0);
+    ASSERT_EQ(InitIn(folder.Path()), 0);
+    void* p = nullptr;
+    ASSERT_EQ(QsDx_QueryInterface(50000, &p), 0);
+    EXPECT_EQ(static_cast<IQsDebugProfile*>(p)->IsEnableSaveLaserData(), 0);
     QsDx_Destroy();
 }
 

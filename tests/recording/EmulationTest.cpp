@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "sim/QsSimEmulation.h"
 #include "sim/QsSimSensor.h"
 #include "tests/recording/RecordingTestUtil.h"
+#include "tests/common/QsFileTraps.h"
 
 #include "QsDebugUtils.h"
 #include "QsImageUtils.h"
@@ -207,6 +209,96 @@ TEST_F(CQsEmulationTest, RecordedScanReplaysToTheSameLinesWhichAreTheScenes)
     }
     EXPECT_EQ(m_emulation.GetEmulatedCount(), uint32_t(s_nShots));
     QsDx_EndDetectLaser(m_hDevice);
+}
+
+TEST_F(CQsEmulationTest, UntrustedFilesAreRefusedBeforeAnythingIsSent)
+{
+    RecordLiveShot();
+    QsDx_EndDetectLaser(m_hDevice);
+    const std::string strParam = WriteParamFolder(0, 99.0);
+    ASSERT_EQ(QsDx_EnableEmulationMode(m_hDevice, 1), 0);
+    const auto fnConfig = [&] {
+        return QsDx_ConfigEmulationParam(m_hDevice, m_folder.Path().c_str(), strParam.c_str(), Base().c_str());
+    };
+    ASSERT_EQ(fnConfig(), -79914); // the recording's resolution written once
+    ASSERT_EQ(fnConfig(), 0);
+    const std::string strAlgo = strParam + "/AlgoParamFile.txt";
+    const std::string strQ = strParam + "/ForeQMatrix.xml";
+    const std::string strVerilog = Base() + "_para_verilog.txt";
+    const std::string strQText = CQsFileTraps::Read(strQ);
+    const std::string strVerilogText = CQsFileTraps::Read(strVerilog);
+    const auto fnPut = [](const std::string& strPath, const std::string& strText) {
+        std::remove(strPath.c_str());
+        if (std::FILE* p = std::fopen(strPath.c_str(), "wb")) {
+            std::fwrite(strText.data(), 1, strText.size(), p);
+            std::fclose(p);
+        }
+    };
+    const auto fnFifo = [](const std::string& strPath) {
+        std::remove(strPath.c_str());
+        ::mkfifo(strPath.c_str(), 0644);
+    };
+    const struct
+    {
+        const char* pszCase;
+        std::function<void()> fnPlant;
+        int nCode;
+    } arrCases[] = {
+        {"a cut AlgoParamFile.txt", [&] { fnPut(strAlgo, "keXilinxReg_Algo_SupportSS : 1\nTu : 1.5\n"); }, -89997},
+        {"an empty AlgoParamFile.txt", [&] { fnPut(strAlgo, ""); }, -89997},
+        {"a FIFO as AlgoParamFile.txt", [&] { fnFifo(strAlgo); }, -89981},
+        {"a Q matrix that is not finite",
+         [&] {
+             std::remove(strAlgo.c_str());
+             fnPut(strQ, "<QMatrix>\n<row>nan 0 0 0</row>\n<row>0 1 0 0</row>\n<row>0 0 1 0</row>\n<row>0 0 0 1</row>\n");
+         },
+         -59998},
+        {"a FIFO as the parameter file", [&] { fnPut(strQ, strQText), fnFifo(strVerilog); }, -89997},
+    };
+    for (const auto& c : arrCases) {
+        c.fnPlant();
+        m_sim.ClearRequests();
+        EXPECT_EQ(fnConfig(), c.nCode) << c.pszCase;
+        EXPECT_TRUE(m_sim.GetRequests(2).empty()) << c.pszCase << ": nothing is sent to the sensor";
+    }
+    fnPut(strVerilog, strVerilogText);
+    ASSERT_EQ(fnConfig(), 0);
+
+    // Pushed pairs: the parameter file, then each image's head is checked before any pixel is read.
+    const auto fnPair = [&](const std::string& strName) {
+        const std::string strBase = m_folder.File(strName);
+        for (const char* psz : {"_L.bmp", "_R.bmp", "_para_verilog.txt"})
+            EXPECT_EQ(std::system(("cp '" + Base() + psz + "' '" + strBase + psz + "'").c_str()), 0);
+        return strBase;
+    };
+    std::string strHuge = "BM" + std::string(52, '\0');
+    strHuge[14] = 40;
+    const uint32_t arrSize[2] = {6000, 6000};
+    std::memcpy(&strHuge[18], arrSize, sizeof(arrSize));
+    const struct
+    {
+        const char* pszCase;
+        std::string strBase;
+        std::function<void(const std::string&)> fnPlant;
+        int nCode;
+    } arrPushes[] = {
+        {"a parameter file that is not numbers", fnPair("words"),
+         [&](const std::string& b) { fnPut(b + "_para_verilog.txt", "left\nright\nup\ndown\nin\nout\n"); }, -89997},
+        {"a FIFO as the left image", fnPair("fifo"), [&](const std::string& b) { fnFifo(b + "_L.bmp"); }, -89981},
+        {"a folder as the right image", fnPair("folder"),
+         [&](const std::string& b) {
+             std::remove((b + "_R.bmp").c_str());
+             ::mkdir((b + "_R.bmp").c_str(), 0755);
+         },
+         -89981},
+        {"an image of 6000 x 6000", fnPair("huge"), [&](const std::string& b) { fnPut(b + "_L.bmp", strHuge); }, -79926},
+    };
+    for (const auto& c : arrPushes) {
+        c.fnPlant(c.strBase);
+        EXPECT_EQ(QsDx_PushEmulationDetectImageData(m_hDevice, c.strBase.c_str()), c.nCode) << c.pszCase;
+        EXPECT_EQ(QsDx_EmulationDetectLaser(m_hDevice, c.strBase.c_str()), c.nCode) << c.pszCase;
+    }
+    EXPECT_EQ(m_emulation.GetPushCount(), 0u);
 }
 
 std::atomic<int> s_nLines{0};

@@ -197,6 +197,11 @@ TEST(QsLaserFileTest, Refusals)
     outside.Write("t.qslf", "keep");
     ASSERT_EQ(::symlink(outside.File("t.qslf").c_str(), folder.File("link.qslf").c_str()), 0);
     EXPECT_EQ(QsDx_OpenLaserFile(pFile, folder.File("link.qslf").c_str(), 1, 0), -89981);
+    // A FIFO in the file's place is refused at once for reading and for writing; nothing waits for its other end.
+    const std::string strFifo = folder.File("fifo.qslf");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0644), 0);
+    EXPECT_EQ(QsDx_OpenLaserFile(pFile, strFifo.c_str(), 0, 0), -89981);
+    EXPECT_EQ(QsDx_OpenLaserFile(pFile, strFifo.c_str(), 1, 0), -89981);
     EXPECT_EQ(QsDx_CloseLaserFile(pFile), 0);
 }
 

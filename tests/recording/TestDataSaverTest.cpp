@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/QsFileTraps.h"
 #include "common/QsLogCapture.h"
 #include "services/QsTestDataSaver.h"
 #include "QsImageUtils.h"
@@ -115,6 +116,35 @@ TEST_F(CQsTestDataSaverTest, MissingFolderWritesNothingAndLogs)
     struct stat st;
     EXPECT_NE(::stat(strMissing.c_str(), &st), 0);
     EXPECT_TRUE(log.Contains("does not exist: nothing is recorded", 2));
+}
+
+TEST_F(CQsTestDataSaverTest, AFolderLinkOrAFolderTooLongIsNeverWrittenInto)
+{
+    CQsFileTraps traps;
+    ASSERT_TRUE(traps.Ok());
+    traps.PlantFolderLink("Result");
+    // The longest name of a recording ("<n>_RightImage.png") one byte over the limit with this folder.
+    const std::string strLong = traps.DeepFolder(4096 - 1 - 26 + 1);
+    for (const std::string& strFolder : {traps.File("Result"), traps.File("Result/"), strLong}) {
+        CQsLogCapture log;
+        double arrQ[16] = {};
+        ASSERT_EQ(m_spSaver->BeginSaveLaserData(strFolder.c_str(), 1.0, arrQ, m_left, m_right, 1, 1.0), 0);
+        CQsAutoRelease<CQsFakeLaserResult> sp(MakeLine(1, 1));
+        EXPECT_EQ(m_spSaver->SaveLaserData(sp.Get()), 0);
+        EXPECT_EQ(m_spSaver->EndSaveLaserData(), 0);
+        EXPECT_TRUE(log.Contains("Recording folder is a link or too long, nothing is recorded", 2)) << strFolder.substr(0, 60);
+    }
+    // A recording into a good folder afterwards is written whole, so the refused ones are done.
+    double arrQ[16] = {};
+    ASSERT_EQ(m_spSaver->BeginSaveLaserData(m_folder.Path().c_str(), 1.0, arrQ, m_left, m_right, 1, 1.0), 0);
+    m_spSaver->EndSaveLaserData();
+    const std::string strEmpty = "LineNum:0\nScanSpeed:1\nPointAdjust:1\nMaxTimeStamp:1_1\n";
+    EXPECT_EQ(WaitForText(m_folder.File("LaserData.txt"), strEmpty), strEmpty);
+    EXPECT_TRUE(traps.ElsewhereEmpty());
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + strLong + "')\"").c_str()), 0);
+    // A single result whose path does not fit is refused at once.
+    CQsAutoRelease<CQsFakeLaserResult> sp(MakeLine(1, 1));
+    EXPECT_EQ(m_spSaver->SaveResultData((strLong + "/" + std::string(200, 'r')).c_str(), sp.Get()), -59998);
 }
 
 TEST_F(CQsTestDataSaverTest, RecordingStopsTakingLinesAtItsLimitAndTheScanGoesOn)

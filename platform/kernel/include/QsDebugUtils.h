@@ -67,8 +67,9 @@ int SaveStaticPanelParam(const char* pszPath, float fValue, const SQsPanelCalibD
 int LoadStaticPanelParam(const char* pszPath, float& fValue, std::vector<SQsPanelCalibData>& vecEntries);
 
 /**
- * Opens pszPath for writing (created or truncated) without following a
- * symbolic link in its last component; null when that fails.
+ * Opens pszPath for writing (created or emptied) as every writer of the SDK
+ * does (core/QsSafeFile.h): no symbolic link followed at the name, no folder
+ * link, only a regular file; null when that fails.
  */
 std::FILE* OpenNoFollow(const char* pszPath);
 

@@ -184,4 +184,12 @@ int SaveDepthMapTiffImage(const char* pszPath, unsigned int nWidth, unsigned int
 bool ClipImage(IQsSurface* pSource, IQsSurfacePool* pPool, int nLeft, int nTop, int nRight, int nBottom,
                IQsSurface** ppOut);
 
+/**
+ * The width and height (pixels) a BMP or PNG file's head gives, read from its
+ * head alone (no pixel is read): 0; -59998 a null path; -89981 a file that
+ * cannot be read (missing, a folder or a FIFO in its place); -89997 neither a
+ * BMP nor a PNG head.
+ */
+int ReadImageSize(const char* pszPath, int& nWidth, int& nHeight);
+
 } // namespace QsImageUtils

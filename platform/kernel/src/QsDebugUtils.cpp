@@ -1,5 +1,7 @@
 #include "QsDebugUtils.h"
 
+#include "core/QsSafeFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,19 +16,14 @@ namespace QsDebugUtils {
 
 std::FILE* OpenNoFollow(const char* pszPath)
 {
-    if (pszPath == nullptr) return nullptr;
-    const int nFd = ::open(pszPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (nFd < 0) return nullptr;
-    std::FILE* pFile = ::fdopen(nFd, "w");
-    if (pFile == nullptr) ::close(nFd);
-    return pFile;
+    return CQsSafeFile::OpenWriteStream(pszPath, "w");
 }
 
 namespace {
 
 bool ReadKeys(const char* pszPath, std::map<std::string, std::string>& mapKeys)
 {
-    std::FILE* pFile = pszPath != nullptr ? std::fopen(pszPath, "r") : nullptr;
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "r");
     if (pFile == nullptr) return false;
     char szLine[256];
     while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr) {
@@ -82,7 +79,7 @@ constexpr size_t s_nAnyCount = static_cast<size_t>(-1);
  */
 int ReadNumbers(const char* pszPath, size_t nCount, std::vector<double>& vecValues, size_t nMaxBytes = 65536)
 {
-    std::FILE* pFile = pszPath != nullptr ? std::fopen(pszPath, "r") : nullptr;
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "r");
     if (pFile == nullptr) return -1;
     std::string strText;
     char szChunk[4096];
@@ -264,7 +261,7 @@ int SaveQMatrix(const char* pszPath, const double* pQ)
 int LoadQMatrix(const char* pszPath, double* pQ)
 {
     if (pQ == nullptr || pszPath == nullptr) return -1;
-    std::FILE* pFile = std::fopen(pszPath, "r");
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "r");
     if (pFile == nullptr) return -1;
     double arrQ[16];
     int nRows = 0;

@@ -2,6 +2,8 @@
 // (three float samples a pixel: the point's X, Y and Z).
 #include "QsImageUtils.h"
 
+#include "core/QsSafeFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,19 +96,6 @@ struct SQsTopView
 };
 
 /** Opens a file for writing without following a link at its name; -1 when that fails. */
-int OpenForWrite(const char* pszPath)
-{
-    const int fd = ::open(pszPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) return -1;
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 void SilentTiff(const char*, const char*, va_list) {}
 
 } // namespace
@@ -196,13 +185,8 @@ int LoadDepthMapTiffImage(const char* pszPath, unsigned int* pWidth, unsigned in
 {
     if (pszPath == nullptr || pWidth == nullptr || pHeight == nullptr || pCount == nullptr) return -59998;
     // A regular file only (a FIFO in its place would block the open).
-    const int fd = ::open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = CQsSafeFile::OpenRead(pszPath); // a regular file only, never waited on
     if (fd < 0) return -89981;
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -89981;
-    }
     TIFFSetErrorHandler(SilentTiff);
     TIFFSetWarningHandler(SilentTiff);
     TIFF* pTiff = TIFFFdOpen(fd, pszPath, "rm");
@@ -253,7 +237,7 @@ int SaveDepthMapTiffImage(const char* pszPath, unsigned int nWidth, unsigned int
         nHeight > s_nMaxSide || RecordSize(nType) == 0) {
         return -59998;
     }
-    const int fd = OpenForWrite(pszPath);
+    const int fd = CQsSafeFile::OpenWrite(pszPath); // no link followed, a regular file only
     if (fd < 0) return -89997;
     TIFFSetErrorHandler(SilentTiff);
     TIFFSetWarningHandler(SilentTiff);

@@ -13,6 +13,7 @@
 
 #include "QsDebugUtils.h"
 #include "QsSurface.h"
+#include "core/QsSafeFile.h"
 
 namespace {
 
@@ -134,26 +135,6 @@ uint32_t GetLE(const unsigned char* p, int nBytes)
     return n;
 }
 
-/** Reads the whole file, at most nMax bytes; false when it cannot be read or is longer. */
-bool ReadWholeFile(const char* pszPath, size_t nMax, std::vector<unsigned char>& vecData)
-{
-    std::FILE* pFile = std::fopen(pszPath, "rb");
-    if (pFile == nullptr) return false;
-    unsigned char arrChunk[65536];
-    size_t n = 0;
-    bool bFits = true;
-    while ((n = std::fread(arrChunk, 1, sizeof(arrChunk), pFile)) > 0) {
-        if (vecData.size() + n > nMax) {
-            bFits = false;
-            break;
-        }
-        vecData.insert(vecData.end(), arrChunk, arrChunk + n);
-    }
-    const bool bError = std::ferror(pFile) != 0;
-    std::fclose(pFile);
-    return bFits && !bError;
-}
-
 } // namespace
 
 namespace QsImageUtils {
@@ -165,7 +146,7 @@ int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
     if (pszPath == nullptr) return -59998;
     constexpr size_t s_nMaxFile = size_t(1) << 28; // 256 MiB: far above any sensor image
     std::vector<unsigned char> vecFile;
-    if (!ReadWholeFile(pszPath, s_nMaxFile, vecFile)) return -89981;
+    if (CQsSafeFile::ReadAll(pszPath, vecFile, s_nMaxFile) != CQsSafeFile::c_nReadOk) return -89981;
     if (QsImageFileFormats::IsPng(vecFile)) return QsImageFileFormats::DecodePng(vecFile, pPool, ppOut);
     if (QsImageFileFormats::IsTiff(vecFile)) return QsImageFileFormats::DecodeTiff(vecFile, pPool, ppOut);
     // File head (14 bytes) and an info head of at least 40 bytes.
@@ -209,6 +190,35 @@ int LoadImage(const char* pszPath, IQsSurfacePool* pPool, IQsSurface** ppOut)
     }
     pSurface->UnLockSurface();
     *ppOut = pSurface;
+    return 0;
+}
+
+int ReadImageSize(const char* pszPath, int& nWidth, int& nHeight)
+{
+    if (pszPath == nullptr) return -59998;
+    std::FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "rb");
+    if (pFile == nullptr) return -89981;
+    unsigned char arrHead[26];
+    const size_t nRead = std::fread(arrHead, 1, sizeof(arrHead), pFile);
+    std::fclose(pFile);
+    // PNG: the signature, then the IHDR chunk with width and height (big-endian) at bytes 16 and 20.
+    static const unsigned char s_arrPng[12] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    if (nRead >= 24 && std::memcmp(arrHead, s_arrPng, sizeof(s_arrPng)) == 0 && std::memcmp(arrHead + 12, "IHDR", 4) == 0) {
+        const auto fnBig = [&](int n) {
+            return (uint32_t(arrHead[n]) << 24) | (uint32_t(arrHead[n + 1]) << 16) | (uint32_t(arrHead[n + 2]) << 8) |
+                   uint32_t(arrHead[n + 3]);
+        };
+        if (fnBig(16) == 0 || fnBig(20) == 0 || fnBig(16) > 0x7FFFFFFFu || fnBig(20) > 0x7FFFFFFFu) return -89997;
+        nWidth = static_cast<int>(fnBig(16));
+        nHeight = static_cast<int>(fnBig(20));
+        return 0;
+    }
+    if (nRead != sizeof(arrHead) || arrHead[0] != 'B' || arrHead[1] != 'M' || GetLE(&arrHead[14], 4) < 40) return -89997;
+    const int32_t nW = static_cast<int32_t>(GetLE(&arrHead[18], 4));
+    const int32_t nH = static_cast<int32_t>(GetLE(&arrHead[22], 4));
+    if (nW <= 0 || nH == 0 || nH == INT32_MIN) return -89997;
+    nWidth = nW;
+    nHeight = nH < 0 ? -nH : nH;
     return 0;
 }
 

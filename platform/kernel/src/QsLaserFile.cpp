@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "QsDebugUtils.h"
+#include "core/QsSafeFile.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
         if (pszPath == nullptr || (nMode != 0 && nMode != 1)) return QS_LASERFILE_BAD_PARAM;
         Close();
         m_bWrite = nMode == 1;
-        m_pFile = m_bWrite ? QsDebugUtils::OpenNoFollow(pszPath) : std::fopen(pszPath, "rb");
+        m_pFile = m_bWrite ? CQsSafeFile::OpenWriteStream(pszPath, "wb") : CQsSafeFile::OpenReadStream(pszPath, "rb");
         if (m_pFile == nullptr) return QS_LASERFILE_NOT_OPEN;
         m_nLines = 0;
         m_nOffset = 0;

@@ -1,6 +1,8 @@
 // File, text and verification utilities of the stand-in kernel.
 #include "QsUtils.h"
 
+#include "core/QsSafeFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,7 @@ int64_t GetFileSize(const char* pszPath)
 int64_t ReadFile(const char* pszPath, void* pBuffer, uint64_t nSize)
 {
     if (pBuffer == nullptr) return GetFileSize(pszPath);
-    FILE* pFile = std::fopen(pszPath, "rb");
+    FILE* pFile = CQsSafeFile::OpenReadStream(pszPath, "rb");
     if (pFile == nullptr) return -1;
     const size_t nRead = std::fread(pBuffer, 1, nSize, pFile);
     const bool bError = std::ferror(pFile) != 0;
@@ -61,17 +63,18 @@ int64_t ReadFile(const char* pszPath, void* pBuffer, uint64_t nSize)
 int WriteFile(const char* pszPath, const void* pData, uint64_t nSize)
 {
     if (pszPath == nullptr || (pData == nullptr && nSize != 0)) return -1;
-    FILE* pFile = std::fopen(pszPath, "wb");
+    FILE* pFile = CQsSafeFile::OpenWriteStream(pszPath, "wb");
     if (pFile == nullptr) return -1;
     const size_t nWritten = nSize != 0 ? std::fwrite(pData, 1, nSize, pFile) : 0;
-    const bool bOk = nWritten == nSize && std::fclose(pFile) == 0;
+    const bool bOk = (nWritten == nSize) & (std::fclose(pFile) == 0);
     return bOk ? 0 : -1;
 }
 
 std::string GetCurrentPath()
 {
-    char szCwd[4096];
-    std::string strPath = ::getcwd(szCwd, sizeof(szCwd)) != nullptr ? szCwd : ".";
+    // The working folder without a fixed limit; "." when it cannot be read.
+    std::string strPath = CQsSafeFile::WorkingFolder();
+    if (strPath.empty()) strPath = ".";
     // The root alone keeps its separator; every other path ends without one.
     while (strPath.size() > 1 && strPath.back() == '/')
         strPath.pop_back();
