@@ -150,22 +150,34 @@ cmake --build "$out/fuzz" -j "$jobs"
 # Fresh seeds from the project's own encoders, beside the committed corpus.
 rm -rf "$out/fuzz/seeds"
 "$out/fuzz/tests/fuzz/qsdx_seed_maker" "$out/fuzz/seeds"
+# The targets run side by side (each is one thread), at most $jobs at a time; each keeps what it finds
+# (crash-*, timeout-*, leak-*) in a folder of its own.
+step "fuzz every target for ${fuzz_seconds}s, side by side"
+names=()
 for target in "$out"/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target"); name=${name#fuzz_}
-  work="$out/fuzz/corpus-$name"; rm -rf "$work"; mkdir -p "$work"
+  names+=("$name")
+  work="$out/fuzz/corpus-$name"; art="$out/fuzz/found-$name"
+  rm -rf "$work" "$art"; mkdir -p "$work" "$art"
   dirs=("$work")
   for seeds in "$top/tests/fuzz/corpus/$name" "$out/fuzz/seeds/$name"; do
     [ -d "$seeds" ] && dirs+=("$seeds")
   done
-  step "fuzz $name for ${fuzz_seconds}s"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   (cd "$out/fuzz" && "$target" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 \
-     -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 12)
+     -artifact_prefix="$art/" -print_final_stats=1 "${dirs[@]}" >"$out/fuzz/log-$name.txt" 2>&1) &
+done
+wait || true
+failed=0
+for name in "${names[@]}"; do
+  echo "--- fuzz $name"; tail -n 12 "$out/fuzz/log-$name.txt"
   # libFuzzer leaves crash-*/timeout-*/leak-* files behind when it finds something.
-  if ls "$out/fuzz"/crash-* "$out/fuzz"/timeout-* "$out/fuzz"/leak-* >/dev/null 2>&1; then
-    echo "fuzz target $name found a failing input:"; ls "$out/fuzz"/crash-* "$out/fuzz"/timeout-* "$out/fuzz"/leak-* 2>/dev/null
-    exit 1
+  if ls "$out/fuzz/found-$name"/crash-* "$out/fuzz/found-$name"/timeout-* "$out/fuzz/found-$name"/leak-* >/dev/null 2>&1; then
+    echo "fuzz target $name found a failing input:"; ls "$out/fuzz/found-$name"
+    failed=1
   fi
 done
+[ "$failed" -eq 0 ] || exit 1
 
 step "all passed"
