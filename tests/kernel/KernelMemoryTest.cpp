@@ -144,4 +144,40 @@ TEST(KernelMemFile, NeverReadsOrWritesPastTheEnd)
     EXPECT_FALSE(bad.ReadUInt8(buf[0]));
 }
 
+TEST(KernelMemFile, ABuiltStreamGrowsWithWhatIsWritten)
+{
+    // 100 words, then the second one written again after a seek: 400 bytes, word i = i except word 1.
+    CQsMemFile file;
+    ASSERT_TRUE(file.Open(CQsMemFile::QS_MODE_BUILD, 16));
+    for (uint32_t i = 0; i < 100; ++i)
+        file << i;
+    EXPECT_EQ(file.GetFileSize(), 400u);
+    ASSERT_TRUE(file.Seek(4));
+    file << int32_t(-7);
+    EXPECT_EQ(file.GetPos(), 8u);
+    EXPECT_EQ(file.GetFileSize(), 400u);
+    uint32_t arr[100];
+    std::memcpy(arr, file.GetBuffer(), sizeof(arr));
+    EXPECT_EQ(arr[0], 0u);
+    EXPECT_EQ(arr[1], uint32_t(-7));
+    EXPECT_EQ(arr[99], 99u);
+    uint32_t nUntouched = 5;
+    EXPECT_FALSE(file.ReadUInt32(nUntouched)); // a built stream is written, not read
+    EXPECT_EQ(nUntouched, 5u);
+    file.Clear();
+    EXPECT_EQ(file.GetFileSize(), 0u);
+    EXPECT_EQ(file.GetPos(), 0u);
+    EXPECT_FALSE(file.Open(CQsMemFile::QS_MODE_WRITE, 0)); // only build mode has a buffer of its own
+    EXPECT_FALSE(file.Open(CQsMemFile::QS_MODE_BUILD, CQsMemFile::s_nMaxBuildBytes + 1));
+    // Reading back what a caller's buffer holds through the stream operators.
+    const uint32_t arrIn[2] = {3, 0xFFFFFFFFu};
+    CQsMemFile reader(arrIn, sizeof(arrIn), CQsMemFile::QS_MODE_READ);
+    uint32_t a = 0;
+    int32_t b = 0;
+    reader >> a >> b;
+    EXPECT_EQ(a, 3u);
+    EXPECT_EQ(b, -1);
+    EXPECT_EQ(reader.GetBuffer(), reinterpret_cast<const unsigned char*>(arrIn));
+}
+
 } // namespace
