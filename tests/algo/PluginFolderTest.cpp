@@ -87,6 +87,10 @@ TEST(PluginFolder, DecoysOnTheLibraryPathAndInTheCurrentFolderAreNeverLoaded)
         }
         int nStatus = 0;
         ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+        // A program run through an emulator (the arm64 build under qemu-user) cannot start itself again.
+        if (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 91) {
+            GTEST_SKIP() << "this program cannot start itself again here (an emulated build)";
+        }
         EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
             << "LD_LIBRARY_PATH=" << strLibraryPath << ": child status " << nStatus;
         EXPECT_FALSE(CQsFileTraps::Exists(strMarker))
