@@ -99,8 +99,8 @@ QSDX_API int QsDx_CreateGrayImage(int type, const void* points, unsigned int cou
 /**
  * Loads a PNG, TIFF or BMP file: grey PNG and TIFF images as 8-bit grey
  * (QSDX_IMAGE_GRAY8), other PNG and TIFF images as RGB24 (alpha dropped),
- * BMP files (24 or 32 bits, uncompressed) as BGR24. Free it with
- * QsDx_ReleaseImage. Needs no initialisation.
+ * BMP files (24 or 32 bits, uncompressed) as BGR24. Needs no
+ * initialisation; free the record with QsDx_ReleaseImage, which does.
  * @return 0; -59998 null path or image; -89981 a file that cannot be read,
  *         is not a regular file or is larger than 256 MiB; -89997 not such an
  *         image, a damaged one or one over 65535 pixels a side; -79992 no memory.

@@ -120,6 +120,9 @@ void ExpectPixels(const SQsDxImageData* p, int nType, uint32_t nChannels, const 
 
 TEST_F(ImageFileTest, PngTiffAndBmpLoadByTheirFirstBytes)
 {
+    // Loading needs no initialised library; freeing the record (QsDx_ReleaseImage) does.
+    const int nInit = 0;
+    ASSERT_EQ(QsDx_Init(&nInit), 0);
     const std::vector<unsigned char> vecRgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
     const std::vector<unsigned char> vecGrey = {0, 85, 170, 255};
     // TIFFs made by hand.
@@ -172,6 +175,7 @@ TEST_F(ImageFileTest, PngTiffAndBmpLoadByTheirFirstBytes)
     EXPECT_EQ(QsDx_LoadImageFromFile((m_strDir + "/missing.png").c_str(), &pImage), -89981);
     EXPECT_EQ(QsDx_LoadImageFromFile(nullptr, &pImage), -59998);
     EXPECT_EQ(QsDx_LoadImageFromFile(strBad.c_str(), nullptr), -59998);
+    QsDx_Destroy();
 }
 
 TEST_F(ImageFileTest, DepthMapsAndDepthTiffs)
