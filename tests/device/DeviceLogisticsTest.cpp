@@ -121,6 +121,9 @@ TEST_F(CQsDeviceLogisticsTest, AResultThatNeverComesDoesNotHoldLinesForEver)
     // One parcel whose result never comes, then 1,200 lines: the hold queue fills at 1,000.
     SQsSimLogisticsParam belt = Belt(1, 5, 1200);
     belt.nSkipResultOf = 1;
+    // At a sensor's rate, not as fast as the link takes: the 1,000 held lines leave at once when the hold
+    // queue fills, and a consumer slowed by a loaded machine must not turn the lines behind them into drops.
+    belt.nLineRate = 5000;
     Run(belt, 1205);
     const std::vector<SQsSeenLine> vec = Lines();
     ExpectEveryFrameOnceInOrder(vec, 1205);
