@@ -194,8 +194,14 @@ public:
 
     unsigned int Release() override
     {
+        // The worker ends before the destruction begins: it calls into the whole object, the derived tool's
+        // part too, which its destructor would take away under it.
         return CQsToolWorker::ReleaseOwner(
-            this->m_nRefCount, m_worker, [this]() { RegisterResultSink(nullptr); }, [this]() { delete this; });
+            this->m_nRefCount, m_worker, [this]() { RegisterResultSink(nullptr); },
+            [this]() {
+                _Shutdown();
+                delete this;
+            });
     }
 
     /** The worker's counts (received, processed, dropped by cause). */
@@ -211,15 +217,24 @@ protected:
     {
     }
 
-    ~CQsHostLineTool() override
+    /**
+     * The device stops delivering before the worker goes; the callback
+     * forwards nothing once detached, and its last delivery has ended. Runs
+     * before the object's destruction begins (and again, doing nothing more,
+     * in the destructor).
+     */
+    void _Shutdown()
     {
-        // The device stops delivering before the worker goes; the callback
-        // forwards nothing once detached, and its last delivery has ended.
         if (m_pEngine != nullptr && m_pDevice != nullptr && IsAutoDetecting() && !m_worker.IsOnWorker()) {
             m_pEngine->StopDetect(m_pDevice);
         }
         if (m_pCaptureCB != nullptr) m_pCaptureCB->Detach();
         m_worker.End();
+    }
+
+    ~CQsHostLineTool() override
+    {
+        _Shutdown();
         if (m_pEngine != nullptr && m_pDevice != nullptr) {
             m_pEngine->StopCapture(m_pDevice);
             m_pEngine->RemoveCacheSource(m_pDevice);
