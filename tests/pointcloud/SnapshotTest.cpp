@@ -142,6 +142,12 @@ TEST_F(SnapshotRoadTest, AScanOfFourLinesComesAsOneBufferAndTheCacheSwitchIsRest
     ASSERT_EQ(QsDx_SetLaserCaptureDistance(m_hDevice, 4.0), 0);
     EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, 7, 0, 0, 0, &pImage, &nCount, &pPoints), QSDX_E_POINT_TYPE);
     EXPECT_EQ(pPoints, nullptr);
+    // The mapped image needs the point-cloud mapping tools, which this build does not have (README).
+    EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 0, &pImage, &nCount, &pPoints),
+              QSDX_E_NOT_SUPPORTED);
+    EXPECT_EQ(pImage, nullptr);
+    EXPECT_EQ(nCount, 0u);
+    EXPECT_EQ(pPoints, nullptr);
     ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 0, 0, &pImage, &nCount, &pPoints), 0);
     EXPECT_EQ(pImage, nullptr) << "the simulated sensor has no colour camera";
     ASSERT_EQ(nCount, 32u); // 384 bytes of 12-byte records
