@@ -10,6 +10,7 @@ namespace {
 
 std::mutex s_mutexLog;
 PQsLogHook s_fnHook;
+std::mutex s_mutexHookCall; ///< held while the hook runs and while it is replaced
 std::atomic<int> s_nMaxLevel{QS_LOG_WARNING};
 std::atomic<int> s_nTarget{0};
 std::atomic<bool> s_bHooked{false}; ///< whether a hook is installed (read without the lock)
@@ -49,12 +50,12 @@ void PrintLog(int nLevel, const char* pszFormat, ...)
     std::vsnprintf(szText, sizeof(szText), pszFormat, args);
     va_end(args);
 
-    PQsLogHook fnHook;
     {
-        std::lock_guard<std::mutex> lock(s_mutexLog);
-        fnHook = s_fnHook;
+        // The hook is called under its own lock, which SetLogHook takes too: once a hook is replaced, no call
+        // into it is still running (its owner may go away right after).
+        std::lock_guard<std::mutex> lock(s_mutexHookCall);
+        if (s_fnHook) s_fnHook(nLevel, szText);
     }
-    if (fnHook) fnHook(nLevel, szText);
     if (nLevel <= s_nMaxLevel && s_nTarget == 0) {
         std::fprintf(stderr, "[QsDx %d] %s\n", nLevel, szText);
     }
@@ -62,6 +63,7 @@ void PrintLog(int nLevel, const char* pszFormat, ...)
 
 PQsLogHook SetLogHook(PQsLogHook fnHook)
 {
+    std::lock_guard<std::mutex> lockCall(s_mutexHookCall);
     std::lock_guard<std::mutex> lock(s_mutexLog);
     PQsLogHook fnOld = std::move(s_fnHook);
     s_fnHook = std::move(fnHook);
