@@ -41,6 +41,21 @@ netns_skip=$(netns_why)
 start=$(date +%s)
 step() { printf '\n=== %s (%ds)\n' "$*" $(( $(date +%s) - start )); }
 
+# A tree whose stage is over is removed where the disk is short (under
+# QSDX_PRUNE_BELOW_GB free, 30 by default; QSDX_PRUNE=1 always, 0 never), so that
+# a fresh machine holds one build tree at a time rather than five.
+prune() { # name
+  local name=$1 avail_gb
+  case "${QSDX_PRUNE:-auto}" in
+    0) return ;;
+    1) ;;
+    *) avail_gb=$(( $(df -Pk "$out" | awk 'NR==2 {print $4}') / 1048576 ))
+       [ "$avail_gb" -lt "${QSDX_PRUNE_BELOW_GB:-30}" ] || return 0 ;;
+  esac
+  step "remove the finished tree: $name"
+  rm -rf "${out:?}/$name"
+}
+
 build() { # name, cmake options...
   local name=$1; shift
   step "configure and build: $name"
@@ -118,6 +133,7 @@ fi
 if ls "$moved/lib"/libQsKernel* >/dev/null 2>&1; then
   echo "the stand-in kernel is installed under the platform kernel's library name"; exit 1
 fi
+prune normal
 
 # The 64-bit Arm build: Debian's cross compiler and the arm64 libraries, its
 # unit suite run through qemu-user (the toolchain file's emulator), the
@@ -127,11 +143,13 @@ build arm64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake" -DCMAKE_
   -DQSDX_BUILD_BENCH=OFF
 step "unit tests: arm64 under qemu-user"
 ctest --test-dir "$out/arm64" -L unit -j "$jobs" --output-on-failure --timeout 300
+prune arm64
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 build sanitize -DCMAKE_BUILD_TYPE=Debug -DQSDX_SANITIZE=ON -DQSDX_BUILD_BENCH=OFF
 run_tests sanitize
+prune sanitize
 
 # ThreadSanitizer over the unit tests: the command transfer, the device
 # object's workers and the application workers above all.
@@ -141,6 +159,7 @@ build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQSDX_TSAN=ON -DQSDX_BUILD_BENCH=O
 step "unit tests: tsan"
 ctest --test-dir "$out/tsan" -L unit -j "$jobs" --output-on-failure --timeout 300
 unset TSAN_OPTIONS
+prune tsan
 
 step "fuzz targets"
 fuzz_seconds=${QSDX_FUZZ_SECONDS:-30}
