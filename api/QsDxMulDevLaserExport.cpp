@@ -4,6 +4,7 @@
 // function releases it. Handed-out tools are listed here, so that a tool
 // pointer that was never handed out or was ended is refused, never used.
 #include "api/QsDxGuard.h"
+#include "api/QsDxMulDevTools.h"
 
 #include <list>
 #include <mutex>
@@ -92,6 +93,11 @@ template <class T> int CopyResult(void* hTool, bool b3D, T* pBuffer, int* pnCoun
 }
 
 } // namespace
+
+IQsDetectMultiDevLaser* QsDxQueryMulDevTool(void* hTool)
+{
+    return LockTool(hTool);
+}
 
 extern "C" {
 

@@ -26,7 +26,7 @@ const SQsErrorText s_arrErrorTexts[] = {
     {-59998, "Invalid parameter"},
     {-59997, "Device data could not be parsed"},
     {-59995, "Invalid device handle"},
-    {-59993, "Null image callback"},
+    {-59993, "Null image callback, or a null or unknown point-cloud tool"},
     {-59987, "App data check sum mismatch"},
     {-59986, "App data length mismatch"},
     {-59985, "Null out pointer"},

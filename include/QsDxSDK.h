@@ -53,6 +53,7 @@
 #include "QsDx/QsDxShapes.h"
 #include "QsDx/QsDxPlatform.h"
 #include "QsDx/QsDxPointCloud.h"
+#include "QsDx/QsDxPointCloudTools.h"
 /* ---- end new family headers ---- */
 
 #endif /* QSDXSDK_H */

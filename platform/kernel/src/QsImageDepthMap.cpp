@@ -15,45 +15,15 @@
 #include <tiffio.h>
 
 #include "../../../include/QsDxSDK.h"
+#include "QsPointRecords.h"
 #include "QsSurface.h"
 
 namespace {
 
 constexpr unsigned int s_nMaxSide = 65535;
 
-size_t RecordSize(int nType)
-{
-    switch (nType) {
-    case 0:
-    case 5:
-    case 6:
-        return 32;
-    case 1:
-        return 12;
-    case 2:
-    case 3:
-    case 4:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
-SQsDx3DPoint PointOf(int nType, const void* pPoints, size_t i)
-{
-    const unsigned char* p = static_cast<const unsigned char*>(pPoints) + i * RecordSize(nType);
-    SQsDx3DPoint point = {0.0, 0.0, 0.0};
-    if (nType == 0) {
-        std::memcpy(&point, p + 8, sizeof(point));
-    } else if (nType == 6) {
-        std::memcpy(&point, p, sizeof(point));
-    } else {
-        float arr[3];
-        std::memcpy(arr, p, sizeof(arr));
-        point = {arr[0], arr[1], arr[2]};
-    }
-    return point;
-}
+using QsPointRecords::PointOf;
+using QsPointRecords::RecordSize;
 
 /** The top view's frame: ranges, pixel size and size; false for what cannot be drawn. */
 struct SQsTopView
