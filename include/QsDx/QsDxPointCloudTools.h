@@ -88,7 +88,8 @@ typedef struct SQs3DPointMapTable
  * (QSDX_IMAGE_GRAY8, width x rows bytes) and its point table, both lent for
  * the call only (copy what you keep). Called on the thread that pushes the
  * line completing the image, or that ends the run; do not drive the same
- * tool from inside the callback.
+ * tool from inside the callback. An image for which no memory is found is
+ * dropped (logged by nobody: the callback simply does not come).
  */
 typedef void (*QsDxCloudPointDepthImageCallBack)(const SQsDxImageData* image, const SQs3DPointMapTable* table,
                                                  void* user);
@@ -136,8 +137,8 @@ QSDX_API int QsDx_EnableCloudPointAPBaseLineMode(void* tool, unsigned char on);
 QSDX_API unsigned char QsDx_IsEnableCloudPointAPBaseLineMode(void* tool);
 /**
  * The image width in pixels (points per line; later points of a line are
- * dropped). 0, the default, takes the point count of the run's first line.
- * Applies from the next begin. @return 0; -59993.
+ * dropped), at most 65535. 0, the default, takes the point count of the run's
+ * first line (at most 65535). Applies from the next begin. @return 0; -59993.
  */
 QSDX_API int QsDx_SetCloudPointAPImageWidth(void* tool, unsigned int width);
 /**
@@ -145,8 +146,8 @@ QSDX_API int QsDx_SetCloudPointAPImageWidth(void* tool, unsigned int width);
  * pointType (EQsResultDataType) is the type of the lines pushed; reserved is
  * not used. The callback (may be null: images are made and dropped) replaces
  * the one of an earlier begin. A run in progress is dropped.
- * @return 0; -59993; -59998 linesPerImage 0 or a point type outside 0 to 6;
- *         -79950 no memory for the image.
+ * @return 0; -59993; -59998 linesPerImage 0 or over 65535, an image width
+ *         over 65535, or a point type outside 0 to 6.
  */
 QSDX_API int QsDx_BeginCloudPointAfterProc(void* tool, unsigned int linesPerImage, unsigned int pointType,
                                            unsigned int reserved, QsDxCloudPointDepthImageCallBack callback,
@@ -180,9 +181,10 @@ QSDX_API int QsDx_PushPointToImageGenerator(void* generator, const void* line);
 QSDX_API int QsDx_EndPushPointToImageGenerator(void* generator);
 /**
  * The depth image of the last ended push (8-bit grey, one row per line, as
- * wide as the longest line) in a new record, freed with QsDx_ReleaseImage.
+ * wide as the longest line; at most 65535 points a line are kept) in a new
+ * record, freed with QsDx_ReleaseImage.
  * @return 0; -79931; -79993 null image pointer; -1 no image (no push ended,
- *         or a push without points).
+ *         a push without points or of more than 65535 lines); -79992 no memory.
  */
 QSDX_API int QsDx_GetImageFromImageGenerator(void* generator, SQsDxImageData** image);
 /**

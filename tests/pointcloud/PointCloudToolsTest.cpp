@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +54,19 @@ void KeepImage(const SQsDxImageData* pImage, const SQs3DPointMapTable* pTable, v
     seen.vecValid.assign(pTable->pValid, pTable->pValid + nCells);
     seen.vecPoints.assign(pTable->pPoints, pTable->pPoints + nCells);
     pSeen->push_back(seen);
+}
+
+TEST(PointCloudToolRecords, LayoutsAsThePublicHeaderStatesThem)
+{
+    EXPECT_EQ(sizeof(SQsCloudPointAPParam), 32u);
+    EXPECT_EQ(offsetof(SQsCloudPointAPParam, fZStep), 4u);
+    EXPECT_EQ(offsetof(SQsCloudPointAPParam, fYStep), 8u);
+    EXPECT_EQ(offsetof(SQsCloudPointAPParam, fNearest), 12u);
+    EXPECT_EQ(offsetof(SQsCloudPointAPParam, fFarthest), 16u);
+    EXPECT_EQ(sizeof(SQs3DPointMapTable), 32u);
+    EXPECT_EQ(offsetof(SQs3DPointMapTable, nFirstLine), 8u);
+    EXPECT_EQ(offsetof(SQs3DPointMapTable, pPoints), 16u);
+    EXPECT_EQ(offsetof(SQs3DPointMapTable, pValid), 24u);
 }
 
 class PointCloudDepthToolTest : public ::testing::Test
@@ -162,6 +176,10 @@ TEST_F(PointCloudDepthToolTest, ParametersAndArgumentsAreCheckedAndTheToolsPoint
     EXPECT_EQ(QsDx_GetCloudPointAPImageHeight(m_pTool, nullptr), QSDX_E_INVALID_PARAM);
     EXPECT_EQ(QsDx_BeginCloudPointAfterProc(m_pTool, 0, 1, 0, KeepImage, nullptr), QSDX_E_INVALID_PARAM);
     EXPECT_EQ(QsDx_BeginCloudPointAfterProc(m_pTool, 4, 7, 0, KeepImage, nullptr), QSDX_E_INVALID_PARAM);
+    EXPECT_EQ(QsDx_BeginCloudPointAfterProc(m_pTool, 65536, 1, 0, KeepImage, nullptr), QSDX_E_INVALID_PARAM);
+    ASSERT_EQ(QsDx_SetCloudPointAPImageWidth(m_pTool, 65536), 0);
+    EXPECT_EQ(QsDx_BeginCloudPointAfterProc(m_pTool, 4, 1, 0, KeepImage, nullptr), QSDX_E_INVALID_PARAM);
+    ASSERT_EQ(QsDx_SetCloudPointAPImageWidth(m_pTool, 0), 0);
     EXPECT_EQ(QsDx_AttachHandleForCloudPointAP(m_pTool, nullptr), QSDX_E_INVALID_HANDLE);
     int nNotAHandle = 0;
     EXPECT_EQ(QsDx_AttachHandleForCloudPointAP(m_pTool, &nNotAHandle), QSDX_E_INVALID_HANDLE);
@@ -196,17 +214,21 @@ TEST_F(PointCloudDepthToolTest, ParametersAndArgumentsAreCheckedAndTheToolsPoint
     EXPECT_EQ(QsDx_CreateCloudPointAPTool(), nullptr) << "not initialised";
 }
 
-/** The simulated sensor with a colour camera, a Q matrix, a fixed disparity and a ROI pair chosen by hand. */
+/**
+ * The simulated sensor with a colour camera (unless a test says otherwise),
+ * a Q matrix, a fixed disparity and a ROI pair chosen by hand.
+ */
 class PointCloudToolsRoadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    /** The profile and the records of the fixture on sim. */
+    static void InstallSensor(CQsSimSensor& sim, CQsSimDeviceProfile& profile, bool bColourCamera)
     {
-        SQsSimDeviceProfileParam profile;
-        profile.bColorCamera = true;
-        profile.nROIWidth = 17;
-        m_profile.Install(m_sim, profile);
-        CQsSimRegisterMap& regs = m_sim.Registers();
+        SQsSimDeviceProfileParam param;
+        param.bColorCamera = bColourCamera;
+        param.nROIWidth = 17;
+        profile.Install(sim, param);
+        CQsSimRegisterMap& regs = sim.Registers();
         // Q: Q[3] = -640, Q[7] = -512 (principal point of the 1280 x 1024 sensor),
         // Q[11] / Q[14] = 11100 / 0.5 = 22200.
         double arrQ[16] = {};
@@ -224,6 +246,11 @@ protected:
         regs.Define(0x400214, sizeof(arrROI), arrROI);
         const int32_t arrReadBack[16] = {137, 154, 0, 512, 100, 117, 0, 512, 137, 154, 0, 512, 100, 117, 0, 512};
         regs.Define(0x40006C, sizeof(arrReadBack), arrReadBack);
+    }
+
+    void SetUp() override
+    {
+        InstallSensor(m_sim, m_profile, m_bColourCamera);
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
@@ -240,6 +267,14 @@ protected:
     CQsSimSensor m_sim;
     CQsSimDeviceProfile m_profile;
     void* m_hDevice = nullptr;
+    bool m_bColourCamera = true;
+};
+
+/** The same sensor without its colour camera (a multi-device set leaves colour sensors out). */
+class PointCloudToolsPlainRoadTest : public PointCloudToolsRoadTest
+{
+protected:
+    PointCloudToolsPlainRoadTest() { m_bColourCamera = false; }
 };
 
 TEST_F(PointCloudToolsRoadTest, TheDepthRangeComesFromTheDevicesROIPairAndQMatrix)
@@ -288,6 +323,58 @@ TEST_F(PointCloudToolsRoadTest, TheDepthRangeComesFromTheDevicesROIPairAndQMatri
     EXPECT_FLOAT_EQ(back.fZStep, 3.0f);
     EXPECT_EQ(QsDx_DestroyCloudPointAPTool(pTool), 0);
     QsDx_EndDetectLaser(m_hDevice);
+}
+
+TEST_F(PointCloudToolsPlainRoadTest, WithoutAColourCameraThereIsNoColourTool)
+{
+    EXPECT_EQ(QsDx_CreateRGBCloudPointTool(m_hDevice), nullptr);
+    EXPECT_EQ(QsDx_CreateRGBCloudPointTool(nullptr), nullptr);
+}
+
+TEST_F(PointCloudToolsPlainRoadTest, AnAttachedMultiDeviceToolMeasuresWithItsMaster)
+{
+    // A set of two sensors: the fixture's, calibrated as index 0 (the master), and a second one as index 1.
+    CQsSimSensor sim2;
+    CQsSimDeviceProfile profile2;
+    InstallSensor(sim2, profile2, false);
+    // The second sensor's right ROI lies 10 columns further right: it would see 22200 / 64 = 346.875 as nearest.
+    const int32_t arrReadBack[16] = {137, 154, 0, 512, 110, 127, 0, 512, 137, 154, 0, 512, 110, 127, 0, 512};
+    sim2.Registers().Define(0x40006C, sizeof(arrReadBack), arrReadBack);
+    ASSERT_TRUE(sim2.StartOnLoopback());
+    int nErr = 1;
+    void* arrHandles[2] = {m_hDevice, QsSimOpenDevice(sim2.GetAddress(), "sim-cloud-tools-second", &nErr)};
+    ASSERT_NE(arrHandles[1], nullptr) << nErr;
+    const double arrMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double arrRange[2] = {-1e12, 1e12};
+    for (unsigned k = 0; k < 2; ++k) {
+        ASSERT_EQ(QsDx_WriteMultiDevData(arrHandles[k], k, arrMatrix, arrRange), 0);
+        ASSERT_EQ(QsDx_WriteMultiDevOrder(arrHandles[k], int(k)), 0);
+    }
+    int nStatus = 1;
+    void* hMulti = QsDx_BeginMultiDeviceDetectLaser(arrHandles, 2, &nStatus);
+    ASSERT_NE(hMulti, nullptr) << nStatus;
+    ASSERT_EQ(QsDx_SetMulDevPointCloudProcMode(hMulti, 3), 0);
+    ASSERT_EQ(QsDx_SetMulDevFixedStep(hMulti, 1.5), 0);
+
+    void* pTool = QsDx_CreateCloudPointAPTool();
+    ASSERT_NE(pTool, nullptr);
+    SQsCloudPointAPParam param = {QSDX_CLOUD_POINT_AP_MODE_DEVICE, 3.0f, 0.75f, 1.0f, 2.0f, {0, 0, 0}};
+    ASSERT_EQ(QsDx_SetCloudPointAPParam(pTool, &param), 0);
+    ASSERT_EQ(QsDx_AttachDetectToolForCloudPointAP(pTool, hMulti), 0);
+    // No device attached: the master's ROI pair gives 300 and 555 as above, the set's fixed step the Y step.
+    SQsCloudPointAPParam back = {};
+    ASSERT_EQ(QsDx_GetCloudPointAPParam(pTool, &back), 0);
+    EXPECT_FLOAT_EQ(back.fNearest, 300.0f);
+    EXPECT_FLOAT_EQ(back.fFarthest, 555.0f);
+    EXPECT_FLOAT_EQ(back.fZStep, 1.0f);
+    EXPECT_FLOAT_EQ(back.fYStep, 1.5f);
+    // The tool keeps its own reference: ending the set first leaves it usable until it is destroyed.
+    EXPECT_EQ(QsDx_EndMultiDeviceDetectLaser(&hMulti), 0);
+    ASSERT_EQ(QsDx_GetCloudPointAPParam(pTool, &back), 0);
+    EXPECT_FLOAT_EQ(back.fYStep, 1.5f);
+    EXPECT_EQ(QsDx_DestroyCloudPointAPTool(pTool), 0);
+    QsDx_CloseDevice(arrHandles[1]);
+    sim2.Stop();
 }
 
 TEST_F(PointCloudToolsRoadTest, TheGeneratorsImageSpansThePointsDepthsAndItsTiffReadsBack)

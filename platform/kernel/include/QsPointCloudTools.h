@@ -55,7 +55,7 @@ public:
     virtual int GetImageHeight() = 0;
     virtual void EnableBaseLineMode(bool bOn) = 0;
     virtual bool IsEnableBaseLineMode() = 0;
-    /** Points per row from the next begin; 0 takes the first line's count. */
+    /** Points per row from the next begin; 0 takes the first line's count (at most 65535). */
     virtual void SetImageWidth(unsigned int nWidth) = 0;
     /** The largest scan step (the lines' dXOffsetStep) seen since creation; 0 before any. */
     virtual double GetStep() = 0;
@@ -64,7 +64,10 @@ public:
     virtual void SetCallBack(IQsPointCloudDepthAPCallBack* pCallBack) = 0;
     virtual IQsPointCloudDepthAPCallBack* GetCallBack() = 0;
 
-    /** Starts a run (a run going is dropped). 0; -59998 nLinesPerImage 0 or a type outside 0..6. */
+    /**
+     * Starts a run (a run going is dropped). 0; -59998 nLinesPerImage 0, lines per image or the
+     * width setting over 65535, or a type outside 0..6.
+     */
     virtual int BeginAfterProc(uint32_t nLinesPerImage, uint32_t nPointType, uint32_t nReserved) = 0;
     /** The next row; ignored outside a run. 0. */
     virtual int AfterProc(const SQsLaserLineData* pLine) = 0;
@@ -79,7 +82,8 @@ bool QsCreatePointCloudDepthAP(IQsRandomMemBlockPool* pPool, IQsPointCloudDepthA
 
 /**
  * Lines of one push into one 8-bit depth image: row = line, column = point
- * index, width = the longest line, grey = the whole part of
+ * index, width = the longest line (at most 65535 points a line are kept;
+ * a push of more than 65535 lines has no image), grey = the whole part of
  * (z - zMin) / (zMax - zMin) x 255 over the push's points (0 for one depth),
  * 0 where no point lies.
  */

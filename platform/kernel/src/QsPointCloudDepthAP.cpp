@@ -12,6 +12,9 @@
 
 namespace {
 
+/** Images are at most this many pixels a side. */
+constexpr unsigned int s_nMaxSide = 65535;
+
 bool IsFinite(float f)
 {
     return std::isfinite(f);
@@ -67,7 +70,10 @@ public:
     int BeginAfterProc(uint32_t nLinesPerImage, uint32_t nPointType, uint32_t nReserved) override
     {
         (void)nReserved;
-        if (nLinesPerImage == 0 || QsPointRecords::RecordSize(int(nPointType)) == 0) return -59998;
+        if (nLinesPerImage == 0 || nLinesPerImage > s_nMaxSide || m_nWidthSetting > s_nMaxSide ||
+            QsPointRecords::RecordSize(int(nPointType)) == 0) {
+            return -59998;
+        }
         m_nLinesPerImage = nLinesPerImage;
         m_nType = int(nPointType);
         m_bRunning = true;
@@ -82,7 +88,7 @@ public:
         if (!m_bRunning || pLine == nullptr) return 0;
         if (std::isfinite(pLine->dXOffsetStep)) m_dStep = std::max(m_dStep, std::fabs(pLine->dXOffsetStep));
         if (!m_bWidthKnown) {
-            m_grid.Clear(unsigned(QsPointRecords::LineCount(pLine)));
+            m_grid.Clear(unsigned(std::min<size_t>(QsPointRecords::LineCount(pLine), s_nMaxSide)));
             m_bWidthKnown = true;
         }
         m_grid.AddRow(pLine, m_nType);
