@@ -277,23 +277,39 @@ protected:
     PointCloudToolsPlainRoadTest() { m_bColourCamera = false; }
 };
 
-TEST_F(PointCloudToolsRoadTest, TheDepthRangeComesFromTheDevicesROIPairAndQMatrix)
+/** A new after-processing tool in mode 2 with the record {2, 3, 0.75, 1, 2}. */
+void* MakeDeviceModeTool()
 {
     void* pTool = QsDx_CreateCloudPointAPTool();
-    ASSERT_NE(pTool, nullptr);
     SQsCloudPointAPParam param = {QSDX_CLOUD_POINT_AP_MODE_DEVICE, 3.0f, 0.75f, 1.0f, 2.0f, {0, 0, 0}};
-    ASSERT_EQ(QsDx_SetCloudPointAPParam(pTool, &param), 0);
-    ASSERT_EQ(QsDx_AttachHandleForCloudPointAP(pTool, m_hDevice), 0);
-    // Widest disparity: left right edge 154 - right left edge 100 + 20 = 74 -> nearest 22200 / 74 = 300;
-    // narrowest: 137 - 117 + 20 = 40 -> farthest 22200 / 40 = 555; Z step (555 - 300) / 255 = 1.
-    // No laser tool is bound yet: the Y step stays 0.75.
+    EXPECT_EQ(QsDx_SetCloudPointAPParam(pTool, &param), 0);
+    return pTool;
+}
+
+/**
+ * The fixture's depth range, read back with the Y step expected. Widest disparity: left right edge
+ * 154 - right left edge 100 + 20 = 74 -> nearest 22200 / 74 = 300; narrowest: 137 - 117 + 20 = 40 ->
+ * farthest 22200 / 40 = 555; Z step (555 - 300) / 255 = 1.
+ */
+void ExpectFixtureRange(void* pTool, float fYStep)
+{
     SQsCloudPointAPParam back = {};
     ASSERT_EQ(QsDx_GetCloudPointAPParam(pTool, &back), 0);
     EXPECT_EQ(back.nMode, 2);
     EXPECT_FLOAT_EQ(back.fNearest, 300.0f);
     EXPECT_FLOAT_EQ(back.fFarthest, 555.0f);
     EXPECT_FLOAT_EQ(back.fZStep, 1.0f);
-    EXPECT_FLOAT_EQ(back.fYStep, 0.75f);
+    EXPECT_FLOAT_EQ(back.fYStep, fYStep);
+}
+
+TEST_F(PointCloudToolsRoadTest, TheDepthRangeComesFromTheDevicesROIPairAndQMatrix)
+{
+    void* pTool = MakeDeviceModeTool();
+    ASSERT_NE(pTool, nullptr);
+    ASSERT_EQ(QsDx_AttachHandleForCloudPointAP(pTool, m_hDevice), 0);
+    // No laser tool is bound yet: the Y step stays 0.75.
+    ExpectFixtureRange(pTool, 0.75f);
+    SQsCloudPointAPParam back = {};
 
     // With the handle's laser tool at a fixed step of 0.5 mm the Y step is its distance per frame ...
     ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
@@ -356,22 +372,14 @@ TEST_F(PointCloudToolsPlainRoadTest, AnAttachedMultiDeviceToolMeasuresWithItsMas
     ASSERT_EQ(QsDx_SetMulDevPointCloudProcMode(hMulti, 3), 0);
     ASSERT_EQ(QsDx_SetMulDevFixedStep(hMulti, 1.5), 0);
 
-    void* pTool = QsDx_CreateCloudPointAPTool();
+    void* pTool = MakeDeviceModeTool();
     ASSERT_NE(pTool, nullptr);
-    SQsCloudPointAPParam param = {QSDX_CLOUD_POINT_AP_MODE_DEVICE, 3.0f, 0.75f, 1.0f, 2.0f, {0, 0, 0}};
-    ASSERT_EQ(QsDx_SetCloudPointAPParam(pTool, &param), 0);
     ASSERT_EQ(QsDx_AttachDetectToolForCloudPointAP(pTool, hMulti), 0);
-    // No device attached: the master's ROI pair gives 300 and 555 as above, the set's fixed step the Y step.
-    SQsCloudPointAPParam back = {};
-    ASSERT_EQ(QsDx_GetCloudPointAPParam(pTool, &back), 0);
-    EXPECT_FLOAT_EQ(back.fNearest, 300.0f);
-    EXPECT_FLOAT_EQ(back.fFarthest, 555.0f);
-    EXPECT_FLOAT_EQ(back.fZStep, 1.0f);
-    EXPECT_FLOAT_EQ(back.fYStep, 1.5f);
+    // No device attached: the master's ROI pair gives 300 and 555, the set's fixed step the Y step.
+    ExpectFixtureRange(pTool, 1.5f);
     // The tool keeps its own reference: ending the set first leaves it usable until it is destroyed.
     EXPECT_EQ(QsDx_EndMultiDeviceDetectLaser(&hMulti), 0);
-    ASSERT_EQ(QsDx_GetCloudPointAPParam(pTool, &back), 0);
-    EXPECT_FLOAT_EQ(back.fYStep, 1.5f);
+    ExpectFixtureRange(pTool, 1.5f);
     EXPECT_EQ(QsDx_DestroyCloudPointAPTool(pTool), 0);
     QsDx_CloseDevice(arrHandles[1]);
     sim2.Stop();
