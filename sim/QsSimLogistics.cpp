@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "link/QsXilinxEyeInnerUtils.h"
 #include "sim/QsSimDeviceProfile.h"
@@ -259,6 +260,7 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
     std::vector<unsigned char> vecBatch;
     uint32_t nBatched = 0;
     constexpr uint32_t s_nBatchLines = 8;
+    std::deque<std::pair<uint64_t, uint32_t>> dequeLate; // code results due: (line, parcel)
     std::array<int, 4> arrFootprint = {0, 0, 0, 0};
     const bool bCodes = param.nCodeModule != 0 && _ColorFootprint(*pSim, param, arrFootprint);
     const auto tStart = std::chrono::steady_clock::now();
@@ -309,11 +311,18 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
             vecBatch.clear();
             nBatched = 0;
         }
-        if (bClosing) {
-            if (nParcel != param.nSkipResultOf) {
-                const std::vector<unsigned char> vecResult = BuildCodeResult(nParcel, param, bFloat);
-                pSim->PushTyped(2, vecResult.data() + 4, static_cast<uint32_t>(vecResult.size() - 4));
+        if (bClosing && nParcel != param.nSkipResultOf) dequeLate.push_back({n + param.nResultDelayLines, nParcel});
+        while (!dequeLate.empty() && dequeLate.front().first <= n) {
+            if (!vecBatch.empty()) {
+                pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
+                vecBatch.clear();
+                nBatched = 0;
             }
+            const std::vector<unsigned char> vecResult = BuildCodeResult(dequeLate.front().second, param, bFloat);
+            pSim->PushTyped(2, vecResult.data() + 4, static_cast<uint32_t>(vecResult.size() - 4));
+            dequeLate.pop_front();
+        }
+        if (bClosing) {
             if (param.bSegmentation) {
                 const uint16_t nPart = static_cast<uint16_t>(nParcel);
                 std::memcpy(vecMap.data() + 4, &nPart, 2);
@@ -330,5 +339,9 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         }
     }
     if (!vecBatch.empty()) pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
+    for (; !dequeLate.empty() && !m_bStop.load(); dequeLate.pop_front()) {
+        const std::vector<unsigned char> vecResult = BuildCodeResult(dequeLate.front().second, param, bFloat);
+        pSim->PushTyped(2, vecResult.data() + 4, static_cast<uint32_t>(vecResult.size() - 4));
+    }
     m_bDone = true;
 }

@@ -43,6 +43,7 @@ struct SQsSimLogisticsParam
     float fHeight = 100.0f;
     bool bSegmentation = false;  ///< capability bit 7: pushes 4 and 3 as well
     uint32_t nSkipResultOf = 0;  ///< this parcel's code result is not sent (0: none)
+    uint32_t nResultDelayLines = 0; ///< a code result follows its closing line after this many lines
     /** Before each closing line a colour frame of this size (push 10); 0: none. */
     uint16_t nColorWidth = 0;
     uint16_t nColorHeight = 0;

@@ -229,6 +229,21 @@ TEST_P(CQsLogisticsCodeLimitsTest, LongTextsAreCutAndAFailedDecodeGivesNoCodes)
     EXPECT_FALSE(failed.bFirstList);
 }
 
+TEST_P(CQsLogisticsCodeLimitsTest, ALateCodeResultStillTakesItsParcelsOwnColourFrame)
+{
+    // Each code result comes 12 lines after its closing line: after the next parcel's colour
+    // frame (10 lines on), which must wait behind the held closing line.
+    SQsSimLogisticsParam belt = Belt();
+    belt.nResultDelayLines = 12;
+    Run(belt, QSDX_LOGISTICS_DECODE_FIRST, 0);
+    const std::map<uint32_t, SQsParcelCodesSeen> mapParcels = Parcels();
+    ASSERT_EQ(mapParcels.size(), 3u);
+    for (const auto& entry : mapParcels) {
+        ASSERT_EQ(entry.second.vecCodes.size(), 2u) << entry.first;
+        EXPECT_EQ(entry.second.vecCodes[0].strText, "P" + std::to_string(entry.first) + "-A");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SideCapture, CQsLogisticsCodeLimitsTest,
                          ::testing::Values(SQsColourRoad{"SideCapture", true, 0}),
                          [](const ::testing::TestParamInfo<SQsColourRoad>& info) { return info.param.pszName; });
