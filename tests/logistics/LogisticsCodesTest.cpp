@@ -61,10 +61,7 @@ protected:
     SQsSimLogisticsParam Belt()
     {
         double arrQ[16] = {1, 0, 0, -160, 0, 1, 0, -120, 0, 0, 1, 1.0, 0, 0, 6.0, 1};
-        m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
-        const float arrTuTvTk[3] = {100.0f, 100.0f, 1.0f};
-        if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
-        m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+        WriteColourCalibration(arrQ, 100.0f, 100.0f, 1.0f);
         m_sim.Registers().WriteU32(0x740000, 320);
         m_sim.Registers().WriteU32(0x740004, 240);
         SQsSimLogisticsParam belt;
