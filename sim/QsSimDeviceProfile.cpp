@@ -56,12 +56,13 @@ uint16_t FeatureCRC16(const unsigned char* p, size_t n)
     return nCrc;
 }
 
-/** The camera-feature register: a 14-byte record (no feature flags, no pupil distance) padded with zeros. */
-std::vector<unsigned char> FeatureRecord()
+/** The camera-feature register: a 14-byte record (the feature flags, no pupil distance) padded with zeros. */
+std::vector<unsigned char> FeatureRecord(uint16_t nFlags)
 {
     std::vector<unsigned char> vec(QS_SIM_FEATURE_SIZE, 0);
     PutU16(vec, 0, 0xAA55);
     PutU16(vec, 2, 6);
+    PutU16(vec, 6, nFlags);
     PutU16(vec, 10, FeatureCRC16(vec.data() + 4, 6));
     PutU16(vec, 12, 0x55AA);
     return vec;
@@ -176,7 +177,7 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     if (param.bCalibratedROI) nCapability |= 0x100u;
     if (param.bColorCamera) {
         nCapability |= 0x2u;
-        regs.Remove(0x40030C); // a sensor with a colour camera has no side capture
+        if (!param.bSideCapture) regs.Remove(0x40030C); // a front colour camera: no side capture
     }
     if (param.nCaptureMode >= 0) regs.DefineU32(0x120014, static_cast<uint32_t>(param.nCaptureMode));
     regs.DefineU32(0x200018, 0);          // stream state
@@ -198,7 +199,8 @@ void CQsSimDeviceProfile::Install(CQsSimSensor& sim, const SQsSimDeviceProfilePa
     regs.DefineU32(0x600010, param.nLaserThreshold);
     regs.DefineU32(0x12001C, 0);          // trigger delay
     m_trigger.Install(sim);
-    const std::vector<unsigned char> vecFeature = FeatureRecord();
+    const std::vector<unsigned char> vecFeature =
+        FeatureRecord(param.bColorCamera && param.bSideCapture ? uint16_t{0x4} : uint16_t{0});
     regs.Define(0x120018, QS_SIM_FEATURE_SIZE, vecFeature.data());
     regs.DefineU32(0x700000, 1);          // project type
     regs.DefineU32(0x100078, param.nFrameIndexFormat);

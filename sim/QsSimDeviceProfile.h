@@ -43,6 +43,12 @@ struct SQsSimDeviceProfileParam
     bool bColorCamera = false;    ///< a colour camera (capability bit 1), switched on, 64 x 48
     int nCaptureMode = 0;         ///< register 0x120014 (-1: the sensor has none)
     /**
+     * With bColorCamera: the colour camera captures from the side. The side-capture exposure
+     * register (0x40030C) answers and the camera-feature flags carry bit 2; the host then takes
+     * each colour frame as a line of its own, whatever the capture mode.
+     */
+    bool bSideCapture = false;
+    /**
      * Capability bit 8: the host reads the four ROI records of 0x40006C at open
      * (sensor left, right, calibrated left, right). Every profile serves that
      * register as the ROI read-back; without a calibration map the calibrated

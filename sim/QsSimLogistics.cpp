@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "link/QsXilinxEyeInnerUtils.h"
 #include "sim/QsSimDeviceProfile.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr uint32_t s_nProjectType = 2;
+constexpr size_t s_nColorTrailer = 128; ///< the colour trailer's byte in a colour frame; pixels at its offset after it
 
 template <class T>
 void Put(std::vector<unsigned char>& vec, const T& value)
@@ -148,6 +150,58 @@ void CQsSimLogistics::_StartBelt(CQsSimSensor& sim)
     m_thread = std::thread(&CQsSimLogistics::_RunBelt, this, &sim, param, m_bFloat.load());
 }
 
+std::vector<std::array<double, 3>> CQsSimLogistics::TopPoints(const SQsSimLogisticsParam& param)
+{
+    std::vector<std::array<double, 3>> vecTop = param.vecTopPoints;
+    if (vecTop.empty()) {
+        for (uint32_t j = 0; j < param.nTopPoints; ++j) {
+            vecTop.push_back({-static_cast<double>(param.fLength) * (j + 1) / (param.nTopPoints + 1), 10.0 * j,
+                              static_cast<double>(param.fHeight)});
+        }
+    }
+    return vecTop;
+}
+
+std::string CQsSimLogistics::LongCodeText(uint32_t nParcel)
+{
+    std::string str = QsSimParcelCodes::ParcelTexts(nParcel)[0];
+    for (size_t i = 0; str.size() < 300; ++i) str.push_back(static_cast<char>('a' + i % 26));
+    return str;
+}
+
+std::vector<SQsSimCodeMarker> CQsSimLogistics::ParcelMarkers(uint32_t nParcel, const SQsSimLogisticsParam& param)
+{
+    const std::array<std::string, 2> arrTexts = QsSimParcelCodes::ParcelTexts(nParcel);
+    std::vector<SQsSimCodeMarker> vec(2);
+    for (size_t i = 0; i < 2; ++i) vec[i].strText = arrTexts[i];
+    if (nParcel == param.nLongCodeOf) vec[0].strText = LongCodeText(nParcel);
+    if (nParcel == param.nEmptyCodeOf) vec[1].strText.clear();
+    vec[0].bDamaged = nParcel == param.nDamagedCodeOf;
+    if (param.bSecondKindB) vec[1].nKind = 2;
+    return vec;
+}
+
+bool CQsSimLogistics::_ColorFootprint(CQsSimSensor& sim, const SQsSimLogisticsParam& param,
+                                      std::array<int, 4>& rect) const
+{
+    std::vector<unsigned char> vecQ;
+    std::vector<unsigned char> vecTuTv;
+    std::vector<unsigned char> vecCalib;
+    if (!sim.Registers().Read(0x300000, vecQ) || vecQ.size() < 128 || !sim.Registers().Read(0x4000AC, vecTuTv) ||
+        vecTuTv.size() < 8 || !m_special.GetValue(s_nProjectType, 22, vecCalib) || vecCalib.size() < 144) {
+        return false;
+    }
+    double arrQ[16];
+    std::memcpy(arrQ, vecQ.data(), sizeof(arrQ));
+    float arrTuTv[2];
+    std::memcpy(arrTuTv, vecTuTv.data(), sizeof(arrTuTv));
+    double arrM[16];
+    std::memcpy(arrM, vecCalib.data() + 16, sizeof(arrM));
+    if (arrQ[11] == 0.0) return false;
+    return QsSimParcelCodes::Footprint(TopPoints(param), arrM, arrQ, arrTuTv[0] / arrQ[11], arrTuTv[1] / arrQ[11],
+                                       rect);
+}
+
 std::vector<unsigned char> CQsSimLogistics::BuildCodeResult(uint32_t nParcel, const SQsSimLogisticsParam& param,
                                                             bool bFloat)
 {
@@ -165,13 +219,7 @@ std::vector<unsigned char> CQsSimLogistics::BuildCodeResult(uint32_t nParcel, co
         Put(vec, (i & 2) != 0 ? static_cast<double>(param.fWidth) / 2.0 : -static_cast<double>(param.fWidth) / 2.0);
         Put(vec, (i & 4) != 0 ? static_cast<double>(param.fHeight) : 0.0);
     }
-    std::vector<std::array<double, 3>> vecTop = param.vecTopPoints;
-    if (vecTop.empty()) {
-        for (uint32_t j = 0; j < param.nTopPoints; ++j) {
-            vecTop.push_back({-static_cast<double>(param.fLength) * (j + 1) / (param.nTopPoints + 1), 10.0 * j,
-                              static_cast<double>(param.fHeight)});
-        }
-    }
+    const std::vector<std::array<double, 3>> vecTop = TopPoints(param);
     Put(vec, static_cast<uint32_t>(vecTop.size()));
     for (const auto& p : vecTop) {
         for (double d : p) {
@@ -212,6 +260,9 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
     std::vector<unsigned char> vecBatch;
     uint32_t nBatched = 0;
     constexpr uint32_t s_nBatchLines = 8;
+    std::deque<std::pair<uint64_t, uint32_t>> dequeLate; // code results due: (line, parcel)
+    std::array<int, 4> arrFootprint = {0, 0, 0, 0};
+    const bool bCodes = param.nCodeModule != 0 && _ColorFootprint(*pSim, param, arrFootprint);
     const auto tStart = std::chrono::steady_clock::now();
     for (uint64_t n = 0; !m_bStop.load(); ++n) {
         const uint32_t nParcel = static_cast<uint32_t>(n / nCycle) + 1;
@@ -234,8 +285,16 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
                 vecBatch.clear();
                 nBatched = 0;
             }
-            const std::vector<unsigned char> vecColor = CQsSimDeviceProfile::BuildColorData(
+            std::vector<unsigned char> vecColor = CQsSimDeviceProfile::BuildColorData(
                 nParcel, nTime, param.nColorWidth, param.nColorHeight);
+            if (bCodes) {
+                uint32_t nPixelOffset = 0;
+                std::memcpy(&nPixelOffset, vecColor.data(), 4);
+                QsSimParcelCodes::PaintParcel(vecColor.data() + s_nColorTrailer + nPixelOffset,
+                                              param.nColorWidth, param.nColorHeight, arrFootprint[0],
+                                              arrFootprint[1], arrFootprint[2], arrFootprint[3],
+                                              ParcelMarkers(nParcel, param), param.nCodeModule);
+            }
             pSim->PushTyped(10, vecColor.data(), static_cast<uint32_t>(vecColor.size()));
         }
         vecBatch.insert(vecBatch.end(), vecWire.begin(), vecWire.end());
@@ -252,11 +311,18 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
             vecBatch.clear();
             nBatched = 0;
         }
-        if (bClosing) {
-            if (nParcel != param.nSkipResultOf) {
-                const std::vector<unsigned char> vecResult = BuildCodeResult(nParcel, param, bFloat);
-                pSim->PushTyped(2, vecResult.data() + 4, static_cast<uint32_t>(vecResult.size() - 4));
+        if (bClosing && nParcel != param.nSkipResultOf) dequeLate.push_back({n + param.nResultDelayLines, nParcel});
+        while (!dequeLate.empty() && dequeLate.front().first <= n) {
+            if (!vecBatch.empty()) {
+                pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
+                vecBatch.clear();
+                nBatched = 0;
             }
+            const std::vector<unsigned char> vecResult = BuildCodeResult(dequeLate.front().second, param, bFloat);
+            pSim->PushTyped(2, vecResult.data() + 4, static_cast<uint32_t>(vecResult.size() - 4));
+            dequeLate.pop_front();
+        }
+        if (bClosing) {
             if (param.bSegmentation) {
                 const uint16_t nPart = static_cast<uint16_t>(nParcel);
                 std::memcpy(vecMap.data() + 4, &nPart, 2);
@@ -273,5 +339,9 @@ void CQsSimLogistics::_RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, b
         }
     }
     if (!vecBatch.empty()) pSim->PushRawBytes(vecBatch.data(), static_cast<uint32_t>(vecBatch.size()));
+    for (; !dequeLate.empty() && !m_bStop.load(); dequeLate.pop_front()) {
+        const std::vector<unsigned char> vecResult = BuildCodeResult(dequeLate.front().second, param, bFloat);
+        pSim->PushTyped(2, vecResult.data() + 4, static_cast<uint32_t>(vecResult.size() - 4));
+    }
     m_bDone = true;
 }

@@ -21,9 +21,11 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "sim/QsSimParcelCodes.h"
 #include "sim/QsSimSpecialCommands.h"
 
 class CQsSimSensor;
@@ -41,11 +43,25 @@ struct SQsSimLogisticsParam
     float fHeight = 100.0f;
     bool bSegmentation = false;  ///< capability bit 7: pushes 4 and 3 as well
     uint32_t nSkipResultOf = 0;  ///< this parcel's code result is not sent (0: none)
+    uint32_t nResultDelayLines = 0; ///< a code result follows its closing line after this many lines
     /** Before each closing line a colour frame of this size (push 10); 0: none. */
     uint16_t nColorWidth = 0;
     uint16_t nColorHeight = 0;
     /** Top points of every code result (x, y, z); empty: nTopPoints points along the parcel. */
     std::vector<std::array<double, 3>> vecTopPoints;
+    /**
+     * Codes on the parcels: each colour frame gets its parcel's top and two code markers,
+     * "P<k>-A" and "P<k>-B" (sim/QsSimParcelCodes.h), with modules of this many pixels (even:
+     * a colour mosaic keeps them whole); 0: none. They lie where the sensor's calibration puts
+     * the top points in the colour frame: the calibration result's matrix, the Q matrix
+     * (0x300000) and Tu, Tv over Q[11] (0x4000AC); the belt moves nothing between a colour frame
+     * and its closing line (the tool's colour offset at speed 0).
+     */
+    uint32_t nCodeModule = 0;
+    bool bSecondKindB = false;     ///< the "-B" marker is a code of the second kind
+    uint32_t nLongCodeOf = 0;      ///< this parcel's "-A" marker carries LongCodeText(k) (0: none)
+    uint32_t nEmptyCodeOf = 0;     ///< this parcel's "-B" marker carries no text (0: none)
+    uint32_t nDamagedCodeOf = 0;   ///< this parcel's "-A" marker has a wrong check byte (0: none)
 };
 
 class CQsSimLogistics
@@ -75,6 +91,13 @@ public:
     static uint32_t WireLineSize(const SQsSimLogisticsParam& param);
     uint64_t GetStarts() const { return m_nStarts.load(); }
 
+    /** The top points of every code result. */
+    static std::vector<std::array<double, 3>> TopPoints(const SQsSimLogisticsParam& param);
+    /** The markers painted on parcel k. */
+    static std::vector<SQsSimCodeMarker> ParcelMarkers(uint32_t nParcel, const SQsSimLogisticsParam& param);
+    /** A 300-byte text: "P<k>-A", then the letters a to z over and over. */
+    static std::string LongCodeText(uint32_t nParcel);
+
     /** One code result (push 2 data after its type word is included). */
     static std::vector<unsigned char> BuildCodeResult(uint32_t nParcel, const SQsSimLogisticsParam& param,
                                                       bool bFloat);
@@ -82,6 +105,8 @@ public:
 private:
     void _StartBelt(CQsSimSensor& sim);
     void _RunBelt(CQsSimSensor* pSim, SQsSimLogisticsParam param, bool bFloat);
+    /** Where the parcels lie in a colour frame (left, top, right, bottom); false: no colour calibration. */
+    bool _ColorFootprint(CQsSimSensor& sim, const SQsSimLogisticsParam& param, std::array<int, 4>& rect) const;
 
     CQsSimSpecialCommands m_special;
     std::mutex m_mutex;

@@ -37,7 +37,7 @@ void PrintUsage(const char* pszName)
                 "          [--stream-points N] [--stream-fps RATE] [--skip-every N] [--stream-seconds S]\n"
                 "          [--trigger-line FILE] [--stamp-index]\n"
                 "          [--stream-images WxH] [--colour-camera WxH] [--heaps K,W,H,G | --heaps grains:N,K,H,G]\n"
-                "          [--logistics] [--logistics-segmentation]\n"
+                "          [--logistics] [--logistics-segmentation] [--side-capture]\n"
                 "  --ip ADDRESS     IPv4 address to listen on (default 127.0.0.2; keep it on loopback)\n"
                 "  --port PORT      TCP command port (default 6679; 0 picks a free one)\n"
                 "  --profile NAME   set the sensor up as the named profile (default laser)\n"
@@ -65,7 +65,11 @@ void PrintUsage(const char* pszName)
                 "                   source; grains:N,K,H,G: N grains side by side instead\n"
                 "  --colour-camera WxH  a colour camera of W x H pixels, switched on, capture mode 2;\n"
                 "                   with the colour image with the 3D data switched on (0x1000F8), the\n"
-                "                   source sends one colour image before each laser frame\n"
+                "                   source sends one colour image before each laser frame; with\n"
+                "                   --logistics, a colour frame before each parcel's closing line, with\n"
+                "                   the parcel's two code markers where the colour calibration puts it\n"
+                "  --side-capture   with --colour-camera: the camera captures from the side (0x40030C,\n"
+                "                   feature flag 2): the host takes its frames as lines of their own\n"
                 "  --allow-non-loopback  accept an address outside 127.0.0.0/8 (only inside a test\n"
                 "                   network namespace: the simulator must not be reachable from outside)\n",
                 pszName);
@@ -83,6 +87,7 @@ int main(int argc, char** argv)
     std::string strProfile = "laser";
     bool bMovingObject = false;
     bool bSwing = false;
+    bool bSideCapture = false;
     SQsSimLaserSceneParam sceneParam;
     bool bStream = false;
     SQsSimStreamParam streamParam;
@@ -199,6 +204,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(pszArg, "--logistics-segmentation") == 0) {
             bLogistics = true;
             logisticsParam.bSegmentation = true;
+        } else if (std::strcmp(pszArg, "--side-capture") == 0) {
+            bSideCapture = true;
         } else if (std::strcmp(pszArg, "--no-log") == 0) {
             bLog = false;
         } else if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
@@ -231,6 +238,7 @@ int main(int argc, char** argv)
         if (nColorWidth != 0) {
             param.bColorCamera = true;
             param.nCaptureMode = 2; // colour images join the laser frames
+            param.bSideCapture = bSideCapture;
         }
         profile.Install(sim, param);
         if (nColorWidth != 0) {
@@ -248,6 +256,9 @@ int main(int argc, char** argv)
             logisticsParam.nParcels = 0;
             logisticsParam.nParcelLines = 80;
             logisticsParam.nGapLines = 20;
+            logisticsParam.nColorWidth = static_cast<uint16_t>(nColorWidth);
+            logisticsParam.nColorHeight = static_cast<uint16_t>(nColorHeight);
+            logisticsParam.nCodeModule = nColorWidth != 0 ? 2 : 0;
             logistics.Install(sim, logisticsParam);
             bStream = false;
         } else {

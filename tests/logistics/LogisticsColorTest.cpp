@@ -25,10 +25,7 @@ protected:
         for (int i = 0; i < 16; i += 5) arrQ[i] = 1.0;
         arrQ[11] = dQ11;
         arrQ[14] = 6.0;
-        m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
-        const float arrTuTvTk[3] = {8.0f, 12.0f, fTk};
-        if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
-        m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+        WriteColourCalibration(arrQ, 8.0f, 12.0f, fTk);
     }
 };
 
@@ -80,10 +77,7 @@ protected:
 TEST_F(CQsLogisticsContainerRoadTest, TheNextCreationHandsTheFilesToTheRecognizer)
 {
     double arrQ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 4.0, 0, 0, 6.0, 1};
-    m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
-    const float arrTuTvTk[3] = {8.0f, 12.0f, 3.0f};
-    if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
-    m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+    WriteColourCalibration(arrQ, 8.0f, 12.0f, 3.0f);
     OpenAndBegin();
     EXPECT_FALSE(Tool()->IsConfigLoaded()) << "no container on the sensor yet";
 
@@ -141,10 +135,7 @@ TEST_F(CQsLogisticsClipRoadTest, EachParcelGetsItsClipOutOfTheLastColourFrame)
     // Pinhole: u = Tu x qx / qz - Q[3], v = Tv x qy / qz - Q[7] with Tu = Tv = 7 (Q[11] = 1),
     // the principal point (32, 24); q = p - (10, 20, 30) (the sim's calibration), so qz = 70.
     double arrQ[16] = {1, 0, 0, -32, 0, 1, 0, -24, 0, 0, 1, 1.0, 0, 0, 6.0, 1};
-    m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
-    const float arrTuTvTk[3] = {7.0f, 7.0f, 1.0f};
-    if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
-    m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+    WriteColourCalibration(arrQ, 7.0f, 7.0f, 1.0f);
     SQsSimLogisticsParam belt;
     belt.nLineRate = 1000;
     belt.nParcels = 2;

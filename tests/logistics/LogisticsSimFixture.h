@@ -84,6 +84,15 @@ protected:
         m_logistics.Special().ClearReceived();
     }
 
+    /** The colour calibration the device reads at open: the Q matrix and the raw Tu, Tv, Tk. */
+    void WriteColourCalibration(const double (&arrQ)[16], float fTu, float fTv, float fTk)
+    {
+        m_sim.Registers().Write(0x300000, reinterpret_cast<const unsigned char*>(arrQ), sizeof(arrQ));
+        const float arrTuTvTk[3] = {fTu, fTv, fTk};
+        if (!m_sim.Registers().Has(0x4000AC)) m_sim.Registers().Define(0x4000AC, 12);
+        m_sim.Registers().Write(0x4000AC, reinterpret_cast<const unsigned char*>(arrTuTvTk), 12);
+    }
+
     CQsDetectLogistics* Tool()
     {
         IQsDetectLogistics* pTool = nullptr;
