@@ -249,6 +249,8 @@ int main(int argc, char** argv)
             logisticsParam.nParcelLines = 80;
             logisticsParam.nGapLines = 20;
             logistics.Install(sim, logisticsParam);
+            // A sensor height that fits the belt's lines, as the throughput source sets it.
+            sim.Registers().DefineU32(0x71000C, CQsSimStreamSource::SensorRowsFor(logisticsParam.nPoints));
             bStream = false;
         } else {
             // The laser profile streams its scene whenever the host starts the stream.
@@ -281,7 +283,7 @@ int main(int argc, char** argv)
         std::snprintf(szID, sizeof(szID), "S%03u%04u", unsigned(identity.byIP[2]), unsigned(identity.byIP[3]));
         std::memcpy(identity.byDeviceID, szID, sizeof(identity.byDeviceID));
         identity.strName = "Quarsel Sim";
-        if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
+        if (bStream || bLogistics) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
     }
     if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {
