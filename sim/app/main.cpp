@@ -249,8 +249,10 @@ int main(int argc, char** argv)
             logisticsParam.nParcelLines = 80;
             logisticsParam.nGapLines = 20;
             logistics.Install(sim, logisticsParam);
-            // A sensor height that fits the belt's lines, as the throughput source sets it.
+            // A sensor height that fits the belt's lines, as the throughput source sets it, and the
+            // scene's reprojection: the belt's lines are measured as the scene's are.
             sim.Registers().DefineU32(0x71000C, CQsSimStreamSource::SensorRowsFor(logisticsParam.nPoints));
+            CQsSimLaserScene::DefineReprojection(sim.Registers());
             bStream = false;
         } else {
             // The laser profile streams its scene whenever the host starts the stream.
