@@ -140,7 +140,8 @@ TEST_F(CQsDeviceLogisticsTest, CodeResultsWaitingForTheirFramesKeepNoReceiveSlab
     // pool), each holding results: a result kept as a view of its slab would keep all of them alive.
     SQsSimLogisticsParam belt = Belt(600, 10, 0);
     belt.nPoints = 2000;
-    belt.nLineRate = 20000;
+    // At a sensor's rate, so that the frames queued behind a slow consumer do not fill slabs of their own.
+    belt.nLineRate = 10000;
     Run(belt, 0);
     ASSERT_TRUE(QsWaitFor([&] { return m_logistics.GetParcelsClosed() == 600; }));
     EXPECT_TRUE(Lines().empty());
