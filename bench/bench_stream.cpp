@@ -93,6 +93,7 @@ struct SBenchOptions
     std::string strSim;
     std::string strTool; ///< --tool: a host-side line tool on heaps (bench/stream/QsBenchStreamTools.h)
     bool bLogistics = false; ///< --logistics: the logistics tool beside the laser-line tool
+    std::string strLogisticsPhases; ///< --phases: the --logistics phases to run (all when empty)
 };
 
 constexpr uint16_t s_nImageWidth = 1280;
@@ -846,6 +847,7 @@ void PrintUsage(const char* pszName)
                 "  --laser-file    the consumer writes every profile into a binary laser file\n"
                 "  --verbose       print what the simulated sensor printed\n"
                 "  --logistics     the logistics tool over the simulated belt beside the laser-line tool\n"
+                "  --phases LIST   with --logistics: only these phases (laser,laser/pos,logistics,logi+seg)\n"
                 "  --sensors N     N >= 2: N sensors side by side fused by the multi-device tool\n"
                 "  --images        1280 x 1024 image pairs and colour images in every frame (use --fps)\n"
                 "  --image-format F  output image format of --images (1 RGB24, 2 BGR24, 7 GRAY8)\n"
@@ -890,6 +892,8 @@ int main(int argc, char** argv)
             bOk = ParseUnsigned(argv[++i], 60000, opt.nStallMs);
         } else if (std::strcmp(pszArg, "--logistics") == 0) {
             opt.bLogistics = true;
+        } else if (std::strcmp(pszArg, "--phases") == 0 && bHasValue) {
+            opt.strLogisticsPhases = argv[++i];
         } else if (std::strcmp(pszArg, "--raw") == 0) {
             opt.bRaw = true;
         } else if (std::strcmp(pszArg, "--verbose") == 0) {
@@ -972,6 +976,7 @@ int main(int argc, char** argv)
         };
         hooks.fnCpuSeconds = [] { return CpuSeconds(RUSAGE_SELF); };
         hooks.fnStatusKb = [](const char* pszField) { return ProcStatusKb(pszField); };
+        hooks.strPhases = opt.strLogisticsPhases;
         return QsBenchLogisticsRun(hooks, opt.nPoints, opt.nFps, opt.nSeconds);
     }
 

@@ -28,7 +28,7 @@ void CQsDetectLogistics::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResul
     if (!spSink) return;
     CQsAutoRelease<IQsUnknown> spAdd;
     pLaser->QueryAdditionData(spAdd.Receive());
-    IQsLogisticsAdditionData* pAddition = dynamic_cast<IQsLogisticsAdditionData*>(spAdd.Get());
+    IQsLogisticsAdditionData* pAddition = QsAsLogisticsAdditionData(spAdd.Get());
     if (pAddition == nullptr) {
         // A colour-only line (a colour frame of side capture) carries no addition data: it only
         // replaces the colour surface the next parcels are clipped from.
@@ -40,8 +40,6 @@ void CQsDetectLogistics::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResul
         return;
     }
     const int nStatus = pAddition->GetWorkStatus();
-    const auto tNow = std::chrono::system_clock::now();
-    if (nStatus == 3) m_tLastParcel = tNow;
     if (nStatus == 1 && m_bResetPending.load()) {
         m_dLastEncoderDistance = 0.0;
         m_nLastTimeStamp = -1;
@@ -52,6 +50,11 @@ void CQsDetectLogistics::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResul
         m_pEncoderSuite->Clear();
         m_dLastStep = 0.0;
     }
+    // The clock is read only for the rules that look at it: a parcel's close, the first line
+    // and the time-out of a parcel's first line; not for the lines inside a parcel.
+    const auto tNow = nStatus != 2 || m_nLastTimeStamp == -1 ? std::chrono::system_clock::now()
+                                                             : std::chrono::system_clock::time_point{};
+    if (nStatus == 3) m_tLastParcel = tNow;
     double dEncoder = 0.0;
     if (m_nLastTimeStamp == -1) {
         m_tLastParcel = tNow;

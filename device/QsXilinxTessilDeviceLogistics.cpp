@@ -25,6 +25,25 @@ void AttachStatus(IQsTessilResultBlock* pBlock, IQsLogisticsAdditionData::EQsLog
     QsSafeRelease(&pAdd);
 }
 
+/**
+ * The bytes in a block of their own. A code result can wait long for its frame
+ * (up to the queue's bound when frames go missing): a view of the receive slab
+ * would keep the whole slab alive all that time.
+ */
+IQsMemBlock* CopyOfBytes(const unsigned char* pData, uint32_t nSize)
+{
+    IQsMemBlock* pCopy = nullptr;
+    IQsMemBlock::SQsLockMemory mem;
+    if (!QsCreateCustomMemBlock(nSize, &pCopy) || pCopy == nullptr) return nullptr;
+    if (!pCopy->LockMemory(mem) || mem.pData == nullptr || mem.nSize < nSize) {
+        QsSafeRelease(&pCopy);
+        return nullptr;
+    }
+    std::memcpy(mem.pData, pData, nSize);
+    pCopy->UnLockMemory();
+    return pCopy;
+}
+
 } // namespace
 
 void CQsXilinxTessilDevice::_ResetLogisticsPairing()
@@ -103,17 +122,19 @@ void CQsXilinxTessilDevice::_RunLogisticsPairing()
             QsSafeRelease(&pFrame);
         } else if (ele.nPushType == keXilinxPushDataType_LogisticsResult) {
             uint32_t nFrame = 0;
+            IQsMemBlock* pCopy = nullptr;
             IQsMemBlock::SQsLockMemory mem;
-            bool bRead = false;
             if (ele.pBlock->LockMemory(mem)) {
                 if (mem.pData != nullptr && mem.nSize >= 8) {
                     std::memcpy(&nFrame, mem.pData + 4, 4);
-                    bRead = true;
+                    pCopy = CopyOfBytes(mem.pData, mem.nSize);
                 }
                 ele.pBlock->UnLockMemory();
             }
             IQsUnknown* pAdd = nullptr;
-            if (bRead && CQsLogisticsAdditionData::CreateInstance(m_bLogisticsFloat, ele.pBlock, &pAdd)) {
+            const bool bMade = pCopy != nullptr && CQsLogisticsAdditionData::CreateInstance(m_bLogisticsFloat, pCopy, &pAdd);
+            QsSafeRelease(&pCopy);
+            if (bMade) {
                 if (st.dequeResults.size() >= SQsLogisticsPairState::s_nQueueLimit) {
                     const uint64_t nDropped = ++st.nDroppedResults;
                     QsLogUtils::PrintLog(QS_LOG_WARNING,

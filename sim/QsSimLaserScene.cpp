@@ -66,14 +66,8 @@ std::vector<unsigned char> CQsSimLaserScene::BuildSceneFrame(const SQsSimLaserSc
     return vec;
 }
 
-void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& param)
+void CQsSimLaserScene::DefineReprojection(CQsSimRegisterMap& regs)
 {
-    m_param = param;
-    CQsSimRegisterMap& regs = sim.Registers();
-    // The sensor's own setting registers come with its profile; the scene sets
-    // what it measures (the rate it pushes at) and what is fitted.
-    regs.DefineU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
-    // A reprojection matrix of a real pair: focal length 1000 px, baseline 100 mm.
     double arrQ[16] = {};
     arrQ[0] = arrQ[5] = 1.0;
     arrQ[3] = -640.0;
@@ -81,6 +75,16 @@ void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& p
     arrQ[11] = 1000.0;
     arrQ[14] = 0.01;
     regs.Define(0x300000, sizeof(arrQ), arrQ);
+}
+
+void CQsSimLaserScene::Install(CQsSimSensor& sim, const SQsSimLaserSceneParam& param)
+{
+    m_param = param;
+    CQsSimRegisterMap& regs = sim.Registers();
+    // The sensor's own setting registers come with its profile; the scene sets
+    // what it measures (the rate it pushes at) and what is fitted.
+    regs.DefineU32(0x710010, param.nFrameRate | (1u << 16)); // measured rate (high half: sensor bits)
+    DefineReprojection(regs);
     const uint32_t nFitted = param.bStrobe ? 1u : 0u;
     for (uint32_t nAddress : {0x521008u, 0x521024u, 0x521038u, 0x521058u})
         regs.DefineU32(nAddress, nFitted);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+class CQsSimRegisterMap;
 class CQsSimSensor;
 
 struct SQsSimLaserSceneParam
@@ -60,6 +61,8 @@ public:
     /** Ends the push thread (also done by stream stop and by the destructor). */
     void StopStream();
 
+    /** The scene's reprojection matrix (a real pair: focal length 1000 px, baseline 100 mm) into its register. */
+    static void DefineReprojection(CQsSimRegisterMap& regs);
     /** The floor height under the box at column x for frame nFrame (the shape the frames carry). */
     static float DepthAt(const SQsSimLaserSceneParam& param, uint32_t nFrame, float fX);
     /** One laser frame of the scene. */

@@ -196,7 +196,11 @@ int QsBenchLogisticsRun(const SQsBenchHooks& hooks, unsigned int nPoints, unsign
     std::printf("%-10s %6s %6s %10s %9s %8s %8s %8s %8s %8s %7s %8s\n", "mode", "points", "fps", "profiles/s",
                 "cpu s/GB", "RSS MB", "RSS+ MB", "lines", "sent", "lost", "parcels", "split");
     int nRet = 0;
+    const std::string strWanted = "," + hooks.strPhases + ",";
     for (SQsPhase& phase : arrPhases) {
+        if (!hooks.strPhases.empty() && strWanted.find(std::string(",") + phase.pszName + ",") == std::string::npos) {
+            continue;
+        }
         RunPhase(hooks, phase, nPoints, nFps, nSeconds);
         const double dSeconds = std::chrono::duration<double>(phase.tLast - phase.tFirst).count();
         const double dRate = phase.nLines > 1 && dSeconds > 0.0 ? double(phase.nLines - 1) / dSeconds : 0.0;
@@ -220,7 +224,7 @@ int QsBenchLogisticsRun(const SQsBenchHooks& hooks, unsigned int nPoints, unsign
         const double dLaserRate = laser.nLines > 1 ? double(laser.nLines) : 0.0;
         const double dLaserCpu = laser.nLines != 0 ? laser.dCpu / double(laser.nLines) : 0.0;
         const double dLogisticsCpu = logistics.nLines != 0 ? logistics.dCpu / double(logistics.nLines) : 0.0;
-        if (dLaserRate > 0.0 && dLaserCpu > 0.0) {
+        if (dLaserRate > 0.0 && dLaserCpu > 0.0 && logistics.nLines != 0) {
             std::printf("# logistics / %s: profiles %.3f; cpu per GB %.3f; largest RSS %.3f (the process's, after"
                         " the phases before it)\n",
                         laser.pszName, double(logistics.nLines) / dLaserRate, dLogisticsCpu / dLaserCpu,

@@ -16,6 +16,7 @@ struct SQsBenchHooks
     std::function<void(std::string& strOutput, double& dCpu)> fnStopSim;
     std::function<double()> fnCpuSeconds;      ///< this process
     std::function<long(const char*)> fnStatusKb; ///< a field of /proc/self/status
+    std::string strPhases; ///< comma-separated names of the phases to run; all when empty
 };
 
 /** Runs the phases and prints the table; 0 when every check held. */

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "QsDxSDK.h"
@@ -87,3 +88,15 @@ private:
     double m_dXOffset = 0.0;
     unsigned char m_bFloat;
 };
+
+/**
+ * The logistics addition data of a line, null for none or for data of another
+ * kind. The device's own kind (the class is final) is recognised by its type
+ * alone, without the search of a cast through the hierarchy, once per line.
+ */
+inline IQsLogisticsAdditionData* QsAsLogisticsAdditionData(IQsUnknown* pData)
+{
+    if (pData == nullptr) return nullptr;
+    if (typeid(*pData) == typeid(CQsLogisticsAdditionData)) return static_cast<CQsLogisticsAdditionData*>(pData);
+    return dynamic_cast<IQsLogisticsAdditionData*>(pData);
+}

@@ -131,25 +131,43 @@ void CQsLogisticsLaserDataBlock::_Parse3DData()
     m_pFlags = reinterpret_cast<uint16_t*>(out.pData + static_cast<size_t>(nCount) * sizeof(SQsDx3DPosition));
     m_pOutput->UnLockMemory();
 
+    // The settings and the output in locals, so that the loop keeps them in registers (the point
+    // stores could alias the members); the range test is only called when a range or the reference
+    // line is on.
+    const SQsLaserResultAfterProcParam& param = m_param;
+    const bool bRefLine = param.m_bRefLineSwitch != 0;
+    const bool bFilter = bRefLine || param.m_nRangeFlags != 0;
+    const bool bMirror = param.m_nYMirror == 1;
+    const double dXOffset = param.m_dXOffset;
+    SQsDx3DPosition* const pPoints = m_pPoints;
+    uint16_t* const pFlags = m_pFlags;
+    uint32_t nKept = 0;
     const unsigned char* r = p + nRecords;
     for (uint32_t i = 0; i < nCount; ++i, r += s_nRecordSize) {
-        int32_t v[3];
+        int32_t nX = 0;
+        int32_t nY = 0;
+        int32_t nZ = 0;
         uint32_t nFlag = 0;
-        std::memcpy(v, r, 12);
+        std::memcpy(&nX, r, 4);
+        std::memcpy(&nY, r + 4, 4);
+        std::memcpy(&nZ, r + 8, 4);
         std::memcpy(&nFlag, r + 12, 4);
-        SQsDx3DPosition& pt = m_pPoints[m_nKept];
-        pt.nIndex = static_cast<int32_t>(m_nKept);
+        // z in 1/1024: below 0 or under 1e-6 (that is 0) is no point.
+        if (nZ <= 0) continue;
+        // Written into the next slot; a point the filter drops is overwritten by the next one.
+        SQsDx3DPosition& pt = pPoints[nKept];
+        pt.nIndex = static_cast<int32_t>(nKept);
         pt.nReserved = 0;
-        pt.point.z = v[2] / 1024.0;
-        if (pt.point.z < 0.0 || std::fabs(pt.point.z) < 1e-6) continue;
-        pt.point.y = v[1] / 1024.0;
-        pt.point.x = v[0] / 1024.0;
-        if (m_param.m_bRefLineSwitch != 0) QsTessilInnerUtils::CalibLaser3DPoints(pt, m_param.m_sRefLine, 0.0);
-        pt.point.x += m_param.m_dXOffset;
-        if (QsTessilInnerUtils::IsFilter3DPoint(m_param, pt) != 0) continue;
-        if (m_param.m_nYMirror == 1) pt.point.y = -pt.point.y;
-        m_pFlags[m_nKept] = static_cast<uint16_t>(nFlag & 0xFFFFu);
-        ++m_nKept;
+        pt.point.x = nX / 1024.0;
+        pt.point.y = nY / 1024.0;
+        pt.point.z = nZ / 1024.0;
+        if (bRefLine) QsTessilInnerUtils::CalibLaser3DPoints(pt, param.m_sRefLine, 0.0);
+        pt.point.x += dXOffset;
+        if (bFilter && QsTessilInnerUtils::IsFilter3DPoint(param, pt) != 0) continue;
+        if (bMirror) pt.point.y = -pt.point.y;
+        pFlags[nKept] = static_cast<uint16_t>(nFlag & 0xFFFFu);
+        ++nKept;
     }
+    m_nKept = nKept;
     m_pLine->UnLockMemory();
 }

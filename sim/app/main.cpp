@@ -260,6 +260,10 @@ int main(int argc, char** argv)
             logisticsParam.nColorHeight = static_cast<uint16_t>(nColorHeight);
             logisticsParam.nCodeModule = nColorWidth != 0 ? 2 : 0;
             logistics.Install(sim, logisticsParam);
+            // A sensor height that fits the belt's lines, as the throughput source sets it, and the
+            // scene's reprojection: the belt's lines are measured as the scene's are.
+            sim.Registers().DefineU32(0x71000C, CQsSimStreamSource::SensorRowsFor(logisticsParam.nPoints));
+            CQsSimLaserScene::DefineReprojection(sim.Registers());
             bStream = false;
         } else {
             // The laser profile streams its scene whenever the host starts the stream.
@@ -292,7 +296,7 @@ int main(int argc, char** argv)
         std::snprintf(szID, sizeof(szID), "S%03u%04u", unsigned(identity.byIP[2]), unsigned(identity.byIP[3]));
         std::memcpy(identity.byDeviceID, szID, sizeof(identity.byDeviceID));
         identity.strName = "Quarsel Sim";
-        if (bStream) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
+        if (bStream || bLogistics) identity.nImageHeight = CQsSimStreamSource::SensorRowsFor(streamParam.nPoints);
         CQsSimDiscovery::InstallDeviceInfo(sim, identity);
     }
     if (!sim.Start(strAddress.c_str(), static_cast<unsigned int>(nPort))) {

@@ -132,6 +132,25 @@ TEST_F(CQsDeviceLogisticsTest, AResultThatNeverComesDoesNotHoldLinesForEver)
     EXPECT_EQ(vec[5].nStatus, 1);
 }
 
+TEST_F(CQsDeviceLogisticsTest, CodeResultsWaitingForTheirFramesKeepNoReceiveSlabAlive)
+{
+    // Lines of 2,000 points are above the profile capacity of a 1,024-row sensor (1.5 points a row):
+    // every frame is dropped, so each of the 600 code results waits for a frame that never comes.
+    // The 6,000 lines of 32 kB pass through about 16 receive slabs of 12 MiB (16 MiB blocks of the
+    // pool), each holding results: a result kept as a view of its slab would keep all of them alive.
+    SQsSimLogisticsParam belt = Belt(600, 10, 0);
+    belt.nPoints = 2000;
+    // At a sensor's rate, so that the frames queued behind a slow consumer do not fill slabs of their own.
+    belt.nLineRate = 10000;
+    Run(belt, 0);
+    ASSERT_TRUE(QsWaitFor([&] { return m_logistics.GetParcelsClosed() == 600; }));
+    EXPECT_TRUE(Lines().empty());
+    // Slabs that are let go come back to the pool and are taken again.
+    const uint64_t nLimit = 128ull << 20;
+    EXPECT_TRUE(QsWaitFor([&] { return m_pBlockPool->GetMemorySize() < nLimit; }, 3000))
+        << m_pBlockPool->GetMemorySize() << " bytes in the pool";
+}
+
 TEST_F(CQsDeviceLogisticsTest, SegmentationAddsLogisticsLinesAndObjectMaps)
 {
     SQsSimLogisticsParam belt = Belt(2, 4, 2);

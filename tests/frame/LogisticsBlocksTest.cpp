@@ -5,6 +5,7 @@
 // than the fixed output block) and the object map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -312,6 +313,31 @@ TEST(LogisticsLaserLine, MirrorComesAfterTheRangeFilterAndTheOffset)
     EXPECT_EQ(p[0].point.y, 1.0);
     EXPECT_EQ(p[0].point.x, 12.0);
     EXPECT_EQ(line->QueryStep(), 0.25);
+}
+
+TEST(LogisticsLaserLine, ReferenceLineTurnsThePointBeforeTheOffsetAndTheFakePointTest)
+{
+    // Points (1, 2, 3), (0, 8, 1) and (0, 0, 1). The line swaps x and y (rows 0 1 0, 1 0 0, 0 0 1),
+    // z' = (10 - z) * 2; then x + 1 (the offset); a point with |x - 0| > 5 is fake:
+    //   (1, 2, 3) -> (2, 1, 14) -> x 3: kept;  (0, 8, 1) -> (8, 0, 18) -> x 9: dropped;
+    //   (0, 0, 1) -> (0, 0, 18) -> x 1: kept, index 1.
+    SQsLineHolder line(LaserLine({{1024, 2048, 3072, 0}, {0, 8192, 1024, 0}, {0, 0, 1024, 0}}, 3));
+    SQsLaserResultAfterProcParam param;
+    param.m_bRefLineSwitch = 1;
+    const double arrLine[13] = {0, 1, 0, 1, 0, 0, 0, 0, 1, 0.0, 10.0, 2.0, 5.0};
+    std::copy(arrLine, arrLine + 13, param.m_sRefLine.arrValue);
+    param.m_dXOffset = 1.0;
+    EXPECT_EQ(line->ProcessResult(param), 0);
+    int nCount = -1;
+    SQsDx3DPosition* p = line->Query3DPoint(nCount);
+    ASSERT_EQ(nCount, 2);
+    EXPECT_EQ(p[0].point.x, 3.0);
+    EXPECT_EQ(p[0].point.y, 1.0);
+    EXPECT_EQ(p[0].point.z, 14.0);
+    EXPECT_EQ(p[1].point.x, 1.0);
+    EXPECT_EQ(p[1].point.y, 0.0);
+    EXPECT_EQ(p[1].point.z, 18.0);
+    EXPECT_EQ(p[1].nIndex, 1);
 }
 
 TEST(LogisticsLaserLine, CountsBeyondTheBlockOrTheFixedOutputSize)
