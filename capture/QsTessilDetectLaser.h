@@ -154,7 +154,24 @@ private:
     unsigned int m_nOutputLineNumber = 1;
     unsigned int m_nOutputLineCount = 0;
     std::atomic<unsigned char> m_bEnablePointCloudCache{0};
-    std::vector<IQsDetectLaserResult*> m_vecCacheResult;
+    /**
+     * One line of the point-cloud cache: its record with the points copied
+     * in the data type of its scan (one malloc block, 3D records first), so
+     * that the frame it came from goes back to the device's pools at once.
+     * When that block cannot be had, the line keeps its result instead and
+     * reads the points from it.
+     */
+    struct SQsCachedLine
+    {
+        SQsLaserLineData line{};
+        int nType = -1;                         ///< the data type of the copied points
+        unsigned char* pPoints = nullptr;       ///< owned (free)
+        IQsDetectLaserResult* pResult = nullptr; ///< one reference, only when the copy failed
+    };
+    /** The line's record for a reader asking in data type nType (no points from a copy of another type). */
+    static SQsLaserLineData _CachedRecord(const SQsCachedLine& cached, int nType);
+    std::vector<SQsCachedLine> m_vecCacheLines;
+    int m_nCacheType = -1; ///< the data type new lines are copied in; set with the data type, under m_mutexCache
 
     std::mutex m_mutexCache;
 };
