@@ -4,7 +4,7 @@
 // whole snapshot of such a scan over qsdx-sim instead (bench/snapshot).
 //
 //   bench_point_cloud [--lines N] [--points N] [--rounds N]
-//   bench_point_cloud --snapshot [--lines N] [--points N] [--fps F] [--colour WxH|none] [--sim PATH]
+//   bench_point_cloud --snapshot [--lines N] [--points N] [--fps F] [--sim PATH]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +46,6 @@ int main(int argc, char** argv)
             if (std::strcmp(argv[i], "--lines") == 0) snap.nLines = unsigned(n);
             if (std::strcmp(argv[i], "--points") == 0) snap.nPoints = unsigned(n);
             if (std::strcmp(argv[i], "--fps") == 0) snap.nFps = unsigned(n);
-            if (std::strcmp(argv[i], "--colour") == 0) snap.strColour = std::strcmp(argv[i + 1], "none") == 0 ? "" : argv[i + 1];
             if (std::strcmp(argv[i], "--sim") == 0) snap.strSim = argv[i + 1];
         }
         return QsBenchSnapshot(snap);

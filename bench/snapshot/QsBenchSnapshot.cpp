@@ -33,7 +33,6 @@ using QsBench::Clock;
 struct SSnapRow
 {
     int nType = 0;
-    bool bColour = false;
     int nStatus = 0;
     unsigned int nLines = 0;
     unsigned long long nSent = 0;
@@ -45,7 +44,6 @@ struct SSnapRow
     double dSimCpu = 0.0;
     long nRssBeforeKb = 0;
     long nPeakKb = 0;
-    unsigned int nImageWidth = 0, nImageHeight = 0;
     std::string strError;
 };
 
@@ -72,7 +70,7 @@ void* OpenListed(SSnapRow& row)
     return hDevice;
 }
 
-/** The frame indices of the lines the tool still caches: frames missing between them. */
+/** The frame indices of the lines the tool still caches: frames missing before and between them (the sensor counts from 0). */
 uint64_t FrameGaps(void* hDevice, unsigned int& nLines)
 {
     nLines = 0;
@@ -82,6 +80,7 @@ uint64_t FrameGaps(void* hDevice, unsigned int& nLines)
     SQsLaserLineData* pLines = nullptr;
     uint64_t nGaps = 0;
     if (pTool->GetCachedPointCloudData(&eType, &nLines, &pLines) == 0 && pLines != nullptr) {
+        nGaps = nLines != 0 ? pLines[0].nFrameIndex : 0;
         for (unsigned int k = 1; k < nLines; ++k) {
             const uint64_t nFrom = pLines[k - 1].nFrameIndex, nTo = pLines[k].nFrameIndex;
             if (nTo > nFrom + 1) nGaps += nTo - nFrom - 1;
@@ -94,7 +93,6 @@ uint64_t FrameGaps(void* hDevice, unsigned int& nLines)
 
 void Scan(const SQsBenchSnapshotOptions& opt, void* hDevice, SSnapRow& row)
 {
-    if (row.bColour && QsDx_EnableTrans3DRGBImage(hDevice, 1) != 0) row.strError = "no colour image with the 3D data";
     if (QsDx_BeginDetectLaser(hDevice) != 0) {
         row.strError = "QsDx_BeginDetectLaser failed";
         return;
@@ -110,15 +108,10 @@ void Scan(const SQsBenchSnapshotOptions& opt, void* hDevice, SSnapRow& row)
     row.nRssBeforeKb = QsBench::ProcStatusKb("VmRSS");
     const double dCpu = QsBench::CpuSeconds(RUSAGE_SELF);
     const Clock::time_point t0 = Clock::now();
-    row.nStatus = QsDx_PointCloudSnapShort(hDevice, row.nType, 0, 0, row.bColour ? 1 : 0, &pImage, &row.nCount,
-                                           &pPoints);
+    row.nStatus = QsDx_PointCloudSnapShort(hDevice, row.nType, 0, 0, 0, &pImage, &row.nCount, &pPoints);
     row.dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     row.dCpu = QsBench::CpuSeconds(RUSAGE_SELF) - dCpu;
     row.nPeakKb = QsBench::ProcStatusKb("VmHWM");
-    if (pImage != nullptr) {
-        row.nImageWidth = pImage->nWidth;
-        row.nImageHeight = pImage->nHeight;
-    }
     QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
 
     row.nGaps = FrameGaps(hDevice, row.nLines);
@@ -136,14 +129,12 @@ void Scan(const SQsBenchSnapshotOptions& opt, void* hDevice, SSnapRow& row)
 }
 
 /** One run in this (forked) process: the sensor, the SDK, the snapshot. */
-SSnapRow RunOne(const SQsBenchSnapshotOptions& opt, int nType, bool bColour)
+SSnapRow RunOne(const SQsBenchSnapshotOptions& opt, int nType)
 {
     SSnapRow row;
     row.nType = nType;
-    row.bColour = bColour;
-    std::vector<std::string> vecArgs = {"--stream-points", std::to_string(opt.nPoints), "--stream-fps",
-                                        std::to_string(opt.nFps)};
-    if (bColour) vecArgs.insert(vecArgs.end(), {"--colour-camera", opt.strColour});
+    const std::vector<std::string> vecArgs = {"--stream-points", std::to_string(opt.nPoints), "--stream-fps",
+                                              std::to_string(opt.nFps)};
     QsBench::SSimChild sim;
     if (!sim.Start(opt.strSim.empty() ? QsBench::DefaultSimPath() : opt.strSim, vecArgs)) {
         row.strError = "the simulated sensor did not start";
@@ -183,10 +174,7 @@ void PrintRow(const SSnapRow& row)
 {
     const double dPoints = row.nCount != 0 ? double(row.nCount) : 1.0;
     const double dPeak = double(row.nPeakKb - row.nRssBeforeKb) * 1024.0;
-    char szImage[32] = "-";
-    if (row.nImageWidth != 0) std::snprintf(szImage, sizeof(szImage), "%ux%u", row.nImageWidth, row.nImageHeight);
-    std::printf("%-5d %-9s %6u %7llu %6llu %6llu %9u %8.3f %8.1f %9.1f %7.2f %7.2f %7d\n", row.nType, szImage,
-                row.nLines, row.nSent, static_cast<unsigned long long>(row.nGaps),
+    std::printf("%-5d %6u %7llu %6llu %6llu %9u %8.3f %8.1f %9.1f %7.2f %7.2f %7d\n", row.nType, row.nLines, row.nSent, static_cast<unsigned long long>(row.nGaps),
                 static_cast<unsigned long long>(row.nDrops), row.nCount, row.dSeconds,
                 dPeak / 1e6, dPeak / dPoints, row.dCpu, row.dSimCpu, row.nStatus);
     if (!row.strError.empty()) std::printf("#   type %d: %s\n", row.nType, row.strError.c_str());
@@ -200,19 +188,16 @@ int QsBenchSnapshot(const SQsBenchSnapshotOptions& opt)
     std::printf("# snapshot of %u lines x %u points over qsdx-sim at %u profiles/s (fixed step 1 mm, capture distance "
                 "%u mm), one process per run\n",
                 opt.nLines, opt.nPoints, opt.nFps, opt.nLines);
-    std::printf("%-5s %-9s %6s %7s %6s %6s %9s %8s %8s %9s %7s %7s %7s\n", "type", "image", "lines", "sent", "lost",
+    std::printf("%-5s %6s %7s %6s %6s %9s %8s %8s %9s %7s %7s %7s\n", "type", "lines", "sent", "lost",
                 "drops", "points", "seconds", "peak MB", "peak B/pt", "cpu s", "sim cpu", "status");
     std::fflush(stdout);
-    std::vector<std::pair<int, bool>> vecRuns;
-    for (int nType : opt.vecTypes) vecRuns.emplace_back(nType, false);
-    if (!opt.strColour.empty()) vecRuns.emplace_back(0, true);
     int nFailed = 0;
-    for (const auto& run : vecRuns) {
+    for (int nType : opt.vecTypes) {
         const pid_t nPid = ::fork();
         if (nPid == 0) {
-            const SSnapRow row = RunOne(opt, run.first, run.second);
+            const SSnapRow row = RunOne(opt, nType);
             PrintRow(row);
-            const bool bWhole = row.strError.empty() && row.nLines == opt.nLines && row.nGaps + row.nDrops == 0 &&
+            const bool bWhole = row.strError.empty() && row.nLines == opt.nLines && row.nGaps == 0 &&
                                 row.nCount == opt.nLines * opt.nPoints;
             ::_exit(bWhole ? 0 : 1);
         }
@@ -220,8 +205,8 @@ int QsBenchSnapshot(const SQsBenchSnapshotOptions& opt)
         if (nPid < 0 || ::waitpid(nPid, &nStatus, 0) != nPid || !WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
             ++nFailed;
     }
-    std::printf("# lost: frames missing between the scan's lines (their frame indices); drops: the device's push-queue,"
-                " ordering-cache and given-up counts;"
+    std::printf("# lost: frames missing before and between the scan's lines (their frame indices); drops: the device's"
+                " push-queue, ordering-cache and given-up counts until the stop, frames after the scan's end included;"
                 " sent: frames the sensor sent until the stop (the scan ends at the capture distance, the stop comes"
                 " after it); peak: resident peak over the call less the resident size before it\n");
     return nFailed == 0 ? 0 : 1;

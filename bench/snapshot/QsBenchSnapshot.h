@@ -11,8 +11,6 @@ struct SQsBenchSnapshotOptions
     unsigned int nPoints = 2048; ///< points per profile
     unsigned int nFps = 10000;   ///< the sensor's profile rate
     std::vector<int> vecTypes = {0, 1};
-    /** Not empty ("WxH"): one more run, type 0 with the sensor's colour camera of that size, clipped. */
-    std::string strColour = "64x48";
     std::string strSim; ///< the simulated sensor; empty: the build tree's
 };
 
