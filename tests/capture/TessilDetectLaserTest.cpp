@@ -417,6 +417,13 @@ TEST_F(TessilDetectLaserTest, PointCloudCache)
     EXPECT_EQ(m_tool->GetCached3DPointBy2DPos({3, 8}, &point), -79964);
     ASSERT_EQ(m_tool->SetLaserResultDataType(QS_RESULT_3D_POSITIONF), 0);
     EXPECT_EQ(m_tool->GetCached3DPointBy2DPos({3, 7}, &point), -79964);
+    // The lines hold the points of their scan's data type: asked in another, they come without points.
+    ASSERT_EQ(m_tool->GetCachedPointCloudData(&eType, &nCount, &pLines), 0);
+    ASSERT_EQ(nCount, 501u);
+    EXPECT_EQ(pLines[3].nFrameIndex, 3u);
+    EXPECT_EQ(pLines[3].nPointCount, 0);
+    EXPECT_EQ(pLines[3].p3DPoints, nullptr);
+    m_tool->ReleaseCachedPointCloudData(nCount, &pLines);
 
     // The next scan empties the cache.
     ASSERT_EQ(m_tool->EnableAutoDetect(true), 0);
