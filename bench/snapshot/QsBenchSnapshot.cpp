@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "bench/common/QsBenchSimChild.h"
+#include "core/QsApplication.h"
 #include "core/QsSDKAppHelper.h"
 #include "detect/QsDetectLaser.h"
 #include "device/QsXilinxTessilDevice.h"
@@ -44,6 +45,7 @@ struct SSnapRow
     double dSimCpu = 0.0;
     long nRssBeforeKb = 0;
     long nPeakKb = 0;
+    double dPoolMB = 0.0; ///< the application's block pool after the call: blocks in use and kept for reuse
     std::string strError;
 };
 
@@ -113,6 +115,10 @@ void Scan(const SQsBenchSnapshotOptions& opt, void* hDevice, SSnapRow& row)
     row.dCpu = QsBench::CpuSeconds(RUSAGE_SELF) - dCpu;
     row.nPeakKb = QsBench::ProcStatusKb("VmHWM");
     QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+    IQsRandomMemBlockPool* pPool = nullptr;
+    CQsApplication* pApp = QsSDKAppHelper::GetApp();
+    if (pApp != nullptr && pApp->QueryMemoryPool(&pPool) && pPool != nullptr) row.dPoolMB = double(pPool->GetMemorySize()) / 1e6;
+    QsSafeRelease(&pPool);
 
     row.nGaps = FrameGaps(hDevice, row.nLines);
     QsDx_EnablePointCloudCache(hDevice, 0);
@@ -174,9 +180,9 @@ void PrintRow(const SSnapRow& row)
 {
     const double dPoints = row.nCount != 0 ? double(row.nCount) : 1.0;
     const double dPeak = double(row.nPeakKb - row.nRssBeforeKb) * 1024.0;
-    std::printf("%-5d %6u %7llu %6llu %6llu %9u %8.3f %8.1f %9.1f %7.2f %7.2f %7d\n", row.nType, row.nLines, row.nSent, static_cast<unsigned long long>(row.nGaps),
+    std::printf("%-5d %6u %7llu %6llu %6llu %9u %8.3f %8.1f %9.1f %7.1f %7.2f %7.2f %7d\n", row.nType, row.nLines, row.nSent, static_cast<unsigned long long>(row.nGaps),
                 static_cast<unsigned long long>(row.nDrops), row.nCount, row.dSeconds,
-                dPeak / 1e6, dPeak / dPoints, row.dCpu, row.dSimCpu, row.nStatus);
+                dPeak / 1e6, dPeak / dPoints, row.dPoolMB, row.dCpu, row.dSimCpu, row.nStatus);
     if (!row.strError.empty()) std::printf("#   type %d: %s\n", row.nType, row.strError.c_str());
     std::fflush(stdout);
 }
@@ -188,8 +194,8 @@ int QsBenchSnapshot(const SQsBenchSnapshotOptions& opt)
     std::printf("# snapshot of %u lines x %u points over qsdx-sim at %u profiles/s (fixed step 1 mm, capture distance "
                 "%u mm), one process per run\n",
                 opt.nLines, opt.nPoints, opt.nFps, opt.nLines);
-    std::printf("%-5s %6s %7s %6s %6s %9s %8s %8s %9s %7s %7s %7s\n", "type", "lines", "sent", "lost",
-                "drops", "points", "seconds", "peak MB", "peak B/pt", "cpu s", "sim cpu", "status");
+    std::printf("%-5s %6s %7s %6s %6s %9s %8s %8s %9s %7s %7s %7s %7s\n", "type", "lines", "sent", "lost",
+                "drops", "points", "seconds", "peak MB", "peak B/pt", "pool MB", "cpu s", "sim cpu", "status");
     std::fflush(stdout);
     int nFailed = 0;
     for (int nType : opt.vecTypes) {
@@ -208,6 +214,7 @@ int QsBenchSnapshot(const SQsBenchSnapshotOptions& opt)
     std::printf("# lost: frames missing before and between the scan's lines (their frame indices); drops: the device's"
                 " push-queue, ordering-cache and given-up counts until the stop, frames after the scan's end included;"
                 " sent: frames the sensor sent until the stop (the scan ends at the capture distance, the stop comes"
-                " after it); peak: resident peak over the call less the resident size before it\n");
+                " after it); peak: resident peak over the call less the resident size before it; pool: the application's block pool"
+                " after the call (frames in use and blocks kept for reuse, part of the peak)\n");
     return nFailed == 0 ? 0 : 1;
 }
