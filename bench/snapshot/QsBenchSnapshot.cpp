@@ -191,9 +191,15 @@ void PrintRow(const SSnapRow& row)
 
 int QsBenchSnapshot(const SQsBenchSnapshotOptions& opt)
 {
+    // The machine's load goes with the figures: the snapshot's pace is the pace at which the host gets fresh pages.
+    double dLoad = -1.0;
+    if (FILE* pFile = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(pFile, "%lf", &dLoad) != 1) dLoad = -1.0;
+        std::fclose(pFile);
+    }
     std::printf("# snapshot of %u lines x %u points over qsdx-sim at %u profiles/s (fixed step 1 mm, capture distance "
-                "%u mm), one process per run\n",
-                opt.nLines, opt.nPoints, opt.nFps, opt.nLines);
+                "%u mm), one process per run; load %.1f on %ld cores\n",
+                opt.nLines, opt.nPoints, opt.nFps, opt.nLines, dLoad, ::sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("%-5s %6s %7s %6s %6s %9s %8s %8s %9s %7s %7s %7s %7s\n", "type", "lines", "sent", "lost",
                 "drops", "points", "seconds", "peak MB", "peak B/pt", "pool MB", "cpu s", "sim cpu", "status");
     std::fflush(stdout);
