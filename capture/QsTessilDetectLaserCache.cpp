@@ -41,11 +41,10 @@ void CQsTessilDetectLaser::_ReleaseCache()
     {
         std::lock_guard<std::mutex> lock(m_mutexCache);
         vec.swap(m_vecCacheLines);
+        m_store.Clear();
     }
-    for (SQsCachedLine& cached : vec) {
-        std::free(cached.pPoints);
+    for (SQsCachedLine& cached : vec)
         QsSafeRelease(&cached.pResult);
-    }
 }
 
 namespace {
@@ -90,10 +89,9 @@ void CQsTessilDetectLaser::_AddToCache(IQsDetectLaserResult* pResult)
     QsSafeRelease(&pAddition);
     if (bLogistics) return;
     SQsCachedLine cached;
-    {
-        std::lock_guard<std::mutex> lock(m_mutexCache);
-        cached.nType = m_nCacheType;
-    }
+    // The copy is made under the lock: the store is emptied under it too.
+    std::lock_guard<std::mutex> lock(m_mutexCache);
+    cached.nType = m_nCacheType;
     FillLineFields(pResult, cached.line);
     if (IsPointType(cached.nType)) {
         // The points are copied out of the frame: a scan held in the cache keeps each point once, not also the
@@ -105,9 +103,10 @@ void CQsTessilDetectLaser::_AddToCache(IQsDetectLaserResult* pResult)
             cached.line.p3DPoints != nullptr && n3D > 0 ? QsLaserPointParser::Get3DRecordSize(cached.nType) * size_t(n3D) : 0;
         const size_t n2DBytes =
             cached.line.p2DPoints != nullptr && n2D > 0 ? QsLaserPointParser::Get2DRecordSize(cached.nType) * size_t(n2D) : 0;
+        unsigned char* pPoints = nullptr;
         if (n3DBytes + n2DBytes != 0) {
-            cached.pPoints = static_cast<unsigned char*>(std::malloc(n3DBytes + n2DBytes));
-            if (cached.pPoints == nullptr) {
+            pPoints = m_store.Allocate(n3DBytes + n2DBytes);
+            if (pPoints == nullptr) {
                 // Without room for the copy the line keeps its result, as a line without a copy of its own.
                 QsLogUtils::PrintLog(QS_LOG_ERROR,
                                      "CQsTessilDetectLaser::_AddToCache: no memory for %u bytes, the frame is kept",
@@ -115,16 +114,15 @@ void CQsTessilDetectLaser::_AddToCache(IQsDetectLaserResult* pResult)
                 pResult->AddRef();
                 cached.pResult = pResult;
             } else {
-                if (n3DBytes != 0) std::memcpy(cached.pPoints, cached.line.p3DPoints, n3DBytes);
-                if (n2DBytes != 0) std::memcpy(cached.pPoints + n3DBytes, cached.line.p2DPoints, n2DBytes);
+                if (n3DBytes != 0) std::memcpy(pPoints, cached.line.p3DPoints, n3DBytes);
+                if (n2DBytes != 0) std::memcpy(pPoints + n3DBytes, cached.line.p2DPoints, n2DBytes);
             }
         }
         if (cached.pResult == nullptr) {
-            cached.line.p3DPoints = n3DBytes != 0 ? cached.pPoints : nullptr;
-            cached.line.p2DPoints = n2DBytes != 0 ? cached.pPoints + n3DBytes : nullptr;
+            cached.line.p3DPoints = n3DBytes != 0 ? pPoints : nullptr;
+            cached.line.p2DPoints = n2DBytes != 0 ? pPoints + n3DBytes : nullptr;
         }
     }
-    std::lock_guard<std::mutex> lock(m_mutexCache);
     m_vecCacheLines.push_back(cached);
 }
 
