@@ -1,8 +1,10 @@
 // The point-cloud snapshot's join of cached lines into one buffer, beside a
 // plain copy of the same records into one buffer, in the same run: points
-// per second and the memory the join takes per point.
+// per second and the memory the join takes per point. With --snapshot, the
+// whole snapshot of such a scan over qsdx-sim instead (bench/snapshot).
 //
 //   bench_point_cloud [--lines N] [--points N] [--rounds N]
+//   bench_point_cloud --snapshot [--lines N] [--points N] [--fps F] [--sim PATH]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "api/QsDxSnapshotBuffers.h"
+#include "bench/snapshot/QsBenchSnapshot.h"
 
 namespace {
 
@@ -36,6 +39,17 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 int main(int argc, char** argv)
 {
     unsigned int nLines = 2000, nPoints = 2048, nRounds = 5;
+    if (argc > 1 && std::strcmp(argv[1], "--snapshot") == 0) {
+        SQsBenchSnapshotOptions snap;
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const unsigned long n = std::strtoul(argv[i + 1], nullptr, 10);
+            if (std::strcmp(argv[i], "--lines") == 0) snap.nLines = unsigned(n);
+            if (std::strcmp(argv[i], "--points") == 0) snap.nPoints = unsigned(n);
+            if (std::strcmp(argv[i], "--fps") == 0) snap.nFps = unsigned(n);
+            if (std::strcmp(argv[i], "--sim") == 0) snap.strSim = argv[i + 1];
+        }
+        return QsBenchSnapshot(snap);
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const unsigned long n = std::strtoul(argv[i + 1], nullptr, 10);
         if (std::strcmp(argv[i], "--lines") == 0) nLines = unsigned(n);

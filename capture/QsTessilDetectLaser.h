@@ -10,6 +10,7 @@
 #include "capture/QsDataCaptureEngine.h"
 #include "capture/QsDetectLaserSettings.h"
 #include "capture/QsEncoderSuite.h"
+#include "capture/QsLaserLineStore.h"
 #include "capture/QsScanOffset.h"
 #include "capture/QsTessilDetectLaserParam.h"
 #include "core/QsApplication.h"
@@ -154,7 +155,24 @@ private:
     unsigned int m_nOutputLineNumber = 1;
     unsigned int m_nOutputLineCount = 0;
     std::atomic<unsigned char> m_bEnablePointCloudCache{0};
-    std::vector<IQsDetectLaserResult*> m_vecCacheResult;
+    /**
+     * One line of the point-cloud cache: its record with the points copied
+     * in the data type of its scan (one block of m_store, 3D records first),
+     * so that the frame it came from goes back to the device's pools at once.
+     * When that block cannot be had, the line keeps its result instead and
+     * reads the points from it.
+     */
+    struct SQsCachedLine
+    {
+        SQsLaserLineData line{};
+        int nType = -1;                         ///< the data type of the copied points
+        IQsDetectLaserResult* pResult = nullptr; ///< one reference, only when the copy failed
+    };
+    /** The line's record for a reader asking in data type nType (no points from a copy of another type). */
+    static SQsLaserLineData _CachedRecord(const SQsCachedLine& cached, int nType);
+    std::vector<SQsCachedLine> m_vecCacheLines;
+    CQsLaserLineStore m_store; ///< the copied points; emptied with the lines, under m_mutexCache
+    int m_nCacheType = -1; ///< the data type new lines are copied in; set with the data type, under m_mutexCache
 
     std::mutex m_mutexCache;
 };

@@ -383,14 +383,16 @@ TEST_F(TessilDetectLaserTest, PointCloudCache)
     for (uint64_t i = 0; i < 500; ++i)
         Push(i, i * 1000);
     // Frame 3 and a later frame share a pixel: the older line answers.
-    CFakeLaserBlock* pKeep = nullptr;
-    Push(1000, 600000, 0, &pKeep);
+    CFakeLaserBlock* pLater = new CFakeLaserBlock(1000, 600000);
+    pLater->AddPoint(9.0, 9.0, 9.0, 3, 7);
+    m_pDevice->Push(pLater);
+    // A cached line keeps its points, not its frame: the frame goes with its last reference, and what
+    // happens to it after it was cached does not reach the cache.
+    pLater->m_vec3D[0].point.x = -5.0;
+    EXPECT_EQ(pLater->Release(), 0u);
     SQsDx2DPoint pixel{};
     EXPECT_EQ(m_tool->GetCached3DPointBy2DPos(pixel, &point), -79971);
     ASSERT_EQ(m_tool->EnableAutoDetect(false), 0);
-    pKeep->m_vec2D[0].left = {3, 7};
-    pKeep->m_vec3D[0].point = {9.0, 9.0, 9.0};
-    pKeep->Release();
 
     EQsResultDataType eType = QS_RESULT_POINT_XYZ;
     unsigned int nCount = 0;
@@ -401,6 +403,8 @@ TEST_F(TessilDetectLaserTest, PointCloudCache)
     for (unsigned int i = 0; i < 500; ++i)
         ASSERT_EQ(pLines[i].nFrameIndex, i);
     EXPECT_EQ(pLines[10].nPointCount, 1);
+    EXPECT_EQ(static_cast<const SQsDx3DPosition*>(pLines[500].p3DPoints)->point.x, 9.0);
+    EXPECT_EQ(static_cast<const SQsDx2DPosition*>(pLines[500].p2DPoints)->left.x, 3);
     SQsLaserLineData* pSecond = nullptr;
     ASSERT_EQ(m_tool->GetCachedPointCloudData(&eType, &nCount, &pSecond), 0);
     EXPECT_EQ(pSecond[7].p3DPoints, pLines[7].p3DPoints);
@@ -413,6 +417,13 @@ TEST_F(TessilDetectLaserTest, PointCloudCache)
     EXPECT_EQ(m_tool->GetCached3DPointBy2DPos({3, 8}, &point), -79964);
     ASSERT_EQ(m_tool->SetLaserResultDataType(QS_RESULT_3D_POSITIONF), 0);
     EXPECT_EQ(m_tool->GetCached3DPointBy2DPos({3, 7}, &point), -79964);
+    // The lines hold the points of their scan's data type: asked in another, they come without points.
+    ASSERT_EQ(m_tool->GetCachedPointCloudData(&eType, &nCount, &pLines), 0);
+    ASSERT_EQ(nCount, 501u);
+    EXPECT_EQ(pLines[3].nFrameIndex, 3u);
+    EXPECT_EQ(pLines[3].nPointCount, 0);
+    EXPECT_EQ(pLines[3].p3DPoints, nullptr);
+    m_tool->ReleaseCachedPointCloudData(nCount, &pLines);
 
     // The next scan empties the cache.
     ASSERT_EQ(m_tool->EnableAutoDetect(true), 0);
