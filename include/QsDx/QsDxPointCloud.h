@@ -127,8 +127,8 @@ QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, v
 
 /* ---- points mapped onto images, and stereo points ---- */
 
-#define QSDX_E_NO_POOL (-79992) /* mapping: the library has no memory-block or surface pool */
-/* QSDX_E_NO_CAPTURE_DEVICE (-79962, QsDxCore.h): the mapping's handle has no device. */
+/* QSDX_E_OUT_OF_MEMORY (-79992, QsDxImages.h): the library has no memory-block or surface pool for a mapping;
+   QSDX_E_NO_CAPTURE_DEVICE (-79962, QsDxCore.h): the mapping's handle has no device. */
 
 /**
  * 3D points of count pixel pairs with the device's reprojection matrix

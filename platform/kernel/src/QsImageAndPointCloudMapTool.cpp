@@ -39,7 +39,7 @@ public:
     }
     ~CQsImageAndPointCloudMapTool() override
     {
-        std::free(m_pPoints);
+        if (m_pBlock != nullptr) m_pBlock->Release();
         m_pMemPool->Release();
         m_pSurfacePool->Release();
     }
@@ -55,12 +55,26 @@ public:
     int Process() override
     {
         if (m_vecPixels.empty()) return QS_MAP_INVALID;
-        std::free(m_pPoints);
-        m_pPoints = nullptr;
-        m_bProcessed = false;
-        const int nJoin = QsDxSnapshot::JoinLines(m_nType, m_nLines, m_pLines, &m_nCount, &m_pPoints);
+        if (m_pBlock != nullptr) m_pBlock->Release();
+        m_pBlock = nullptr;
+        void* pJoined = nullptr;
+        unsigned int nCount = 0;
+        const int nJoin = QsDxSnapshot::JoinLines(m_nType, m_nLines, m_pLines, &nCount, &pJoined);
         if (nJoin != 0) return nJoin;
-        _Colour();
+        _Colour(static_cast<unsigned char*>(pJoined));
+        // The records go into a block of the pool, the form results are handed out in.
+        const uint64_t nBytes = uint64_t(nCount) * QsDxSnapshot::RecordSize(m_nType);
+        IQsMemBlock::SQsLockMemory lock;
+        if (nBytes > 0xFFFFFFFFull || !m_pMemPool->QueryBlock(unsigned(nBytes), &m_pBlock) || m_pBlock == nullptr ||
+            !m_pBlock->LockMemory(lock) || lock.nSize < nBytes) {
+            std::free(pJoined);
+            if (m_pBlock != nullptr) m_pBlock->Release();
+            m_pBlock = nullptr;
+            return QS_MAP_NO_MEMORY;
+        }
+        if (nBytes != 0) std::memcpy(lock.pData, pJoined, size_t(nBytes));
+        m_pBlock->UnLockMemory();
+        std::free(pJoined);
         // The rectangle of the side's pixels: the right pixel lies 8 bytes after the left one in
         // every 2D record (after the index for type 0), so the lines are read 8 bytes further on.
         std::vector<SQsLaserLineData> vecLines(m_pLines, m_pLines + m_nLines);
@@ -70,7 +84,6 @@ public:
                     line.p2DPoints = static_cast<unsigned char*>(line.p2DPoints) + sizeof(SQsDx2DPoint);
         }
         QsDxSnapshot::RectOfLeftPixels(m_nType, m_nLines, vecLines.data(), m_rect);
-        m_bProcessed = true;
         return 0;
     }
 
@@ -79,15 +92,7 @@ public:
         if (ppImage == nullptr || ppPoints == nullptr) return QS_MAP_INVALID;
         *ppImage = nullptr;
         *ppPoints = nullptr;
-        if (!m_bProcessed) return QS_MAP_NO_RESULT;
-        const size_t nBytes = size_t(m_nCount) * QsDxSnapshot::RecordSize(m_nType);
-        IQsMemBlock* pBlock = nullptr;
-        if (!m_pMemPool->QueryBlock(unsigned(nBytes), &pBlock) || pBlock == nullptr) return QS_MAP_NO_MEMORY;
-        IQsMemBlock::SQsLockMemory lock;
-        if (pBlock->LockMemory(lock)) {
-            if (nBytes != 0 && lock.nSize >= nBytes) std::memcpy(lock.pData, m_pPoints, nBytes);
-            pBlock->UnLockMemory();
-        }
+        if (m_pBlock == nullptr) return QS_MAP_NO_RESULT;
         SQsDxImageData whole = {};
         whole.pData = m_vecPixels.data();
         whole.nSize = uint32_t(m_vecPixels.size());
@@ -122,11 +127,9 @@ public:
             }
         }
         QsDxSnapshot::FreeImage(pClip);
-        if (nResult != 0) {
-            pBlock->Release();
-            return nResult;
-        }
-        *ppPoints = pBlock;
+        if (nResult != 0) return nResult;
+        m_pBlock->AddRef();
+        *ppPoints = m_pBlock;
         return 0;
     }
 
@@ -158,18 +161,18 @@ protected:
         m_nBytesPerPixel = nBpp;
         m_nType = nPointType;
         m_bySide = bySide;
-        m_bProcessed = false;
+        if (m_pBlock != nullptr) m_pBlock->Release();
+        m_pBlock = nullptr;
         return 0;
     }
 
 private:
     /** The colour words of the joined records from the pixel under each point's pixel of the side. */
-    void _Colour()
+    void _Colour(unsigned char* pRecords)
     {
         const size_t nColorAt = ColorWordAt(m_nType);
         if (nColorAt == 0) return;
         const size_t nRecord = QsDxSnapshot::RecordSize(m_nType);
-        auto* pRecords = static_cast<unsigned char*>(m_pPoints);
         size_t nAt = 0;
         // Records are joined as JoinLines joins them: lines without points or records add none.
         for (unsigned int i = 0; i < m_nLines; ++i) {
@@ -201,9 +204,7 @@ private:
     unsigned char m_bySide = 0;
     unsigned int m_nLines = 0;
     const SQsLaserLineData* m_pLines = nullptr;
-    bool m_bProcessed = false;
-    unsigned int m_nCount = 0;
-    void* m_pPoints = nullptr; ///< the joined records (malloc)
+    IQsMemBlock* m_pBlock = nullptr; ///< the mapped records, once processed
     QsDxSnapshot::SQsPixelRect m_rect;
 };
 
