@@ -66,31 +66,6 @@ int ImageToSurface(const SQsDxImageData& image, IQsSurfacePool* pPool, IQsSurfac
     return 0;
 }
 
-/** A malloc record with a malloc copy of the surface's pixels; null when there is no memory. */
-SQsDxImageData* HandOutImage(const char* pszFunc, IQsSurface* pSurface)
-{
-    auto* pImage = static_cast<SQsDxImageData*>(std::calloc(1, sizeof(SQsDxImageData)));
-    if (pImage == nullptr) return nullptr;
-    QsImageConvertUtils::Surface2DxImage(pSurface, *pImage);
-    pImage->pData = nullptr;
-    pImage->nSize = 0;
-    unsigned char* pData = nullptr;
-    uint32_t nSize = 0;
-    if (pSurface->LockSurface(&pData, &nSize)) {
-        const SQsSurfaceDesc& desc = pSurface->GetDesc();
-        QsLogUtils::PrintLog(QS_LOG_INFO,
-                             "%s: sSurfaceLock: nFrameWidth: %d, nFrameHeight: %d, eSurfaceFormat: %d, nDataSize: %d",
-                             pszFunc, desc.nWidth, desc.nHeight, desc.nFormat, int(nSize));
-        pImage->pData = static_cast<unsigned char*>(std::malloc(nSize != 0 ? nSize : 1));
-        if (pImage->pData != nullptr) {
-            std::memcpy(pImage->pData, pData, nSize);
-            pImage->nSize = nSize;
-        }
-        pSurface->UnLockSurface();
-    }
-    return pImage;
-}
-
 /** A malloc copy of the block's records; count 0 and null without bytes or memory. */
 void HandOutPoints(const char* pszFunc, IQsMemBlock* pBlock, int nType, unsigned int& nCount, void*& pPoints)
 {
@@ -146,15 +121,25 @@ int Map(const char* pszFunc, const char* pszCreateFailed, void* hDevice, const S
     CQsAutoRelease<IQsMemBlock> spBlock;
     nResult = spTool->GetResult(byOption, spMapped.Receive(), spBlock.Receive());
     if (nResult != 0) return nResult;
-    if (spMapped) pImage = HandOutImage(pszFunc, spMapped.Get());
+    if (spMapped) {
+        // A malloc record with a malloc copy of the pixels, as every image the library hands out.
+        QsSDKAppHelper::CreateImageData(spMapped.Get(), &pImage);
+        if (pImage != nullptr) {
+            QsLogUtils::PrintLog(QS_LOG_INFO,
+                                 "%s: sSurfaceLock: nFrameWidth: %d, nFrameHeight: %d, eSurfaceFormat: %d, nDataSize: %d",
+                                 pszFunc, int(pImage->nWidth), int(pImage->nHeight), spMapped->GetDesc().nFormat,
+                                 int(pImage->nSize));
+        }
+    }
     HandOutPoints(pszFunc, spBlock.Get(), nType, nCount, pPoints);
     return 0;
 }
 
 /** The null check of both mappings, then the road; the three outputs are written past the check. */
-template <class TRoad>
-int MapChecked(const SQsDxImageData* pImage, const SQsLaserLineData* pLines, SQsDxImageData** ppMapped,
-               unsigned int* pnCount, void** ppPoints, void* hDevice, TRoad&& fnRoad)
+template <class TTool, class FnCreate, class FnSetImage>
+int MapChecked(const char* pszFunc, const char* pszCreateFailed, void* hDevice, const SQsDxImageData* pImage,
+               int nType, int nLines, const SQsLaserLineData* pLines, unsigned char byOption, FnCreate fnCreate,
+               FnSetImage fnSetImage, SQsDxImageData** ppMapped, unsigned int* pnCount, void** ppPoints)
 {
     if (hDevice == nullptr || pImage == nullptr || pLines == nullptr || ppMapped == nullptr || pnCount == nullptr ||
         ppPoints == nullptr) {
@@ -163,7 +148,8 @@ int MapChecked(const SQsDxImageData* pImage, const SQsLaserLineData* pLines, SQs
     SQsDxImageData* pMapped = nullptr;
     unsigned int nCount = 0;
     void* pPoints = nullptr;
-    const int nResult = fnRoad(pMapped, nCount, pPoints);
+    const int nResult = Map<TTool>(pszFunc, pszCreateFailed, hDevice, *pImage, nType, nLines, pLines, byOption,
+                                   fnCreate, fnSetImage, pMapped, nCount, pPoints);
     *ppMapped = pMapped;
     *pnCount = nCount;
     *ppPoints = pPoints;
@@ -201,18 +187,14 @@ QSDX_API int QsDx_GetMappedRGBImageAndPointCloud(void* handle, const SQsDxImageD
                                                  SQsDxImageData** mapped, unsigned int* pointCount, void** points)
 {
     return QsDxGuard(__func__, [&]() -> int {
-        return MapChecked(image, lines, mapped, pointCount, points, handle,
-                          [&](SQsDxImageData*& pImage, unsigned int& nCount, void*& pPoints) {
-                              return Map<IQsRGBImageAndPointCloudMapTool>(
-                                  "QsDx_GetMappedRGBImageAndPointCloud",
-                                  "QsDx_GetMappedRGBImageAndPointCloud: CreateRGBImageAndPointCloudMapTool Failed!",
-                                  handle, *image, type, lineCount, lines, option,
-                                  QsCreateRGBImageAndPointCloudMapTool,
-                                  [&](IQsRGBImageAndPointCloudMapTool* pTool, IQsSurface* pSurface) {
-                                      return pTool->SetRGBImage(type, pSurface);
-                                  },
-                                  pImage, nCount, pPoints);
-                          });
+        return MapChecked<IQsRGBImageAndPointCloudMapTool>(
+            "QsDx_GetMappedRGBImageAndPointCloud",
+            "QsDx_GetMappedRGBImageAndPointCloud: CreateRGBImageAndPointCloudMapTool Failed!", handle, image, type,
+            lineCount, lines, option, QsCreateRGBImageAndPointCloudMapTool,
+            [&](IQsRGBImageAndPointCloudMapTool* pTool, IQsSurface* pSurface) {
+                return pTool->SetRGBImage(type, pSurface);
+            },
+            mapped, pointCount, points);
     });
 }
 
@@ -222,18 +204,14 @@ QSDX_API int QsDx_GetMappedLRImageAndPointCloud(void* handle, unsigned char side
                                                 unsigned int* pointCount, void** points)
 {
     return QsDxGuard(__func__, [&]() -> int {
-        return MapChecked(image, lines, mapped, pointCount, points, handle,
-                          [&](SQsDxImageData*& pImage, unsigned int& nCount, void*& pPoints) {
-                              return Map<IQsLRImageAndPointCloudMapTool>(
-                                  "QsDx_GetMappedLRImageAndPointCloud",
-                                  "QsDx_GetMappedLRImageAndPointCloud: QsCreateLRImageAndPointCloudMapTool Failed!",
-                                  handle, *image, type, lineCount, lines, option,
-                                  QsCreateLRImageAndPointCloudMapTool,
-                                  [&](IQsLRImageAndPointCloudMapTool* pTool, IQsSurface* pSurface) {
-                                      return pTool->SetLRImage(type, side, pSurface);
-                                  },
-                                  pImage, nCount, pPoints);
-                          });
+        return MapChecked<IQsLRImageAndPointCloudMapTool>(
+            "QsDx_GetMappedLRImageAndPointCloud",
+            "QsDx_GetMappedLRImageAndPointCloud: QsCreateLRImageAndPointCloudMapTool Failed!", handle, image, type,
+            lineCount, lines, option, QsCreateLRImageAndPointCloudMapTool,
+            [&](IQsLRImageAndPointCloudMapTool* pTool, IQsSurface* pSurface) {
+                return pTool->SetLRImage(type, side, pSurface);
+            },
+            mapped, pointCount, points);
     });
 }
 
