@@ -212,8 +212,10 @@ QSDX_API int QsDx_ReleaseImageAndPointCloudMappedResult(SQsDxImageData** mapped,
  * @return 0; -60000; -79995 null or unknown handle, or not a laser sensor;
  *         -59985 a null out pointer (nothing starts); -79957 type 7 or another
  *         type without records; -89995 no laser-line tool begun; -79971 the
- *         tool detects already; -79950 no memory; a status of the start or of
- *         the wait; a failed colour image's status with the points handed out.
+ *         tool detects already; -79950 no memory (mapped without a colour
+ *         camera also: no calibration size, with the points handed out); a
+ *         status of the start or of the wait; a failed colour image's status
+ *         with the points handed out (also when mapped).
  *         Past the checks the three outputs are always written (null, 0, null
  *         when nothing was made).
  */

@@ -209,6 +209,28 @@ TEST_F(SnapshotRoadTest, MappedWithoutAColourCameraHandsOutOnlyThePoints)
     }
 }
 
+/** The still box seen by a sensor without stereo calibration maps (map step 0). */
+class SnapshotNoMapTest : public SnapshotRoadTest
+{
+protected:
+    void BeforeStart() override { m_sim.Registers().DefineU32(0x710030, 0); }
+};
+
+TEST_F(SnapshotNoMapTest, MappedWithoutACalibrationSizeStillHandsOutThePoints)
+{
+    BeginFourLineScans();
+    // No calibration size, so no empty image to map onto: the points come with -79950.
+    SQsDxImageData* pImage = nullptr;
+    unsigned int nCount = 0;
+    void* pPoints = nullptr;
+    EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 0, &pImage, &nCount, &pPoints),
+              QSDX_E_NO_MEMORY_BLOCK);
+    EXPECT_EQ(pImage, nullptr);
+    ASSERT_EQ(nCount, 32u);
+    ExpectStillBox(pPoints);
+    QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+}
+
 /** The still box seen by a sensor with a colour camera that is on and a colour left sensor. */
 class SnapshotColourTest : public SnapshotRoadTest
 {
