@@ -4,9 +4,13 @@
 #include "api/QsDxGuard.h"
 #include "api/QsDxSnapshotBuffers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "QsGlobalSetting.h"
+#include "QsImageConvertUtils.h"
 #include "QsLogUtils.h"
 #include "detect/QsDetectLaser.h"
 #include "services/QsRGBCamera.h"
@@ -19,6 +23,90 @@ constexpr int QS_SNAP_NULL_OUT = -59985;
 constexpr unsigned int s_nPollMs = 100;
 
 void IgnoreLine(EQsResultDataType, SQsLaserLineData*, void*) {}
+
+/** The colour result image of the scan: 0 and the image; the failure's status (-79926 for no image). */
+int TakeColourImage(void* handle, SQsDxImageData*& pColour)
+{
+    pColour = nullptr;
+    const int nImage = QsDx_GetAutoDetectResultSurface(handle, &pColour);
+    if (nImage != 0 || pColour == nullptr) {
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "QsDx_PointCloudSnapShort: QsDx_GetAutoDetectResultSurface Failed: nRet: %d",
+                             nImage);
+        return nImage != 0 ? nImage : -79926;
+    }
+    QsLogUtils::PrintLog(QS_LOG_INFO, "QsDx_PointCloudSnapShort: pRGBImage: width: %d, height: %d, channel: %d, nBufSize: %d",
+                         int(pColour->nWidth), int(pColour->nHeight), int(pColour->nChannels), int(pColour->nSize));
+    return 0;
+}
+
+/**
+ * A malloc record of a zeroed image of the resolution and image type (8 bits;
+ * 3 channels for types 1 and 2, 4 for type 9, else 1); no buffer and size 0
+ * when there is no memory for the pixels; null without memory for the record.
+ */
+SQsDxImageData* CreateEmptyImage(const SQsVideoResolution& res, int nImageType)
+{
+    auto* pImage = static_cast<SQsDxImageData*>(std::calloc(1, sizeof(SQsDxImageData)));
+    if (pImage == nullptr) return nullptr;
+    const uint8_t nChannels = nImageType == QSDX_IMAGE_RGB24 || nImageType == QSDX_IMAGE_BGR24 ? 3
+                              : nImageType == QSDX_IMAGE_RGBA32                                ? 4
+                                                                                               : 1;
+    pImage->nWidth = uint32_t(std::max(res.nWidth, 0));
+    pImage->nHeight = uint32_t(std::max(res.nHeight, 0));
+    pImage->nImageType = nImageType;
+    pImage->nBitsPerChannel = 8;
+    pImage->nChannels = nChannels;
+    const uint64_t nBytes = res.nWidth > 0 && res.nHeight > 0 ? uint64_t(res.nWidth) * uint64_t(res.nHeight) * nChannels : 0;
+    if (nBytes != 0 && nBytes <= 0xFFFFFFFFull) {
+        pImage->pData = static_cast<unsigned char*>(std::calloc(size_t(nBytes), 1));
+        if (pImage->pData != nullptr) pImage->nSize = uint32_t(nBytes);
+    }
+    return pImage;
+}
+
+/**
+ * The mapped road of a snapshot: the colour result image mapped onto the
+ * points, or without a colour camera an empty left image of the calibration
+ * size, of which only the points are handed out.
+ */
+int MapScan(void* handle, IQsOrdaneDevice* pDevice, bool bColour, int nType, unsigned int nLines,
+            SQsLaserLineData* pLines, unsigned char byClip, SQsDxImageData*& pImage, unsigned int& nCount,
+            void*& pPoints)
+{
+    const unsigned char byOption = byClip != 0 ? 1 : 0;
+    if (bColour) {
+        SQsDxImageData* pColour = nullptr;
+        const int nImage = TakeColourImage(handle, pColour);
+        if (nImage != 0) {
+            // Without the image nothing can be mapped: the points are handed out with the image's status.
+            const int nJoin = QsDxSnapshot::JoinLines(nType, nLines, pLines, &nCount, &pPoints);
+            return nJoin != 0 ? nJoin : nImage;
+        }
+        const int nResult = QsDx_GetMappedRGBImageAndPointCloud(handle, pColour, nType, int(nLines), pLines, byOption,
+                                                                &pImage, &nCount, &pPoints);
+        QsDx_ReleaseImage(&pColour);
+        return nResult;
+    }
+    SQsVideoResolution res{};
+    pDevice->GetCalibResolution(res);
+    // The output format; while it is none (images keep the format they come in), the sensor images' own grey.
+    int nFormat = int(QsGlobalSetting::GetSetting()->nOutputImageFormat);
+    if (QsImageConvertUtils::SurfaceFormatOfImageType(nFormat) < 0) nFormat = QSDX_IMAGE_GRAY8;
+    SQsDxImageData* pEmpty = CreateEmptyImage(res, nFormat);
+    if (pEmpty == nullptr || pEmpty->pData == nullptr) {
+        // No image to map onto (no calibration map, or no memory): the points are handed out all the same.
+        QsLogUtils::PrintLog(QS_LOG_ERROR, "QsDx_PointCloudSnapShort: _createEmptySQsDxImage: Failed");
+        QsDxSnapshot::FreeImage(pEmpty);
+        const int nJoin = QsDxSnapshot::JoinLines(nType, nLines, pLines, &nCount, &pPoints);
+        return nJoin != 0 ? nJoin : QSDX_E_NO_MEMORY_BLOCK;
+    }
+    SQsDxImageData* pMapped = nullptr;
+    const int nResult = QsDx_GetMappedLRImageAndPointCloud(handle, 0, pEmpty, nType, int(nLines), pLines, byOption,
+                                                           &pMapped, &nCount, &pPoints);
+    QsDxSnapshot::FreeImage(pEmpty);
+    QsDxSnapshot::FreeImage(pMapped);
+    return nResult;
+}
 
 /** The scan of one snapshot after the argument checks; the outputs are set by the caller. */
 int Scan(void* handle, int nType, int nFlip, unsigned char byMap, unsigned char byClip, SQsDxImageData*& pImage,
@@ -75,27 +163,18 @@ int Scan(void* handle, int nType, int nFlip, unsigned char byMap, unsigned char 
             }
         }
         if (nResult == 0 && byMap != 0) {
-            // The mapped image needs the point-cloud mapping tools, which this build does not have.
-            nResult = QSDX_E_NOT_SUPPORTED;
+            nResult = MapScan(handle, spDevice.Get(), bColour, nType, nLines, pLines, byClip, pImage, nCount, pPoints);
         } else if (nResult == 0) {
             nResult = QsDxSnapshot::JoinLines(nType, nLines, pLines, &nCount, &pPoints);
             if (nResult != 0) {
                 QsLogUtils::PrintLog(QS_LOG_ERROR, "QsDx_PointCloudSnapShort: _getPointListFormLaserLineList: Failed");
             } else if (bColour) {
                 SQsDxImageData* pColour = nullptr;
-                const int nImage = QsDx_GetAutoDetectResultSurface(handle, &pColour);
-                if (nImage != 0 || pColour == nullptr) {
+                const int nImage = TakeColourImage(handle, pColour);
+                if (nImage != 0) {
                     // The points stay handed out; the status says the image is missing.
-                    QsLogUtils::PrintLog(QS_LOG_ERROR,
-                                         "QsDx_PointCloudSnapShort: QsDx_GetAutoDetectResultSurface Failed: nRet: %d",
-                                         nImage);
-                    nResult = nImage != 0 ? nImage : -79926;
+                    nResult = nImage;
                 } else {
-                    QsLogUtils::PrintLog(QS_LOG_INFO,
-                                         "QsDx_PointCloudSnapShort: pRGBImage: width: %d, height: %d, channel: %d, "
-                                         "nBufSize: %d",
-                                         int(pColour->nWidth), int(pColour->nHeight), int(pColour->nChannels),
-                                         int(pColour->nSize));
                     QsDxSnapshot::SQsPixelRect rect;
                     rect.nRight = int32_t(pColour->nWidth);
                     rect.nBottom = int32_t(pColour->nHeight);

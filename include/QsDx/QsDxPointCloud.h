@@ -125,6 +125,66 @@ QSDX_API int QsDx_Get3DPointListFrom2DPseudoColorImageRect(const SQsDxImageData*
 /** Frees a selected list, nulls *list and sets *selected to 0 when given. @return 0; -99999 null list pointer. */
 QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, void** list);
 
+/* ---- points mapped onto images, and stereo points ---- */
+
+/* QSDX_E_OUT_OF_MEMORY (-79992, QsDxImages.h): the library has no memory-block or surface pool for a mapping;
+   QSDX_E_NO_CAPTURE_DEVICE (-79962, QsDxCore.h): the mapping's handle has no device. */
+
+/**
+ * 3D points of count pixel pairs with the device's reprojection matrix
+ * (QsDx_GetImageCalibMatrix) and fixed disparity (QsDx_GetFixDisparity):
+ * d = left x + disparity - right x (signed: a right pixel right of the left
+ * one gives a negative d, not a huge one), w = Q[14] d + Q[15], point =
+ * ((left x + Q[3]) / w, (left y + Q[7]) / w, Q[11] / w).
+ * @param[in]  pairs   2 x count pixels: each pair's left pixel, then its right pixel.
+ * @param[out] output  count points.
+ * @return 0; -79995 null handle, pairs or output, or no camera device; the
+ *         status of the matrix or disparity query; -59998 a pair whose w is 0
+ *         (zero disparity without Q[15]) or not finite: no point of it or a
+ *         later pair is written.
+ */
+QSDX_API int QsDx_Cal3DPointsFromStereo2DPoints(void* handle, int count, const SQsDx2DPoint* pairs,
+                                                SQsDx3DPoint* output);
+/**
+ * The scan's points mapped onto a colour image: the lines' 3D records of
+ * type end to end (line after line; 32 bytes for types 0, 5, 6, 12 for 1, 16
+ * for 2 to 4), types 3 and 6 coloured from the image pixel under each
+ * point's left pixel (bits 16..23, 8..15, 0..7 = the pixel's bytes 0, 1, 2;
+ * a grey pixel in all three; a pixel outside the image keeps the line's
+ * colour), and the image, whole or with option 1 cut to the rectangle the
+ * points' left pixels span (cut to the image, width rounded down to a
+ * multiple of 4; no image when the rectangle misses the image). The image's
+ * rows are read as width x bytes per pixel, as far as its nSize holds them.
+ * Free the results with QsDx_ReleaseImageAndPointCloudMappedResult.
+ * @param[in]  image  the colour image (an EQsDxImageType).
+ * @param[out] mapped, pointCount, points  set on every path past the null
+ *             check (null, 0, null when nothing was made).
+ * @return 0; -79995 a null handle, image, lines or out pointer (nothing
+ *         written); -60000; -79962 the handle has no device; -79992 no pool;
+ *         -89996 no mapping tool; -79927 an image type without a pixel
+ *         format; -79926 an image of no pixels or size; -79957 a point type
+ *         without records (7); -59998 a negative line count; -79950 no memory.
+ */
+QSDX_API int QsDx_GetMappedRGBImageAndPointCloud(void* handle, const SQsDxImageData* image, int type, int lineCount,
+                                                 SQsLaserLineData* lines, unsigned char option,
+                                                 SQsDxImageData** mapped, unsigned int* pointCount, void** points);
+/**
+ * As QsDx_GetMappedRGBImageAndPointCloud onto a sensor image: side 0 takes
+ * the points' left pixels (colours and clip), side 1 their right pixels
+ * (-59998 for another side).
+ */
+QSDX_API int QsDx_GetMappedLRImageAndPointCloud(void* handle, unsigned char side, const SQsDxImageData* image,
+                                                int type, int lineCount, SQsLaserLineData* lines,
+                                                unsigned char option, SQsDxImageData** mapped,
+                                                unsigned int* pointCount, void** points);
+/**
+ * Frees a mapping's results: the image's pixels and record, and the points;
+ * each pointer is set to null. Either pointer may be null. Works also after
+ * QsDx_Destroy (the results are plain memory of the caller).
+ * @return 0.
+ */
+QSDX_API int QsDx_ReleaseImageAndPointCloudMappedResult(SQsDxImageData** mapped, void** points);
+
 /* ---- the point-cloud snapshot ---- */
 
 #define QSDX_E_POINT_TYPE (-79957) /* a point type without records (type 7) */
@@ -143,13 +203,19 @@ QSDX_API int QsDx_2DPseudoColorImage3DPointListRelease(unsigned int* selected, v
  * pixels span (cut to the image; width rounded down to a multiple of 4; no
  * image when the rectangle misses it). Blocks the caller for the whole scan.
  * Free the results with QsDx_ReleasePointCloudSnapShortResult.
- * @param[in] map  must be 0: an image mapped onto the points is not available
- *                 in this build (-80000, the points are not handed out).
+ * @param[in] map  1: the points come from QsDx_GetMappedRGBImageAndPointCloud
+ *                 over the colour result image (clip != 0 its option), and
+ *                 *image is its mapped image; without a colour camera from
+ *                 QsDx_GetMappedLRImageAndPointCloud over an empty left image
+ *                 of the calibration size, and only the points are handed
+ *                 out. The mapping's statuses are passed through.
  * @return 0; -60000; -79995 null or unknown handle, or not a laser sensor;
  *         -59985 a null out pointer (nothing starts); -79957 type 7 or another
  *         type without records; -89995 no laser-line tool begun; -79971 the
- *         tool detects already; -79950 no memory; a status of the start or of
- *         the wait; a failed colour image's status with the points handed out.
+ *         tool detects already; -79950 no memory (mapped without a colour
+ *         camera also: no calibration size, with the points handed out); a
+ *         status of the start or of the wait; a failed colour image's status
+ *         with the points handed out (also when mapped).
  *         Past the checks the three outputs are always written (null, 0, null
  *         when nothing was made).
  */

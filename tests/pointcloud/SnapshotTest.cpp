@@ -9,6 +9,7 @@
 #include "api/QsDxSnapshotBuffers.h"
 #include "common/QsSimDeviceRecord.h"
 #include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimImages.h"
 #include "sim/QsSimLaserScene.h"
 #include "sim/QsSimSensor.h"
 
@@ -96,18 +97,49 @@ TEST(SnapshotBuffers, LinesJoinEndToEndAndTheirLeftPixelsGiveTheClip)
     EXPECT_EQ(pClip, nullptr);
 }
 
+/** The still box's 32 type-1 points: line k, point i at (k, i - 4, z), z 360 on the box (y -1..1), else 400. */
+void ExpectStillBox(const void* pPoints)
+{
+    const auto* p = static_cast<const SQsDx3DPointF*>(pPoints);
+    for (unsigned k = 0; k < 4; ++k)
+        for (unsigned i = 0; i < 8; ++i) {
+            const SQsDx3DPointF& point = p[k * 8 + i];
+            const float y = float(i) - 4.0f;
+            EXPECT_FLOAT_EQ(point.x, float(k)) << k << " " << i;
+            EXPECT_FLOAT_EQ(point.y, y) << k << " " << i;
+            EXPECT_FLOAT_EQ(point.z, (y >= -1.0f && y <= 1.0f) ? 360.0f : 400.0f) << k << " " << i;
+        }
+}
+
 class SnapshotRoadTest : public ::testing::Test
 {
 protected:
+    /** Settings of the sensor before it starts. */
+    virtual void Configure(SQsSimDeviceProfileParam&) {}
+    /** What the sensor serves besides the profile and the scene. */
+    virtual void BeforeStart() {}
+
+    /** A laser-line tool whose scans end after four lines: fixed step 1 mm, capture distance 4. */
+    void BeginFourLineScans()
+    {
+        ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
+        ASSERT_EQ(QsDx_SetPointCloudProcMode(m_hDevice, 3), 0);
+        ASSERT_EQ(QsDx_SetLaserLineFixedStep(m_hDevice, 1.0), 0);
+        ASSERT_EQ(QsDx_SetLaserCaptureDistance(m_hDevice, 4.0), 0);
+    }
+
     void SetUp() override
     {
-        m_profile.Install(m_sim);
+        SQsSimDeviceProfileParam param;
+        Configure(param);
+        m_profile.Install(m_sim, param);
         // The still box: 8 points (y -4..3), a box of half-width 2 at y 0 standing 40 above the floor at 400.
         SQsSimLaserSceneParam scene;
         scene.nPoints = 8;
         scene.fBoxHalfWidth = 2.0f;
         scene.nSweepFrames = 1;
         m_scene.Install(m_sim, scene);
+        BeforeStart();
         ASSERT_TRUE(m_sim.StartOnLoopback());
         const int arrInit[1] = {0};
         ASSERT_EQ(QsDx_Init(arrInit), 0);
@@ -142,24 +174,10 @@ TEST_F(SnapshotRoadTest, AScanOfFourLinesComesAsOneBufferAndTheCacheSwitchIsRest
     ASSERT_EQ(QsDx_SetLaserCaptureDistance(m_hDevice, 4.0), 0);
     EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, 7, 0, 0, 0, &pImage, &nCount, &pPoints), QSDX_E_POINT_TYPE);
     EXPECT_EQ(pPoints, nullptr);
-    // The mapped image needs the point-cloud mapping tools, which this build does not have (README).
-    EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 0, &pImage, &nCount, &pPoints),
-              QSDX_E_NOT_SUPPORTED);
-    EXPECT_EQ(pImage, nullptr);
-    EXPECT_EQ(nCount, 0u);
-    EXPECT_EQ(pPoints, nullptr);
     ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 0, 0, &pImage, &nCount, &pPoints), 0);
     EXPECT_EQ(pImage, nullptr) << "the simulated sensor has no colour camera";
     ASSERT_EQ(nCount, 32u); // 384 bytes of 12-byte records
-    const auto* p = static_cast<const SQsDx3DPointF*>(pPoints);
-    for (unsigned k = 0; k < 4; ++k)
-        for (unsigned i = 0; i < 8; ++i) {
-            const SQsDx3DPointF& point = p[k * 8 + i];
-            const float y = float(i) - 4.0f;
-            EXPECT_FLOAT_EQ(point.x, float(k)) << k << " " << i;
-            EXPECT_FLOAT_EQ(point.y, y) << k << " " << i;
-            EXPECT_FLOAT_EQ(point.z, (y >= -1.0f && y <= 1.0f) ? 360.0f : 400.0f) << k << " " << i;
-        }
+    ExpectStillBox(pPoints);
     unsigned int nStatus = 1;
     EXPECT_FALSE(QsDx_IsEnablePointCloudCache(m_hDevice, &nStatus)) << "off before, off again";
     EXPECT_EQ(QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints), 0);
@@ -170,6 +188,90 @@ TEST_F(SnapshotRoadTest, AScanOfFourLinesComesAsOneBufferAndTheCacheSwitchIsRest
     ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POSITION, 0, 0, 0, &pImage, &nCount, &pPoints), 0);
     EXPECT_EQ(nCount, 32u);
     EXPECT_TRUE(QsDx_IsEnablePointCloudCache(m_hDevice, &nStatus));
+    QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+}
+
+TEST_F(SnapshotRoadTest, MappedWithoutAColourCameraHandsOutOnlyThePoints)
+{
+    BeginFourLineScans();
+    // The points mapped onto an empty left image of the calibration size; the image is not handed out.
+    SQsDxImageData* pImage = nullptr;
+    unsigned int nCount = 0;
+    void* pPoints = nullptr;
+    for (unsigned char byClip : {0, 1}) {
+        SCOPED_TRACE(int(byClip));
+        ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, byClip, &pImage, &nCount, &pPoints),
+                  0);
+        EXPECT_EQ(pImage, nullptr);
+        ASSERT_EQ(nCount, 32u);
+        ExpectStillBox(pPoints);
+        QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+    }
+}
+
+/** The still box seen by a sensor without stereo calibration maps (map step 0). */
+class SnapshotNoMapTest : public SnapshotRoadTest
+{
+protected:
+    void BeforeStart() override { m_sim.Registers().DefineU32(0x710030, 0); }
+};
+
+TEST_F(SnapshotNoMapTest, MappedWithoutACalibrationSizeStillHandsOutThePoints)
+{
+    BeginFourLineScans();
+    // No calibration size, so no empty image to map onto: the points come with -79950.
+    SQsDxImageData* pImage = nullptr;
+    unsigned int nCount = 0;
+    void* pPoints = nullptr;
+    EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 0, &pImage, &nCount, &pPoints),
+              QSDX_E_NO_MEMORY_BLOCK);
+    EXPECT_EQ(pImage, nullptr);
+    ASSERT_EQ(nCount, 32u);
+    ExpectStillBox(pPoints);
+    QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+}
+
+/** The still box seen by a sensor with a colour camera that is on and a colour left sensor. */
+class SnapshotColourTest : public SnapshotRoadTest
+{
+protected:
+    void Configure(SQsSimDeviceProfileParam& param) override { param.bColorCamera = true; }
+    void BeforeStart() override
+    {
+        m_sim.Registers().DefineU32(0x400218, 1);
+        SQsSimImageParam shot;
+        shot.nWidth = 4;
+        shot.nHeight = 2;
+        QsSimImages::InstallImageShot(m_sim, shot);
+    }
+};
+
+TEST_F(SnapshotColourTest, MappedOntoTheColourResultImage)
+{
+    BeginFourLineScans();
+    SQsDxImageData* pImage = nullptr;
+    unsigned int nCount = 0;
+    void* pPoints = nullptr;
+    // The image comes back as the colour result image is: the mapping leaves it whole.
+    ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 0, &pImage, &nCount, &pPoints), 0);
+    ASSERT_EQ(nCount, 32u);
+    ExpectStillBox(pPoints);
+    SQsDxImageData* pColour = nullptr;
+    ASSERT_EQ(QsDx_GetAutoDetectResultSurface(m_hDevice, &pColour), 0);
+    ASSERT_NE(pImage, nullptr);
+    EXPECT_EQ(pImage->nX, 0u);
+    EXPECT_EQ(pImage->nWidth, pColour->nWidth);
+    EXPECT_EQ(pImage->nHeight, pColour->nHeight);
+    EXPECT_EQ(pImage->nImageType, pColour->nImageType);
+    ASSERT_EQ(pImage->nSize, pColour->nSize);
+    EXPECT_EQ(std::memcmp(pImage->pData, pColour->pData, pColour->nSize), 0);
+    QsDx_ReleaseImage(&pColour);
+    QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+    // Clipped: every left pixel of the still box lies in column 640 (rows 502 to 520), a rectangle
+    // of no width, so there is no image; the points are handed out.
+    ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 1, &pImage, &nCount, &pPoints), 0);
+    EXPECT_EQ(pImage, nullptr);
+    EXPECT_EQ(nCount, 32u);
     QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
 }
 
