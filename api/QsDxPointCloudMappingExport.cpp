@@ -217,8 +217,10 @@ QSDX_API int QsDx_GetMappedLRImageAndPointCloud(void* handle, unsigned char side
 
 QSDX_API int QsDx_ReleaseImageAndPointCloudMappedResult(SQsDxImageData** mapped, void** points)
 {
-    // Plain memory of the caller, made as the snapshot's: freed also after QsDx_Destroy, so nothing leaks.
-    return QsDx_ReleasePointCloudSnapShortResult(mapped, points);
+    // Plain memory of the caller, made as the snapshot's: freed also after QsDx_Destroy, so nothing
+    // leaks, and the missing library is still reported.
+    QsDx_ReleasePointCloudSnapShortResult(mapped, points);
+    return QsSDKAppHelper::GetApp() == nullptr ? QsDxFamily::QS_FAMILY_NOT_INIT : 0;
 }
 
 } // extern "C"

@@ -179,9 +179,9 @@ QSDX_API int QsDx_GetMappedLRImageAndPointCloud(void* handle, unsigned char side
                                                 unsigned int* pointCount, void** points);
 /**
  * Frees a mapping's results: the image's pixels and record, and the points;
- * each pointer is set to null. Either pointer may be null. Works also after
- * QsDx_Destroy (the results are plain memory of the caller).
- * @return 0.
+ * each pointer is set to null. Either pointer may be null. Frees them also
+ * after QsDx_Destroy (the results are plain memory of the caller).
+ * @return 0; -60000 not initialised (the results are freed all the same).
  */
 QSDX_API int QsDx_ReleaseImageAndPointCloudMappedResult(SQsDxImageData** mapped, void** points);
 

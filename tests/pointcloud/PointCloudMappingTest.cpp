@@ -290,7 +290,8 @@ TEST_F(PointCloudMappingTest, CountsByRecordSizeAndRefusals)
         EXPECT_TRUE(refused.Empty());
     }
 
-    // Results handed out before QsDx_Destroy are still freed after it; a null points pointer is taken.
+    // Results handed out before QsDx_Destroy are still freed after it (and the missing library
+    // reported); a null points pointer is taken.
     SMapped kept;
     ASSERT_EQ(MapRGB(image, QS_RESULT_3D_POINTF, vecLines, 0, kept), 0);
     QsDx_CloseDevice(m_hDevice);
@@ -301,9 +302,9 @@ TEST_F(PointCloudMappingTest, CountsByRecordSizeAndRefusals)
                                                   &late.nCount, &late.pPoints),
               -60000);
     EXPECT_TRUE(late.Empty());
-    EXPECT_EQ(QsDx_ReleaseImageAndPointCloudMappedResult(&kept.pImage, nullptr), 0);
+    EXPECT_EQ(QsDx_ReleaseImageAndPointCloudMappedResult(&kept.pImage, nullptr), -60000);
     EXPECT_EQ(kept.pImage, nullptr);
-    EXPECT_EQ(QsDx_ReleaseImageAndPointCloudMappedResult(nullptr, &kept.pPoints), 0);
+    EXPECT_EQ(QsDx_ReleaseImageAndPointCloudMappedResult(nullptr, &kept.pPoints), -60000);
     EXPECT_EQ(kept.pPoints, nullptr);
 }
 
