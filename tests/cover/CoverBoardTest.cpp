@@ -28,7 +28,8 @@ protected:
     }
     std::string WriteFile(const std::string& strName, const std::vector<unsigned char>& vecData)
     {
-        const std::string strPath = ::testing::TempDir() + strName;
+        // A name of this process's own: two test runs on one machine share the temporary folder.
+        const std::string strPath = ::testing::TempDir() + std::to_string(::getpid()) + "-" + strName;
         EXPECT_EQ(QsFilesUtils::WriteFile(strPath.c_str(), vecData.data(), vecData.size()), 0);
         m_vecFiles.push_back(strPath);
         return strPath;
