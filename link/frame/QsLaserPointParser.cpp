@@ -557,16 +557,26 @@ QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, __m256 vX, __m256 vY, __m2
     vR = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_sub_pd(u, d), c.vHalf));
 }
 
-/**
- * Eight full records into float points and pixel pairs (the 3D_POINTF records),
- * written at once when all eight have depth and pixels that the quick limit test
- * clears; false otherwise, with nothing written (the caller then takes the first
- * four as a group of four). Every value is the one the group of four makes.
- */
-QS_AVX2_INLINE bool StorePointF8(const SQsPlainConst& c, __m256 vZMin, __m256 vOffset, __m256 vSign, __m256i vFixed,
-                                 const unsigned char* pAt, SQsDx3DPointF* p3D, SQsDx2DLRPoint* p2D)
+/** Float points of 12 bytes (x, y, z) or 16 (x, y, z and the word): the records of the eight-point path. */
+template <class T3D> struct SQsEightPointRecord
 {
-    static_assert(sizeof(SQsDx3DPointF) == 12 && sizeof(SQsDx2DLRPoint) == 16, "packed records");
+    static constexpr bool bValue = std::is_same<T3D, SQsDx3DPointF>::value || std::is_same<T3D, SQsDxPointXYZ>::value ||
+                                   std::is_same<T3D, SQsDxPointXYZRGBA>::value ||
+                                   std::is_same<T3D, SQsDxPointXYZGray>::value;
+};
+
+/**
+ * Eight full records into float points and pixel pairs, written at once when all
+ * eight have depth and pixels that the quick limit test clears; false otherwise,
+ * with nothing written (the caller then takes the first four as a group of four).
+ * Every value is the one the group of four makes. vColorMask: the bits of the
+ * word that a record with a colour slot keeps.
+ */
+template <class T3D>
+QS_AVX2_INLINE bool StorePoint8(const SQsPlainConst& c, __m256 vZMin, __m256 vOffset, __m256 vSign, __m256i vFixed,
+                                __m256i vColorMask, const unsigned char* pAt, T3D* p3D, SQsDx2DLRPoint* p2D)
+{
+    static_assert(SQsEightPointRecord<T3D>::bValue && sizeof(SQsDx2DLRPoint) == 16, "packed float records");
     const float* p = reinterpret_cast<const float*>(pAt);
     const __m256 r0 = LoadRecordPair(p), r1 = LoadRecordPair(p + 4), r2 = LoadRecordPair(p + 8),
                  r3 = LoadRecordPair(p + 12);
@@ -592,18 +602,36 @@ QS_AVX2_INLINE bool StorePointF8(const SQsPlainConst& c, __m256 vZMin, __m256 vO
     if (!c.bSmallFixed || _mm256_movemask_ps(_mm256_castsi256_ps(vOutside)) != 0) return false;
     const __m256i vRX = _mm256_add_epi32(vR, vFixed);
 
-    // The 3D records: the interleave of the group of four in each lane, then the lanes in order.
     const __m256 vX3 = _mm256_add_ps(vX, vOffset), vY3 = _mm256_xor_ps(vY, vSign);
-    const __m256 vXY0 = _mm256_unpacklo_ps(vX3, vY3), vXY1 = _mm256_unpackhi_ps(vX3, vY3);
-    const __m256 vZX0 = _mm256_unpacklo_ps(vZ, vX3), vZX1 = _mm256_unpackhi_ps(vZ, vX3);
-    const __m256 vYZ0 = _mm256_unpacklo_ps(vY3, vZ), vYZ1 = _mm256_unpackhi_ps(vY3, vZ);
-    const __m256 vA = _mm256_shuffle_ps(vXY0, vZX0, _MM_SHUFFLE(3, 0, 1, 0)); // x0 y0 z0 x1 | x4 y4 z4 x5
-    const __m256 vB = _mm256_shuffle_ps(vYZ0, vXY1, _MM_SHUFFLE(1, 0, 3, 2)); // y1 z1 x2 y2 | y5 z5 x6 y6
-    const __m256 vC = _mm256_shuffle_ps(vZX1, vYZ1, _MM_SHUFFLE(3, 2, 3, 0)); // z2 x3 y3 z3 | z6 x7 y7 z7
     float* pOut3 = reinterpret_cast<float*>(p3D);
-    _mm256_storeu_ps(pOut3, _mm256_permute2f128_ps(vA, vB, 0x20));
-    _mm256_storeu_ps(pOut3 + 8, _mm256_permute2f128_ps(vC, vA, 0x30));
-    _mm256_storeu_ps(pOut3 + 16, _mm256_permute2f128_ps(vB, vC, 0x31));
+    if constexpr (sizeof(T3D) == 12) {
+        // The interleave of the group of four in each lane, then the lanes in order.
+        const __m256 vXY0 = _mm256_unpacklo_ps(vX3, vY3), vXY1 = _mm256_unpackhi_ps(vX3, vY3);
+        const __m256 vZX0 = _mm256_unpacklo_ps(vZ, vX3), vZX1 = _mm256_unpackhi_ps(vZ, vX3);
+        const __m256 vYZ0 = _mm256_unpacklo_ps(vY3, vZ), vYZ1 = _mm256_unpackhi_ps(vY3, vZ);
+        const __m256 vA = _mm256_shuffle_ps(vXY0, vZX0, _MM_SHUFFLE(3, 0, 1, 0)); // x0 y0 z0 x1 | x4 y4 z4 x5
+        const __m256 vB = _mm256_shuffle_ps(vYZ0, vXY1, _MM_SHUFFLE(1, 0, 3, 2)); // y1 z1 x2 y2 | y5 z5 x6 y6
+        const __m256 vC = _mm256_shuffle_ps(vZX1, vYZ1, _MM_SHUFFLE(3, 2, 3, 0)); // z2 x3 y3 z3 | z6 x7 y7 z7
+        _mm256_storeu_ps(pOut3, _mm256_permute2f128_ps(vA, vB, 0x20));
+        _mm256_storeu_ps(pOut3 + 8, _mm256_permute2f128_ps(vC, vA, 0x30));
+        _mm256_storeu_ps(pOut3 + 16, _mm256_permute2f128_ps(vB, vC, 0x31));
+    } else {
+        // x, y, z and the word's colour bits (none for a record without a colour slot): a 4x4
+        // transpose in each lane gives records k | k + 4, then the lanes in order.
+        __m256 vW = _mm256_setzero_ps();
+        if constexpr (SQsSlots<T3D>::bColor)
+            vW = _mm256_and_ps(_mm256_castpd_ps(_mm256_unpackhi_pd(t2, t3)), _mm256_castsi256_ps(vColorMask));
+        const __m256d u0 = _mm256_castps_pd(_mm256_unpacklo_ps(vX3, vY3)), u1 = _mm256_castps_pd(_mm256_unpacklo_ps(vZ, vW));
+        const __m256d u2 = _mm256_castps_pd(_mm256_unpackhi_ps(vX3, vY3)), u3 = _mm256_castps_pd(_mm256_unpackhi_ps(vZ, vW));
+        const __m256d vR0 = _mm256_unpacklo_pd(u0, u1), vR1 = _mm256_unpackhi_pd(u0, u1);
+        const __m256d vR2 = _mm256_unpacklo_pd(u2, u3), vR3 = _mm256_unpackhi_pd(u2, u3);
+        double* pOut = reinterpret_cast<double*>(pOut3);
+        _mm256_storeu_pd(pOut, _mm256_permute2f128_pd(vR0, vR1, 0x20));
+        _mm256_storeu_pd(pOut + 4, _mm256_permute2f128_pd(vR2, vR3, 0x20));
+        _mm256_storeu_pd(pOut + 8, _mm256_permute2f128_pd(vR0, vR1, 0x31));
+        _mm256_storeu_pd(pOut + 12, _mm256_permute2f128_pd(vR2, vR3, 0x31));
+    }
+    (void)vColorMask;
 
     // The 2D records left x, row, right x, row: records k | k + 4 in each pair, then in order.
     const __m256i vL0 = _mm256_unpacklo_epi32(vLX, vLY), vL1 = _mm256_unpackhi_epi32(vLX, vLY);
@@ -660,18 +688,20 @@ __attribute__((target("avx2"))) uint64_t ParsePlainAvx2(const SQsPlainSetup<S>& 
     uint32_t nOut = nOutRef;
     uint64_t i = 0;
     bool bGoOn = nOut < s.nCap;
-    if constexpr (std::is_same<T3D, SQsDx3DPointF>::value && std::is_same<T2D, SQsDx2DLRPoint>::value && !bDelta) {
+    if constexpr (SQsEightPointRecord<T3D>::bValue && std::is_same<T2D, SQsDx2DLRPoint>::value && !bDelta) {
         // Float points from full records: eight at a time where they allow it, else four.
         const __m256 vZMin = _mm256_set1_ps(float(s.zMin));
         const __m256 vOffset = _mm256_set1_ps(float(s.xOffset));
         const __m256 vSign = s.bMirror ? _mm256_set1_ps(-0.0f) : _mm256_setzero_ps();
         const __m256i vFixed = _mm256_set1_epi32(s.nFixed);
+        const __m256i vColorMask = _mm256_set1_epi32(s.bNoColorCam ? 0xFF : 0xFFFFFF);
         while (bGoOn && i + 8 <= s.nInput) {
             // The frame was written on the receiving core: its bytes are asked for ahead, page boundaries too.
             _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1024), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1088), _MM_HINT_T0);
             if (uint64_t(nOut) + 8 <= s.nCap &&
-                StorePointF8(c, vZMin, vOffset, vSign, vFixed, s.pPayload + i * 16, p3D + nOut, p2D + nOut)) {
+                StorePoint8(c, vZMin, vOffset, vSign, vFixed, vColorMask, s.pPayload + i * 16, p3D + nOut,
+                            p2D + nOut)) {
                 nOut += 8;
                 i += 8;
                 continue;
