@@ -695,7 +695,8 @@ __attribute__((target("avx2"))) uint64_t ParsePlainAvx2(const SQsPlainSetup<S>& 
         const __m256 vSign = s.bMirror ? _mm256_set1_ps(-0.0f) : _mm256_setzero_ps();
         const __m256i vFixed = _mm256_set1_epi32(s.nFixed);
         const __m256i vColorMask = _mm256_set1_epi32(s.bNoColorCam ? 0xFF : 0xFFFFFF);
-        while (bGoOn && i + 8 <= s.nInput) {
+        // A fixed disparity past the quick limit test fails every group of eight: four at a time then.
+        while (bGoOn && c.bSmallFixed && i + 8 <= s.nInput) {
             // The frame was written on the receiving core: its bytes are asked for ahead, page boundaries too.
             _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1024), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1088), _MM_HINT_T0);
