@@ -524,6 +524,128 @@ QS_AVX2_INLINE bool ParsePlainGroup(const SQsPlainSetup<S>& s, const SQsPlainCon
     return bWhole && nOut < s.nCap;
 }
 
+/** Records k and k + 4 of eight side by side, for a 4x4 transpose in each lane. */
+QS_AVX2_INLINE __m256 LoadRecordPair(const float* p)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 16), 1);
+}
+
+/** Four doubles of four float lanes: the low half of v, or the high one. */
+template <bool bHigh> QS_AVX2_INLINE __m256d WidenHalf(__m256 v)
+{
+    return _mm256_cvtps_pd(bHigh ? _mm256_extractf128_ps(v, 1) : _mm256_castps256_ps128(v));
+}
+
+/**
+ * Pixels of four points: truncated left column, row and right column before the
+ * fixed disparity, by the same operations in the same order as ParsePlainGroup.
+ */
+template <bool bHigh>
+QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, __m256 vX, __m256 vY, __m256 vZ, __m128i& vLX, __m128i& vLY,
+                              __m128i& vR)
+{
+    const __m256d z = WidenHalf<bHigh>(vZ);
+    __m256d d = _mm256_sub_pd(c.vQ11, _mm256_mul_pd(z, c.vQ15));
+    d = _mm256_div_pd(d, _mm256_mul_pd(z, c.vQ14));
+    const __m256d x = WidenHalf<bHigh>(vX);
+    const __m256d y = WidenHalf<bHigh>(vY);
+    const __m256d w = _mm256_add_pd(_mm256_mul_pd(c.vQ14, d), c.vQ15);
+    const __m256d u = _mm256_sub_pd(_mm256_mul_pd(x, w), c.vQ3);
+    const __m256d v = _mm256_sub_pd(_mm256_mul_pd(y, w), c.vQ7);
+    vLX = _mm256_cvttpd_epi32(_mm256_add_pd(u, c.vHalf));
+    vLY = _mm256_cvttpd_epi32(_mm256_add_pd(v, c.vHalf));
+    vR = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_sub_pd(u, d), c.vHalf));
+}
+
+/** Float points of 12 bytes (x, y, z) or 16 (x, y, z and the word): the records of the eight-point path. */
+template <class T3D> struct SQsEightPointRecord
+{
+    static constexpr bool bValue = std::is_same<T3D, SQsDx3DPointF>::value || std::is_same<T3D, SQsDxPointXYZ>::value ||
+                                   std::is_same<T3D, SQsDxPointXYZRGBA>::value ||
+                                   std::is_same<T3D, SQsDxPointXYZGray>::value;
+};
+
+/**
+ * Eight full records into float points and pixel pairs, written at once when all
+ * eight have depth and pixels that the quick limit test clears; false otherwise,
+ * with nothing written (the caller then takes the first four as a group of four).
+ * Every value is the one the group of four makes. vColorMask: the bits of the
+ * word that a record with a colour slot keeps.
+ */
+template <class T3D>
+QS_AVX2_INLINE bool StorePoint8(const SQsPlainConst& c, __m256 vZMin, __m256 vOffset, __m256 vSign, __m256i vFixed,
+                                __m256i vColorMask, const unsigned char* pAt, T3D* p3D, SQsDx2DLRPoint* p2D)
+{
+    static_assert(SQsEightPointRecord<T3D>::bValue && sizeof(SQsDx2DLRPoint) == 16, "packed float records");
+    const float* p = reinterpret_cast<const float*>(pAt);
+    const __m256 r0 = LoadRecordPair(p), r1 = LoadRecordPair(p + 4), r2 = LoadRecordPair(p + 8),
+                 r3 = LoadRecordPair(p + 12);
+    // Each lane: x0 x1 y0 y1 | x2 x3 y2 y3 | z0 z1 w0 w1 | z2 z3 w2 w3, then the 64-bit pairs: points 0-3 | 4-7.
+    const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(r0, r1));
+    const __m256d t1 = _mm256_castps_pd(_mm256_unpacklo_ps(r2, r3));
+    const __m256d t2 = _mm256_castps_pd(_mm256_unpackhi_ps(r0, r1));
+    const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(r2, r3));
+    const __m256 vX = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t1));
+    const __m256 vY = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t1));
+    const __m256 vZ = _mm256_castpd_ps(_mm256_unpacklo_pd(t2, t3));
+    // Depth compared in float: the double test of the group of four compares the same exact values.
+    if (_mm256_movemask_ps(_mm256_cmp_ps(vZ, vZMin, _CMP_GT_OQ)) != 0xFF) return false;
+    __m128i vLX0, vLY0, vR0, vLX1, vLY1, vR1;
+    PixelHalf<false>(c, vX, vY, vZ, vLX0, vLY0, vR0);
+    PixelHalf<true>(c, vX, vY, vZ, vLX1, vLY1, vR1);
+    const __m256i vLX = _mm256_set_m128i(vLX1, vLX0);
+    const __m256i vLY = _mm256_set_m128i(vLY1, vLY0);
+    const __m256i vR = _mm256_set_m128i(vR1, vR0);
+    const __m256i vBias = _mm256_set1_epi32(1 << 30);
+    const __m256i vOutside = _mm256_or_si256(_mm256_or_si256(_mm256_add_epi32(vLX, vBias), _mm256_add_epi32(vLY, vBias)),
+                                             _mm256_add_epi32(vR, vBias));
+    if (!c.bSmallFixed || _mm256_movemask_ps(_mm256_castsi256_ps(vOutside)) != 0) return false;
+    const __m256i vRX = _mm256_add_epi32(vR, vFixed);
+
+    const __m256 vX3 = _mm256_add_ps(vX, vOffset), vY3 = _mm256_xor_ps(vY, vSign);
+    float* pOut3 = reinterpret_cast<float*>(p3D);
+    if constexpr (sizeof(T3D) == 12) {
+        // The interleave of the group of four in each lane, then the lanes in order.
+        const __m256 vXY0 = _mm256_unpacklo_ps(vX3, vY3), vXY1 = _mm256_unpackhi_ps(vX3, vY3);
+        const __m256 vZX0 = _mm256_unpacklo_ps(vZ, vX3), vZX1 = _mm256_unpackhi_ps(vZ, vX3);
+        const __m256 vYZ0 = _mm256_unpacklo_ps(vY3, vZ), vYZ1 = _mm256_unpackhi_ps(vY3, vZ);
+        const __m256 vA = _mm256_shuffle_ps(vXY0, vZX0, _MM_SHUFFLE(3, 0, 1, 0)); // x0 y0 z0 x1 | x4 y4 z4 x5
+        const __m256 vB = _mm256_shuffle_ps(vYZ0, vXY1, _MM_SHUFFLE(1, 0, 3, 2)); // y1 z1 x2 y2 | y5 z5 x6 y6
+        const __m256 vC = _mm256_shuffle_ps(vZX1, vYZ1, _MM_SHUFFLE(3, 2, 3, 0)); // z2 x3 y3 z3 | z6 x7 y7 z7
+        _mm256_storeu_ps(pOut3, _mm256_permute2f128_ps(vA, vB, 0x20));
+        _mm256_storeu_ps(pOut3 + 8, _mm256_permute2f128_ps(vC, vA, 0x30));
+        _mm256_storeu_ps(pOut3 + 16, _mm256_permute2f128_ps(vB, vC, 0x31));
+    } else {
+        // x, y, z and the word's colour bits (none for a record without a colour slot): a 4x4
+        // transpose in each lane gives records k | k + 4, then the lanes in order.
+        __m256 vW = _mm256_setzero_ps();
+        if constexpr (SQsSlots<T3D>::bColor)
+            vW = _mm256_and_ps(_mm256_castpd_ps(_mm256_unpackhi_pd(t2, t3)), _mm256_castsi256_ps(vColorMask));
+        const __m256d u0 = _mm256_castps_pd(_mm256_unpacklo_ps(vX3, vY3)), u1 = _mm256_castps_pd(_mm256_unpacklo_ps(vZ, vW));
+        const __m256d u2 = _mm256_castps_pd(_mm256_unpackhi_ps(vX3, vY3)), u3 = _mm256_castps_pd(_mm256_unpackhi_ps(vZ, vW));
+        const __m256d vR0 = _mm256_unpacklo_pd(u0, u1), vR1 = _mm256_unpackhi_pd(u0, u1);
+        const __m256d vR2 = _mm256_unpacklo_pd(u2, u3), vR3 = _mm256_unpackhi_pd(u2, u3);
+        double* pOut = reinterpret_cast<double*>(pOut3);
+        _mm256_storeu_pd(pOut, _mm256_permute2f128_pd(vR0, vR1, 0x20));
+        _mm256_storeu_pd(pOut + 4, _mm256_permute2f128_pd(vR2, vR3, 0x20));
+        _mm256_storeu_pd(pOut + 8, _mm256_permute2f128_pd(vR0, vR1, 0x31));
+        _mm256_storeu_pd(pOut + 12, _mm256_permute2f128_pd(vR2, vR3, 0x31));
+    }
+    (void)vColorMask;
+
+    // The 2D records left x, row, right x, row: records k | k + 4 in each pair, then in order.
+    const __m256i vL0 = _mm256_unpacklo_epi32(vLX, vLY), vL1 = _mm256_unpackhi_epi32(vLX, vLY);
+    const __m256i vQ0 = _mm256_unpacklo_epi32(vRX, vLY), vQ1 = _mm256_unpackhi_epi32(vRX, vLY);
+    const __m256i vP0 = _mm256_unpacklo_epi64(vL0, vQ0), vP1 = _mm256_unpackhi_epi64(vL0, vQ0);
+    const __m256i vP2 = _mm256_unpacklo_epi64(vL1, vQ1), vP3 = _mm256_unpackhi_epi64(vL1, vQ1);
+    __m256i* pOut2 = reinterpret_cast<__m256i*>(p2D);
+    _mm256_storeu_si256(pOut2, _mm256_permute2x128_si256(vP0, vP1, 0x20));
+    _mm256_storeu_si256(pOut2 + 1, _mm256_permute2x128_si256(vP2, vP3, 0x20));
+    _mm256_storeu_si256(pOut2 + 2, _mm256_permute2x128_si256(vP0, vP1, 0x31));
+    _mm256_storeu_si256(pOut2 + 3, _mm256_permute2x128_si256(vP2, vP3, 0x31));
+    return true;
+}
+
 /**
  * The plain path over the input's whole groups of four, from nOut on. Returns
  * the input record to go on from record-wise: the input's count when the
@@ -566,6 +688,33 @@ __attribute__((target("avx2"))) uint64_t ParsePlainAvx2(const SQsPlainSetup<S>& 
     uint32_t nOut = nOutRef;
     uint64_t i = 0;
     bool bGoOn = nOut < s.nCap;
+    if constexpr (SQsEightPointRecord<T3D>::bValue && std::is_same<T2D, SQsDx2DLRPoint>::value && !bDelta) {
+        // Float points from full records: eight at a time where they allow it, else four.
+        const __m256 vZMin = _mm256_set1_ps(float(s.zMin));
+        const __m256 vOffset = _mm256_set1_ps(float(s.xOffset));
+        const __m256 vSign = s.bMirror ? _mm256_set1_ps(-0.0f) : _mm256_setzero_ps();
+        const __m256i vFixed = _mm256_set1_epi32(s.nFixed);
+        const __m256i vColorMask = _mm256_set1_epi32(s.bNoColorCam ? 0xFF : 0xFFFFFF);
+        // A fixed disparity past the quick limit test fails every group of eight: four at a time then.
+        while (bGoOn && c.bSmallFixed && i + 8 <= s.nInput) {
+            // The frame was written on the receiving core: its bytes are asked for ahead, page boundaries too.
+            _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1024), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1088), _MM_HINT_T0);
+            if (uint64_t(nOut) + 8 <= s.nCap &&
+                StorePoint8(c, vZMin, vOffset, vSign, vFixed, vColorMask, s.pPayload + i * 16, p3D + nOut,
+                            p2D + nOut)) {
+                nOut += 8;
+                i += 8;
+                continue;
+            }
+            bGoOn = ParsePlainGroup<T3D, T2D, bDelta>(s, c, decoder, i, p3D, p2D, nOut);
+            i += 4;
+        }
+        if (!bGoOn) {
+            nOutRef = nOut;
+            return s.nInput;
+        }
+    }
     for (; bGoOn && i + 4 <= s.nInput; i += 4)
         bGoOn = ParsePlainGroup<T3D, T2D, bDelta>(s, c, decoder, i, p3D, p2D, nOut);
     nOutRef = nOut;
@@ -650,9 +799,8 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     const bool bPlain = bPositive && !bBin && !bCalcColor && !bResult && !bStereo && !bFilter && nZRows == 0 &&
                         !bFill && !in.bSingleEye;
     uint64_t nPlainStart = 0;
-    // The four-point kernel for every record type but full-coded float points, whose
-    // batched path below (with its four-record writer) measures faster.
-    constexpr bool bKernel = bAvx2 && (bDelta || !std::is_same<T3D, SQsDx3DPointF>::value);
+    // The four-point kernel for every record type (full-coded float points eight at a time).
+    constexpr bool bKernel = bAvx2;
 #ifdef QS_PARSE_AVX2
     if constexpr (bKernel) {
         if (bPlain) {

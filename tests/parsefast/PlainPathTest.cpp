@@ -358,6 +358,27 @@ void AStreamOrPayloadShorterThanItsCount(int nType, EQsCoding eCoding)
     ExpectParse(nType, eCoding, pts, o, 40, "claimed 27", 27);
 }
 
+void GroupsOfEightWithOneLaneOut(int nType, EQsCoding eCoding)
+{
+    // Float points of full records go eight at a time: a group of eight with one point without
+    // depth, or (full records) one pixel past the limit, on each lane 0 to 7 in turn, between
+    // whole groups; then a line without such points under every capacity up to one past it.
+    std::vector<SQsTestPoint> pts;
+    for (int i = 0; i < 8 * 18 + 5; ++i)
+        pts.push_back(LinePoint(i));
+    for (int nLane = 0; nLane < 8; ++nLane) {
+        pts[size_t(16 * nLane + 8 + nLane)].z = 0.0f;
+        if (eCoding == QS_FULL) pts[size_t(16 * nLane + 16 + nLane)] = {1e12f, 1.0f, 256.0f, 7u};
+    }
+    const SQsOptions o;
+    ExpectParse(nType, eCoding, pts, o, uint32_t(pts.size()), "one lane out of eight");
+    std::vector<SQsTestPoint> clean;
+    for (int i = 0; i < 27; ++i)
+        clean.push_back(LinePoint(i));
+    for (uint32_t nCap = 1; nCap <= 28; ++nCap)
+        ExpectParse(nType, eCoding, clean, o, nCap, "whole groups, capacity " + std::to_string(nCap));
+}
+
 using TCase = std::tuple<int, int>; // type, coding
 
 class CQsPlainPathTest : public ::testing::TestWithParam<TCase>
@@ -390,6 +411,11 @@ TEST_P(CQsPlainPathTest, PixelsPastTheIntLimitOnEveryLane)
 TEST_P(CQsPlainPathTest, AStreamOrPayloadShorterThanItsCount)
 {
     AStreamOrPayloadShorterThanItsCount(Type(), Coding());
+}
+
+TEST_P(CQsPlainPathTest, GroupsOfEightWithOneLaneOut)
+{
+    GroupsOfEightWithOneLaneOut(Type(), Coding());
 }
 
 // Every byte that the tables above make the parser write, on every type and
