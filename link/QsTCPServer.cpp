@@ -132,7 +132,8 @@ int CQsTCPServer::StartServer(unsigned int nPort, IQsTCPServerNotify* pNotify)
         return 0;
     }
     if (pNotify == nullptr || nPort > 0xFFFF) return -1;
-    const int nFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: an accept after the poll never waits, whatever became of the connection.
+    const int nFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (nFd < 0) return -1;
     const int nBuf = s_nRecvBufferSize;
     const int nOne = 1;
@@ -171,6 +172,9 @@ int CQsTCPServer::StartServer(unsigned int nPort, IQsTCPServerNotify* pNotify)
 int CQsTCPServer::StopServer()
 {
     if (m_pRunEvent != nullptr) m_pRunEvent->ResetEvent();
+    // An accept that passed its run check before the reset ends first: once this returns, a
+    // connection that comes waits in the backlog until the next start.
+    std::lock_guard<std::mutex> lock(m_mutexAccept);
     return 0;
 }
 
@@ -201,7 +205,13 @@ unsigned int CQsTCPServer::_AcceptProc(IQsEvent* pStop)
         if (PollOne(nListen, POLLIN, s_nAcceptPollMs) <= 0) continue;
         sockaddr_in addr{};
         socklen_t nLen = sizeof(addr);
-        const int nFd = accept4(nListen, reinterpret_cast<sockaddr*>(&addr), &nLen, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        int nFd = -1;
+        {
+            // A stop that came while the poll waited leaves the connection in the backlog.
+            std::lock_guard<std::mutex> lock(m_mutexAccept);
+            if (!m_pRunEvent->IsSet()) continue;
+            nFd = accept4(nListen, reinterpret_cast<sockaddr*>(&addr), &nLen, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        }
         if (nFd < 0) continue;
         // The client's socket works in blocking mode like the client's own.
         const int nOff = 0;

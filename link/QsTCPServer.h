@@ -114,4 +114,5 @@ private:
     std::mutex m_mutexProtocol;
     uint32_t m_nListenAddr = 0; ///< network order; 0 = every local address
     std::mutex m_mutexState;
+    std::mutex m_mutexAccept; ///< held from the run check to the accept: StopServer waits it out
 };
