@@ -176,11 +176,6 @@ public:
         }
         m_worker.Push(static_cast<IQsUnknown*>(pLine));
     }
-    void OnCaptureData(IQsSurface* pLeft, IQsSurface* pRight)
-    {
-        (void)pLeft;
-        (void)pRight;
-    }
 
     void SetFlipWord(unsigned int nFlip) { m_nFlip.store(nFlip); }
     /** The run speed as the tools store it: the absolute value, negated for a reverse run. */

@@ -9,40 +9,9 @@
 #include <new>
 
 #include "capture/QsDataCaptureEngine.h"
+#include "capture/QsToolCaptureCB.h"
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
-
-/**
- * The capture callback of a binocular result tool: only results act, and
- * they go to the tool while it is attached. The tool detaches itself before
- * it goes, so a capture that still holds the callback reaches nothing.
- */
-class CQsBivaneToolCaptureCallBack : public IQsDataCaptureCallBack
-{
-public:
-    using TDeliver = void (*)(void* pTool, IQsDetectResult* pResult);
-    CQsBivaneToolCaptureCallBack(void* pTool, TDeliver pfnDeliver) : m_pTool(pTool), m_pfnDeliver(pfnDeliver) {}
-    void OnCaptureSurface(IQsUnknown*, IQsSurfaceCollection*, const SQsOutputFrameProps&) override {}
-    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult) override
-    {
-        (void)pSource;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pTool != nullptr && pResult != nullptr) m_pfnDeliver(m_pTool, pResult);
-    }
-    void OnOutputUnknownData(IQsUnknown*, IQsDataBlock*) override {}
-    /** No result reaches the tool after this returns. */
-    void Detach()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pTool = nullptr;
-    }
-
-private:
-    ~CQsBivaneToolCaptureCallBack() override = default;
-    std::mutex m_mutex;
-    void* m_pTool;
-    TDeliver m_pfnDeliver;
-};
 
 /**
  * The common part of a binocular tool of detect code nCode on the interface
@@ -95,8 +64,10 @@ public:
     int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
 
     /** A result of automatic detection: to the sink when one is held; the tool keeps none. */
-    void OnCaptureResultData(IQsDetectResult* pResult)
+    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
     {
+        (void)pSource;
+        if (pResult == nullptr) return;
         IQsEyeDeviceSink* pSink = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -124,7 +95,7 @@ protected:
         if (pBivane == nullptr || pDevice->GetDeviceType() != QS_DEVICE_BIVANE) return false;
         pBivane->AddRef();
         m_pDevice = pBivane;
-        m_pCallBack = new (std::nothrow) CQsBivaneToolCaptureCallBack(this, &Deliver);
+        m_pCallBack = new (std::nothrow) CQsToolCaptureCB<CQsBivaneResultTool>(this);
         if (m_pCallBack == nullptr) return false;
         QsSafeAddRef(param.pCaptureEngine);
         m_pEngine = param.pCaptureEngine;
@@ -151,13 +122,9 @@ protected:
 
     IQsBivaneDevice* m_pDevice = nullptr;
     IQsDataCaptureEngine* m_pEngine = nullptr;
-    CQsBivaneToolCaptureCallBack* m_pCallBack = nullptr;
+    CQsToolCaptureCB<CQsBivaneResultTool>* m_pCallBack = nullptr;
 
 private:
-    static void Deliver(void* pTool, IQsDetectResult* pResult)
-    {
-        static_cast<CQsBivaneResultTool*>(pTool)->OnCaptureResultData(pResult);
-    }
     std::mutex m_mutex; ///< the last result and the sink
     IQsDetectResult* m_pResult = nullptr;
     IQsEyeDeviceSink* m_pSink = nullptr;

@@ -47,7 +47,7 @@ bool CQsCorvaneEyeDetectColorMark::_Init(IQsDevice* pDevice, IQsDataCaptureEngin
     QsSafeAddRef(pEngine);
     m_pEngine = pEngine;
     m_pDevice->GetDetectROI(m_leftROI, m_rightROI);
-    m_pCaptureCB = new CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark>(this);
+    m_pCaptureCB = new CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark, QS_TOOL_FEED_SURFACES>(this);
     return m_worker.Start([this](CQsToolWorker::TBatch& batch) { _OnBatch(batch); });
 }
 

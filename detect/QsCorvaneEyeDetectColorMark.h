@@ -81,7 +81,7 @@ private:
     IQsDataCaptureEngine* m_pEngine = nullptr;
     IQsEyeAlgoFactory* m_pFactory = nullptr;
     CQsCorvaneEyeColorMarkAlgo* m_pAlgo = nullptr;
-    CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark>* m_pCaptureCB = nullptr;
+    CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark, QS_TOOL_FEED_SURFACES>* m_pCaptureCB = nullptr;
     CQsToolWorker m_worker;
     std::mutex m_mutex; ///< sink, one-shot result, ROIs
     IQsEyeDeviceSink* m_pSink = nullptr;

@@ -12,7 +12,7 @@
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
 #include "detect/QsLockedRef.h"
-#include "detect/QsToolCaptureCallBack.h"
+#include "capture/QsToolCaptureCB.h"
 
 #include "QsDxSDK.h"
 
@@ -40,10 +40,10 @@ public:
 class CQsDetectGangue;
 
 /** Passes results to the tool only while the device reports an object stream. */
-class CQsGangueDataCaptureCallback : public CQsToolCaptureCallBack<CQsDetectGangue>
+class CQsGangueDataCaptureCallback : public CQsToolCaptureCB<CQsDetectGangue>
 {
 public:
-    using CQsToolCaptureCallBack<CQsDetectGangue>::CQsToolCaptureCallBack;
+    using CQsToolCaptureCB<CQsDetectGangue>::CQsToolCaptureCB;
     void EnableOutputStream(bool bOn) { m_bOutput = bOn; }
     bool IsOutputStream() const { return m_bOutput; }
 

@@ -10,7 +10,7 @@
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
 #include "detect/QsDetectInfraredMarkResult.h"
-#include "detect/QsToolCaptureCB.h"
+#include "capture/QsToolCaptureCB.h"
 #include "detect/QsToolSinkSlot.h"
 
 class IQsDataBlock;
@@ -85,7 +85,7 @@ public:
     void OnOutputBlockData(IQsUnknown* pSource, IQsDataBlock* pBlock);
 
 private:
-    using CQsInfraredMarkCaptureCallback = CQsToolCaptureCB<CQsDetectInfraredMark, false>;
+    using CQsInfraredMarkCaptureCallback = CQsToolCaptureCB<CQsDetectInfraredMark, QS_TOOL_FEED_BLOCKS>;
 
     CQsDetectInfraredMark() = default;
     ~CQsDetectInfraredMark() override;

@@ -14,7 +14,7 @@
 #include "detect/QsDetectRebarBivaneAlgo.h"
 #include "detect/QsDetectRebarResult.h"
 #include "detect/QsLockedRef.h"
-#include "detect/QsToolCaptureCallBack.h"
+#include "capture/QsToolCaptureCB.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
 class IQsDetectRebar : public IQsDetect
@@ -34,7 +34,7 @@ public:
 };
 
 class CQsDetectRebar;
-using CQsRebarDataCaptureCallback = CQsToolCaptureCallBack<CQsDetectRebar>;
+using CQsRebarDataCaptureCallback = CQsToolCaptureCB<CQsDetectRebar>;
 
 /**
  * Both kinds are this class; the detect code (17 rebar, 20 label) selects the
