@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,6 +23,8 @@
 #include "detect/QsDetectLaserResult.h"
 #include "detect/QsEyeAlgo.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "detect/QsLockedRef.h"
+#include "detect/QsToolSinkSlot.h"
 
 /** Line states of an object under the laser (the values of the status enums). */
 enum EQsObjectLineState
@@ -114,9 +115,7 @@ public:
             QsSafeAddRef(pLine);
         }
         QsSafeRelease(&pResult);
-        std::lock_guard<std::mutex> lock(m_mutexOneShot);
-        QsSafeRelease(&m_pOneShot);
-        m_pOneShot = pLine;
+        m_oneShot.Attach(pLine);
         return nStatus;
     }
 
@@ -126,26 +125,13 @@ public:
         return pLaser != nullptr && pLaser->IsAutoDetecting();
     }
 
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override
-    {
-        QsSafeAddRef(pSink);
-        IQsEyeDeviceSink* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutexSink);
-            pOld = m_pSink;
-            m_pSink = pSink;
-        }
-        QsSafeRelease(&pOld);
-        return 0;
-    }
+    int RegisterResultSink(IQsEyeDeviceSink* pSink) override { return m_sink.Set(pSink); }
     int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
 
     bool GetDetectResult(IQsDetectResult** ppResult) override
     {
         if (ppResult == nullptr) return false;
-        std::lock_guard<std::mutex> lock(m_mutexOneShot);
-        *ppResult = m_pOneShot;
-        QsSafeAddRef(*ppResult);
+        *ppResult = m_oneShot.Get();
         return *ppResult != nullptr;
     }
 
@@ -164,7 +150,7 @@ public:
         (void)pSource;
         IQsDetectLaserResult* pLine = dynamic_cast<IQsDetectLaserResult*>(pResult);
         if (pLine == nullptr) return;
-        if (!_HasSink()) {
+        if (!m_sink.Has()) {
             m_worker.CountRefused(CQsToolWorker::QS_DROP_NO_SINK);
             return;
         }
@@ -235,10 +221,7 @@ protected:
             m_pEngine->RemoveCacheSource(m_pDevice);
         }
         RegisterResultSink(nullptr);
-        {
-            std::lock_guard<std::mutex> lock(m_mutexOneShot);
-            QsSafeRelease(&m_pOneShot);
-        }
+        m_oneShot.Reset(nullptr);
         QsSafeRelease(&m_pAlgoBase);
         QsSafeRelease(&m_pDevice);
         QsSafeRelease(&m_pEngine);
@@ -294,22 +277,10 @@ protected:
     /** One line on the worker; returns the new line state (3 ends the batch). */
     virtual int _OnLine(IQsDetectLaserResult* pLine) = 0;
 
-    /** The receiver with a reference, or null. */
-    IQsEyeDeviceSink* _QuerySink()
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        QsSafeAddRef(m_pSink);
-        return m_pSink;
-    }
-    bool _HasSink()
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        return m_pSink != nullptr;
-    }
+    /** The result to the receiver, when there are both. */
     void _Output(IQsDetectResult* pResult)
     {
-        CQsAutoRelease<IQsEyeDeviceSink> spSink(_QuerySink());
-        if (spSink && pResult != nullptr) spSink->OutputResult(pResult);
+        if (pResult != nullptr) m_sink.Output(pResult);
     }
 
     /**
@@ -396,10 +367,8 @@ private:
         }
     }
 
-    std::mutex m_mutexSink;
-    IQsEyeDeviceSink* m_pSink = nullptr;
-    std::mutex m_mutexOneShot;
-    IQsDetectLaserResult* m_pOneShot = nullptr;
+    CQsToolSinkSlot m_sink;
+    CQsLockedRef<IQsDetectLaserResult> m_oneShot; ///< the line of the last Detect
     // Worker only: the scan offset and the record handed to each line.
     SQsLaserResultAfterProcParam m_param;
     double m_dOffset = 0.0;

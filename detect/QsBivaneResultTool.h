@@ -5,13 +5,14 @@
 
 #include "core/QsInternal.h"
 
-#include <mutex>
 #include <new>
 
 #include "capture/QsDataCaptureEngine.h"
 #include "capture/QsToolCaptureCB.h"
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
+#include "detect/QsLockedRef.h"
+#include "detect/QsToolSinkSlot.h"
 
 /**
  * The common part of a binocular tool of detect code nCode on the interface
@@ -44,46 +45,25 @@ public:
     bool GetDetectResult(IQsDetectResult** ppResult) override
     {
         if (ppResult == nullptr) return false;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QsSafeAddRef(m_pResult);
-        *ppResult = m_pResult;
-        return m_pResult != nullptr;
+        *ppResult = m_lastResult.Get();
+        return *ppResult != nullptr;
     }
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override
-    {
-        QsSafeAddRef(pSink);
-        IQsEyeDeviceSink* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pOld = m_pSink;
-            m_pSink = pSink;
-        }
-        QsSafeRelease(&pOld);
-        return 0;
-    }
+    int RegisterResultSink(IQsEyeDeviceSink* pSink) override { return m_sink.Set(pSink); }
     int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
 
     /** A result of automatic detection: to the sink when one is held; the tool keeps none. */
     void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
     {
         (void)pSource;
-        if (pResult == nullptr) return;
-        IQsEyeDeviceSink* pSink = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pSink = m_pSink;
-            QsSafeAddRef(pSink);
-        }
-        if (pSink != nullptr) pSink->OutputResult(pResult);
-        QsSafeRelease(&pSink);
+        if (pResult != nullptr) m_sink.Output(pResult);
     }
 
 protected:
     ~CQsBivaneResultTool() override
     {
         if (m_pCallBack != nullptr) m_pCallBack->Detach();
-        QsSafeRelease(&m_pSink);
-        QsSafeRelease(&m_pResult);
+        m_sink.Set(nullptr);
+        m_lastResult.Reset(nullptr);
         QsSafeRelease(&m_pEngine);
         QsSafeRelease(&m_pDevice);
         QsSafeRelease(&m_pCallBack);
@@ -105,18 +85,10 @@ protected:
     int _RequestData()
     {
         if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-        IQsDetectResult* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pOld = m_pResult;
-            m_pResult = nullptr;
-        }
-        QsSafeRelease(&pOld);
+        m_lastResult.Reset(nullptr);
         IQsDetectResult* pNew = nullptr;
         const int nStatus = m_pEngine->RequestData(m_pDevice, nCode, &pNew);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QsSafeRelease(&m_pResult);
-        m_pResult = pNew;
+        m_lastResult.Attach(pNew);
         return nStatus;
     }
 
@@ -125,9 +97,8 @@ protected:
     CQsToolCaptureCB<CQsBivaneResultTool>* m_pCallBack = nullptr;
 
 private:
-    std::mutex m_mutex; ///< the last result and the sink
-    IQsDetectResult* m_pResult = nullptr;
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the result of the last Detect
+    CQsToolSinkSlot m_sink;
 };
 
 /**

@@ -203,8 +203,7 @@ bool CQsDetectGangue::GetDetectResult(IQsDetectResult** ppResult)
 
 int CQsDetectGangue::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    m_sink.Reset(pSink);
-    return 0;
+    return m_sink.Set(pSink);
 }
 
 int CQsDetectGangue::UnRegisterResultSink()
@@ -222,11 +221,7 @@ int CQsDetectGangue::QueryResult(std::vector<SQsGangueObjectResult>& vecObjects)
 void CQsDetectGangue::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
 {
     (void)pSource;
-    if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = m_sink.Get();
-    if (pSink == nullptr) return;
-    pSink->OutputResult(pResult);
-    pSink->Release();
+    if (pResult != nullptr) m_sink.Output(pResult);
 }
 
 void CQsDetectGangue::OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength)

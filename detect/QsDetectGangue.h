@@ -12,6 +12,7 @@
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
 #include "detect/QsLockedRef.h"
+#include "detect/QsToolSinkSlot.h"
 #include "capture/QsToolCaptureCB.h"
 
 #include "QsDxSDK.h"
@@ -116,7 +117,7 @@ private:
     IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsGangueDataCaptureCallback* m_pCallBack = nullptr;
     CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
-    CQsLockedRef<IQsEyeDeviceSink> m_sink;
+    CQsToolSinkSlot m_sink;
     std::mutex m_mutexObjects;
     std::vector<SQsGangueObjectResult> m_vecObjects;
 };

@@ -109,8 +109,7 @@ bool CQsDetectRebar::GetDetectResult(IQsDetectResult** ppResult)
 
 int CQsDetectRebar::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    m_sink.Reset(pSink);
-    return 0;
+    return m_sink.Set(pSink);
 }
 
 int CQsDetectRebar::UnRegisterResultSink()
@@ -167,7 +166,7 @@ void CQsDetectRebar::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* p
 {
     (void)pSource;
     if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = m_sink.Get();
+    IQsEyeDeviceSink* pSink = m_sink.Query();
     if (pSink == nullptr) return;
     if (auto* pLaser = dynamic_cast<IQsDetectLaserResult*>(pResult)) {
         const int64_t nStamp = pLaser->GetTimeStamp();

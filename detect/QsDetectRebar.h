@@ -14,6 +14,7 @@
 #include "detect/QsDetectRebarBivaneAlgo.h"
 #include "detect/QsDetectRebarResult.h"
 #include "detect/QsLockedRef.h"
+#include "detect/QsToolSinkSlot.h"
 #include "capture/QsToolCaptureCB.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
@@ -84,7 +85,7 @@ private:
     CQsRebarDataCaptureCallback* m_pCallBack = nullptr;
     CQsDetectRebarBivaneAlgo* m_pAlgo = nullptr;
     CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
-    CQsLockedRef<IQsEyeDeviceSink> m_sink;
+    CQsToolSinkSlot m_sink;
     std::atomic<int> m_nLaserInterval{1};
     std::atomic<int> m_nDirection{keObjRunDirect_Forward};
     std::atomic<double> m_dRunSpeed{0.0};
