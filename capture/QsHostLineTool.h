@@ -125,6 +125,24 @@ public:
         return pLaser != nullptr && pLaser->IsAutoDetecting();
     }
 
+    /**
+     * On: the tool's own start (_StartAuto). Off: stops the sensor, waits
+     * until every line received has been processed, then the tool's own end
+     * (_OnAutoStopped). -79971 from the tool's worker.
+     */
+    int EnableAutoDetect(bool bOn) override
+    {
+        if (IsOnWorker()) return -79971;
+        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
+        if (IsAutoDetecting() == bOn) return 0;
+        if (bOn) return _StartAuto();
+        const int nStatus = m_pEngine->StopDetect(m_pDevice);
+        m_worker.Pause(true);
+        _OnAutoStopped();
+        m_worker.LogCounts("stop");
+        return nStatus;
+    }
+
     int RegisterResultSink(IQsEyeDeviceSink* pSink) override { return m_sink.Set(pSink); }
     int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
 
@@ -276,6 +294,10 @@ protected:
 
     /** One line on the worker; returns the new line state (3 ends the batch). */
     virtual int _OnLine(IQsDetectLaserResult* pLine) = 0;
+    /** Automatic detection on, with the sensor and the tool ready (not detecting yet); the start's status. */
+    virtual int _StartAuto() = 0;
+    /** Automatic detection off: the sensor stopped and the worker idle. */
+    virtual void _OnAutoStopped() {}
 
     /** The result to the receiver, when there are both. */
     void _Output(IQsDetectResult* pResult)
