@@ -11,8 +11,7 @@
 
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
-#include "detect/QsLockedRef.h"
-#include "detect/QsToolSinkSlot.h"
+#include "detect/QsBivaneDeviceTool.h"
 #include "capture/QsToolCaptureCB.h"
 
 #include "QsDxSDK.h"
@@ -61,7 +60,7 @@ private:
  * only while still the receiver. The sink is held under its own lock and each
  * delivery takes a reference.
  */
-class CQsDetectGangue : public IQsDetectGangue, public IQsBivaneDeviceCallBack
+class CQsDetectGangue : public CQsBivaneDeviceTool<IQsDetectGangue>, public IQsBivaneDeviceCallBack
 {
 public:
     /** false for a null out pointer or a failed start-up (the tool is released, null handed out). */
@@ -72,14 +71,8 @@ public:
     static constexpr unsigned int s_nReplySize = 1024;
 
     int GetDetectType() override { return 21; }
-    int GetResolution(SQsVideoResolution& res) override;
     int Detect() override;
     int EnableAutoDetect(bool bOn) override;
-    bool IsAutoDetecting() override;
-    bool GetDetectResult(IQsDetectResult** ppResult) override;
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override;
-    int UnRegisterResultSink() override;
-    int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
 
     int SetDetectParam(const SQsDetectGangueParam& param) override;
     int GetDetectParam(SQsDetectGangueParam& param) override;
@@ -112,12 +105,7 @@ private:
     /** QueryCommand into a zeroed reply buffer of s_nReplySize bytes. */
     int _Query(int nCode, const void* pPayload, unsigned int nSize, std::vector<unsigned char>& vecReply);
 
-    IQsDevice* m_pDevice = nullptr;
-    IQsBivaneDevice* m_pBivane = nullptr; ///< the same device (the reference is m_pDevice's)
-    IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsGangueDataCaptureCallback* m_pCallBack = nullptr;
-    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
-    CQsToolSinkSlot m_sink;
     std::mutex m_mutexObjects;
     std::vector<SQsGangueObjectResult> m_vecObjects;
 };
