@@ -1,5 +1,5 @@
-// What the device-side tools of a binocular device that stream to a sink
-// (gangue, rebar and label counting) share: the device, the capture engine,
+// What the device-side tools of a binocular device share (gangue, rebar and
+// label counting, 3D model objects, circles): the device, the capture engine,
 // the result of the last single detection and the result sink.
 #pragma once
 
@@ -44,6 +44,13 @@ public:
     int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
     int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
 
+    /** A result of automatic detection: to the sink when one is held; the tool keeps none. */
+    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
+    {
+        (void)pSource;
+        if (pResult != nullptr) m_sink.Output(pResult);
+    }
+
 protected:
     ~CQsBivaneDeviceTool() override
     {
@@ -59,6 +66,14 @@ protected:
         const int nStatus = m_pCaptureEngine->RequestData(m_pDevice, nCode, &pResult);
         m_lastResult.Attach(pResult);
         return nStatus;
+    }
+    /** The engine's detection for the capture code nCode with pCallBack on, or off; 0 when it already is. */
+    int _SwitchAutoDetect(bool bOn, unsigned int nCode, IQsDataCaptureCallBack* pCallBack)
+    {
+        if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
+        if (bOn == IsAutoDetecting()) return 0;
+        if (bOn) return m_pCaptureEngine->StartDetect(m_pDevice, nCode, pCallBack, nullptr);
+        return m_pCaptureEngine->StopDetect(m_pDevice);
     }
 
     IQsDevice* m_pDevice = nullptr;

@@ -11,8 +11,7 @@
 #include "capture/QsToolCaptureCB.h"
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
-#include "detect/QsLockedRef.h"
-#include "detect/QsToolSinkSlot.h"
+#include "detect/QsBivaneDeviceTool.h"
 
 /**
  * The common part of a binocular tool of detect code nCode on the interface
@@ -23,49 +22,19 @@
  * lock and held for each delivery, so that it may be changed or released on
  * the caller's thread while a result is delivered.
  */
-template <class TInterface, unsigned int nCode> class CQsBivaneResultTool : public TInterface
+template <class TInterface, unsigned int nCode>
+class CQsBivaneResultTool : public CQsBivaneDeviceTool<TInterface>
 {
 public:
     int GetDetectType() override { return static_cast<int>(nCode); }
-    int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
-    int GetResolution(SQsVideoResolution& res) override
-    {
-        return m_pDevice != nullptr ? m_pDevice->GetResolution(res) : -79993;
-    }
-    /** The device's run: true from its BeginDetect to its EndDetect. */
-    bool IsAutoDetecting() override { return m_pDevice != nullptr && m_pDevice->IsDeviceDetecting(); }
-    int EnableAutoDetect(bool bOn) override
-    {
-        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-        if (bOn == IsAutoDetecting()) return 0;
-        if (bOn) return m_pEngine->StartDetect(m_pDevice, nCode, m_pCallBack, nullptr);
-        return m_pEngine->StopDetect(m_pDevice);
-    }
-    /** The result of the last Detect with a reference; false when there is none. */
-    bool GetDetectResult(IQsDetectResult** ppResult) override
-    {
-        if (ppResult == nullptr) return false;
-        *ppResult = m_lastResult.Get();
-        return *ppResult != nullptr;
-    }
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override { return m_sink.Set(pSink); }
-    int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
-
-    /** A result of automatic detection: to the sink when one is held; the tool keeps none. */
-    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
-    {
-        (void)pSource;
-        if (pResult != nullptr) m_sink.Output(pResult);
-    }
+    int EnableAutoDetect(bool bOn) override { return this->_SwitchAutoDetect(bOn, nCode, m_pCallBack); }
 
 protected:
     ~CQsBivaneResultTool() override
     {
         if (m_pCallBack != nullptr) m_pCallBack->Detach();
-        m_sink.Set(nullptr);
-        m_lastResult.Reset(nullptr);
-        QsSafeRelease(&m_pEngine);
-        QsSafeRelease(&m_pDevice);
+        this->m_sink.Set(nullptr);
+        this->m_lastResult.Reset(nullptr);
         QsSafeRelease(&m_pCallBack);
     }
     /** Keeps the device (a binocular device: false otherwise), the engine and a new callback. */
@@ -73,32 +42,19 @@ protected:
     {
         auto* pBivane = dynamic_cast<IQsBivaneDevice*>(pDevice);
         if (pBivane == nullptr || pDevice->GetDeviceType() != QS_DEVICE_BIVANE) return false;
-        pBivane->AddRef();
-        m_pDevice = pBivane;
+        pDevice->AddRef();
+        this->m_pDevice = pDevice;
+        this->m_pBivane = pBivane;
         m_pCallBack = new (std::nothrow) CQsToolCaptureCB<CQsBivaneResultTool>(this);
         if (m_pCallBack == nullptr) return false;
         QsSafeAddRef(param.pCaptureEngine);
-        m_pEngine = param.pCaptureEngine;
+        this->m_pCaptureEngine = param.pCaptureEngine;
         return true;
     }
     /** Releases the last result, then asks the engine for a new one; the engine's status. */
-    int _RequestData()
-    {
-        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-        m_lastResult.Reset(nullptr);
-        IQsDetectResult* pNew = nullptr;
-        const int nStatus = m_pEngine->RequestData(m_pDevice, nCode, &pNew);
-        m_lastResult.Attach(pNew);
-        return nStatus;
-    }
+    int _RequestData() { return CQsBivaneDeviceTool<TInterface>::_RequestData(nCode); }
 
-    IQsBivaneDevice* m_pDevice = nullptr;
-    IQsDataCaptureEngine* m_pEngine = nullptr;
     CQsToolCaptureCB<CQsBivaneResultTool>* m_pCallBack = nullptr;
-
-private:
-    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the result of the last Detect
-    CQsToolSinkSlot m_sink;
 };
 
 /**

@@ -170,10 +170,7 @@ int CQsDetectGangue::Detect()
 
 int CQsDetectGangue::EnableAutoDetect(bool bOn)
 {
-    if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
-    if (bOn == IsAutoDetecting()) return 0;
-    if (bOn) return m_pCaptureEngine->StartDetect(m_pDevice, c_nGangueMode, m_pCallBack, nullptr);
-    return m_pCaptureEngine->StopDetect(m_pDevice);
+    return _SwitchAutoDetect(bOn, c_nGangueMode, m_pCallBack);
 }
 
 int CQsDetectGangue::QueryResult(std::vector<SQsGangueObjectResult>& vecObjects)
@@ -181,12 +178,6 @@ int CQsDetectGangue::QueryResult(std::vector<SQsGangueObjectResult>& vecObjects)
     std::lock_guard<std::mutex> lock(m_mutexObjects);
     vecObjects = m_vecObjects;
     return 0;
-}
-
-void CQsDetectGangue::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
-{
-    (void)pSource;
-    if (pResult != nullptr) m_sink.Output(pResult);
 }
 
 void CQsDetectGangue::OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength)

@@ -92,8 +92,6 @@ public:
     void OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength) override;
     /** The message handling itself, with its result (-1: not handled). */
     int HandleCommand(int nCode, const unsigned char* pData, unsigned int nLength);
-    /** A line of an object stream, on the capture engine's thread. */
-    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult);
     /** Whether the device reports an object stream now. */
     bool IsOutputStream() const { return m_pCallBack != nullptr && m_pCallBack->IsOutputStream(); }
 
