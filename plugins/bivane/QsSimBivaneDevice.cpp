@@ -93,7 +93,7 @@ int CQsSimBivaneDevice::GetVersion(SQsDxVersionInfo& info)
     return 0;
 }
 
-bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
+bool CQsSimBivaneDevice::_PaintImage(IQsSurface** ppSurface, const std::function<void(int, unsigned char*)>& fnRow)
 {
     SQsSurfaceDesc desc;
     desc.nWidth = m_nWidth;
@@ -118,12 +118,19 @@ bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
     for (int y = 0; y < m_nHeight; ++y) {
         unsigned char* pRow = pData + nPitch * static_cast<size_t>(y);
         std::memset(pRow, QsSimBivaneScene::c_byBackground, static_cast<size_t>(m_nWidth));
-        pRow[nColumn - 1] = QsSimBivaneScene::c_bySide;
-        pRow[nColumn] = QsSimBivaneScene::c_byPeak;
-        pRow[nColumn + 1] = QsSimBivaneScene::c_bySide;
+        fnRow(y, pRow);
     }
     (*ppSurface)->UnLockSurface();
     return true;
+}
+
+bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
+{
+    return _PaintImage(ppSurface, [nColumn](int, unsigned char* pRow) {
+        pRow[nColumn - 1] = QsSimBivaneScene::c_bySide;
+        pRow[nColumn] = QsSimBivaneScene::c_byPeak;
+        pRow[nColumn + 1] = QsSimBivaneScene::c_bySide;
+    });
 }
 
 int CQsSimBivaneDevice::_MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
