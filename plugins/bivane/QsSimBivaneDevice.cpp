@@ -363,14 +363,8 @@ int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned in
 {
     (void)nTimeOutMs;
     if (nSize > 0 && pPayload == nullptr) return -59998;
-    int nStatus = 0;
-    uint64_t nTicket = 0;
-    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SEND, nCode, pPayload, nSize, bWait, nStatus, nTicket)) {
-        return nStatus;
-    }
-    nStatus = _SendCommand(nCode, pPayload, nSize);
-    m_log.SetStatus(nTicket, nStatus);
-    return nStatus;
+    return m_log.Run(QsSimBivaneCommandLog::QS_SIM_CALL_SEND, nCode, pPayload, nSize, bWait,
+                     [&]() { return _SendCommand(nCode, pPayload, nSize); });
 }
 
 int CQsSimBivaneDevice::_SendCommand(int nCode, const void* pPayload, unsigned int nSize)
@@ -398,13 +392,8 @@ int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned i
     if (pReply == nullptr || (nSize > 0 && pPayload == nullptr)) return -59998;
     int nStatus = 0;
     if (_LogQuery(nCode, pPayload, nSize, pReply, nStatus)) return nStatus;
-    uint64_t nTicket = 0;
-    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_QUERY, nCode, pPayload, nSize, true, nStatus, nTicket)) {
-        return nStatus;
-    }
-    nStatus = _QueryCommand(nCode, pPayload, nSize, pReply);
-    m_log.SetStatus(nTicket, nStatus);
-    return nStatus;
+    return m_log.Run(QsSimBivaneCommandLog::QS_SIM_CALL_QUERY, nCode, pPayload, nSize, true,
+                     [&]() { return _QueryCommand(nCode, pPayload, nSize, pReply); });
 }
 
 int CQsSimBivaneDevice::_QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
@@ -440,14 +429,8 @@ bool CQsSimBivaneDevice::IsDeviceDetecting()
 int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
 {
     if (nSize > 0 && pPayload == nullptr) return -59998;
-    int nStatus = 0;
-    uint64_t nTicket = 0;
-    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true, nStatus, nTicket)) {
-        return nStatus;
-    }
-    nStatus = _SwitchDetectMode(nMode, pPayload, nSize);
-    m_log.SetStatus(nTicket, nStatus);
-    return nStatus;
+    return m_log.Run(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true,
+                     [&]() { return _SwitchDetectMode(nMode, pPayload, nSize); });
 }
 
 int CQsSimBivaneDevice::_SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
