@@ -2,14 +2,5 @@
 
 #include "capture/QsTessilDetectLaser.h"
 
-void CQsDetectLaserCaptureCB::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pDetector != nullptr) m_pDetector->OnCaptureResultData(pSource, pResult);
-}
-
-void CQsDetectLaserCaptureCB::Detach()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_pDetector = nullptr;
-}
+// The callback's operations, made here where the detector is complete.
+template class CQsToolCaptureCB<CQsTessilDetectLaser>;

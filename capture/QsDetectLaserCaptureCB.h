@@ -2,40 +2,19 @@
 #pragma once
 
 #include "core/QsInternal.h"
-#include "core/QsObjectModel.h"
 
-#include <mutex>
+#include "capture/QsToolCaptureCB.h"
 
 class CQsTessilDetectLaser;
 
 /**
  * Holds the detector without a reference (the detector owns it). A capture
  * object may keep it a little longer than the detector lives (a stop that
- * failed), so the detector detaches it when it goes: later frames are dropped.
+ * failed), so the detector detaches it when it goes: later frames are
+ * dropped. Only results reach the detector.
  */
-class CQsDetectLaserCaptureCB : public IQsDataCaptureCallBack
+class CQsDetectLaserCaptureCB : public CQsToolCaptureCB<CQsTessilDetectLaser>
 {
 public:
-    explicit CQsDetectLaserCaptureCB(CQsTessilDetectLaser* pDetector) : m_pDetector(pDetector) {}
-
-    void OnCaptureSurface(IQsUnknown* pSource, IQsSurfaceCollection* pSurfaces,
-                          const SQsOutputFrameProps& props) override
-    {
-        (void)pSource;
-        (void)pSurfaces;
-        (void)props;
-    }
-    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult) override;
-    void OnOutputUnknownData(IQsUnknown* pSource, IQsDataBlock* pBlock) override
-    {
-        (void)pSource;
-        (void)pBlock;
-    }
-
-    /** Called by the detector when it is destroyed. */
-    void Detach();
-
-private:
-    std::mutex m_mutex;
-    CQsTessilDetectLaser* m_pDetector;
+    using CQsToolCaptureCB<CQsTessilDetectLaser>::CQsToolCaptureCB;
 };

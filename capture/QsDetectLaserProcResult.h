@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "capture/QsDetectResultDebug.h"
-#include "detect/QsDetectLaserResult.h"
+#include "detect/QsDetectLaserResultBase.h"
 #include "link/frame/QsTessilResultBlock.h"
 
 /** Made with new, not pooled: the last Release deletes it. */
-class CQsDetectLaserProcResult : public IQsDetectLaserResult, public IQsDetectResultDebug
+class CQsDetectLaserProcResult : public CQsDetectLaserResultBase, public IQsDetectResultDebug
 {
 public:
     CQsDetectLaserProcResult() = default;
@@ -32,37 +32,16 @@ public:
     bool GetSurface(IQsSurface** ppSurface1, IQsSurface** ppSurface2) override;
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     int64_t GetFrameIndex() override { return static_cast<int64_t>(m_nFrameIndex); }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     int ProcessResult(const SQsLaserResultAfterProcParam& param) override
     {
         (void)param;
         return 0;
-    }
-    bool QueryColorSurface(IQsSurface** ppSurface) override
-    {
-        (void)ppSurface;
-        return false;
     }
     /** The SQsDx3DPosition array whatever type is asked; null without points. */
     void* Get3DResult(EQsResultDataType eType, int& nCount) override;
     /** The SQsDx2DPosition array whatever type is asked. */
     void* Get2DResult(EQsResultDataType eType, int& nCount) override;
     void GetOffsetValue(double& dOffsetA, double& dOffsetB) override;
-    uint32_t GetEncodeNo() override { return 0; }
-    float GetSwingAngle(bool& bValid) override
-    {
-        bValid = false;
-        return 0.0f;
-    }
-    bool IsEndOnceScan() override { return false; }
-    void ClearSourceData() override {}
-    void Dump(const char* pszPath) override { (void)pszPath; }
 
     void SetTimeStamp(unsigned int nTimeStamp) { m_nTimeStamp = nTimeStamp; }
     void SetEndOnceScan(unsigned char byEnd) { (void)byEnd; }

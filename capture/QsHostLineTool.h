@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,6 +23,8 @@
 #include "detect/QsDetectLaserResult.h"
 #include "detect/QsEyeAlgo.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "detect/QsLockedRef.h"
+#include "detect/QsToolSinkSlot.h"
 
 /** Line states of an object under the laser (the values of the status enums). */
 enum EQsObjectLineState
@@ -114,9 +115,7 @@ public:
             QsSafeAddRef(pLine);
         }
         QsSafeRelease(&pResult);
-        std::lock_guard<std::mutex> lock(m_mutexOneShot);
-        QsSafeRelease(&m_pOneShot);
-        m_pOneShot = pLine;
+        m_oneShot.Attach(pLine);
         return nStatus;
     }
 
@@ -126,26 +125,31 @@ public:
         return pLaser != nullptr && pLaser->IsAutoDetecting();
     }
 
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override
+    /**
+     * On: the tool's own start (_StartAuto). Off: stops the sensor, waits
+     * until every line received has been processed, then the tool's own end
+     * (_OnAutoStopped). -79971 from the tool's worker.
+     */
+    int EnableAutoDetect(bool bOn) override
     {
-        QsSafeAddRef(pSink);
-        IQsEyeDeviceSink* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutexSink);
-            pOld = m_pSink;
-            m_pSink = pSink;
-        }
-        QsSafeRelease(&pOld);
-        return 0;
+        if (IsOnWorker()) return -79971;
+        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
+        if (IsAutoDetecting() == bOn) return 0;
+        if (bOn) return _StartAuto();
+        const int nStatus = m_pEngine->StopDetect(m_pDevice);
+        m_worker.Pause(true);
+        _OnAutoStopped();
+        m_worker.LogCounts("stop");
+        return nStatus;
     }
+
+    int RegisterResultSink(IQsEyeDeviceSink* pSink) override { return m_sink.Set(pSink); }
     int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
 
     bool GetDetectResult(IQsDetectResult** ppResult) override
     {
         if (ppResult == nullptr) return false;
-        std::lock_guard<std::mutex> lock(m_mutexOneShot);
-        *ppResult = m_pOneShot;
-        QsSafeAddRef(*ppResult);
+        *ppResult = m_oneShot.Get();
         return *ppResult != nullptr;
     }
 
@@ -164,7 +168,7 @@ public:
         (void)pSource;
         IQsDetectLaserResult* pLine = dynamic_cast<IQsDetectLaserResult*>(pResult);
         if (pLine == nullptr) return;
-        if (!_HasSink()) {
+        if (!m_sink.Has()) {
             m_worker.CountRefused(CQsToolWorker::QS_DROP_NO_SINK);
             return;
         }
@@ -175,11 +179,6 @@ public:
             return;
         }
         m_worker.Push(static_cast<IQsUnknown*>(pLine));
-    }
-    void OnCaptureData(IQsSurface* pLeft, IQsSurface* pRight)
-    {
-        (void)pLeft;
-        (void)pRight;
     }
 
     void SetFlipWord(unsigned int nFlip) { m_nFlip.store(nFlip); }
@@ -240,10 +239,7 @@ protected:
             m_pEngine->RemoveCacheSource(m_pDevice);
         }
         RegisterResultSink(nullptr);
-        {
-            std::lock_guard<std::mutex> lock(m_mutexOneShot);
-            QsSafeRelease(&m_pOneShot);
-        }
+        m_oneShot.Reset(nullptr);
         QsSafeRelease(&m_pAlgoBase);
         QsSafeRelease(&m_pDevice);
         QsSafeRelease(&m_pEngine);
@@ -298,23 +294,15 @@ protected:
 
     /** One line on the worker; returns the new line state (3 ends the batch). */
     virtual int _OnLine(IQsDetectLaserResult* pLine) = 0;
+    /** Automatic detection on, with the sensor and the tool ready (not detecting yet); the start's status. */
+    virtual int _StartAuto() = 0;
+    /** Automatic detection off: the sensor stopped and the worker idle. */
+    virtual void _OnAutoStopped() {}
 
-    /** The receiver with a reference, or null. */
-    IQsEyeDeviceSink* _QuerySink()
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        QsSafeAddRef(m_pSink);
-        return m_pSink;
-    }
-    bool _HasSink()
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSink);
-        return m_pSink != nullptr;
-    }
+    /** The result to the receiver, when there are both. */
     void _Output(IQsDetectResult* pResult)
     {
-        CQsAutoRelease<IQsEyeDeviceSink> spSink(_QuerySink());
-        if (spSink && pResult != nullptr) spSink->OutputResult(pResult);
+        if (pResult != nullptr) m_sink.Output(pResult);
     }
 
     /**
@@ -401,10 +389,8 @@ private:
         }
     }
 
-    std::mutex m_mutexSink;
-    IQsEyeDeviceSink* m_pSink = nullptr;
-    std::mutex m_mutexOneShot;
-    IQsDetectLaserResult* m_pOneShot = nullptr;
+    CQsToolSinkSlot m_sink;
+    CQsLockedRef<IQsDetectLaserResult> m_oneShot; ///< the line of the last Detect
     // Worker only: the scan offset and the record handed to each line.
     SQsLaserResultAfterProcParam m_param;
     double m_dOffset = 0.0;

@@ -7,14 +7,14 @@
 
 #include "capture/QsDetectResultDebug.h"
 #include "QsLaserScanPluginAPI.h"
-#include "detect/QsDetectLaserResult.h"
+#include "detect/QsDetectLaserResultBase.h"
 
 /**
  * Holds the points in the 3D-position format, already after-processed with
  * the detector's parameters when it was filled, with the two images and the
  * frame's time stamp. Not pooled: the last Release deletes it.
  */
-class CQsTessilDetectLaserAlgoResult : public IQsDetectLaserResult, public IQsDetectResultDebug
+class CQsTessilDetectLaserAlgoResult : public CQsDetectLaserResultBase, public IQsDetectResultDebug
 {
 public:
     CQsTessilDetectLaserAlgoResult() = default;
@@ -28,32 +28,16 @@ public:
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
 
     int ProcessResult(const SQsLaserResultAfterProcParam& param) override
     {
         (void)param;
         return 0;
     }
-    bool QueryColorSurface(IQsSurface** ppSurface) override
-    {
-        (void)ppSurface;
-        return false;
-    }
     void* Get3DResult(EQsResultDataType eType, int& nCount) override;
     void* Get2DResult(EQsResultDataType eType, int& nCount) override;
     void GetOffsetValue(double& dOffset, double& dStep) override;
-    uint32_t GetEncodeNo() override { return 0; }
     float GetSwingAngle(bool& bValid) override;
-    bool IsEndOnceScan() override { return false; }
-    void ClearSourceData() override {}
-    void Dump(const char* pszPath) override { (void)pszPath; }
 
     bool IsValidResult() const { return true; }
     uint64_t GetFrameIdx() const { return m_nFrameIndex; }

@@ -7,8 +7,9 @@
 
 #include "capture/QsDetectLaserPeakValleyResult.h"
 #include "detect/QsDetectLaserResult.h"
+#include "detect/QsDetectResultBase.h"
 
-class CQsTessilDetectLaserPeakValleyResult : public IQsDetectLaserPeakValleyResult
+class CQsTessilDetectLaserPeakValleyResult : public CQsDetectResultBase<IQsDetectLaserPeakValleyResult>
 {
 public:
     /** False for a null out; otherwise true with the result searched from pResult (which may be null). */
@@ -23,13 +24,6 @@ public:
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     int64_t GetTimeStamp() override;
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
 
     SQsDx3DPosition* Get3DPeakResult(int& nCount) override;
     SQsDx3DPosition* Get3DValleyResult(int& nCount) override;

@@ -13,7 +13,7 @@
 #include "capture/QsDetectResultDebug.h"
 #include "capture/QsMulDevFusionStages.h"
 #include "core/QsDeviceInterface.h"
-#include "detect/QsDetectLaserResult.h"
+#include "detect/QsDetectLaserResultBase.h"
 #include "link/frame/QsTessilResultBlock.h"
 
 /** How the overlap of two neighbouring profiles is treated. */
@@ -33,7 +33,7 @@ enum EQsMulDevOverlayProcessType : int32_t
  * reference on every block and device of its pairs and on its pool and
  * memory blocks.
  */
-class CQsTessilDetectMulDevLaserResult : public IQsDetectLaserResult, public IQsDetectResultDebug
+class CQsTessilDetectMulDevLaserResult : public CQsDetectLaserResultBase, public IQsDetectResultDebug
 {
 public:
     /** One device's frame within the frame group. */
@@ -59,31 +59,11 @@ public:
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     /** Always 0; GetFrameIdx holds the group's frame index. */
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     int ProcessResult(const SQsLaserResultAfterProcParam& param) override;
-    bool QueryColorSurface(IQsSurface** ppSurface) override
-    {
-        (void)ppSurface;
-        return false;
-    }
     void* Get3DResult(EQsResultDataType eType, int& nCount) override;
     void* Get2DResult(EQsResultDataType eType, int& nCount) override;
     void GetOffsetValue(double& dOffset, double& dStep) override;
     uint32_t GetEncodeNo() override;
-    float GetSwingAngle(bool& bValid) override
-    {
-        bValid = false;
-        return 0.0f;
-    }
-    bool IsEndOnceScan() override { return false; }
-    void ClearSourceData() override {}
-    void Dump(const char* pszPath) override { (void)pszPath; }
     void SetEndOnceScan(unsigned char byEnd) { (void)byEnd; }
 
     /** For each pair whose device is the k-th device: the k-th record's matrix and Y band; 0. */

@@ -5,44 +5,13 @@
 
 #include "core/QsInternal.h"
 
-#include <mutex>
 #include <new>
 
 #include "capture/QsDataCaptureEngine.h"
+#include "capture/QsToolCaptureCB.h"
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
-
-/**
- * The capture callback of a binocular result tool: only results act, and
- * they go to the tool while it is attached. The tool detaches itself before
- * it goes, so a capture that still holds the callback reaches nothing.
- */
-class CQsBivaneToolCaptureCallBack : public IQsDataCaptureCallBack
-{
-public:
-    using TDeliver = void (*)(void* pTool, IQsDetectResult* pResult);
-    CQsBivaneToolCaptureCallBack(void* pTool, TDeliver pfnDeliver) : m_pTool(pTool), m_pfnDeliver(pfnDeliver) {}
-    void OnCaptureSurface(IQsUnknown*, IQsSurfaceCollection*, const SQsOutputFrameProps&) override {}
-    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult) override
-    {
-        (void)pSource;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pTool != nullptr && pResult != nullptr) m_pfnDeliver(m_pTool, pResult);
-    }
-    void OnOutputUnknownData(IQsUnknown*, IQsDataBlock*) override {}
-    /** No result reaches the tool after this returns. */
-    void Detach()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pTool = nullptr;
-    }
-
-private:
-    ~CQsBivaneToolCaptureCallBack() override = default;
-    std::mutex m_mutex;
-    void* m_pTool;
-    TDeliver m_pfnDeliver;
-};
+#include "detect/QsBivaneDeviceTool.h"
 
 /**
  * The common part of a binocular tool of detect code nCode on the interface
@@ -53,68 +22,19 @@ private:
  * lock and held for each delivery, so that it may be changed or released on
  * the caller's thread while a result is delivered.
  */
-template <class TInterface, unsigned int nCode> class CQsBivaneResultTool : public TInterface
+template <class TInterface, unsigned int nCode>
+class CQsBivaneResultTool : public CQsBivaneDeviceTool<TInterface>
 {
 public:
     int GetDetectType() override { return static_cast<int>(nCode); }
-    int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
-    int GetResolution(SQsVideoResolution& res) override
-    {
-        return m_pDevice != nullptr ? m_pDevice->GetResolution(res) : -79993;
-    }
-    /** The device's run: true from its BeginDetect to its EndDetect. */
-    bool IsAutoDetecting() override { return m_pDevice != nullptr && m_pDevice->IsDeviceDetecting(); }
-    int EnableAutoDetect(bool bOn) override
-    {
-        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-        if (bOn == IsAutoDetecting()) return 0;
-        if (bOn) return m_pEngine->StartDetect(m_pDevice, nCode, m_pCallBack, nullptr);
-        return m_pEngine->StopDetect(m_pDevice);
-    }
-    /** The result of the last Detect with a reference; false when there is none. */
-    bool GetDetectResult(IQsDetectResult** ppResult) override
-    {
-        if (ppResult == nullptr) return false;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QsSafeAddRef(m_pResult);
-        *ppResult = m_pResult;
-        return m_pResult != nullptr;
-    }
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override
-    {
-        QsSafeAddRef(pSink);
-        IQsEyeDeviceSink* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pOld = m_pSink;
-            m_pSink = pSink;
-        }
-        QsSafeRelease(&pOld);
-        return 0;
-    }
-    int UnRegisterResultSink() override { return RegisterResultSink(nullptr); }
-
-    /** A result of automatic detection: to the sink when one is held; the tool keeps none. */
-    void OnCaptureResultData(IQsDetectResult* pResult)
-    {
-        IQsEyeDeviceSink* pSink = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pSink = m_pSink;
-            QsSafeAddRef(pSink);
-        }
-        if (pSink != nullptr) pSink->OutputResult(pResult);
-        QsSafeRelease(&pSink);
-    }
+    int EnableAutoDetect(bool bOn) override { return this->_SwitchAutoDetect(bOn, nCode, m_pCallBack); }
 
 protected:
     ~CQsBivaneResultTool() override
     {
         if (m_pCallBack != nullptr) m_pCallBack->Detach();
-        QsSafeRelease(&m_pSink);
-        QsSafeRelease(&m_pResult);
-        QsSafeRelease(&m_pEngine);
-        QsSafeRelease(&m_pDevice);
+        this->m_sink.Set(nullptr);
+        this->m_lastResult.Reset(nullptr);
         QsSafeRelease(&m_pCallBack);
     }
     /** Keeps the device (a binocular device: false otherwise), the engine and a new callback. */
@@ -122,45 +42,19 @@ protected:
     {
         auto* pBivane = dynamic_cast<IQsBivaneDevice*>(pDevice);
         if (pBivane == nullptr || pDevice->GetDeviceType() != QS_DEVICE_BIVANE) return false;
-        pBivane->AddRef();
-        m_pDevice = pBivane;
-        m_pCallBack = new (std::nothrow) CQsBivaneToolCaptureCallBack(this, &Deliver);
+        pDevice->AddRef();
+        this->m_pDevice = pDevice;
+        this->m_pBivane = pBivane;
+        m_pCallBack = new (std::nothrow) CQsToolCaptureCB<CQsBivaneResultTool>(this);
         if (m_pCallBack == nullptr) return false;
         QsSafeAddRef(param.pCaptureEngine);
-        m_pEngine = param.pCaptureEngine;
+        this->m_pCaptureEngine = param.pCaptureEngine;
         return true;
     }
     /** Releases the last result, then asks the engine for a new one; the engine's status. */
-    int _RequestData()
-    {
-        if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-        IQsDetectResult* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pOld = m_pResult;
-            m_pResult = nullptr;
-        }
-        QsSafeRelease(&pOld);
-        IQsDetectResult* pNew = nullptr;
-        const int nStatus = m_pEngine->RequestData(m_pDevice, nCode, &pNew);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QsSafeRelease(&m_pResult);
-        m_pResult = pNew;
-        return nStatus;
-    }
+    int _RequestData() { return CQsBivaneDeviceTool<TInterface>::_RequestData(nCode); }
 
-    IQsBivaneDevice* m_pDevice = nullptr;
-    IQsDataCaptureEngine* m_pEngine = nullptr;
-    CQsBivaneToolCaptureCallBack* m_pCallBack = nullptr;
-
-private:
-    static void Deliver(void* pTool, IQsDetectResult* pResult)
-    {
-        static_cast<CQsBivaneResultTool*>(pTool)->OnCaptureResultData(pResult);
-    }
-    std::mutex m_mutex; ///< the last result and the sink
-    IQsDetectResult* m_pResult = nullptr;
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsToolCaptureCB<CQsBivaneResultTool>* m_pCallBack = nullptr;
 };
 
 /**

@@ -47,7 +47,7 @@ bool CQsCorvaneEyeDetectColorMark::_Init(IQsDevice* pDevice, IQsDataCaptureEngin
     QsSafeAddRef(pEngine);
     m_pEngine = pEngine;
     m_pDevice->GetDetectROI(m_leftROI, m_rightROI);
-    m_pCaptureCB = new CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark>(this);
+    m_pCaptureCB = new CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark, QS_TOOL_FEED_SURFACES>(this);
     return m_worker.Start([this](CQsToolWorker::TBatch& batch) { _OnBatch(batch); });
 }
 
@@ -63,7 +63,7 @@ CQsCorvaneEyeDetectColorMark::~CQsCorvaneEyeDetectColorMark()
     RegisterResultSink(nullptr);
     QsSafeRelease(&m_pAlgo);
     QsSafeRelease(&m_pDevice);
-    QsSafeRelease(&m_pOneShot);
+    m_oneShot.Reset(nullptr);
     QsSafeRelease(&m_pCaptureCB);
     QsSafeRelease(&m_pFactory);
 }
@@ -73,33 +73,16 @@ int CQsCorvaneEyeDetectColorMark::GetResolution(SQsVideoResolution& res)
     return m_pDevice != nullptr ? m_pDevice->GetResolution(res) : -80000;
 }
 
-IQsEyeDeviceSink* CQsCorvaneEyeDetectColorMark::_QuerySink()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    QsSafeAddRef(m_pSink);
-    return m_pSink;
-}
-
 int CQsCorvaneEyeDetectColorMark::RegisterResultSink(IQsEyeDeviceSink* pSink)
 {
-    QsSafeAddRef(pSink);
-    IQsEyeDeviceSink* pOld = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        pOld = m_pSink;
-        m_pSink = pSink;
-    }
-    QsSafeRelease(&pOld);
-    return 0;
+    return m_sink.Set(pSink);
 }
 
 bool CQsCorvaneEyeDetectColorMark::GetDetectResult(IQsDetectResult** ppResult)
 {
     if (ppResult == nullptr) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    *ppResult = m_pOneShot;
-    QsSafeAddRef(m_pOneShot);
-    return m_pOneShot != nullptr;
+    *ppResult = m_oneShot.Get();
+    return *ppResult != nullptr;
 }
 
 int CQsCorvaneEyeDetectColorMark::QueryAlgo(IQsEyeAlgo** ppAlgo)
@@ -126,10 +109,7 @@ int CQsCorvaneEyeDetectColorMark::Detect()
     // The algorithm is not shared: a single shot waits for no run and runs beside none.
     if (!lockRun.owns_lock() || m_bAuto.load()) return -79971;
     if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QsSafeRelease(&m_pOneShot);
-    }
+    m_oneShot.Reset(nullptr);
     IQsSurfaceCollection* pCollection = nullptr;
     int nStatus = m_pEngine->RequestSurface(m_pDevice, &pCollection);
     if (nStatus != 0) {
@@ -154,10 +134,7 @@ int CQsCorvaneEyeDetectColorMark::Detect()
     nStatus = m_pAlgo->BeginProcess(left, right);
     if (nStatus == 0) nStatus = m_pAlgo->Process(pLeft, pRight, &pResult);
     if (nStatus == 0) nStatus = m_pAlgo->EndProcess();
-    if (pResult != nullptr) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pOneShot = pResult;
-    }
+    m_oneShot.Attach(pResult);
     QsSafeRelease(&pLeft);
     QsSafeRelease(&pRight);
     return nStatus;
@@ -214,7 +191,7 @@ void CQsCorvaneEyeDetectColorMark::_OnBatch(CQsToolWorker::TBatch& batch)
 {
     for (IQsUnknown* pItem : batch) {
         auto* pPair = static_cast<IQsSurfaceCollection*>(pItem);
-        CQsAutoRelease<IQsEyeDeviceSink> spSink(_QuerySink());
+        CQsAutoRelease<IQsEyeDeviceSink> spSink(m_sink.Query());
         if (!spSink) {
             m_worker.CountDrop(CQsToolWorker::QS_DROP_NO_SINK);
             continue;

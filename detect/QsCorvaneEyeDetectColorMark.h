@@ -17,6 +17,8 @@
 #include "detect/QsCorvaneEyeColorMarkAlgo.h"
 #include "detect/QsDetect.h"
 #include "detect/QsEyeAlgoFactory.h"
+#include "detect/QsLockedRef.h"
+#include "detect/QsToolSinkSlot.h"
 
 class IQsDetectColorMark : public IQsDetect
 {
@@ -75,17 +77,16 @@ protected:
 private:
     bool _Init(IQsDevice* pDevice, IQsDataCaptureEngine* pEngine);
     void _OnBatch(CQsToolWorker::TBatch& batch);
-    IQsEyeDeviceSink* _QuerySink();
 
     IQsCorvaneEyeDevice* m_pDevice = nullptr;
     IQsDataCaptureEngine* m_pEngine = nullptr;
     IQsEyeAlgoFactory* m_pFactory = nullptr;
     CQsCorvaneEyeColorMarkAlgo* m_pAlgo = nullptr;
-    CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark>* m_pCaptureCB = nullptr;
+    CQsToolCaptureCB<CQsCorvaneEyeDetectColorMark, QS_TOOL_FEED_SURFACES>* m_pCaptureCB = nullptr;
     CQsToolWorker m_worker;
-    std::mutex m_mutex; ///< sink, one-shot result, ROIs
-    IQsEyeDeviceSink* m_pSink = nullptr;
-    IQsDetectResult* m_pOneShot = nullptr;
+    CQsToolSinkSlot m_sink;
+    CQsLockedRef<IQsDetectResult> m_oneShot; ///< the result of the last Detect
+    std::mutex m_mutex; ///< ROIs
     SQsDxROIRect m_leftROI{};
     SQsDxROIRect m_rightROI{};
     std::atomic<bool> m_bAuto{false};

@@ -15,7 +15,7 @@ bool CQsDetect3DModelObject::_Init(const SQsCreateDetectParam& param, IQsDevice*
         QsLogUtils::PrintLog(QS_LOG_INFO, "Do not Support This Device");
         return false;
     }
-    const int nStatus = m_pDevice->SwitchDetectMode(11, nullptr, 0);
+    const int nStatus = m_pBivane->SwitchDetectMode(11, nullptr, 0);
     if (nStatus != 0) {
         QsLogUtils::PrintLog(QS_LOG_ERROR, "Switch 3D Model %d", nStatus);
         return false;
@@ -25,8 +25,8 @@ bool CQsDetect3DModelObject::_Init(const SQsCreateDetectParam& param, IQsDevice*
 
 int CQsDetect3DModelObject::SetDetectDistance(int nMin, int nMax)
 {
-    if (m_pDevice == nullptr) return -80000;
-    const int nStatus = m_pDevice->SetObjectDetectDistance(nMin, nMax);
+    if (m_pBivane == nullptr) return -80000;
+    const int nStatus = m_pBivane->SetObjectDetectDistance(nMin, nMax);
     if (nStatus == 0) {
         m_nMin = nMin;
         m_nMax = nMax;
@@ -43,15 +43,15 @@ int CQsDetect3DModelObject::GetDetectDistance(int& nMin, int& nMax)
 
 int CQsDetect3DModelObject::SetDetect3DObjectThres(double dFirst, double dSecond, double dThird)
 {
-    return m_pDevice != nullptr ? m_pDevice->SetObjectDetectThres(dFirst, dSecond, dThird) : -80000;
+    return m_pBivane != nullptr ? m_pBivane->SetObjectDetectThres(dFirst, dSecond, dThird) : -80000;
 }
 
 int CQsDetect3DModelObject::SetDetect3DObjectMinSide(int nEdges)
 {
-    return m_pDevice != nullptr ? m_pDevice->SetObjectMinSide(nEdges) : -80000;
+    return m_pBivane != nullptr ? m_pBivane->SetObjectMinSide(nEdges) : -80000;
 }
 
 int CQsDetect3DModelObject::Set3DEntity(SQsDx3DObjectDesc* pEntities, int nCount)
 {
-    return m_pDevice != nullptr ? m_pDevice->SetObjectEntities(pEntities, nCount) : -80000;
+    return m_pBivane != nullptr ? m_pBivane->SetObjectEntities(pEntities, nCount) : -80000;
 }

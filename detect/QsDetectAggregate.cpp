@@ -12,30 +12,25 @@ bool CQsDetectAggregate::CreateInstance(const SQsCreateDetectParam& param, IQsDe
     return _CreateTool<CQsDetectAggregate, CQsTessilAggregateAlgo>(param, pDevice, 6, ppTool);
 }
 
-int CQsDetectAggregate::EnableAutoDetect(bool bOn)
+int CQsDetectAggregate::_StartAuto()
 {
-    if (IsOnWorker()) return -79971;
-    if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-    if (IsAutoDetecting() == bOn) return 0;
-    if (bOn) {
-        m_worker.ResetCounts();
-        const int nStatus = m_pEngine->StartDetect(m_pDevice, 0, m_pCaptureCB, nullptr);
-        if (nStatus != 0) return nStatus;
-        if (m_bDirect.load()) {
-            m_pAlgo->BeginProcess();
-            _OutputMarker(QS_AGGREGATE_LASER_BEGIN);
-        }
-        m_worker.Run(true);
-        return nStatus;
+    m_worker.ResetCounts();
+    const int nStatus = m_pEngine->StartDetect(m_pDevice, 0, m_pCaptureCB, nullptr);
+    if (nStatus != 0) return nStatus;
+    if (m_bDirect.load()) {
+        m_pAlgo->BeginProcess();
+        _OutputMarker(QS_AGGREGATE_LASER_BEGIN);
     }
-    const int nStatus = m_pEngine->StopDetect(m_pDevice);
-    m_worker.Pause(true);
+    m_worker.Run(true);
+    return nStatus;
+}
+
+void CQsDetectAggregate::_OnAutoStopped()
+{
     if (m_bDirect.load()) {
         _Calculate([&]() { m_pAlgo->EndProcess(); });
         _OutputMarker(QS_AGGREGATE_LASER_END);
     }
-    m_worker.LogCounts("stop");
-    return nStatus;
 }
 
 int CQsDetectAggregate::SetAggregateFilterHeight(double dHeight)

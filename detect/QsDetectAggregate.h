@@ -28,13 +28,6 @@ public:
     static bool CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 
     int GetDetectType() override { return 16; }
-    /**
-     * On: the sensor's detection, in direct mode the algorithm's begin and a
-     * status-1 result, then returns once the worker runs. Off: stops the
-     * sensor, waits until every line received has been processed, in direct
-     * mode the calculation and a status-3 result. -79971 from the tool's worker.
-     */
-    int EnableAutoDetect(bool bOn) override;
     int SetAggregateFilterHeight(double dHeight) override;
     int SetRunSpeedValue(EQsObjRunDirect eDirect, double dSpeed) override;
     int SwitchDetectMode(bool bDirect) override
@@ -59,6 +52,10 @@ protected:
 private:
     void _BindAlgo(IQsTessilAggregateAlgo* pAlgo) { m_pAlgo = pAlgo; }
     int _OnLine(IQsDetectLaserResult* pLine) override;
+    /** The sensor's detection, in direct mode the algorithm's begin and a status-1 result, then the worker runs. */
+    int _StartAuto() override;
+    /** In direct mode the calculation and a status-3 result. */
+    void _OnAutoStopped() override;
     /** A new result of the line's filtered points with status eStatus. */
     CQsDetectAggregateResult* _MakeResult(IQsDetectLaserResult* pLine, EQsAggerateLaserStatus eStatus);
     /** A result with the status and no points, to the receiver. */

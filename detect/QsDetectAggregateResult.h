@@ -3,7 +3,7 @@
 #pragma once
 
 #include "detect/QsDetectResult.h"
-#include "detect/QsPlainResult.h"
+#include "detect/QsDetectResultBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +22,7 @@ public:
     virtual void GetOffsetValue(double& dOffset, double& dStep) { dOffset = dStep = 0.0; }
 };
 
-class CQsDetectAggregateResult : public CQsPlainResult<IQsDetectAggregateResult>
+class CQsDetectAggregateResult : public CQsDetectResultBase<IQsDetectAggregateResult>
 {
 public:
     CQsDetectAggregateResult() = default;

@@ -16,20 +16,20 @@ bool CQsDetectCircle::_Init(const SQsCreateDetectParam& param, IQsDevice* pDevic
         QsLogUtils::PrintLog(QS_LOG_INFO, "UnSupport This Device");
         return false;
     }
-    m_pDevice->RegisterCommandCallBack(this);
+    m_pBivane->RegisterCommandCallBack(this);
     m_bRegistered = true;
-    const int nStatus = m_pDevice->SwitchDetectMode(12, nullptr, 0);
+    const int nStatus = m_pBivane->SwitchDetectMode(12, nullptr, 0);
     if (nStatus != 0) {
         QsLogUtils::PrintLog(QS_LOG_ERROR, "Switch Circle %d", nStatus);
         return false;
     }
-    m_pDevice->SendCommand(131, nullptr, 0, true, -1); // the device's list comes back through OnCommandProc
+    m_pBivane->SendCommand(131, nullptr, 0, true, -1); // the device's list comes back through OnCommandProc
     return true;
 }
 
 CQsDetectCircle::~CQsDetectCircle()
 {
-    if (m_bRegistered && m_pDevice != nullptr) m_pDevice->RegisterCommandCallBack(nullptr);
+    if (m_bRegistered && m_pBivane != nullptr) m_pBivane->RegisterCommandCallBack(nullptr);
 }
 
 int CQsDetectCircle::Detect()
@@ -79,7 +79,7 @@ int CQsDetectCircle::SetMaxReviation(int nDeviation)
 
 int CQsDetectCircle::UpdateDetectParam()
 {
-    if (m_pDevice == nullptr) return -79993;
+    if (m_pBivane == nullptr) return -79993;
     std::vector<unsigned char> vecPayload;
     uint64_t nGeneration = 0;
     {
@@ -90,7 +90,7 @@ int CQsDetectCircle::UpdateDetectParam()
     }
     // Sent without the lock: the device may answer through OnCommandProc meanwhile.
     const int nStatus =
-        m_pDevice->SendCommand(130, vecPayload.data(), static_cast<unsigned int>(vecPayload.size()), true, -1);
+        m_pBivane->SendCommand(130, vecPayload.data(), static_cast<unsigned int>(vecPayload.size()), true, -1);
     if (nStatus == 0) {
         std::lock_guard<std::mutex> lock(m_mutexList);
         if (m_nGeneration == nGeneration) m_bDirty = false; // a change made meanwhile still has to go
@@ -114,7 +114,7 @@ int CQsDetectCircle::GetDetectParamCount()
 
 int CQsDetectCircle::SetDetectOutputParam(double dValue, unsigned char byFlag)
 {
-    if (m_pDevice == nullptr) return -79993;
+    if (m_pBivane == nullptr) return -79993;
     const int32_t nFlag = byFlag == 1 ? 1 : 0;
     unsigned char arrRecord[16];
     {
@@ -123,14 +123,14 @@ int CQsDetectCircle::SetDetectOutputParam(double dValue, unsigned char byFlag)
         std::memcpy(m_arrOutput + 8, &nFlag, 4);
         std::memcpy(arrRecord, m_arrOutput, sizeof(arrRecord));
     }
-    return m_pDevice->SendCommand(132, arrRecord, sizeof(arrRecord), true, -1);
+    return m_pBivane->SendCommand(132, arrRecord, sizeof(arrRecord), true, -1);
 }
 
 int CQsDetectCircle::GetDetectOutputParam(double& dValue, unsigned char& byFlag)
 {
-    if (m_pDevice == nullptr) return -79993;
+    if (m_pBivane == nullptr) return -79993;
     unsigned char arrReply[64] = {}; // more room than the 16 bytes the reply takes
-    const int nStatus = m_pDevice->QueryCommand(133, nullptr, 0, arrReply);
+    const int nStatus = m_pBivane->QueryCommand(133, nullptr, 0, arrReply);
     if (nStatus != 0) return nStatus;
     int32_t nFlag = 0;
     std::memcpy(&dValue, arrReply, 8);
@@ -144,15 +144,15 @@ int CQsDetectCircle::GetDetectOutputParam(double& dValue, unsigned char& byFlag)
 int CQsDetectCircle::SetThirdDetectParam(float* pValues)
 {
     if (pValues == nullptr) return -59998;
-    if (m_pDevice == nullptr) return -79993;
-    return m_pDevice->SendCommand(134, pValues, 12, true, -1);
+    if (m_pBivane == nullptr) return -79993;
+    return m_pBivane->SendCommand(134, pValues, 12, true, -1);
 }
 
 int CQsDetectCircle::GetThirdDetectParam(float* pValues)
 {
     if (pValues == nullptr) return -59998;
-    if (m_pDevice == nullptr) return -79993;
-    const int nStatus = m_pDevice->SendCommand(135, nullptr, 0, true, -1);
+    if (m_pBivane == nullptr) return -79993;
+    const int nStatus = m_pBivane->SendCommand(135, nullptr, 0, true, -1);
     if (nStatus == 0) {
         std::lock_guard<std::mutex> lock(m_mutexList);
         std::memcpy(pValues, m_arrThird, sizeof(m_arrThird));

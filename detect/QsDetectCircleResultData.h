@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "detect/QsDetectCircleResult.h"
+#include "detect/QsDetectResultBase.h"
 
 /**
  * Device result buffer (host byte order): an optional header (when the top
@@ -18,22 +19,14 @@
  * points (three floats each) and a uint32 point count; per point one point
  * of the first and one of the second list.
  */
-class CQsDetectCircleResult : public IQsDetectCircleResult
+class CQsDetectCircleResult : public CQsDetectResultBase<IQsDetectCircleResult>
 {
 public:
     int GetType() override { return 12; }
-    /** Writes nothing. */
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
     /** False for a null left pointer; else both images with a reference each (right only when asked for). */
     bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override;
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     int64_t GetFrameIndex() override { return static_cast<int64_t>(m_nFrameIndex); }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     void ClearResource() override;
 
     int GetCircleResultCnt() override { return static_cast<int>(m_vec3D.size()); }

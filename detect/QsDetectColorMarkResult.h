@@ -3,7 +3,7 @@
 #pragma once
 
 #include "detect/QsDetectResult.h"
-#include "detect/QsPlainResult.h"
+#include "detect/QsDetectResultBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +19,7 @@ public:
     virtual SQsDxColorMarkResult* GetResult(int& nCount) = 0;
 };
 
-class CQsCorvaneEyeColorMarkResult : public CQsPlainResult<IQsDetectColorMarkResult>
+class CQsCorvaneEyeColorMarkResult : public CQsDetectResultBase<IQsDetectColorMarkResult>
 {
 public:
     /** Keeps the pair (a reference each) and one record per mark, in the order given. */

@@ -12,7 +12,7 @@
 #include "capture/QsScanOffset.h"
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
-#include "detect/QsToolCaptureCB.h"
+#include "capture/QsToolCaptureCB.h"
 #include "detect/QsToolSinkSlot.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
@@ -110,7 +110,7 @@ public:
     uint64_t GetDroppedLineCount() const { return m_nDroppedLines.load(); }
 
 private:
-    using CQsDetectDivRebarCaptureCB = CQsToolCaptureCB<CQsDetectDivRebar, true>;
+    using CQsDetectDivRebarCaptureCB = CQsToolCaptureCB<CQsDetectDivRebar, QS_TOOL_FEED_ORI_BLOCKS>;
 
     CQsDetectDivRebar() = default;
     ~CQsDetectDivRebar() override;

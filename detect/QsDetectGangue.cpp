@@ -58,14 +58,7 @@ CQsDetectGangue::~CQsDetectGangue()
     // Only while still the device's receiver: a gangue tool begun after this one keeps hearing the device.
     QsBivaneCommandReceivers::Unregister(m_pBivane, this);
     if (m_pCallBack != nullptr) m_pCallBack->Detach();
-    QsSafeRelease(&m_pCaptureEngine);
-    QsSafeRelease(&m_pDevice);
     QsSafeRelease(&m_pCallBack);
-}
-
-int CQsDetectGangue::GetResolution(SQsVideoResolution& res)
-{
-    return m_pDevice != nullptr ? m_pDevice->GetResolution(res) : -79993;
 }
 
 int CQsDetectGangue::_Send(int nCode, const void* pPayload, unsigned int nSize)
@@ -172,44 +165,12 @@ int CQsDetectGangue::IsEnableFilterBaseHeight(unsigned char& byOn)
 
 int CQsDetectGangue::Detect()
 {
-    if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
-    m_lastResult.Reset(nullptr);
-    IQsDetectResult* pResult = nullptr;
-    const int nStatus = m_pCaptureEngine->RequestData(m_pDevice, c_nGangueMode, &pResult);
-    m_lastResult.Attach(pResult);
-    return nStatus;
-}
-
-bool CQsDetectGangue::IsAutoDetecting()
-{
-    if (m_pDevice == nullptr || m_pDevice->GetDeviceType() != QS_DEVICE_BIVANE || m_pBivane == nullptr) return false;
-    return m_pBivane->IsDeviceDetecting();
+    return _RequestData(c_nGangueMode);
 }
 
 int CQsDetectGangue::EnableAutoDetect(bool bOn)
 {
-    if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
-    if (bOn == IsAutoDetecting()) return 0;
-    if (bOn) return m_pCaptureEngine->StartDetect(m_pDevice, c_nGangueMode, m_pCallBack, nullptr);
-    return m_pCaptureEngine->StopDetect(m_pDevice);
-}
-
-bool CQsDetectGangue::GetDetectResult(IQsDetectResult** ppResult)
-{
-    if (ppResult == nullptr) return false;
-    *ppResult = m_lastResult.Get();
-    return *ppResult != nullptr;
-}
-
-int CQsDetectGangue::RegisterResultSink(IQsEyeDeviceSink* pSink)
-{
-    m_sink.Reset(pSink);
-    return 0;
-}
-
-int CQsDetectGangue::UnRegisterResultSink()
-{
-    return RegisterResultSink(nullptr);
+    return _SwitchAutoDetect(bOn, c_nGangueMode, m_pCallBack);
 }
 
 int CQsDetectGangue::QueryResult(std::vector<SQsGangueObjectResult>& vecObjects)
@@ -217,16 +178,6 @@ int CQsDetectGangue::QueryResult(std::vector<SQsGangueObjectResult>& vecObjects)
     std::lock_guard<std::mutex> lock(m_mutexObjects);
     vecObjects = m_vecObjects;
     return 0;
-}
-
-void CQsDetectGangue::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult)
-{
-    (void)pSource;
-    if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = m_sink.Get();
-    if (pSink == nullptr) return;
-    pSink->OutputResult(pResult);
-    pSink->Release();
 }
 
 void CQsDetectGangue::OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength)

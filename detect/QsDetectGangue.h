@@ -11,8 +11,8 @@
 
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
-#include "detect/QsLockedRef.h"
-#include "detect/QsToolCaptureCallBack.h"
+#include "detect/QsBivaneDeviceTool.h"
+#include "capture/QsToolCaptureCB.h"
 
 #include "QsDxSDK.h"
 
@@ -40,10 +40,10 @@ public:
 class CQsDetectGangue;
 
 /** Passes results to the tool only while the device reports an object stream. */
-class CQsGangueDataCaptureCallback : public CQsToolCaptureCallBack<CQsDetectGangue>
+class CQsGangueDataCaptureCallback : public CQsToolCaptureCB<CQsDetectGangue>
 {
 public:
-    using CQsToolCaptureCallBack<CQsDetectGangue>::CQsToolCaptureCallBack;
+    using CQsToolCaptureCB<CQsDetectGangue>::CQsToolCaptureCB;
     void EnableOutputStream(bool bOn) { m_bOutput = bOn; }
     bool IsOutputStream() const { return m_bOutput; }
 
@@ -60,7 +60,7 @@ private:
  * only while still the receiver. The sink is held under its own lock and each
  * delivery takes a reference.
  */
-class CQsDetectGangue : public IQsDetectGangue, public IQsBivaneDeviceCallBack
+class CQsDetectGangue : public CQsBivaneDeviceTool<IQsDetectGangue>, public IQsBivaneDeviceCallBack
 {
 public:
     /** false for a null out pointer or a failed start-up (the tool is released, null handed out). */
@@ -71,14 +71,8 @@ public:
     static constexpr unsigned int s_nReplySize = 1024;
 
     int GetDetectType() override { return 21; }
-    int GetResolution(SQsVideoResolution& res) override;
     int Detect() override;
     int EnableAutoDetect(bool bOn) override;
-    bool IsAutoDetecting() override;
-    bool GetDetectResult(IQsDetectResult** ppResult) override;
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override;
-    int UnRegisterResultSink() override;
-    int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
 
     int SetDetectParam(const SQsDetectGangueParam& param) override;
     int GetDetectParam(SQsDetectGangueParam& param) override;
@@ -98,8 +92,6 @@ public:
     void OnCommandProc(int nCode, const unsigned char* pData, unsigned int nLength) override;
     /** The message handling itself, with its result (-1: not handled). */
     int HandleCommand(int nCode, const unsigned char* pData, unsigned int nLength);
-    /** A line of an object stream, on the capture engine's thread. */
-    void OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* pResult);
     /** Whether the device reports an object stream now. */
     bool IsOutputStream() const { return m_pCallBack != nullptr && m_pCallBack->IsOutputStream(); }
 
@@ -111,12 +103,7 @@ private:
     /** QueryCommand into a zeroed reply buffer of s_nReplySize bytes. */
     int _Query(int nCode, const void* pPayload, unsigned int nSize, std::vector<unsigned char>& vecReply);
 
-    IQsDevice* m_pDevice = nullptr;
-    IQsBivaneDevice* m_pBivane = nullptr; ///< the same device (the reference is m_pDevice's)
-    IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsGangueDataCaptureCallback* m_pCallBack = nullptr;
-    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
-    CQsLockedRef<IQsEyeDeviceSink> m_sink;
     std::mutex m_mutexObjects;
     std::vector<SQsGangueObjectResult> m_vecObjects;
 };

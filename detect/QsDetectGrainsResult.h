@@ -4,7 +4,7 @@
 #pragma once
 
 #include "detect/QsDetectResult.h"
-#include "detect/QsPlainResult.h"
+#include "detect/QsDetectResultBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     virtual SQsDx3DPosition* GetProcess3DResult(int& nCount) = 0;
 };
 
-class CQsTessilDetectGrainsResult : public CQsPlainResult<IQsDetectGrainsResult>
+class CQsTessilDetectGrainsResult : public CQsDetectResultBase<IQsDetectGrainsResult>
 {
 public:
     /**

@@ -89,7 +89,7 @@ bool CQsDetectInfraredMark::_Init(bool bMode, const SQsCreateDetectParam& param,
 CQsDetectInfraredMark::~CQsDetectInfraredMark()
 {
     if (m_pCaptureCB != nullptr) m_pCaptureCB->Detach();
-    QsSafeRelease(&m_pLastResult);
+    m_lastResult.Reset(nullptr);
     QsSafeRelease(&m_pCaptureEngine);
     QsSafeRelease(&m_pCaptureCB);
     QsSafeRelease(&m_pDevice);
@@ -131,20 +131,11 @@ int CQsDetectInfraredMark::GetResolution(SQsVideoResolution& res)
 
 int CQsDetectInfraredMark::Detect()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QsSafeRelease(&m_pLastResult);
-    }
+    m_lastResult.Reset(nullptr);
     if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
     IQsDetectResult* pResult = nullptr;
     const int nRet = m_pCaptureEngine->RequestData(m_pDevice, s_nDetectCode, &pResult);
-    IQsDetectResult* pOld = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        pOld = m_pLastResult;
-        m_pLastResult = pResult;
-    }
-    QsSafeRelease(&pOld);
+    m_lastResult.Attach(pResult);
     return nRet;
 }
 
@@ -166,10 +157,9 @@ int CQsDetectInfraredMark::EnableAutoDetect(bool bOn)
 bool CQsDetectInfraredMark::GetDetectResult(IQsDetectResult** ppResult)
 {
     if (ppResult == nullptr) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pLastResult == nullptr) return false;
-    m_pLastResult->AddRef();
-    *ppResult = m_pLastResult;
+    IQsDetectResult* pResult = m_lastResult.Get();
+    if (pResult == nullptr) return false;
+    *ppResult = pResult;
     return true;
 }
 

@@ -4,13 +4,13 @@
 
 #include "core/QsInternal.h"
 
-#include <mutex>
 
 #include "capture/QsDataCaptureEngine.h"
 #include "core/QsApplication.h"
 #include "detect/QsDetect.h"
 #include "detect/QsDetectInfraredMarkResult.h"
-#include "detect/QsToolCaptureCB.h"
+#include "capture/QsToolCaptureCB.h"
+#include "detect/QsLockedRef.h"
 #include "detect/QsToolSinkSlot.h"
 
 class IQsDataBlock;
@@ -85,7 +85,7 @@ public:
     void OnOutputBlockData(IQsUnknown* pSource, IQsDataBlock* pBlock);
 
 private:
-    using CQsInfraredMarkCaptureCallback = CQsToolCaptureCB<CQsDetectInfraredMark, false>;
+    using CQsInfraredMarkCaptureCallback = CQsToolCaptureCB<CQsDetectInfraredMark, QS_TOOL_FEED_BLOCKS>;
 
     CQsDetectInfraredMark() = default;
     ~CQsDetectInfraredMark() override;
@@ -100,8 +100,7 @@ private:
     IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsInfraredMarkCaptureCallback* m_pCaptureCB = nullptr;
     CQsToolSinkSlot m_sink;
-    std::mutex m_mutex; ///< the last result
-    IQsDetectResult* m_pLastResult = nullptr;
+    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the result of the last Detect
 };
 
 bool QsCreateDetectInfraredMark(bool bFlag, const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);

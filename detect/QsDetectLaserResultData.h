@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "detect/QsDetectResultBase.h"
+#include "detect/QsDetectLaserResultBase.h"
 #include "detect/QsBivaneResultDataMemBlock.h"
 #include "detect/QsDetectLaserResult.h"
 #include "detect/QsLaserBufferReader.h"
@@ -21,7 +21,7 @@
  * out SQsDx3DPosition / SQsDx2DPosition records, data type 1 SQsDx3DPointF /
  * SQsDx2DLRPoint; other types give no points. One caller at a time.
  */
-class CQsDetectLaserResult : public CQsDetectResultBase<IQsDetectLaserResult>
+class CQsDetectLaserResult : public CQsDetectLaserResultBase
 {
 public:
     CQsDetectLaserResult();
@@ -49,24 +49,10 @@ public:
     // IQsDetectLaserResult
     /** Stores param when it differs from the stored one (the next request parses again); 0. */
     int ProcessResult(const SQsLaserResultAfterProcParam& param) override;
-    bool QueryColorSurface(IQsSurface** ppSurface) override
-    {
-        (void)ppSurface;
-        return false;
-    }
     /** The points of eType (0 or 1; nCount 0 and null for another type or a buffer that does not parse). */
     void* Get3DResult(EQsResultDataType eType, int& nCount) override;
     void* Get2DResult(EQsResultDataType eType, int& nCount) override;
     void GetOffsetValue(double& dOffset, double& dStep) override;
-    uint32_t GetEncodeNo() override { return 0; }
-    float GetSwingAngle(bool& bValid) override
-    {
-        bValid = false;
-        return 0.0f;
-    }
-    bool IsEndOnceScan() override { return false; }
-    void ClearSourceData() override {}
-    void Dump(const char* pszPath) override { (void)pszPath; }
 
     void ValidResult(bool bValid) { (void)bValid; }
     bool IsValidResult() { return true; }

@@ -52,31 +52,13 @@ CQsDetectRebar::~CQsDetectRebar()
 {
     // A capture that still runs (the tool may be ended while detecting) must not reach this tool any more.
     if (m_pCallBack != nullptr) m_pCallBack->Detach();
-    QsSafeRelease(&m_pCaptureEngine);
     QsSafeRelease(&m_pAlgo);
-    QsSafeRelease(&m_pDevice);
     QsSafeRelease(&m_pCallBack);
-}
-
-int CQsDetectRebar::GetResolution(SQsVideoResolution& res)
-{
-    return m_pDevice != nullptr ? m_pDevice->GetResolution(res) : -79993;
 }
 
 int CQsDetectRebar::Detect()
 {
-    if (m_pCaptureEngine == nullptr || m_pDevice == nullptr) return -79993;
-    IQsDetectResult* pResult = nullptr;
-    m_lastResult.Reset(nullptr);
-    const int nStatus = m_pCaptureEngine->RequestData(m_pDevice, 0, &pResult);
-    m_lastResult.Attach(pResult);
-    return nStatus;
-}
-
-bool CQsDetectRebar::IsAutoDetecting()
-{
-    if (m_pDevice == nullptr || m_pDevice->GetDeviceType() != QS_DEVICE_BIVANE || m_pBivane == nullptr) return false;
-    return m_pBivane->IsDeviceDetecting();
+    return _RequestData(0);
 }
 
 int CQsDetectRebar::EnableAutoDetect(bool bOn)
@@ -98,24 +80,6 @@ int CQsDetectRebar::EnableAutoDetect(bool bOn)
         QsLogUtils::PrintLog(QS_LOG_INFO, "StopAutoDetect %d", nStatus);
     }
     return nStatus;
-}
-
-bool CQsDetectRebar::GetDetectResult(IQsDetectResult** ppResult)
-{
-    if (ppResult == nullptr) return false;
-    *ppResult = m_lastResult.Get();
-    return *ppResult != nullptr;
-}
-
-int CQsDetectRebar::RegisterResultSink(IQsEyeDeviceSink* pSink)
-{
-    m_sink.Reset(pSink);
-    return 0;
-}
-
-int CQsDetectRebar::UnRegisterResultSink()
-{
-    return RegisterResultSink(nullptr);
 }
 
 int CQsDetectRebar::SetLaserInterval(int nInterval)
@@ -167,7 +131,7 @@ void CQsDetectRebar::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResult* p
 {
     (void)pSource;
     if (pResult == nullptr) return;
-    IQsEyeDeviceSink* pSink = m_sink.Get();
+    IQsEyeDeviceSink* pSink = m_sink.Query();
     if (pSink == nullptr) return;
     if (auto* pLaser = dynamic_cast<IQsDetectLaserResult*>(pResult)) {
         const int64_t nStamp = pLaser->GetTimeStamp();

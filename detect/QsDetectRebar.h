@@ -13,8 +13,8 @@
 #include "capture/QsEncoderSuite.h"
 #include "detect/QsDetectRebarBivaneAlgo.h"
 #include "detect/QsDetectRebarResult.h"
-#include "detect/QsLockedRef.h"
-#include "detect/QsToolCaptureCallBack.h"
+#include "detect/QsBivaneDeviceTool.h"
+#include "capture/QsToolCaptureCB.h"
 #include "link/frame/QsLaserResultAfterProcParam.h"
 
 class IQsDetectRebar : public IQsDetect
@@ -34,7 +34,7 @@ public:
 };
 
 class CQsDetectRebar;
-using CQsRebarDataCaptureCallback = CQsToolCaptureCallBack<CQsDetectRebar>;
+using CQsRebarDataCaptureCallback = CQsToolCaptureCB<CQsDetectRebar>;
 
 /**
  * Both kinds are this class; the detect code (17 rebar, 20 label) selects the
@@ -45,21 +45,15 @@ using CQsRebarDataCaptureCallback = CQsToolCaptureCallBack<CQsDetectRebar>;
  * it before detection starts. Speed and direction are atomics: the caller
  * changes them while lines arrive.
  */
-class CQsDetectRebar : public IQsDetectRebar
+class CQsDetectRebar : public CQsBivaneDeviceTool<IQsDetectRebar>
 {
 public:
     /** false for a null device or out pointer, or a failed start-up (the tool is released). */
     static bool CreateInstance(int nCode, const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 
     int GetDetectType() override { return 17; }
-    int GetResolution(SQsVideoResolution& res) override;
     int Detect() override;
     int EnableAutoDetect(bool bOn) override;
-    bool IsAutoDetecting() override;
-    bool GetDetectResult(IQsDetectResult** ppResult) override;
-    int RegisterResultSink(IQsEyeDeviceSink* pSink) override;
-    int UnRegisterResultSink() override;
-    int QueryAlgo(IQsEyeAlgo** ppAlgo) override { return ppAlgo == nullptr ? -59998 : -59994; }
 
     int SetLaserInterval(int nInterval) override;
     int SetRunSpeedValue(double dSpeed) override;
@@ -78,13 +72,8 @@ private:
     ~CQsDetectRebar() override;
     bool _Init(const SQsCreateDetectParam& param, int nCode, IQsDevice* pDevice);
 
-    IQsDevice* m_pDevice = nullptr;
-    IQsBivaneDevice* m_pBivane = nullptr; ///< the same device as a binocular one (no reference of its own)
-    IQsDataCaptureEngine* m_pCaptureEngine = nullptr;
     CQsRebarDataCaptureCallback* m_pCallBack = nullptr;
     CQsDetectRebarBivaneAlgo* m_pAlgo = nullptr;
-    CQsLockedRef<IQsDetectResult> m_lastResult; ///< the last result of Detect
-    CQsLockedRef<IQsEyeDeviceSink> m_sink;
     std::atomic<int> m_nLaserInterval{1};
     std::atomic<int> m_nDirection{keObjRunDirect_Forward};
     std::atomic<double> m_dRunSpeed{0.0};

@@ -2,7 +2,7 @@
 // mark point and the result image of the device.
 #pragma once
 
-#include "detect/QsDetectResult.h"
+#include "detect/QsDetectResultBase.h"
 
 #include <vector>
 
@@ -22,29 +22,15 @@ public:
 };
 
 /** Made from the device's count record; result type 17; not pooled. */
-class CQsDetectRebarResult : public IQsDetectRebarResult
+class CQsDetectRebarResult : public CQsDetectResultBase<IQsDetectRebarResult>
 {
 public:
     /** Copies the items and the mark point and takes a reference of the image. */
     explicit CQsDetectRebarResult(const SQsRebarResult& record);
 
     int GetType() override { return 17; }
-    /** Hands out nothing and writes nothing. */
-    bool GetSurface(IQsSurface** ppLeft, IQsSurface** ppRight) override
-    {
-        (void)ppLeft;
-        (void)ppRight;
-        return false;
-    }
     int64_t GetTimeStamp() override { return static_cast<int64_t>(m_nTimeStamp); }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char* pszDesc) override { (void)pszDesc; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     void ClearResource() override;
 
     bool GetRebarSurface(IQsSurface** ppSurface) override;

@@ -17,7 +17,7 @@ public:
     bool IsFinish() override { return true; }
     bool QueryAdditionData(IQsUnknown** ppData) override
     {
-        (void)ppData;
+        if (ppData != nullptr) *ppData = nullptr;
         return false;
     }
 };

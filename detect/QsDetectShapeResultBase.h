@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "QsImageUtils.h"
-#include "detect/QsDetectResult.h"
+#include "detect/QsDetectResultBase.h"
 
 /**
  * Truncates an image coordinate toward zero; NaN gives 0 and values beyond
@@ -46,7 +46,7 @@ template <class T> inline T* QsListFirst(std::vector<T>& vec, int& nCount)
  * the left image (the right one is never touched), the time stamp is 32-bit,
  * the frame index 0, a result is always finished and has no addition data.
  */
-template <class TInterface> class CQsDetectShapeResultBase : public TInterface
+template <class TInterface> class CQsDetectShapeResultBase : public CQsDetectResultBase<TInterface>
 {
 public:
     /** False for a null left pointer; else the image with a reference into *ppLeft; whether there is one. */
@@ -60,12 +60,6 @@ public:
     }
     int64_t GetTimeStamp() override { return m_nTimeStamp; }
     int64_t GetFrameIndex() override { return 0; }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
     /** Replaces the image (a reference on the new one). */
     virtual void SetSurface(IQsSurface* pSurface)
     {

@@ -44,6 +44,12 @@ public:
         QsSafeAddRef(m_p);
         return m_p;
     }
+    /** Whether an object is held now. */
+    bool Holds()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_p != nullptr;
+    }
 
 private:
     std::mutex m_mutex;

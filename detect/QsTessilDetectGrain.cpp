@@ -12,24 +12,15 @@ bool CQsTessilDetectGrain::CreateInstance(const SQsCreateDetectParam& param, IQs
     return _CreateTool<CQsTessilDetectGrain, CQsTessilDetectGrainAlgo>(param, pDevice, 4, ppTool);
 }
 
-int CQsTessilDetectGrain::EnableAutoDetect(bool bOn)
+int CQsTessilDetectGrain::_StartAuto()
 {
-    if (IsOnWorker()) return -79971;
-    if (m_pEngine == nullptr || m_pDevice == nullptr) return -79993;
-    if (IsAutoDetecting() == bOn) return 0;
-    if (bOn) {
-        // The worker is idle here: the line state is safe to restart.
-        m_lineState.Reset();
-        m_bAccept.store(true);
-        m_worker.ResetCounts();
-        m_worker.Run(false);
-        const int nStatus = m_pEngine->StartDetect(m_pDevice, 0, m_pCaptureCB, nullptr);
-        if (nStatus != 0) m_worker.Pause(true);
-        return nStatus;
-    }
-    const int nStatus = m_pEngine->StopDetect(m_pDevice);
-    m_worker.Pause(true);
-    m_worker.LogCounts("stop");
+    // The worker is idle here: the line state is safe to restart.
+    m_lineState.Reset();
+    m_bAccept.store(true);
+    m_worker.ResetCounts();
+    m_worker.Run(false);
+    const int nStatus = m_pEngine->StartDetect(m_pDevice, 0, m_pCaptureCB, nullptr);
+    if (nStatus != 0) m_worker.Pause(true);
     return nStatus;
 }
 

@@ -28,12 +28,6 @@ public:
     static bool CreateInstance(const SQsCreateDetectParam& param, IQsDevice* pDevice, IQsDetect** ppTool);
 
     int GetDetectType() override { return 14; }
-    /**
-     * On: line state and counters from 0, the worker runs, then the sensor's
-     * detection. Off: stops the sensor and waits until every line received has
-     * been processed. -79971 from the tool's worker.
-     */
-    int EnableAutoDetect(bool bOn) override;
     int SetGrainFilterHeight(double dHeight) override
     {
         m_dFilterHeight.Store(dHeight);
@@ -65,6 +59,8 @@ protected:
 private:
     void _BindAlgo(IQsTessilGrainAlgo* pAlgo) { m_pAlgo = pAlgo; }
     int _OnLine(IQsDetectLaserResult* pLine) override;
+    /** Line state and counters from 0, the worker runs, then the sensor's detection. */
+    int _StartAuto() override;
 
     IQsTessilGrainAlgo* m_pAlgo = nullptr; ///< the algorithm the base holds
     std::vector<SQsLaserGrainsData> m_vecGrains; ///< worker only

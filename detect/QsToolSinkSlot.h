@@ -4,8 +4,7 @@
 
 #include "core/QsEyeDeviceSink.h"
 #include "core/QsObjectModel.h"
-
-#include <mutex>
+#include "detect/QsLockedRef.h"
 
 /**
  * The sink is swapped under a lock; a delivery takes its own reference first,
@@ -15,38 +14,23 @@
 class CQsToolSinkSlot
 {
 public:
-    CQsToolSinkSlot() = default;
-    CQsToolSinkSlot(const CQsToolSinkSlot&) = delete;
-    CQsToolSinkSlot& operator=(const CQsToolSinkSlot&) = delete;
-    ~CQsToolSinkSlot() { QsSafeRelease(&m_pSink); }
-
     /** Keeps pSink with a reference (null drops the one held); 0. */
     int Set(IQsEyeDeviceSink* pSink)
     {
-        QsSafeAddRef(pSink);
-        IQsEyeDeviceSink* pOld = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pOld = m_pSink;
-            m_pSink = pSink;
-        }
-        QsSafeRelease(&pOld);
+        m_sink.Reset(pSink);
         return 0;
     }
+    /** The sink held now with a reference for the caller, or null. */
+    IQsEyeDeviceSink* Query() { return m_sink.Get(); }
+    bool Has() { return m_sink.Holds(); }
     /** Hands the result to the sink held now, if any. */
     void Output(IQsDetectResult* pResult)
     {
-        IQsEyeDeviceSink* pSink = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pSink = m_pSink;
-            QsSafeAddRef(pSink);
-        }
+        IQsEyeDeviceSink* pSink = m_sink.Get();
         if (pSink != nullptr) pSink->OutputResult(pResult);
         QsSafeRelease(&pSink);
     }
 
 private:
-    std::mutex m_mutex;
-    IQsEyeDeviceSink* m_pSink = nullptr;
+    CQsLockedRef<IQsEyeDeviceSink> m_sink;
 };

@@ -99,6 +99,17 @@ public:
                 uint64_t& nTicket);
     /** The status the call of entry nTicket answered. */
     void SetStatus(uint64_t nTicket, int nStatus);
+    /** Logs one call and, unless the failing switch answers it, runs it (fnCall gives its status) and logs that. */
+    template <class TCall>
+    int Run(int32_t nKind, int32_t nCode, const void* pPayload, unsigned int nSize, bool bWait, TCall&& fnCall)
+    {
+        int nStatus = 0;
+        uint64_t nTicket = 0;
+        if (Record(nKind, nCode, pPayload, nSize, bWait, nStatus, nTicket)) return nStatus;
+        nStatus = fnCall();
+        SetStatus(nTicket, nStatus);
+        return nStatus;
+    }
     /** The read-back of c_nQueryLog into pReply (nRoom bytes); -59998 when nRoom is below 8. */
     int Read(void* pReply, uint32_t nRoom);
     void Clear();

@@ -93,7 +93,7 @@ int CQsSimBivaneDevice::GetVersion(SQsDxVersionInfo& info)
     return 0;
 }
 
-bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
+bool CQsSimBivaneDevice::_PaintImage(IQsSurface** ppSurface, const std::function<void(int, unsigned char*)>& fnRow)
 {
     SQsSurfaceDesc desc;
     desc.nWidth = m_nWidth;
@@ -118,12 +118,19 @@ bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
     for (int y = 0; y < m_nHeight; ++y) {
         unsigned char* pRow = pData + nPitch * static_cast<size_t>(y);
         std::memset(pRow, QsSimBivaneScene::c_byBackground, static_cast<size_t>(m_nWidth));
-        pRow[nColumn - 1] = QsSimBivaneScene::c_bySide;
-        pRow[nColumn] = QsSimBivaneScene::c_byPeak;
-        pRow[nColumn + 1] = QsSimBivaneScene::c_bySide;
+        fnRow(y, pRow);
     }
     (*ppSurface)->UnLockSurface();
     return true;
+}
+
+bool CQsSimBivaneDevice::_MakeImage(int nColumn, IQsSurface** ppSurface)
+{
+    return _PaintImage(ppSurface, [nColumn](int, unsigned char* pRow) {
+        pRow[nColumn - 1] = QsSimBivaneScene::c_bySide;
+        pRow[nColumn] = QsSimBivaneScene::c_byPeak;
+        pRow[nColumn + 1] = QsSimBivaneScene::c_bySide;
+    });
 }
 
 int CQsSimBivaneDevice::_MakePair(IQsSurface** ppLeft, IQsSurface** ppRight)
@@ -356,14 +363,8 @@ int CQsSimBivaneDevice::SendCommand(int nCode, const void* pPayload, unsigned in
 {
     (void)nTimeOutMs;
     if (nSize > 0 && pPayload == nullptr) return -59998;
-    int nStatus = 0;
-    uint64_t nTicket = 0;
-    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SEND, nCode, pPayload, nSize, bWait, nStatus, nTicket)) {
-        return nStatus;
-    }
-    nStatus = _SendCommand(nCode, pPayload, nSize);
-    m_log.SetStatus(nTicket, nStatus);
-    return nStatus;
+    return m_log.Run(QsSimBivaneCommandLog::QS_SIM_CALL_SEND, nCode, pPayload, nSize, bWait,
+                     [&]() { return _SendCommand(nCode, pPayload, nSize); });
 }
 
 int CQsSimBivaneDevice::_SendCommand(int nCode, const void* pPayload, unsigned int nSize)
@@ -391,13 +392,8 @@ int CQsSimBivaneDevice::QueryCommand(int nCode, const void* pPayload, unsigned i
     if (pReply == nullptr || (nSize > 0 && pPayload == nullptr)) return -59998;
     int nStatus = 0;
     if (_LogQuery(nCode, pPayload, nSize, pReply, nStatus)) return nStatus;
-    uint64_t nTicket = 0;
-    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_QUERY, nCode, pPayload, nSize, true, nStatus, nTicket)) {
-        return nStatus;
-    }
-    nStatus = _QueryCommand(nCode, pPayload, nSize, pReply);
-    m_log.SetStatus(nTicket, nStatus);
-    return nStatus;
+    return m_log.Run(QsSimBivaneCommandLog::QS_SIM_CALL_QUERY, nCode, pPayload, nSize, true,
+                     [&]() { return _QueryCommand(nCode, pPayload, nSize, pReply); });
 }
 
 int CQsSimBivaneDevice::_QueryCommand(int nCode, const void* pPayload, unsigned int nSize, void* pReply)
@@ -433,14 +429,8 @@ bool CQsSimBivaneDevice::IsDeviceDetecting()
 int CQsSimBivaneDevice::SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)
 {
     if (nSize > 0 && pPayload == nullptr) return -59998;
-    int nStatus = 0;
-    uint64_t nTicket = 0;
-    if (m_log.Record(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true, nStatus, nTicket)) {
-        return nStatus;
-    }
-    nStatus = _SwitchDetectMode(nMode, pPayload, nSize);
-    m_log.SetStatus(nTicket, nStatus);
-    return nStatus;
+    return m_log.Run(QsSimBivaneCommandLog::QS_SIM_CALL_SWITCH, nMode, pPayload, nSize, true,
+                     [&]() { return _SwitchDetectMode(nMode, pPayload, nSize); });
 }
 
 int CQsSimBivaneDevice::_SwitchDetectMode(int nMode, const void* pPayload, unsigned int nSize)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -174,6 +175,12 @@ private:
     int m_nMarkMode = 0;     ///< 1 or 2 once mode 18 was switched
     int m_nMarkDiameter = 0; ///< command 103; 0 keeps every blob
     // ---- end infrared-mark mode ----
+    /**
+     * Under the lock: a new grey image of the device's size, each row filled
+     * with the background, then painted by fnRow(row, pixels); false when
+     * the pool gives none that holds the image.
+     */
+    bool _PaintImage(IQsSurface** ppSurface, const std::function<void(int, unsigned char*)>& fnRow);
     bool _MakeImage(int nColumn, IQsSurface** ppSurface);
     /** Under the lock: a new image pair. */
     int _MakePair(IQsSurface** ppLeft, IQsSurface** ppRight);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "detect/QsDetectLaserResult.h"
+#include "detect/QsDetectLaserResultBase.h"
 
 /**
  * Row r of an image h rows high gives the wall point x = offset, y = (r -
@@ -14,7 +14,7 @@
  * Formats: QS_RESULT_3D_POSITION and QS_RESULT_3D_POSITIONF; others give no
  * points. Holds its surfaces (either may be null) with a reference each.
  */
-class CQsSimBivaneLaserResult : public IQsDetectLaserResult
+class CQsSimBivaneLaserResult : public CQsDetectLaserResultBase
 {
 public:
     CQsSimBivaneLaserResult(int64_t nFrameIndex, int64_t nTimeStampUs, int nWidth, int nHeight,
@@ -25,19 +25,8 @@ public:
     int64_t GetTimeStamp() override { return m_nTimeStamp; }
     int64_t GetFrameIndex() override { return m_nFrameIndex; }
     void GetDesc(char* pszDesc) override;
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown** ppData) override
-    {
-        (void)ppData;
-        return false;
-    }
 
     int ProcessResult(const SQsLaserResultAfterProcParam& param) override;
-    bool QueryColorSurface(IQsSurface** ppSurface) override
-    {
-        (void)ppSurface;
-        return false;
-    }
     void* Get3DResult(EQsResultDataType eType, int& nCount) override;
     void* Get2DResult(EQsResultDataType eType, int& nCount) override;
     void GetOffsetValue(double& dOffset, double& dStep) override
@@ -45,15 +34,6 @@ public:
         dOffset = m_dXOffset;
         dStep = m_dXStep;
     }
-    uint32_t GetEncodeNo() override { return 0; }
-    float GetSwingAngle(bool& bValid) override
-    {
-        bValid = false;
-        return 0.0f;
-    }
-    bool IsEndOnceScan() override { return false; }
-    void ClearSourceData() override {}
-    void Dump(const char* pszPath) override { (void)pszPath; }
 
 private:
     ~CQsSimBivaneLaserResult() override;

@@ -157,28 +157,8 @@ void CQsSimBivaneDevice::_OnMarkCommand(int nCode, const void* pPayload, unsigne
 
 bool CQsSimBivaneDevice::_MakeMarkImage(int nSide, IQsSurface** ppSurface)
 {
-    SQsSurfaceDesc desc;
-    desc.nWidth = m_nWidth;
-    desc.nHeight = m_nHeight;
-    desc.nFormat = QS_SURFACE_GRAY8;
-    if (m_pSurfacePool == nullptr || !m_pSurfacePool->QuerySurface(desc, ppSurface) || *ppSurface == nullptr) return false;
-    unsigned char* pData = nullptr;
-    uint32_t nSize = 0;
-    if (!(*ppSurface)->LockSurface(&pData, &nSize) || pData == nullptr) {
-        QsSafeRelease(ppSurface);
-        return false;
-    }
-    const SQsSurfaceDesc& real = (*ppSurface)->GetDesc();
-    const size_t nPitch = real.nPitch > 0 ? static_cast<size_t>(real.nPitch) : static_cast<size_t>(m_nWidth);
-    if (nPitch * static_cast<size_t>(m_nHeight) > nSize) {
-        (*ppSurface)->UnLockSurface();
-        QsSafeRelease(ppSurface);
-        return false;
-    }
     const int nShift = nSide == 0 ? 0 : QsSimBivaneScene::c_nDisparityPx;
-    for (int y = 0; y < m_nHeight; ++y) {
-        unsigned char* pRow = pData + nPitch * static_cast<size_t>(y);
-        std::memset(pRow, QsSimBivaneScene::c_byBackground, static_cast<size_t>(m_nWidth));
+    return _PaintImage(ppSurface, [&](int y, unsigned char* pRow) {
         for (int i = 0; i < QsSimBivaneMarkScene::c_nDiscCount; ++i) {
             const QsSimBivaneMarkScene::SQsDisc disc = QsSimBivaneMarkScene::Disc(i, m_nWidth, m_nHeight);
             const int dy = y - disc.nRow;
@@ -189,9 +169,7 @@ bool CQsSimBivaneDevice::_MakeMarkImage(int nSide, IQsSurface** ppSurface)
                 if (dx * dx + dy * dy <= disc.nRadius * disc.nRadius) pRow[x] = QsSimBivaneMarkScene::c_byDisc;
             }
         }
-    }
-    (*ppSurface)->UnLockSurface();
-    return true;
+    });
 }
 
 int CQsSimBivaneDevice::_MakeMarkResult(int64_t nFrame, int64_t nTime, IQsDetectResult** ppResult)

@@ -12,7 +12,7 @@
 #include "core/QsCoreStandIns.h"
 #include "core/QsTessilDetectSink.h"
 #include "detect/QsDetectLaser.h"
-#include "detect/QsDetectLaserResult.h"
+#include "detect/QsDetectLaserResultBase.h"
 
 #include "QsDxSDK.h"
 #include "QsKernel.h"
@@ -50,7 +50,7 @@ inline void QsTestMakePoints(int nCount, std::vector<SQsDx3DPosition>& vec3D, st
 }
 
 /** A laser line of n points in data type 0, with optional left and right images. */
-class CQsStandInLaserResult : public IQsDetectLaserResult
+class CQsStandInLaserResult : public CQsDetectLaserResultBase
 {
 public:
     explicit CQsStandInLaserResult(int nCount) { QsTestMakePoints(nCount, m_vec3D, m_vec2D); }
@@ -76,10 +76,7 @@ public:
     int64_t GetTimeStamp() override { return 77; }
     int64_t GetFrameIndex() override { return 5; }
     void GetDesc(char* pszDesc) override { std::strcpy(pszDesc, "Laser"); }
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown**) override { return false; }
     int ProcessResult(const SQsLaserResultAfterProcParam&) override { return 0; }
-    bool QueryColorSurface(IQsSurface**) override { return false; }
     void* Get3DResult(EQsResultDataType eType, int& nCount) override
     {
         nCount = eType == QS_RESULT_3D_POSITION ? static_cast<int>(m_vec3D.size()) : 0;
@@ -95,19 +92,10 @@ public:
         dOffset = 0.0;
         dStep = 0.0;
     }
-    uint32_t GetEncodeNo() override { return 0; }
-    float GetSwingAngle(bool& bValid) override
-    {
-        bValid = false;
-        return 0.0f;
-    }
-    bool IsEndOnceScan() override { return false; }
-    void ClearSourceData() override {}
-    void Dump(const char*) override {}
 };
 
 /** Peaks and valleys of a line: nPeaks and nValleys points in 3D and 2D. */
-class CQsStandInPeakValley : public IQsDetectLaserPeakValleyResult
+class CQsStandInPeakValley : public CQsDetectResultBase<IQsDetectLaserPeakValleyResult>
 {
 public:
     CQsStandInPeakValley(int nPeaks, int nValleys)
@@ -123,12 +111,8 @@ public:
     std::vector<SQsDx2DPosition> m_vecPeak2D, m_vecValley2D;
 
     int GetType() override { return QS_RESULT_LASER_PEAK_VALLEY; }
-    bool GetSurface(IQsSurface**, IQsSurface**) override { return false; }
     int64_t GetTimeStamp() override { return 0; }
     int64_t GetFrameIndex() override { return 0; }
-    void GetDesc(char*) override {}
-    bool IsFinish() override { return true; }
-    bool QueryAdditionData(IQsUnknown**) override { return false; }
     SQsDx3DPosition* Get3DPeakResult(int& nCount) override { return Out(m_vecPeak3D, nCount); }
     SQsDx3DPosition* Get3DValleyResult(int& nCount) override { return Out(m_vecValley3D, nCount); }
     SQsDx2DPosition* Get2DPeakResult(int& nCount) override { return Out(m_vecPeak2D, nCount); }

@@ -10,11 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
+#include "common/QsSimSpecialFixture.h"
 #include "sim/QsSimDivRebar.h"
-#include "sim/QsSimSensor.h"
-#include "sim/QsSimSpecialCommands.h"
 
 #include "QsDxSDK.h"
 
@@ -72,31 +69,13 @@ struct SQsBlocks
     }
 };
 
-class CQsDivRebarSimTest : public ::testing::Test
+class CQsDivRebarSimTest : public CQsSimSpecialFixture<CQsSimDivRebar, SQsSimDivRebarParam>
 {
 protected:
-    void Open(uint32_t nProjectType = 4)
+    void Open()
     {
-        m_profile.Install(m_sim);
         // A detect ROI no wider than the sensor's widest (512 columns): streams start in laser mode.
-        const int32_t arrROI[16] = {0, 256, 0, 1024, 0, 256, 0, 1024, 0, 256, 0, 1024, 0, 256, 0, 1024};
-        m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
-        m_special.Install(m_sim);
-        m_rebar.Install(m_sim, m_special, m_param);
-        m_sim.Registers().WriteU32(0x700000, nProjectType);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-divrebar-key", &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
-    }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_rebar.StopStream();
-        m_sim.Stop();
+        _OpenScene(256, "sim-divrebar-key", 4);
     }
     /** Begins the tool and sets the block length, the Y and Z ranges and the offset mode. */
     void BeginRun(unsigned int nScanMax, int nMode)
@@ -115,13 +94,6 @@ protected:
         ASSERT_TRUE(blocks.Wait(n));
         EXPECT_EQ(QsDx_StopDivRebarAutoDetect(m_hDevice), 0);
     }
-
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    CQsSimSpecialCommands m_special;
-    CQsSimDivRebar m_rebar;
-    SQsSimDivRebarParam m_param;
-    void* m_hDevice = nullptr;
 };
 
 TEST_F(CQsDivRebarSimTest, BeginReadsTheSensorsSettingsAndTheSettersSendThem)
@@ -209,22 +181,11 @@ TEST_F(CQsDivRebarSimTest, AFailedReadAtBeginLeavesTheDefaultsAndOtherFunctionsC
     EXPECT_EQ(nLines, 0u);
 }
 
-TEST(CQsDivRebarNoFunctionTest, OnlyASensorWithTheDividedRebarFunctionHasTheTool)
+TEST_F(CQsSimPlainSensorTest, OnlyASensorWithTheDividedRebarFunctionHasTheTool)
 {
-    CQsSimSensor sim;
-    CQsSimDeviceProfile profile;
-    profile.Install(sim); // project type 1
-    ASSERT_TRUE(sim.StartOnLoopback());
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    int nErr = 1;
-    void* hDevice = QsSimOpenDevice(sim.GetAddress(), "sim-norebar-key", &nErr);
-    ASSERT_NE(hDevice, nullptr) << nErr;
-    EXPECT_EQ(QsDx_BeginDetectDivRebar(hDevice), -89996);
-    EXPECT_EQ(QsDx_StartDivRebarAutoDetect(hDevice, &SQsBlocks::OnBlock, nullptr), -89995);
-    QsDx_CloseDevice(hDevice);
-    QsDx_Destroy();
-    sim.Stop();
+    Open("sim-norebar-key");
+    EXPECT_EQ(QsDx_BeginDetectDivRebar(m_hDevice), -89996);
+    EXPECT_EQ(QsDx_StartDivRebarAutoDetect(m_hDevice, &SQsBlocks::OnBlock, nullptr), -89995);
 }
 
 /** The (y, z) points a line of the scene has inside y -20..20 and z 100..1000. */

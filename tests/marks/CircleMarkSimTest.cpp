@@ -35,22 +35,11 @@ TEST_F(CQsCircleMarkSimTest, BeginNeedsTheMarkFunctionAndBindsBothModesInSlot18)
     EXPECT_EQ(QsDx_EnableTraceMark(m_hDevice, 1), -1);
 }
 
-TEST(CQsCircleMarkNoFunctionTest, ASensorWithoutTheMarkFunctionCannotHaveTheTool)
+TEST_F(CQsSimPlainSensorTest, ASensorWithoutTheMarkFunctionCannotHaveTheTool)
 {
-    CQsSimSensor sim;
-    CQsSimDeviceProfile profile;
-    profile.Install(sim); // project type 1
-    ASSERT_TRUE(sim.StartOnLoopback());
-    const int arrInit[1] = {0};
-    ASSERT_EQ(QsDx_Init(arrInit), 0);
-    int nErr = 1;
-    void* hDevice = QsSimOpenDevice(sim.GetAddress(), "sim-nomarks-key", &nErr);
-    ASSERT_NE(hDevice, nullptr) << nErr;
-    EXPECT_EQ(QsDx_BeginDetectCircleMark(hDevice, 1), -89996);
-    EXPECT_EQ(QsDx_DetectCircleMark(hDevice), -1);
-    QsDx_CloseDevice(hDevice);
-    QsDx_Destroy();
-    sim.Stop();
+    Open("sim-nomarks-key");
+    EXPECT_EQ(QsDx_BeginDetectCircleMark(m_hDevice, 1), -89996);
+    EXPECT_EQ(QsDx_DetectCircleMark(m_hDevice), -1);
 }
 
 TEST_F(CQsCircleMarkSimTest, SettingsReachTheSensorAsMessage100AndRegister0x610000)

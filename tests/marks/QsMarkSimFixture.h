@@ -9,11 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
+#include "common/QsSimSpecialFixture.h"
 #include "sim/QsSimInfraredMarks.h"
-#include "sim/QsSimSensor.h"
-#include "sim/QsSimSpecialCommands.h"
 
 #include "QsDxSDK.h"
 
@@ -46,7 +43,7 @@ struct SQsMarkFrames
     }
 };
 
-class CQsMarkSimFixture : public ::testing::Test
+class CQsMarkSimFixture : public CQsSimSpecialFixture<CQsSimInfraredMarks, SQsSimInfraredMarksParam>
 {
 protected:
     /** The marks the sensor sees, deliberately out of order. */
@@ -60,30 +57,6 @@ protected:
     void Open(const SQsSimInfraredMarksParam& param = MarksParam())
     {
         m_param = param;
-        m_profile.Install(m_sim);
-        const int32_t arrROI[16] = {0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024, 0, 1280, 0, 1024};
-        m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
-        m_special.Install(m_sim);
-        m_marks.Install(m_sim, m_special, param);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-marks-key", &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        _OpenScene(1280, "sim-marks-key");
     }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_marks.StopStream();
-        m_sim.Stop();
-    }
-
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    CQsSimSpecialCommands m_special;
-    CQsSimInfraredMarks m_marks;
-    SQsSimInfraredMarksParam m_param;
-    void* m_hDevice = nullptr;
 };

@@ -1,0 +1,88 @@
+// A simulated laser sensor on loopback with its special commands and the
+// scene of one detection function, opened through the exported functions;
+// and a sensor without any such function.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "common/QsSimDeviceRecord.h"
+#include "sim/QsSimDeviceProfile.h"
+#include "sim/QsSimSensor.h"
+#include "sim/QsSimSpecialCommands.h"
+
+#include "QsDxSDK.h"
+
+/**
+ * TScene has Install(sensor, special commands, param) and StopStream().
+ * The test calls _OpenScene from its own Open; TearDown closes the device,
+ * destroys the library, stops the scene's stream and the sensor.
+ */
+template <class TScene, class TParam> class CQsSimSpecialFixture : public ::testing::Test
+{
+protected:
+    /**
+     * Installs the profile, a detect ROI of columns 0..nRoiWidth and rows
+     * 0..1024 in all four pairs, the special commands and the scene with
+     * m_param; a project type other than 0 is written to its register.
+     * Then starts the sensor, initialises the library and opens the sensor
+     * as pszKey into m_hDevice.
+     */
+    void _OpenScene(int32_t nRoiWidth, const char* pszKey, uint32_t nProjectType = 0)
+    {
+        m_profile.Install(m_sim);
+        const int32_t arrROI[16] = {0, nRoiWidth, 0, 1024, 0, nRoiWidth, 0, 1024,
+                                    0, nRoiWidth, 0, 1024, 0, nRoiWidth, 0, 1024};
+        m_sim.Registers().Define(0x40006C, sizeof(arrROI), arrROI);
+        m_special.Install(m_sim);
+        m_scene.Install(m_sim, m_special, m_param);
+        if (nProjectType != 0) m_sim.Registers().WriteU32(0x700000, nProjectType);
+        ASSERT_TRUE(m_sim.StartOnLoopback());
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+        int nErr = 1;
+        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), pszKey, &nErr);
+        ASSERT_NE(m_hDevice, nullptr) << nErr;
+    }
+    void TearDown() override
+    {
+        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
+        QsDx_Destroy();
+        m_scene.StopStream();
+        m_sim.Stop();
+    }
+
+    CQsSimSensor m_sim;
+    CQsSimDeviceProfile m_profile;
+    CQsSimSpecialCommands m_special;
+    TScene m_scene;
+    TParam m_param;
+    void* m_hDevice = nullptr;
+};
+
+/** A sensor of the profile's project type 1, which has none of the detection functions, opened in Open. */
+class CQsSimPlainSensorTest : public ::testing::Test
+{
+protected:
+    void Open(const char* pszKey)
+    {
+        m_profile.Install(m_sim);
+        ASSERT_TRUE(m_sim.StartOnLoopback());
+        const int arrInit[1] = {0};
+        ASSERT_EQ(QsDx_Init(arrInit), 0);
+        int nErr = 1;
+        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), pszKey, &nErr);
+        ASSERT_NE(m_hDevice, nullptr) << nErr;
+    }
+    void TearDown() override
+    {
+        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
+        QsDx_Destroy();
+        m_sim.Stop();
+    }
+
+    CQsSimSensor m_sim;
+    CQsSimDeviceProfile m_profile;
+    void* m_hDevice = nullptr;
+};
