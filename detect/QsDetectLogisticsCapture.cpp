@@ -68,7 +68,7 @@ void CQsDetectLogistics::OnCaptureResultData(IQsUnknown* pSource, IQsDetectResul
         } else {
             dStep = static_cast<double>(nDiff) * m_dSpeed.load() * 1e-6;
             if (std::fabs(m_dLastStep) >= 1e-6 && dStep - m_dLastStep > m_dLastStep / 2.0) {
-                QsLogUtils::PrintLog(QS_LOG_WARNING, "Error Step %lf %lf", m_dLastStep, dStep);
+                QsLogUtils::PrintLog(QS_LOG_INFO, "Error Step %lf %lf", m_dLastStep, dStep);
             }
             m_dLastStep = dStep;
         }
