@@ -441,6 +441,7 @@ struct SSdkResult
     double dRecordMB = 0.0;                ///< size of LaserData.txt
     uint64_t nCacheSkips = 0; ///< missing frames the full ordering cache gave up
     uint64_t nGivenUp = 0;    ///< missing frames given up after their re-request failed
+    uint64_t nCachePeakBytes = 0; ///< the most the ordering cache held
     std::string strError;
 };
 
@@ -514,6 +515,7 @@ void ReadDeviceCounters(void* hDevice, SSdkResult& result)
         result.nCacheDrops = pTessil->GetFrameCacheDropCount();
         result.nCacheSkips = pTessil->GetFrameCacheSkipCount();
         result.nGivenUp = pTessil->GetReRequestGiveUpCount();
+        result.nCachePeakBytes = pTessil->GetFrameCachePeakBytes();
     }
     pDevice->Release();
 }
@@ -675,6 +677,35 @@ struct SMulDevRun
     }
 };
 
+/** Samples of the frames waiting at three stages (push queues, set lists, fused in flight). */
+struct SStageSamples
+{
+    unsigned int nSamples = 0;
+    double arrSum[3] = {};
+    size_t arrMax[3] = {};
+
+    void Add(size_t nA, size_t nB, size_t nC)
+    {
+        const size_t arr[3] = {nA, nB, nC};
+        for (int i = 0; i < 3; ++i) {
+            arrSum[i] += double(arr[i]);
+            arrMax[i] = arr[i] > arrMax[i] ? arr[i] : arrMax[i];
+        }
+        ++nSamples;
+    }
+    double Mean(int i) const { return nSamples != 0 ? arrSum[i] / nSamples : 0.0; }
+};
+
+size_t PushQueueCount(void* hDevice)
+{
+    IQsOrdaneDevice* pDevice = nullptr;
+    if (!QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(hDevice, &pDevice) || pDevice == nullptr) return 0;
+    size_t n = 0;
+    if (auto* pTessil = dynamic_cast<CQsXilinxTessilDevice*>(pDevice)) n = pTessil->GetPushQueueCount();
+    pDevice->Release();
+    return n;
+}
+
 /** N children, each its own address; the SDK opens them all from one device list and fuses them. */
 int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimArgsIn)
 {
@@ -704,6 +735,7 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
     }
     SSdkResult result;
     SMulDevRun run;
+    SStageSamples stages;
     uint64_t nSourceDrops = 0, nDeviceDrops = 0, nGroupDrops = 0, nIncomplete = 0;
     double dCpu = 0.0, dSeconds = 0.0;
     const int arrInit[1] = {0};
@@ -748,6 +780,9 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
         QsDx_SetMulDevFixedStep(hTool, 0.001);
         const double dCpuStart = CpuSeconds(RUSAGE_SELF);
         const Clock::time_point tStart = Clock::now();
+        auto* pSampled = dynamic_cast<CQsTessilMultiDeviceDetectLaser*>(static_cast<IQsDetectLaser*>(hTool));
+        auto* pSampledSource =
+            pSampled != nullptr ? dynamic_cast<CQsMultiEyeSourceData*>(pSampled->GetSource()) : nullptr;
         if (Check("QsDx_StartMulDeviceAutoDetectEx",
                   QsDx_StartMulDeviceAutoDetectEx(hTool, QS_RESULT_3D_POINTF, &SMulDevRun::OnLine, &run), result) == 0) {
             const Clock::time_point tEnd = tStart + std::chrono::seconds(opt.nSeconds);
@@ -755,6 +790,11 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 const long nRss = ProcStatusKb("VmRSS");
                 if (nRss > result.nRssMaxKb) result.nRssMaxKb = nRss;
+                // Where the frames wait, stage by stage: the devices' push queues, the set's lists, the fusion.
+                size_t nPushQueued = 0;
+                for (void* h : vecHandles) nPushQueued += PushQueueCount(h);
+                stages.Add(nPushQueued, pSampledSource != nullptr ? pSampledSource->GetQueuedFrameCount() : 0,
+                           pSampledSource != nullptr ? pSampledSource->GetFusedInFlightCount() : 0);
             }
             Check("QsDx_StopMulDeviceAutoDetect", QsDx_StopMulDeviceAutoDetect(hTool), result);
         }
@@ -812,6 +852,10 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
                 "profiles from two frame indices; receiver cpu %.2f s, senders %.2f s; largest RSS sample %.1f MB\n",
                 static_cast<unsigned long long>(nProfiles), dSeconds, nSent, opt.nSensors, nLineLost, dCpu,
                 dSenderCpu, double(result.nRssMaxKb) / 1024.0);
+    std::printf("# waiting frames (mean / largest of %u samples): push queues %.0f / %zu, set lists %.0f / %zu, fused "
+                "results in flight %.0f / %zu\n",
+                stages.nSamples, stages.Mean(0), stages.arrMax[0], stages.Mean(1), stages.arrMax[1], stages.Mean(2),
+                stages.arrMax[2]);
     if (!result.strError.empty() || nProfiles == 0) {
         std::fprintf(stderr, "bench_stream: %s\n", result.strError.empty() ? "no fused profile" : result.strError.c_str());
         return 1;
@@ -1050,11 +1094,12 @@ int main(int argc, char** argv)
         // Frames N-1, 2N-1, ... up to the last one delivered were held back (later ones belong to no scan).
         const uint64_t nHeldInScan = (run.nLast + 1u) / opt.nSkipEvery;
         std::printf("# held back within the scan (frames 0 to %llu) %llu, recovered %llu (%.2f%%); missing frames given"
-                    " up by the full ordering cache %llu, after a failed re-request %llu\n",
+                    " up by the full ordering cache %llu, after a failed re-request %llu; the cache held %.1f MB at most\n",
                     static_cast<unsigned long long>(run.nLast), static_cast<unsigned long long>(nHeldInScan),
                     static_cast<unsigned long long>(run.nRecovered),
                     nHeldInScan != 0 ? 100.0 * double(run.nRecovered) / double(nHeldInScan) : 100.0,
-                    static_cast<unsigned long long>(sdk.nCacheSkips), static_cast<unsigned long long>(sdk.nGivenUp));
+                    static_cast<unsigned long long>(sdk.nCacheSkips), static_cast<unsigned long long>(sdk.nGivenUp),
+                    double(sdk.nCachePeakBytes) / 1e6);
     }
     if (opt.nStallMs != 0) {
         std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,

@@ -21,6 +21,7 @@ void CQsLaserFrameOrder::Reset()
     ClearCache();
     m_nLast = 0xFFFFFFFFu;
     m_bStarted = false;
+    m_nPeakCacheBytes = 0;
     std::lock_guard<std::mutex> lockLost(m_mutexLost);
     m_setLost.clear();
     m_dequeGivenUp.clear();
@@ -244,6 +245,7 @@ bool CQsLaserFrameOrder::_Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_
     cached.ele = ele;
     cached.nBytes = _BlockBytes(ele.pBlock);
     m_nCacheBytes += cached.nBytes;
+    if (m_nCacheBytes > m_nPeakCacheBytes.load(std::memory_order_relaxed)) m_nPeakCacheBytes = m_nCacheBytes;
     m_dequeCache.insert(it, cached);
     return true;
 }

@@ -134,6 +134,8 @@ public:
     uint64_t GetSkipCount() const { return m_nSkipCount.load(); }
     /** Missing frames passed over because their re-request failed. */
     uint64_t GetGivenUpCount() const { return m_nGivenUpCount.load(); }
+    /** The most block bytes the cache held since the scan began (what the re-requests' round trips needed). */
+    uint64_t GetPeakCacheBytes() const { return m_nPeakCacheBytes.load(); }
 
 private:
     enum EQsOrder
@@ -213,4 +215,5 @@ private:
     std::atomic<uint64_t> m_nDropCount{0};
     std::atomic<uint64_t> m_nSkipCount{0};
     std::atomic<uint64_t> m_nGivenUpCount{0};
+    std::atomic<uint64_t> m_nPeakCacheBytes{0};
 };
