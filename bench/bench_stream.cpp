@@ -81,6 +81,7 @@ struct SBenchOptions
     unsigned int nSeconds = 5;
     unsigned int nSkipEvery = 0;
     unsigned int nStallMs = 0;
+    unsigned int nSwingCacheMiB = 0; ///< not 0: the swing scan's ordering-cache bound (QsDx_SetSwingFrameCacheSize)
     bool bSwing = false;
     bool bRaw = false;
     bool bPlain = true;
@@ -442,6 +443,7 @@ struct SSdkResult
     uint64_t nCacheSkips = 0; ///< missing frames the full ordering cache gave up
     uint64_t nGivenUp = 0;    ///< missing frames given up after their re-request failed
     uint64_t nCachePeakBytes = 0; ///< the most the ordering cache held
+    uint64_t nCachePaces = 0;     ///< blocks the receive paused before, the cache more than 3/4 full
     std::string strError;
 };
 
@@ -516,6 +518,7 @@ void ReadDeviceCounters(void* hDevice, SSdkResult& result)
         result.nCacheSkips = pTessil->GetFrameCacheSkipCount();
         result.nGivenUp = pTessil->GetReRequestGiveUpCount();
         result.nCachePeakBytes = pTessil->GetFrameCachePeakBytes();
+        result.nCachePaces = pTessil->GetFrameCachePaceCount();
     }
     pDevice->Release();
 }
@@ -552,6 +555,10 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
     }
     if (hDevice != nullptr) {
         QsDx_SetDeviceStatusNotify(hDevice, &SSdkRun::OnStatus, &run);
+        if (opt.nSwingCacheMiB != 0) {
+            Check("QsDx_SetSwingFrameCacheSize",
+                  QsDx_SetSwingFrameCacheSize(hDevice, static_cast<unsigned long long>(opt.nSwingCacheMiB) << 20), result);
+        }
         // The sensor sends its colour image with every frame of the stream.
         if (opt.bImages) Check("QsDx_EnableTrans3DRGBImage", QsDx_EnableTrans3DRGBImage(hDevice, 1), result);
         if (opt.nImageFormat >= 0) {
@@ -883,6 +890,7 @@ void PrintUsage(const char* pszName)
                 "  --seconds S     length of each phase (default 5)\n"
                 "  --skip-every N  the sensor holds back every Nth frame until re-requested\n"
                 "                  (switches the swing motor in scan mode 1 on; 100 = 1%% loss)\n"
+                "  --swing-cache-mb M  with --skip-every: the ordering cache's bound in MiB (default the library's)\n"
                 "  --stall-ms K    the consumer stalls once for K ms a third into the run\n"
                 "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
                 "  --no-plain      skip the plain TCP reader\n"
@@ -930,6 +938,8 @@ int main(int argc, char** argv)
             bOk = ParseUnsigned(argv[++i], 3600, opt.nSeconds) && opt.nSeconds != 0;
         } else if (std::strcmp(pszArg, "--skip-every") == 0 && bHasValue) {
             bOk = ParseUnsigned(argv[++i], 1000000000, opt.nSkipEvery) && opt.nSkipEvery != 1;
+        } else if (std::strcmp(pszArg, "--swing-cache-mb") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 4096, opt.nSwingCacheMiB) && opt.nSwingCacheMiB != 0;
         } else if (std::strcmp(pszArg, "--stall-ms") == 0 && bHasValue) {
             bOk = ParseUnsigned(argv[++i], 60000, opt.nStallMs);
         } else if (std::strcmp(pszArg, "--logistics") == 0) {
@@ -1094,12 +1104,13 @@ int main(int argc, char** argv)
         // Frames N-1, 2N-1, ... up to the last one delivered were held back (later ones belong to no scan).
         const uint64_t nHeldInScan = (run.nLast + 1u) / opt.nSkipEvery;
         std::printf("# held back within the scan (frames 0 to %llu) %llu, recovered %llu (%.2f%%); missing frames given"
-                    " up by the full ordering cache %llu, after a failed re-request %llu; the cache held %.1f MB at most\n",
+                    " up by the full ordering cache %llu, after a failed re-request %llu; the cache held %.1f MB at most,"
+                    " the receive paused before %llu blocks while it was more than three quarters full\n",
                     static_cast<unsigned long long>(run.nLast), static_cast<unsigned long long>(nHeldInScan),
                     static_cast<unsigned long long>(run.nRecovered),
                     nHeldInScan != 0 ? 100.0 * double(run.nRecovered) / double(nHeldInScan) : 100.0,
                     static_cast<unsigned long long>(sdk.nCacheSkips), static_cast<unsigned long long>(sdk.nGivenUp),
-                    double(sdk.nCachePeakBytes) / 1e6);
+                    double(sdk.nCachePeakBytes) / 1e6, static_cast<unsigned long long>(sdk.nCachePaces));
     }
     if (opt.nStallMs != 0) {
         std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,

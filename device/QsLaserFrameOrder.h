@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <thread>
 
 /**
  * The ordering state of one device: the last frame handed on, the cache of
@@ -93,6 +94,20 @@ public:
     void Reset();
     /** Empties the cache, releasing its blocks. */
     void ClearCache();
+
+    /**
+     * The receive thread's pace while the cache holds more than three
+     * quarters of its byte bound: a pause before the next block, from nothing
+     * there to s_nPaceMaxUs at the bound. The re-sent frame that lets the
+     * cache flow comes on the link behind everything sent before it; holding
+     * the link back (TCP then holds the sensor back, which keeps its frames
+     * for the re-request) lets it come before the cache is full, instead of
+     * giving the missing frames up. True when it paused.
+     */
+    bool PaceWhileFilling();
+    static constexpr unsigned int s_nPaceMaxUs = 1000;
+    /** Pauses PaceWhileFilling made since the scan began. */
+    uint64_t GetPaceCount() const { return m_nPaceCount.load(); }
 
     /** Orders one block; takes over one reference. True when it went to the push queue. */
     bool PushLaserData(IQsMemBlock* pBlock);
@@ -216,4 +231,5 @@ private:
     std::atomic<uint64_t> m_nSkipCount{0};
     std::atomic<uint64_t> m_nGivenUpCount{0};
     std::atomic<uint64_t> m_nPeakCacheBytes{0};
+    std::atomic<uint64_t> m_nPaceCount{0};
 };

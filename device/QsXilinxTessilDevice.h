@@ -703,6 +703,8 @@ public:
     size_t GetFrameCacheCount() { return m_order.GetCacheCount(); }
     /** The most bytes the ordering cache held in the scan. */
     uint64_t GetFrameCachePeakBytes() const { return m_order.GetPeakCacheBytes(); }
+    /** Blocks before which the receive paused because the ordering cache was more than three quarters full. */
+    uint64_t GetFrameCachePaceCount() const { return m_order.GetPaceCount(); }
     /** Blocks waiting in the push queue for the process worker. */
     size_t GetPushQueueCount() { return m_queuePush.GetCount(); }
     /** Blocks dropped because the push queue was full. */
