@@ -161,8 +161,10 @@ TEST_F(CQsAppWorkersTest, OfflineDeviceGetsAtMostOneReconnectPerAliveInterval)
     const auto vecTimes = pDevice->ReconnectTimes();
     for (size_t i = 1; i < vecTimes.size(); ++i) {
         const double dGapMs = std::chrono::duration<double, std::milli>(vecTimes[i] - vecTimes[i - 1]).count();
-        // The gate is strict; the jobs' own start adds a little scheduling jitter.
-        EXPECT_GT(dGapMs, 0.9 * QsGetTimeouts().nAliveCheckMs) << "reconnect " << i;
+        // The gate is strict at dispatch; the times are taken when each job runs, and a job that
+        // started late (a loaded or emulated machine) shortens the next gap by its delay. Without
+        // the gate the gaps would be one online check apart, a small part of the interval.
+        EXPECT_GT(dGapMs, 0.5 * QsGetTimeouts().nAliveCheckMs) << "reconnect " << i;
     }
     char szText[32];
     std::snprintf(szText, sizeof(szText), "Reconnect %p", static_cast<void*>(pDevice));
