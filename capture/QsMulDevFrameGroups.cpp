@@ -76,6 +76,13 @@ uint64_t CQsMulDevFrameGroups::_CountIndices(std::vector<uint64_t>& vecIndices)
     return nCount;
 }
 
+bool CQsMulDevFrameGroups::_AddCounted(uint64_t& nCount, std::vector<uint64_t>& vecIndices)
+{
+    const uint64_t nBefore = nCount;
+    nCount += _CountIndices(vecIndices);
+    return IsLogged(nBefore, nCount);
+}
+
 void CQsMulDevFrameGroups::_PopFrontLocked(CQsMultiEyeDeviceDataCallBack* pList, bool bRelease)
 {
     auto& list = pList->m_listFrame;
@@ -145,9 +152,7 @@ void CQsMulDevFrameGroups::_DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack*
     for (CQsMultiEyeDeviceDataCallBack* pList : m_vecLists)
         if (pList != pFull) Drop(pList);
     if (nOldest + 1 > m_nFloor) m_nFloor = nOldest + 1;
-    const uint64_t nBefore = m_nDroppedGroups;
-    m_nDroppedGroups += _CountIndices(vecIndices);
-    if (IsLogged(nBefore, m_nDroppedGroups)) {
+    if (_AddCounted(m_nDroppedGroups, vecIndices)) {
         QsLogUtils::PrintLog(QS_LOG_WARNING,
                              "CQsMultiEyeSourceData: frame list full (%u frames, the set %llu points), frame group %llu "
                              "dropped on every device, %llu groups dropped in all",
@@ -185,9 +190,7 @@ bool CQsMulDevFrameGroups::TakeGroup(uint64_t nExpect, std::vector<_SQsRecvFrame
             }
             ++i;
         }
-        const uint64_t nBefore = m_nIncompleteGroups;
-        m_nIncompleteGroups += _CountIndices(vecPassed);
-        if (IsLogged(nBefore, m_nIncompleteGroups)) {
+        if (_AddCounted(m_nIncompleteGroups, vecPassed)) {
             QsLogUtils::PrintLog(QS_LOG_WARNING,
                                  "CQsMultiEyeSourceData: frame groups before %llu passed over, not every device "
                                  "delivered them; %llu groups passed over in all",

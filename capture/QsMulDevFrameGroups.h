@@ -81,6 +81,8 @@ public:
 
 private:
     uint64_t _CountIndices(std::vector<uint64_t>& vecIndices);
+    /** Adds the indices not counted before to nCount; true when the count is to be logged. */
+    bool _AddCounted(uint64_t& nCount, std::vector<uint64_t>& vecIndices);
     /** Drops the group of pFull's oldest frame and every older frame (into m_vecRelease). */
     void _DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull);
     /** The list whose front frame is the oldest of the set; null when every list is empty. */
