@@ -82,6 +82,7 @@ struct SBenchOptions
     unsigned int nSeconds = 5;
     unsigned int nSkipEvery = 0;
     unsigned int nStallMs = 0;
+    unsigned int nSwingCacheMiB = 0; ///< not 0: the swing scan's ordering-cache bound (QsDx_SetSwingFrameCacheSize)
     bool bSwing = false;
     bool bRaw = false;
     bool bPlain = true;
@@ -316,6 +317,8 @@ struct SSdkResult
     double dRecordMB = 0.0;                ///< size of LaserData.txt
     uint64_t nCacheSkips = 0; ///< missing frames the full ordering cache gave up
     uint64_t nGivenUp = 0;    ///< missing frames given up after their re-request failed
+    uint64_t nCachePeakBytes = 0; ///< the most the ordering cache held
+    uint64_t nCachePaces = 0;     ///< blocks the receive paused before, the cache more than 3/4 full
     std::string strError;
 };
 
@@ -389,6 +392,8 @@ void ReadDeviceCounters(void* hDevice, SSdkResult& result)
         result.nCacheDrops = pTessil->GetFrameCacheDropCount();
         result.nCacheSkips = pTessil->GetFrameCacheSkipCount();
         result.nGivenUp = pTessil->GetReRequestGiveUpCount();
+        result.nCachePeakBytes = pTessil->GetFrameCachePeakBytes();
+        result.nCachePaces = pTessil->GetFrameCachePaceCount();
     }
     pDevice->Release();
 }
@@ -425,6 +430,10 @@ SSdkResult RunSdk(const SBenchOptions& opt, const std::string& strAddress, SSdkR
     }
     if (hDevice != nullptr) {
         QsDx_SetDeviceStatusNotify(hDevice, &SSdkRun::OnStatus, &run);
+        if (opt.nSwingCacheMiB != 0) {
+            Check("QsDx_SetSwingFrameCacheSize",
+                  QsDx_SetSwingFrameCacheSize(hDevice, static_cast<unsigned long long>(opt.nSwingCacheMiB) << 20), result);
+        }
         // The sensor sends its colour image with every frame of the stream.
         if (opt.bImages) Check("QsDx_EnableTrans3DRGBImage", QsDx_EnableTrans3DRGBImage(hDevice, 1), result);
         if (opt.nImageFormat >= 0) {
@@ -550,6 +559,35 @@ struct SMulDevRun
     }
 };
 
+/** Samples of the frames waiting at three stages (push queues, set lists, fused in flight). */
+struct SStageSamples
+{
+    unsigned int nSamples = 0;
+    double arrSum[3] = {};
+    size_t arrMax[3] = {};
+
+    void Add(size_t nA, size_t nB, size_t nC)
+    {
+        const size_t arr[3] = {nA, nB, nC};
+        for (int i = 0; i < 3; ++i) {
+            arrSum[i] += double(arr[i]);
+            arrMax[i] = arr[i] > arrMax[i] ? arr[i] : arrMax[i];
+        }
+        ++nSamples;
+    }
+    double Mean(int i) const { return nSamples != 0 ? arrSum[i] / nSamples : 0.0; }
+};
+
+size_t PushQueueCount(void* hDevice)
+{
+    IQsOrdaneDevice* pDevice = nullptr;
+    if (!QsSDKAppHelper::ConvertDetectDevice<IQsOrdaneDevice>(hDevice, &pDevice) || pDevice == nullptr) return 0;
+    size_t n = 0;
+    if (auto* pTessil = dynamic_cast<CQsXilinxTessilDevice*>(pDevice)) n = pTessil->GetPushQueueCount();
+    pDevice->Release();
+    return n;
+}
+
 /** N children, each its own address; the SDK opens them all from one device list and fuses them. */
 int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimArgsIn)
 {
@@ -579,6 +617,7 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
     }
     SSdkResult result;
     SMulDevRun run;
+    SStageSamples stages;
     uint64_t nSourceDrops = 0, nDeviceDrops = 0, nGroupDrops = 0, nIncomplete = 0;
     double dCpu = 0.0, dSeconds = 0.0;
     const int arrInit[1] = {0};
@@ -623,6 +662,9 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
         QsDx_SetMulDevFixedStep(hTool, 0.001);
         const double dCpuStart = CpuSeconds(RUSAGE_SELF);
         const Clock::time_point tStart = Clock::now();
+        auto* pSampled = dynamic_cast<CQsTessilMultiDeviceDetectLaser*>(static_cast<IQsDetectLaser*>(hTool));
+        auto* pSampledSource =
+            pSampled != nullptr ? dynamic_cast<CQsMultiEyeSourceData*>(pSampled->GetSource()) : nullptr;
         if (Check("QsDx_StartMulDeviceAutoDetectEx",
                   QsDx_StartMulDeviceAutoDetectEx(hTool, QS_RESULT_3D_POINTF, &SMulDevRun::OnLine, &run), result) == 0) {
             const Clock::time_point tEnd = tStart + std::chrono::seconds(opt.nSeconds);
@@ -630,6 +672,11 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 const long nRss = ProcStatusKb("VmRSS");
                 if (nRss > result.nRssMaxKb) result.nRssMaxKb = nRss;
+                // Where the frames wait, stage by stage: the devices' push queues, the set's lists, the fusion.
+                size_t nPushQueued = 0;
+                for (void* h : vecHandles) nPushQueued += PushQueueCount(h);
+                stages.Add(nPushQueued, pSampledSource != nullptr ? pSampledSource->GetQueuedFrameCount() : 0,
+                           pSampledSource != nullptr ? pSampledSource->GetFusedInFlightCount() : 0);
             }
             Check("QsDx_StopMulDeviceAutoDetect", QsDx_StopMulDeviceAutoDetect(hTool), result);
         }
@@ -687,6 +734,10 @@ int RunMulDev(const SBenchOptions& opt, const std::vector<std::string>& vecSimAr
                 "profiles from two frame indices; receiver cpu %.2f s, senders %.2f s; largest RSS sample %.1f MB\n",
                 static_cast<unsigned long long>(nProfiles), dSeconds, nSent, opt.nSensors, nLineLost, dCpu,
                 dSenderCpu, double(result.nRssMaxKb) / 1024.0);
+    std::printf("# waiting frames (mean / largest of %u samples): push queues %.0f / %zu, set lists %.0f / %zu, fused "
+                "results in flight %.0f / %zu\n",
+                stages.nSamples, stages.Mean(0), stages.arrMax[0], stages.Mean(1), stages.arrMax[1], stages.Mean(2),
+                stages.arrMax[2]);
     if (!result.strError.empty() || nProfiles == 0) {
         std::fprintf(stderr, "bench_stream: %s\n", result.strError.empty() ? "no fused profile" : result.strError.c_str());
         return 1;
@@ -714,6 +765,7 @@ void PrintUsage(const char* pszName)
                 "  --seconds S     length of each phase (default 5)\n"
                 "  --skip-every N  the sensor holds back every Nth frame until re-requested\n"
                 "                  (switches the swing motor in scan mode 1 on; 100 = 1%% loss)\n"
+                "  --swing-cache-mb M  with --skip-every: the ordering cache's bound in MiB (default the library's)\n"
                 "  --stall-ms K    the consumer stalls once for K ms a third into the run\n"
                 "  --raw           drive raw capture (QsDx_StartCapture) instead of the laser-line tool\n"
                 "  --no-plain      skip the plain TCP reader\n"
@@ -753,6 +805,8 @@ int main(int argc, char** argv)
             bOk = ParseUnsigned(argv[++i], 3600, opt.nSeconds) && opt.nSeconds != 0;
         } else if (std::strcmp(pszArg, "--skip-every") == 0 && bHasValue) {
             bOk = ParseUnsigned(argv[++i], 1000000000, opt.nSkipEvery) && opt.nSkipEvery != 1;
+        } else if (std::strcmp(pszArg, "--swing-cache-mb") == 0 && bHasValue) {
+            bOk = ParseUnsigned(argv[++i], 4096, opt.nSwingCacheMiB) && opt.nSwingCacheMiB != 0;
         } else if (std::strcmp(pszArg, "--stall-ms") == 0 && bHasValue) {
             bOk = ParseUnsigned(argv[++i], 60000, opt.nStallMs);
         } else if (std::strcmp(pszArg, "--logistics") == 0) {
@@ -920,11 +974,13 @@ int main(int argc, char** argv)
         // Frames N-1, 2N-1, ... up to the last one delivered were held back (later ones belong to no scan).
         const uint64_t nHeldInScan = (run.nLast + 1u) / opt.nSkipEvery;
         std::printf("# held back within the scan (frames 0 to %llu) %llu, recovered %llu (%.2f%%); missing frames given"
-                    " up by the full ordering cache %llu, after a failed re-request %llu\n",
+                    " up by the full ordering cache %llu, after a failed re-request %llu; the cache held %.1f MB at most,"
+                    " the receive paused before %llu blocks while it was more than three quarters full\n",
                     static_cast<unsigned long long>(run.nLast), static_cast<unsigned long long>(nHeldInScan),
                     static_cast<unsigned long long>(run.nRecovered),
                     nHeldInScan != 0 ? 100.0 * double(run.nRecovered) / double(nHeldInScan) : 100.0,
-                    static_cast<unsigned long long>(sdk.nCacheSkips), static_cast<unsigned long long>(sdk.nGivenUp));
+                    static_cast<unsigned long long>(sdk.nCacheSkips), static_cast<unsigned long long>(sdk.nGivenUp),
+                    double(sdk.nCachePeakBytes) / 1e6, static_cast<unsigned long long>(sdk.nCachePaces));
     }
     if (opt.nStallMs != 0) {
         std::printf("# consumer stall %u ms: %s, %llu profiles delivered after it\n", opt.nStallMs,

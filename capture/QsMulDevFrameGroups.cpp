@@ -1,6 +1,7 @@
 #include "capture/QsMulDevFrameGroups.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "QsLogUtils.h"
 #include "capture/QsMultiEyeDeviceDataCallBack.h"
@@ -21,6 +22,9 @@ void CQsMulDevFrameGroups::Reset()
     m_vecLists.clear();
     m_nFloor = 0;
     m_nCountedBelow = 0;
+    m_nHeldPoints = 0;
+    m_nHeldFrames = 0;
+    m_bClosed = false;
 }
 
 void CQsMulDevFrameGroups::Add(CQsMultiEyeDeviceDataCallBack* pList)
@@ -32,7 +36,30 @@ void CQsMulDevFrameGroups::Add(CQsMultiEyeDeviceDataCallBack* pList)
 void CQsMulDevFrameGroups::Remove(CQsMultiEyeDeviceDataCallBack* pList)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_vecLists.erase(std::remove(m_vecLists.begin(), m_vecLists.end(), pList), m_vecLists.end());
+    const auto it = std::find(m_vecLists.begin(), m_vecLists.end(), pList);
+    if (it == m_vecLists.end()) return;
+    m_vecLists.erase(it);
+    // Its frames leave the bound with it (the callback releases them).
+    for (const _SQsRecvFrameInfo& info : pList->m_listFrame) {
+        m_nHeldPoints -= std::min<uint64_t>(m_nHeldPoints, info.nPoints);
+        if (m_nHeldFrames != 0) --m_nHeldFrames;
+    }
+}
+
+void CQsMulDevFrameGroups::Close()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bClosed = true;
+    }
+    m_cvFrame.notify_all();
+}
+
+void CQsMulDevFrameGroups::_Release(std::vector<_SQsRecvFrameInfo>& vec)
+{
+    for (_SQsRecvFrameInfo& info : vec)
+        info.Release();
+    vec.clear();
 }
 
 uint64_t CQsMulDevFrameGroups::_CountIndices(std::vector<uint64_t>& vecIndices)
@@ -49,15 +76,66 @@ uint64_t CQsMulDevFrameGroups::_CountIndices(std::vector<uint64_t>& vecIndices)
     return nCount;
 }
 
-unsigned int CQsMulDevFrameGroups::ListLimitLocked(unsigned int nLimit, uint32_t nPoints) const
+bool CQsMulDevFrameGroups::_AddCounted(uint64_t& nCount, std::vector<uint64_t>& vecIndices)
 {
-    if (nPoints == 0 || m_vecLists.empty()) return nLimit;
-    const uint64_t nFrames = s_nSetPoints / (uint64_t(m_vecLists.size()) * nPoints);
-    if (nFrames >= nLimit) return nLimit;
-    return nFrames > s_nMinListFrames ? unsigned(nFrames) : std::min(nLimit, s_nMinListFrames);
+    const uint64_t nBefore = nCount;
+    nCount += _CountIndices(vecIndices);
+    return IsLogged(nBefore, nCount);
 }
 
-void CQsMulDevFrameGroups::DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull)
+void CQsMulDevFrameGroups::_PopFrontLocked(CQsMultiEyeDeviceDataCallBack* pList, bool bRelease)
+{
+    auto& list = pList->m_listFrame;
+    m_nHeldPoints -= std::min<uint64_t>(m_nHeldPoints, list.front().nPoints);
+    if (m_nHeldFrames != 0) --m_nHeldFrames;
+    if (bRelease) m_vecRelease.push_back(list.front());
+    list.pop_front();
+}
+
+CQsMultiEyeDeviceDataCallBack* CQsMulDevFrameGroups::_OldestLocked() const
+{
+    CQsMultiEyeDeviceDataCallBack* pOldest = nullptr;
+    for (CQsMultiEyeDeviceDataCallBack* pList : m_vecLists) {
+        if (pList->m_listFrame.empty()) continue;
+        if (pOldest == nullptr || pList->m_listFrame.front().frameIndex < pOldest->m_listFrame.front().frameIndex) {
+            pOldest = pList;
+        }
+    }
+    return pOldest;
+}
+
+void CQsMulDevFrameGroups::Queue(CQsMultiEyeDeviceDataCallBack* pList, const _SQsRecvFrameInfo& info)
+{
+    std::vector<_SQsRecvFrameInfo> vecRelease;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (info.frameIndex < m_nFloor) {
+            // Its group was dropped on the other devices already.
+            ++pList->m_nDropped;
+            m_vecRelease.push_back(info);
+        } else {
+            if (pList->m_listFrame.size() >= pList->m_nLimit) _DropOldestGroupLocked(pList);
+            // The set's bound, with room for a few frames on every list whatever the others hold. Only
+            // groups older than the arriving frame make room for it: a frame that fills the oldest group
+            // is taken beyond the bound (by one frame), since that group is the next the pairing takes.
+            const size_t nFloorFrames = size_t(s_nMinListFrames) * m_vecLists.size();
+            while (m_nHeldFrames >= nFloorFrames && m_nHeldPoints + info.nPoints > s_nSetPoints) {
+                CQsMultiEyeDeviceDataCallBack* pOldest = _OldestLocked();
+                if (pOldest == nullptr || pOldest->m_listFrame.front().frameIndex >= info.frameIndex) break;
+                _DropOldestGroupLocked(pOldest);
+            }
+            pList->m_listFrame.push_back(info);
+            m_nHeldPoints += info.nPoints;
+            ++m_nHeldFrames;
+            ++m_nArrivals;
+            if (m_bFrameWaiter) m_cvFrame.notify_one();
+        }
+        vecRelease.swap(m_vecRelease);
+    }
+    _Release(vecRelease);
+}
+
+void CQsMulDevFrameGroups::_DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull)
 {
     if (pFull->m_listFrame.empty()) return;
     const uint64_t nOldest = pFull->m_listFrame.front().frameIndex;
@@ -66,8 +144,7 @@ void CQsMulDevFrameGroups::DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* 
         auto& list = pList->m_listFrame;
         while (!list.empty() && list.front().frameIndex <= nOldest) {
             vecIndices.push_back(list.front().frameIndex);
-            list.front().Release();
-            list.pop_front();
+            _PopFrontLocked(pList, true);
             ++pList->m_nDropped;
         }
     };
@@ -75,13 +152,12 @@ void CQsMulDevFrameGroups::DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* 
     for (CQsMultiEyeDeviceDataCallBack* pList : m_vecLists)
         if (pList != pFull) Drop(pList);
     if (nOldest + 1 > m_nFloor) m_nFloor = nOldest + 1;
-    const uint64_t nBefore = m_nDroppedGroups;
-    m_nDroppedGroups += _CountIndices(vecIndices);
-    if (IsLogged(nBefore, m_nDroppedGroups)) {
+    if (_AddCounted(m_nDroppedGroups, vecIndices)) {
         QsLogUtils::PrintLog(QS_LOG_WARNING,
-                             "CQsMultiEyeSourceData: frame list full (%u), frame group %llu dropped on every device, "
-                             "%llu groups dropped in all",
-                             pFull->m_nLimit, static_cast<unsigned long long>(nOldest),
+                             "CQsMultiEyeSourceData: frame list full (%u frames, the set %llu points), frame group %llu "
+                             "dropped on every device, %llu groups dropped in all",
+                             unsigned(pFull->m_listFrame.size() + 1), static_cast<unsigned long long>(m_nHeldPoints),
+                             static_cast<unsigned long long>(nOldest),
                              static_cast<unsigned long long>(m_nDroppedGroups));
     }
 }
@@ -89,49 +165,64 @@ void CQsMulDevFrameGroups::DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* 
 bool CQsMulDevFrameGroups::TakeGroup(uint64_t nExpect, std::vector<_SQsRecvFrameInfo>& vecOut,
                                      std::vector<CQsMultiEyeDeviceDataCallBack*>& vecFrom, uint64_t& nIndex)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_vecLists.empty()) return false;
-    uint64_t nTarget = std::max(nExpect, m_nFloor);
-    std::vector<uint64_t> vecPassed;
+    std::vector<_SQsRecvFrameInfo> vecRelease;
     bool bComplete = true;
-    // The candidate rises to the newest front met, until every list's front is the candidate.
-    for (size_t i = 0; i < m_vecLists.size();) {
-        auto& list = m_vecLists[i]->m_listFrame;
-        while (!list.empty() && list.front().frameIndex < nTarget) {
-            vecPassed.push_back(list.front().frameIndex);
-            list.front().Release();
-            list.pop_front();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_vecLists.empty()) return false;
+        uint64_t nTarget = std::max(nExpect, m_nFloor);
+        std::vector<uint64_t> vecPassed;
+        // The candidate rises to the newest front met, until every list's front is the candidate.
+        for (size_t i = 0; i < m_vecLists.size();) {
+            auto& list = m_vecLists[i]->m_listFrame;
+            while (!list.empty() && list.front().frameIndex < nTarget) {
+                vecPassed.push_back(list.front().frameIndex);
+                _PopFrontLocked(m_vecLists[i], true);
+            }
+            if (list.empty()) {
+                bComplete = false;
+                break;
+            }
+            if (list.front().frameIndex > nTarget) {
+                nTarget = list.front().frameIndex;
+                i = 0;
+                continue;
+            }
+            ++i;
         }
-        if (list.empty()) {
-            bComplete = false;
-            break;
+        if (_AddCounted(m_nIncompleteGroups, vecPassed)) {
+            QsLogUtils::PrintLog(QS_LOG_WARNING,
+                                 "CQsMultiEyeSourceData: frame groups before %llu passed over, not every device "
+                                 "delivered them; %llu groups passed over in all",
+                                 static_cast<unsigned long long>(nTarget),
+                                 static_cast<unsigned long long>(m_nIncompleteGroups));
         }
-        if (list.front().frameIndex > nTarget) {
-            nTarget = list.front().frameIndex;
-            i = 0;
-            continue;
+        if (bComplete) {
+            vecOut.clear();
+            vecFrom = m_vecLists;
+            for (CQsMultiEyeDeviceDataCallBack* pList : m_vecLists) {
+                vecOut.push_back(pList->m_listFrame.front());
+                _PopFrontLocked(pList, false);
+            }
+            nIndex = nTarget;
+            if (nTarget + 1 > m_nCountedBelow) m_nCountedBelow = nTarget + 1;
+        } else {
+            m_nSeenArrivals = m_nArrivals;
         }
-        ++i;
+        vecRelease.swap(m_vecRelease);
     }
-    const uint64_t nBefore = m_nIncompleteGroups;
-    m_nIncompleteGroups += _CountIndices(vecPassed);
-    if (IsLogged(nBefore, m_nIncompleteGroups)) {
-        QsLogUtils::PrintLog(QS_LOG_WARNING,
-                             "CQsMultiEyeSourceData: frame groups before %llu passed over, not every device delivered "
-                             "them; %llu groups passed over in all",
-                             static_cast<unsigned long long>(nTarget),
-                             static_cast<unsigned long long>(m_nIncompleteGroups));
-    }
-    if (!bComplete) return false;
-    vecOut.clear();
-    vecFrom = m_vecLists;
-    for (CQsMultiEyeDeviceDataCallBack* pList : m_vecLists) {
-        vecOut.push_back(pList->m_listFrame.front());
-        pList->m_listFrame.pop_front();
-    }
-    nIndex = nTarget;
-    if (nTarget + 1 > m_nCountedBelow) m_nCountedBelow = nTarget + 1;
-    return true;
+    _Release(vecRelease);
+    return bComplete;
+}
+
+void CQsMulDevFrameGroups::WaitForFrame(unsigned int nMaxMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_bClosed || m_nArrivals != m_nSeenArrivals) return;
+    m_bFrameWaiter = true;
+    m_cvFrame.wait_for(lock, std::chrono::milliseconds(nMaxMs),
+                       [this]() { return m_bClosed || m_nArrivals != m_nSeenArrivals; });
+    m_bFrameWaiter = false;
 }
 
 uint64_t CQsMulDevFrameGroups::GetDroppedGroupCount() const
@@ -144,4 +235,10 @@ uint64_t CQsMulDevFrameGroups::GetIncompleteGroupCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nIncompleteGroups;
+}
+
+uint64_t CQsMulDevFrameGroups::GetHeldPointCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nHeldPoints;
 }

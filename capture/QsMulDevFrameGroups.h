@@ -7,6 +7,7 @@
 
 #include "core/QsInternal.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,12 @@ struct _SQsRecvFrameInfo;
  * owned by their callbacks: the set only groups them. Every operation on a
  * listed callback's frames runs under Mutex(). Drops are counted and logged
  * per group (the first and every 1,000th).
+ *
+ * The lists share one bound on the points they hold (s_nSetPoints), not a
+ * share each: the sensor whose frames come first holds its frames until the
+ * one furthest behind has sent the same index, however far behind that one
+ * is, as long as the set's frames fit in the bound. Each list also holds at
+ * most its own limit of frames. Frames are released outside the lock.
  */
 class CQsMulDevFrameGroups
 {
@@ -27,31 +34,27 @@ public:
     CQsMulDevFrameGroups(const CQsMulDevFrameGroups&) = delete;
     CQsMulDevFrameGroups& operator=(const CQsMulDevFrameGroups&) = delete;
 
-    /** Forgets the lists and the floor (a new start). */
+    /** Forgets the lists and the floor (a new start); a closed set opens again. */
     void Reset();
     /** Adds a list, before its device delivers; the pairing order is the order of the calls. */
     void Add(CQsMultiEyeDeviceDataCallBack* pList);
     /** Forgets a list (before the callback is deleted). */
     void Remove(CQsMultiEyeDeviceDataCallBack* pList);
+    /** Ends a pairing's wait for a frame at once, and lets no new one begin until Reset (a stop). */
+    void Close();
     std::mutex& Mutex() { return m_mutex; }
 
     /**
-     * Under Mutex(), from a list that is full: drops the group of that list's
-     * oldest frame, and every older frame on the other lists (their groups
-     * can no longer be complete); later frames of those indices are dropped
-     * on arrival.
+     * Queues a frame of pList (its references pass to the list). A frame whose
+     * group was dropped already is released and counted on pList. A list at
+     * its limit drops the group of its oldest frame (and every older frame on
+     * the other lists); a set at its point bound drops its oldest groups until
+     * the frame fits. Later frames of dropped groups are dropped on arrival.
      */
-    void DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull);
-    /**
-     * Under Mutex(): the frames one list holds at most, for frames of nPoints
-     * points: nLimit, or fewer, so that the set's lists hold at most
-     * s_nSetPoints points in all (never fewer than s_nMinListFrames frames).
-     */
-    unsigned int ListLimitLocked(unsigned int nLimit, uint32_t nPoints) const;
+    void Queue(CQsMultiEyeDeviceDataCallBack* pList, const _SQsRecvFrameInfo& info);
+    /** The points the set's lists hold at most, and the frames a list may always hold within it. */
     static constexpr uint64_t s_nSetPoints = 2500000;
     static constexpr unsigned int s_nMinListFrames = 32;
-    /** Under Mutex(): whether a frame of this index arrives too late (its group was dropped). */
-    bool IsDroppedLocked(uint64_t nFrameIndex) const { return nFrameIndex < m_nFloor; }
 
     /**
      * Takes the oldest complete group at or after nExpect: one frame per list,
@@ -63,14 +66,31 @@ public:
      */
     bool TakeGroup(uint64_t nExpect, std::vector<_SQsRecvFrameInfo>& vecOut,
                    std::vector<CQsMultiEyeDeviceDataCallBack*>& vecFrom, uint64_t& nIndex);
+    /**
+     * After a TakeGroup that found no group: waits until a frame joins a list
+     * after that pass, at most nMaxMs (at once when closed).
+     */
+    void WaitForFrame(unsigned int nMaxMs);
 
     /** Whole groups dropped for room. */
     uint64_t GetDroppedGroupCount() const;
     /** Groups passed over because some device had no frame of their index. */
     uint64_t GetIncompleteGroupCount() const;
+    /** Points the lists hold now. */
+    uint64_t GetHeldPointCount() const;
 
 private:
     uint64_t _CountIndices(std::vector<uint64_t>& vecIndices);
+    /** Adds the indices not counted before to nCount; true when the count is to be logged. */
+    bool _AddCounted(uint64_t& nCount, std::vector<uint64_t>& vecIndices);
+    /** Drops the group of pFull's oldest frame and every older frame (into m_vecRelease). */
+    void _DropOldestGroupLocked(CQsMultiEyeDeviceDataCallBack* pFull);
+    /** The list whose front frame is the oldest of the set; null when every list is empty. */
+    CQsMultiEyeDeviceDataCallBack* _OldestLocked() const;
+    /** Removes the front frame of pList from the bound; bRelease: into m_vecRelease. */
+    void _PopFrontLocked(CQsMultiEyeDeviceDataCallBack* pList, bool bRelease);
+    /** Releases what the lock's holder set aside (after the lock is given up). */
+    static void _Release(std::vector<_SQsRecvFrameInfo>& vec);
 
     mutable std::mutex m_mutex;
     std::vector<CQsMultiEyeDeviceDataCallBack*> m_vecLists;
@@ -78,4 +98,12 @@ private:
     uint64_t m_nCountedBelow = 0; ///< indices below this one were counted as dropped, or fused
     uint64_t m_nDroppedGroups = 0;
     uint64_t m_nIncompleteGroups = 0;
+    uint64_t m_nHeldPoints = 0;   ///< points of the frames in the lists
+    size_t m_nHeldFrames = 0;     ///< frames in the lists
+    std::vector<_SQsRecvFrameInfo> m_vecRelease; ///< set aside under the lock, released after it
+    std::condition_variable m_cvFrame; ///< a frame joined a list while the pairing waited, or the set closed
+    uint64_t m_nArrivals = 0;     ///< frames that joined a list
+    uint64_t m_nSeenArrivals = 0; ///< m_nArrivals at the last pass that found no group
+    bool m_bFrameWaiter = false;
+    bool m_bClosed = false;
 };

@@ -55,8 +55,13 @@ public:
     /** Results in the pipeline now (not yet taken). */
     size_t GetInFlightCount() const;
 
-    /** Results in flight at most per worker when the caller gives no depth. */
-    static constexpr unsigned int s_nDepthPerWorker = 32;
+    /**
+     * Results in flight at most per worker when the caller gives no depth:
+     * enough that a worker never waits for the pairing or the taker, while
+     * each result holds its devices' blocks and its fused arrays (about half
+     * a megabyte for four sensors of 2048 points).
+     */
+    static constexpr unsigned int s_nDepthPerWorker = 8;
 
 private:
     struct SSlot

@@ -39,25 +39,7 @@ std::mutex& CQsMultiEyeDeviceDataCallBack::_Mutex() const
 void CQsMultiEyeDeviceDataCallBack::_Queue(const _SQsRecvFrameInfo& info)
 {
     if (m_pGroups != nullptr) {
-        bool bLate = false;
-        {
-            std::lock_guard<std::mutex> lock(m_pGroups->Mutex());
-            if (m_pGroups->IsDroppedLocked(info.frameIndex)) {
-                // Its group was dropped on the other devices already.
-                bLate = true;
-                ++m_nDropped;
-            } else {
-                const uint32_t nPoints = info.pBlock != nullptr ? info.pBlock->GetOriPointCount() : 0;
-                if (m_listFrame.size() >= m_pGroups->ListLimitLocked(m_nLimit, nPoints)) {
-                    m_pGroups->DropOldestGroupLocked(this);
-                }
-                m_listFrame.push_back(info);
-            }
-        }
-        if (bLate) {
-            _SQsRecvFrameInfo late = info;
-            late.Release();
-        }
+        m_pGroups->Queue(this, info);
         return;
     }
     uint64_t nDroppedIndex = 0;
@@ -102,6 +84,7 @@ void CQsMultiEyeDeviceDataCallBack::OnOutputResultBlock(IQsDataBlock* pBlock)
     info.frameIndex = pResult->GetFrameIndex();
     info.timeStamp = pResult->GetTimeStamp();
     info.pBlock = pResult;
+    info.nPoints = pResult->GetOriPointCount();
     pResult->AddRef();
     _Queue(info);
 }

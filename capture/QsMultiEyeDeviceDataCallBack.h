@@ -18,6 +18,7 @@ struct _SQsRecvFrameInfo
 {
     uint64_t frameIndex = 0;
     uint64_t timeStamp = 0;
+    uint32_t nPoints = 0; ///< the block's point count (the set's bound counts them)
     IQsSurface* pSurface1 = nullptr;
     IQsSurface* pSurface2 = nullptr;
     IQsTessilResultBlock* pBlock = nullptr;

@@ -287,6 +287,7 @@ CQsMultiEyeSourceData::~CQsMultiEyeSourceData()
         delete m_pCaptureCallBack;
         m_pCaptureCallBack = nullptr;
     }
+    m_groups.Close();
     m_pipeline.Stop();
     _DeleteCallBacks();
     for (_SQsDeviceSourceInfo& info : m_vecDeviceInfo)
@@ -316,6 +317,15 @@ uint64_t CQsMultiEyeSourceData::GetDroppedFrameCount()
     uint64_t n = m_nDroppedBefore;
     for (CQsMultiEyeDeviceDataCallBack* p : m_vecDetectCallBack)
         n += p->GetDropCount();
+    return n;
+}
+
+size_t CQsMultiEyeSourceData::GetQueuedFrameCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutexCallBack);
+    size_t n = 0;
+    for (CQsMultiEyeDeviceDataCallBack* p : m_vecDetectCallBack)
+        n += p->GetQueuedCount();
     return n;
 }
 
@@ -485,6 +495,7 @@ void CQsMultiEyeSourceData::_StartPipeline()
 
 void CQsMultiEyeSourceData::_EndDetect()
 {
+    m_groups.Close();
     m_pipeline.Stop();
     for (const _SQsDeviceSourceInfo& info : m_vecDeviceInfo) {
         const CQsSetMember member(info.pDevice);
@@ -527,7 +538,8 @@ unsigned int CQsMultiEyeSourceData::_OnTaskThread(IQsEvent* pStop)
 
 int CQsMultiEyeSourceData::EndDetect()
 {
-    // The pairing thread reads the devices' lists: it ends before them.
+    // No device's worker waits for room any more; the pairing thread reads the devices' lists: it ends before them.
+    m_groups.Close();
     m_pipeline.Stop();
     int nStatus = 0;
     const CQsSetMember master(m_pMasterDevice);
@@ -583,7 +595,8 @@ int CQsMultiEyeSourceData::_GetDetectResult(IQsDetectResult** ppOut, IQsEvent* p
     for (;;) {
         if (IsSet(pWait)) return -1;
         if (m_groups.TakeGroup(m_nExpectFrameIndex, vecFrames, vecFrom, nIndex)) break;
-        QsSleep(nPollMs);
+        // Woken by the next frame that joins a list rather than a poll of its own.
+        m_groups.WaitForFrame(nPollMs);
     }
     std::vector<SPair> vecPairs;
     std::vector<uint64_t> vecStamps;

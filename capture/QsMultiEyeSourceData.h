@@ -76,6 +76,11 @@ public:
     /** Whole frame groups dropped for room (the same index on every device), and groups passed over incomplete. */
     uint64_t GetDroppedGroupCount() const { return m_groups.GetDroppedGroupCount(); }
     uint64_t GetIncompleteGroupCount() const { return m_groups.GetIncompleteGroupCount(); }
+    /** Points the paired lists hold now. */
+    uint64_t GetHeldPointCount() const { return m_groups.GetHeldPointCount(); }
+    /** For the benchmark: frames in the devices' lists now, and fused results in the pipeline. */
+    size_t GetQueuedFrameCount();
+    size_t GetFusedInFlightCount() const { return m_pipeline.GetInFlightCount(); }
     /** For tests: the frames a device's list holds at most from the next start on. */
     void SetFrameListLimit(unsigned int nLimit) { m_nFrameListLimit = nLimit != 0 ? nLimit : 1; }
     uint64_t GetSkewedPairCount() const { return m_nSkewedPairs.load(); }

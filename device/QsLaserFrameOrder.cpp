@@ -1,5 +1,6 @@
 #include "device/QsLaserFrameOrder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/QsTimeouts.h"
@@ -21,6 +22,8 @@ void CQsLaserFrameOrder::Reset()
     ClearCache();
     m_nLast = 0xFFFFFFFFu;
     m_bStarted = false;
+    m_nPeakCacheBytes = 0;
+    m_nPaceCount = 0;
     std::lock_guard<std::mutex> lockLost(m_mutexLost);
     m_setLost.clear();
     m_dequeGivenUp.clear();
@@ -87,6 +90,24 @@ void CQsLaserFrameOrder::GiveUp(const SQsXilinxGetLaserData& rangeIn, uint32_t n
 bool CQsLaserFrameOrder::_InRange(uint32_t nId, const SQsXilinxGetLaserData& range) const
 {
     return ((nId - range.nFirst) & m_nMask) <= ((range.nLast - range.nFirst) & m_nMask);
+}
+
+bool CQsLaserFrameOrder::PaceWhileFilling()
+{
+    uint64_t nPauseUs = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutexCache);
+        // From three quarters of the bound on; below that the link runs free.
+        const uint64_t nQuarter = m_nCacheByteLimit / 4;
+        const uint64_t nFrom = m_nCacheByteLimit - nQuarter;
+        if (m_dequeCache.empty() || nQuarter == 0 || m_nCacheBytes <= nFrom) return false;
+        const uint64_t nAbove = std::min(m_nCacheBytes - nFrom, nQuarter);
+        nPauseUs = nAbove * s_nPaceMaxUs / nQuarter;
+    }
+    if (nPauseUs == 0) return false;
+    ++m_nPaceCount;
+    std::this_thread::sleep_for(std::chrono::microseconds(nPauseUs));
+    return true;
 }
 
 bool CQsLaserFrameOrder::PushLaserData(IQsMemBlock* pBlock)
@@ -244,6 +265,7 @@ bool CQsLaserFrameOrder::_Cache(SQsXilinxPushDataEle& ele, uint32_t nId, uint32_
     cached.ele = ele;
     cached.nBytes = _BlockBytes(ele.pBlock);
     m_nCacheBytes += cached.nBytes;
+    if (m_nCacheBytes > m_nPeakCacheBytes.load(std::memory_order_relaxed)) m_nPeakCacheBytes = m_nCacheBytes;
     m_dequeCache.insert(it, cached);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <thread>
 
 /**
  * The ordering state of one device: the last frame handed on, the cache of
@@ -94,6 +95,20 @@ public:
     /** Empties the cache, releasing its blocks. */
     void ClearCache();
 
+    /**
+     * The receive thread's pace while the cache holds more than three
+     * quarters of its byte bound: a pause before the next block, from nothing
+     * there to s_nPaceMaxUs at the bound. The re-sent frame that lets the
+     * cache flow comes on the link behind everything sent before it; holding
+     * the link back (TCP then holds the sensor back, which keeps its frames
+     * for the re-request) lets it come before the cache is full, instead of
+     * giving the missing frames up. True when it paused.
+     */
+    bool PaceWhileFilling();
+    static constexpr unsigned int s_nPaceMaxUs = 1000;
+    /** Pauses PaceWhileFilling made since the scan began. */
+    uint64_t GetPaceCount() const { return m_nPaceCount.load(); }
+
     /** Orders one block; takes over one reference. True when it went to the push queue. */
     bool PushLaserData(IQsMemBlock* pBlock);
     /** Moves cached blocks to the push queue while they are in order. */
@@ -134,6 +149,8 @@ public:
     uint64_t GetSkipCount() const { return m_nSkipCount.load(); }
     /** Missing frames passed over because their re-request failed. */
     uint64_t GetGivenUpCount() const { return m_nGivenUpCount.load(); }
+    /** The most block bytes the cache held since the scan began (what the re-requests' round trips needed). */
+    uint64_t GetPeakCacheBytes() const { return m_nPeakCacheBytes.load(); }
 
 private:
     enum EQsOrder
@@ -213,4 +230,6 @@ private:
     std::atomic<uint64_t> m_nDropCount{0};
     std::atomic<uint64_t> m_nSkipCount{0};
     std::atomic<uint64_t> m_nGivenUpCount{0};
+    std::atomic<uint64_t> m_nPeakCacheBytes{0};
+    std::atomic<uint64_t> m_nPaceCount{0};
 };

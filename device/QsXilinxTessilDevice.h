@@ -701,6 +701,12 @@ public:
     uint64_t GetReRequestGiveUpCount() const { return m_order.GetGivenUpCount(); }
     /** Laser blocks waiting in the ordering cache. */
     size_t GetFrameCacheCount() { return m_order.GetCacheCount(); }
+    /** The most bytes the ordering cache held in the scan. */
+    uint64_t GetFrameCachePeakBytes() const { return m_order.GetPeakCacheBytes(); }
+    /** Blocks before which the receive paused because the ordering cache was more than three quarters full. */
+    uint64_t GetFrameCachePaceCount() const { return m_order.GetPaceCount(); }
+    /** Blocks waiting in the push queue for the process worker. */
+    size_t GetPushQueueCount() { return m_queuePush.GetCount(); }
     /** Blocks dropped because the push queue was full. */
     uint64_t GetPushDropCount() const { return m_nPushDropCount.load(); }
     /** Streamed profiles dropped because they held more points than the profile capacity. */

@@ -158,6 +158,7 @@ int CQsXilinxTessilDevice::OnTransData(const SQsEthernetProtocolData& data, IQsM
             // too, but a consumer behind the link would otherwise fill the frame cache with
             // frames that are in order.
             _WaitForPushRoom(false);
+            m_order.PaceWhileFilling();
             pBlock->AddRef();
             m_order.PushLaserData(pBlock);
             m_order.PushCacheLaserData();

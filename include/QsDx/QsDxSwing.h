@@ -176,6 +176,11 @@ QSDX_API unsigned int QsDx_GetSwingEncode(void* handle, int* status);
  * held ones flow on. A larger bound gives a slow re-send more time and takes
  * more memory: the default, 128 MiB (134217728 bytes), holds about 4,000
  * profiles of 2048 points, about 50 to 70 ms at a loopback link's full rate.
+ * Once the held profiles pass three quarters of the bound, the host reads
+ * the link more slowly (a pause before each profile, growing to 1 ms at the
+ * bound), so that the sensor, which keeps its profiles for the re-request,
+ * is held back and the missing one can come before the bound is reached;
+ * the link runs free again as the held profiles flow on.
  * The device keeps the value for every later scan; a scan takes it when it
  * starts, so a value set while a scan runs applies from the next scan on.
  * @param[in] bytes  1 MiB (1048576) to 4 GiB (4294967296), in bytes.

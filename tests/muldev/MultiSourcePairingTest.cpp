@@ -1,6 +1,6 @@
 // The multi-device data source over sensors without a link: pairing by frame
-// index, the resync after an incomplete group, bounded frame lists, the set's
-// make-up, and the time-stamp check of a pair.
+// index, the resync after an incomplete group, bounded frame lists and the
+// set's shared bound, the set's make-up, and the time-stamp check of a pair.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -225,6 +225,44 @@ TEST_F(MultiSourceTest, AFullListDropsWholeGroupsSoWhatEveryDeviceStillHoldsPair
     EXPECT_EQ(Source()->GetDroppedGroupCount(), 6u);
     EXPECT_EQ(Source()->GetIncompleteGroupCount(), 0u);
     EXPECT_EQ(Source()->GetDroppedFrameCount(), 18u); // six frames of each device
+    EXPECT_EQ(m_pSource->EndDetect(), 0);
+}
+
+TEST_F(MultiSourceTest, TheSetSharesOneBoundSoASensorFarBehindStillPairsAndOnlyGroupsBeyondItGoWhole)
+{
+    CSetDevice* pAhead = Device(0);
+    CSetDevice* pBehind = Device(1, 1.0, 48.0);
+    // Frames of 25,000 points: the set's bound of 2,500,000 points holds 100 of them, in whichever lists.
+    const unsigned int nPoints = unsigned(CQsMulDevFrameGroups::s_nSetPoints / 100);
+    pAhead->m_nPoints = pBehind->m_nPoints = nPoints;
+    ASSERT_TRUE(Make());
+    ASSERT_EQ(m_pSource->BeginDetect(0), 0);
+    const auto Pair = [&](uint64_t nFrom, uint64_t nTo) {
+        // The sensor behind catches up one frame at a time, each one fused before the next comes.
+        for (uint64_t n = nFrom; n < nTo; ++n) {
+            pBehind->Push(n);
+            IQsDetectResult* pResult = nullptr;
+            ASSERT_EQ(m_pSource->GetDetectResult(&pResult, nullptr), 0);
+            EXPECT_EQ(GroupIndex(pResult, 2), n);
+            pResult->Release();
+        }
+    };
+    // 80 frames ahead: more than an even share of the bound (50 a list), within the whole of it.
+    for (uint64_t n = 0; n < 80; ++n)
+        pAhead->Push(n);
+    Pair(0, 80);
+    EXPECT_EQ(Source()->GetDroppedGroupCount(), 0u);
+    // 120 ahead: the 20 oldest groups go whole; the behind sensor's frames of them are dropped as they come.
+    for (uint64_t n = 80; n < 200; ++n)
+        pAhead->Push(n);
+    for (uint64_t n = 80; n < 100; ++n)
+        pBehind->Push(n);
+    // Frame 100 fills the oldest group the set holds, which is at the bound: it is taken, not made room for.
+    Pair(100, 200);
+    EXPECT_EQ(Source()->GetDroppedGroupCount(), 20u);
+    EXPECT_EQ(Source()->GetDroppedFrameCount(), 40u);
+    EXPECT_EQ(Source()->GetIncompleteGroupCount(), 0u);
+    EXPECT_EQ(Source()->GetHeldPointCount(), 0u);
     EXPECT_EQ(m_pSource->EndDetect(), 0);
 }
 

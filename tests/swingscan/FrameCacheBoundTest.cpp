@@ -1,6 +1,6 @@
 // The ordering cache of a full-rate swing scan: bounded by the bytes it holds,
-// and a gap in front that stays open does not crowd newer gaps out of the
-// request queue.
+// holding the receive back as it nears the bound, and a gap in front that
+// stays open does not crowd newer gaps out of the request queue.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,6 +111,27 @@ TEST_F(CQsFrameCacheBoundTest, TheByteBoundGivesUpTheGapInFrontWhenTheCacheIsFul
     for (uint32_t n = 2; n <= 40; ++n)
         vecExpected.push_back(n);
     EXPECT_EQ(Drain(), vecExpected);
+}
+
+TEST_F(CQsFrameCacheBoundTest, TheReceiveIsHeldBackOnlyOnceTheCacheIsPastThreeQuartersOfItsBound)
+{
+    // A 16 KiB bound: the pace begins above 12 frames of 1 KiB held behind the gap at frame 1.
+    m_order.SetCacheByteLimit(16 * QS_FRAME_BYTES);
+    Feed(0);
+    EXPECT_FALSE(m_order.PaceWhileFilling()); // nothing held
+    for (uint32_t n = 2; n <= 13; ++n)
+        Feed(n);
+    EXPECT_EQ(m_order.GetCacheBytes(), 12u * QS_FRAME_BYTES);
+    EXPECT_FALSE(m_order.PaceWhileFilling()); // three quarters exactly: the link runs free
+    Feed(14);
+    EXPECT_TRUE(m_order.PaceWhileFilling());
+    EXPECT_EQ(m_order.GetPaceCount(), 1u);
+    // The re-sent frame lets everything flow, and the link runs free again.
+    Feed(1);
+    EXPECT_EQ(m_order.GetCacheBytes(), 0u);
+    EXPECT_FALSE(m_order.PaceWhileFilling());
+    EXPECT_EQ(m_order.GetSkipCount(), 0u);
+    EXPECT_EQ(Drain().size(), 15u);
 }
 
 TEST_F(CQsFrameCacheBoundTest, AnOpenGapInFrontLeavesRoomForNewGaps)
