@@ -27,6 +27,8 @@ struct SQsParcelCodesSeen
     int32_t nFirst = 0;
     bool bFirstList = false;
     int32_t nSecond = 0;
+    bool bSecondList = false;
+    bool bClip = false; ///< the parcel's clip image came
     std::vector<SQsCodeSeen> vecCodes; ///< first kind, then second kind
 };
 
@@ -118,6 +120,8 @@ protected:
                 seen.nFirst = obj.nFirstCodeCount;
                 seen.bFirstList = obj.pFirstCodes != nullptr;
                 seen.nSecond = obj.nSecondCodeCount;
+                seen.bSecondList = obj.pSecondCodes != nullptr;
+                seen.bClip = obj.bHasClipImage != 0 && obj.clipImage.pData != nullptr;
                 seen.vecCodes.clear();
                 Take(obj.pFirstCodes, obj.nFirstCodeCount, seen.vecCodes);
                 Take(obj.pSecondCodes, obj.nSecondCodeCount, seen.vecCodes);
@@ -238,6 +242,21 @@ TEST_P(CQsLogisticsCodeLimitsTest, ALateCodeResultStillTakesItsParcelsOwnColourF
     for (const auto& entry : mapParcels) {
         ASSERT_EQ(entry.second.vecCodes.size(), 2u) << entry.first;
         EXPECT_EQ(entry.second.vecCodes[0].strText, "P" + std::to_string(entry.first) + "-A");
+    }
+}
+
+TEST_P(CQsLogisticsCodeLimitsTest, WithoutADecodeKindAParcelGetsItsClipAndNoCodes)
+{
+    // The parcels carry their markers, but no decode kind is asked: only the clip comes.
+    Run(Belt(), 0, QSDX_LOGISTICS_CLIP_PARCEL);
+    const std::map<uint32_t, SQsParcelCodesSeen> mapParcels = Parcels();
+    ASSERT_EQ(mapParcels.size(), 3u);
+    for (const auto& entry : mapParcels) {
+        EXPECT_TRUE(entry.second.bClip) << entry.first;
+        EXPECT_EQ(entry.second.nFirst, 0) << entry.first;
+        EXPECT_FALSE(entry.second.bFirstList) << entry.first;
+        EXPECT_EQ(entry.second.nSecond, 0) << entry.first;
+        EXPECT_FALSE(entry.second.bSecondList) << entry.first;
     }
 }
 
