@@ -9,49 +9,17 @@
 
 #include "QsDxSDK.h"
 #include "QsLogUtils.h"
+#include "QsPointRecords.h"
 #include "api/QsDxGuard.h"
 
 namespace {
 
+using QsPointRecords::PointOf;
+using QsPointRecords::RecordSize;
+
 // The single-precision pi widened, as the colour rule has it.
 constexpr double s_dPi = 3.141592502593994;
 constexpr uint64_t s_nMaxImageBytes = 0xFFFFFFFFull; // the image record's size is 32-bit
-
-/** Bytes of one record of a point format; 0 for a format the top view does not read. */
-size_t RecordSize(int nType)
-{
-    switch (nType) {
-    case QS_RESULT_3D_POSITION:
-    case QS_RESULT_POINT_XYZI:
-    case QS_RESULT_POINT_RGBA_D:
-        return 32;
-    case QS_RESULT_3D_POINTF:
-        return 12;
-    case QS_RESULT_POINT_XYZ:
-    case QS_RESULT_POINT_XYZRGBA:
-    case QS_RESULT_POINT_XYZGRAY:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
-/** X, Y, Z of record i, widened to double. */
-SQsDx3DPoint PointOf(int nType, const unsigned char* pRecords, size_t i)
-{
-    const unsigned char* p = pRecords + i * RecordSize(nType);
-    SQsDx3DPoint point = {0.0, 0.0, 0.0};
-    if (nType == QS_RESULT_3D_POSITION) {
-        std::memcpy(&point, p + 8, sizeof(point));
-    } else if (nType == QS_RESULT_POINT_RGBA_D) {
-        std::memcpy(&point, p, sizeof(point));
-    } else {
-        float arr[3];
-        std::memcpy(arr, p, sizeof(arr));
-        point = {arr[0], arr[1], arr[2]};
-    }
-    return point;
-}
 
 /** The working list: every record's X, Y, Z as doubles. */
 int MakePointList(int nType, int nCount, const void* pPoints, std::vector<SQsDx3DPoint>& vec)

@@ -8,20 +8,6 @@
 
 namespace QsDxSnapshot {
 
-size_t RecordSize(int nType)
-{
-    switch (nType) {
-    case QS_RESULT_3D_POSITION:
-    case QS_RESULT_POINT_XYZI:
-    case QS_RESULT_POINT_RGBA_D: return 32;
-    case QS_RESULT_3D_POINTF: return 12;
-    case QS_RESULT_POINT_XYZ:
-    case QS_RESULT_POINT_XYZRGBA:
-    case QS_RESULT_POINT_XYZGRAY: return 16;
-    default: return 0;
-    }
-}
-
 int JoinLines(int nType, unsigned int nLines, const SQsLaserLineData* pLines, unsigned int* pCount, void** ppBuffer)
 {
     *pCount = 0;

@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "QsDxSDK.h"
+#include "QsPointRecords.h"
 
 namespace QsDxSnapshot {
 
 /** Bytes of one 3D record of a point type: 32 for 0, 5, 6; 12 for 1; 16 for 2 to 4; 0 otherwise. */
-size_t RecordSize(int nType);
+using QsPointRecords::RecordSize;
 
 /**
  * All lines' 3D points end to end in one zero-filled malloc buffer (freed

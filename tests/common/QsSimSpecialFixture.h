@@ -7,9 +7,7 @@
 
 #include <cstdint>
 
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
-#include "sim/QsSimSensor.h"
+#include "common/QsSimDeviceTest.h"
 #include "sim/QsSimSpecialCommands.h"
 
 #include "QsDxSDK.h"
@@ -19,7 +17,7 @@
  * The test calls _OpenScene from its own Open; TearDown closes the device,
  * destroys the library, stops the scene's stream and the sensor.
  */
-template <class TScene, class TParam> class CQsSimSpecialFixture : public ::testing::Test
+template <class TScene, class TParam> class CQsSimSpecialFixture : public CQsSimDeviceTest
 {
 protected:
     /**
@@ -38,51 +36,22 @@ protected:
         m_special.Install(m_sim);
         m_scene.Install(m_sim, m_special, m_param);
         if (nProjectType != 0) m_sim.Registers().WriteU32(0x700000, nProjectType);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), pszKey, &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        _StartAndOpen(pszKey);
     }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_scene.StopStream();
-        m_sim.Stop();
-    }
+    void _StopScene() override { m_scene.StopStream(); }
 
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
     CQsSimSpecialCommands m_special;
     TScene m_scene;
     TParam m_param;
-    void* m_hDevice = nullptr;
 };
 
 /** A sensor of the profile's project type 1, which has none of the detection functions, opened in Open. */
-class CQsSimPlainSensorTest : public ::testing::Test
+class CQsSimPlainSensorTest : public CQsSimDeviceTest
 {
 protected:
     void Open(const char* pszKey)
     {
         m_profile.Install(m_sim);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), pszKey, &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        _StartAndOpen(pszKey);
     }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_sim.Stop();
-    }
-
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    void* m_hDevice = nullptr;
 };

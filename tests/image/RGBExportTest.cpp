@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
+#include "common/QsSimDeviceTest.h"
 #include "sim/QsSimImages.h"
-#include "sim/QsSimSensor.h"
 
 #include "core/QsSDKAppHelper.h"
 #include "services/QsDeviceAppDataStore.h"
@@ -68,7 +66,7 @@ int OnColor(SQsDxImageData* pImage, const SQsOutputFrameProps* pProps, void* pUs
     return 0;
 }
 
-class CQsRGBExportTest : public ::testing::Test
+class CQsRGBExportTest : public CQsSimDeviceTest
 {
 protected:
     /** The first smallest-x and the first largest-x point of the laser-line tool's last line. */
@@ -96,28 +94,11 @@ protected:
         if (bColorLeft) m_sim.Registers().DefineU32(0x400218, 1);
         m_sim.Registers().WriteU32(0x400068, 0); // the colour camera is off
         m_sim.Registers().Remove(0x400160);      // and has no rotation type
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        SQsDxEyeDeviceInfoEx info = QsSimDeviceRecord(m_sim.GetAddress(), "sim-rgb-key");
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        SQsDxOpenDeviceParam open;
-        open.nResolution = 1;
-        int nErr = 1;
-        m_hDevice = QsDx_OpenDevice(reinterpret_cast<const SQsDxBivaneInfo*>(&info), &open, &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        _StartAndOpen("sim-rgb-key");
+        if (HasFatalFailure()) return;
         std::lock_guard<std::mutex> lock(s_mutexSeen);
         s_vecSeen.clear();
     }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_sim.Stop();
-    }
-
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    void* m_hDevice = nullptr;
 };
 
 TEST_F(CQsRGBExportTest, SettingsReachTheCameraAndFailuresGiveTheirDefaults)

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
-#include "sim/QsSimSensor.h"
+#include "common/QsSimDeviceTest.h"
 
 #include "QsDxSDK.h"
 
@@ -62,7 +60,7 @@ struct SMapped
     bool Empty() const { return pImage == nullptr && nCount == 0 && pPoints == nullptr; }
 };
 
-class PointCloudMappingTest : public ::testing::Test
+class PointCloudMappingTest : public CQsSimDeviceTest
 {
 protected:
     void SetUp() override
@@ -78,18 +76,7 @@ protected:
         m_profile.Install(m_sim);
         m_sim.Registers().Define(0x300000, sizeof(arrQ), arrQ);
         m_sim.Registers().DefineU32(0x300080, 10); // the fixed disparity (parallax offset)
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-mapping-key", &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
-    }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_sim.Stop();
+        _StartAndOpen("sim-mapping-key");
     }
 
     int MapRGB(const SQsDxImageData& image, int nType, std::vector<SQsLaserLineData>& vecLines, unsigned char byOption,
@@ -98,10 +85,6 @@ protected:
         return QsDx_GetMappedRGBImageAndPointCloud(m_hDevice, &image, nType, int(vecLines.size()), vecLines.data(),
                                                    byOption, &out.pImage, &out.nCount, &out.pPoints);
     }
-
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    void* m_hDevice = nullptr;
 };
 
 /** Three lines of type 3: two points, none, one point; every colour word 0xABCDEF. */

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
+#include "common/QsSimDeviceTest.h"
 #include "sim/QsSimRegisterMap.h"
-#include "sim/QsSimSensor.h"
 
 #include "QsDxSDK.h"
 
@@ -218,7 +216,7 @@ TEST_F(PointCloudDepthToolTest, ParametersAndArgumentsAreCheckedAndTheToolsPoint
  * The simulated sensor with a colour camera (unless a test says otherwise),
  * a Q matrix, a fixed disparity and a ROI pair chosen by hand.
  */
-class PointCloudToolsRoadTest : public ::testing::Test
+class PointCloudToolsRoadTest : public CQsSimDeviceTest
 {
 protected:
     /** The profile and the records of the fixture on sim. */
@@ -251,22 +249,8 @@ protected:
     void SetUp() override
     {
         InstallSensor(m_sim, m_profile, m_bColourCamera);
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-cloud-tools-key", &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        _StartAndOpen("sim-cloud-tools-key");
     }
-    void TearDown() override
-    {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_sim.Stop();
-    }
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
-    void* m_hDevice = nullptr;
     bool m_bColourCamera = true;
 };
 

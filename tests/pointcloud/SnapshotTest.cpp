@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "api/QsDxSnapshotBuffers.h"
-#include "common/QsSimDeviceRecord.h"
-#include "sim/QsSimDeviceProfile.h"
+#include "common/QsSimDeviceTest.h"
 #include "sim/QsSimImages.h"
 #include "sim/QsSimLaserScene.h"
-#include "sim/QsSimSensor.h"
 
 #include "QsDxSDK.h"
 
@@ -111,7 +109,7 @@ void ExpectStillBox(const void* pPoints)
         }
 }
 
-class SnapshotRoadTest : public ::testing::Test
+class SnapshotRoadTest : public CQsSimDeviceTest
 {
 protected:
     /** Settings of the sensor before it starts. */
@@ -140,24 +138,28 @@ protected:
         scene.nSweepFrames = 1;
         m_scene.Install(m_sim, scene);
         BeforeStart();
-        ASSERT_TRUE(m_sim.StartOnLoopback());
-        const int arrInit[1] = {0};
-        ASSERT_EQ(QsDx_Init(arrInit), 0);
-        int nErr = 1;
-        m_hDevice = QsSimOpenDevice(m_sim.GetAddress(), "sim-snapshot-key", &nErr);
-        ASSERT_NE(m_hDevice, nullptr) << nErr;
+        _StartAndOpen("sim-snapshot-key");
     }
-    void TearDown() override
+    void _StopScene() override { m_scene.StopStream(); }
+
+    /**
+     * A mapped snapshot of type-1 points that hands out no image: the call gives nExpected, the
+     * points are the still box's 32.
+     */
+    void ExpectMappedPointsOnly(unsigned char byClip, int nExpected)
     {
-        if (m_hDevice != nullptr) QsDx_CloseDevice(m_hDevice);
-        QsDx_Destroy();
-        m_scene.StopStream();
-        m_sim.Stop();
+        SQsDxImageData* pImage = nullptr;
+        unsigned int nCount = 0;
+        void* pPoints = nullptr;
+        EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, byClip, &pImage, &nCount, &pPoints),
+                  nExpected);
+        EXPECT_EQ(pImage, nullptr);
+        ASSERT_EQ(nCount, 32u);
+        ExpectStillBox(pPoints);
+        QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
     }
-    CQsSimSensor m_sim;
-    CQsSimDeviceProfile m_profile;
+
     CQsSimLaserScene m_scene;
-    void* m_hDevice = nullptr;
 };
 
 TEST_F(SnapshotRoadTest, AScanOfFourLinesComesAsOneBufferAndTheCacheSwitchIsRestored)
@@ -167,11 +169,9 @@ TEST_F(SnapshotRoadTest, AScanOfFourLinesComesAsOneBufferAndTheCacheSwitchIsRest
     void* pPoints = nullptr;
     EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, 1, 0, 0, 0, &pImage, nullptr, &pPoints), QSDX_E_NULL_OUT);
     EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, 1, 0, 0, 0, &pImage, &nCount, &pPoints), QSDX_E_TOOL_NOT_BEGUN);
-    ASSERT_EQ(QsDx_BeginDetectLaser(m_hDevice), 0);
     // Fixed step 1 mm and a capture distance of 4: four lines at x 0, 1, 2, 3.
-    ASSERT_EQ(QsDx_SetPointCloudProcMode(m_hDevice, 3), 0);
-    ASSERT_EQ(QsDx_SetLaserLineFixedStep(m_hDevice, 1.0), 0);
-    ASSERT_EQ(QsDx_SetLaserCaptureDistance(m_hDevice, 4.0), 0);
+    BeginFourLineScans();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, 7, 0, 0, 0, &pImage, &nCount, &pPoints), QSDX_E_POINT_TYPE);
     EXPECT_EQ(pPoints, nullptr);
     ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 0, 0, &pImage, &nCount, &pPoints), 0);
@@ -195,17 +195,9 @@ TEST_F(SnapshotRoadTest, MappedWithoutAColourCameraHandsOutOnlyThePoints)
 {
     BeginFourLineScans();
     // The points mapped onto an empty left image of the calibration size; the image is not handed out.
-    SQsDxImageData* pImage = nullptr;
-    unsigned int nCount = 0;
-    void* pPoints = nullptr;
     for (unsigned char byClip : {0, 1}) {
         SCOPED_TRACE(int(byClip));
-        ASSERT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, byClip, &pImage, &nCount, &pPoints),
-                  0);
-        EXPECT_EQ(pImage, nullptr);
-        ASSERT_EQ(nCount, 32u);
-        ExpectStillBox(pPoints);
-        QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+        ExpectMappedPointsOnly(byClip, 0);
     }
 }
 
@@ -220,15 +212,7 @@ TEST_F(SnapshotNoMapTest, MappedWithoutACalibrationSizeStillHandsOutThePoints)
 {
     BeginFourLineScans();
     // No calibration size, so no empty image to map onto: the points come with -79950.
-    SQsDxImageData* pImage = nullptr;
-    unsigned int nCount = 0;
-    void* pPoints = nullptr;
-    EXPECT_EQ(QsDx_PointCloudSnapShort(m_hDevice, QS_RESULT_3D_POINTF, 0, 1, 0, &pImage, &nCount, &pPoints),
-              QSDX_E_NO_MEMORY_BLOCK);
-    EXPECT_EQ(pImage, nullptr);
-    ASSERT_EQ(nCount, 32u);
-    ExpectStillBox(pPoints);
-    QsDx_ReleasePointCloudSnapShortResult(&pImage, &pPoints);
+    ExpectMappedPointsOnly(0, QSDX_E_NO_MEMORY_BLOCK);
 }
 
 /** The still box seen by a sensor with a colour camera that is on and a colour left sensor. */

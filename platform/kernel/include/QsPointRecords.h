@@ -1,10 +1,11 @@
-// The 3D records of the SDK's point types, read by the kernel's point-cloud code.
+// The 3D records of the SDK's point types, read by the kernel's point-cloud
+// code and by the SDK's own point-cloud functions.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
-#include "../../../include/QsDxSDK.h"
+#include "QsDxSDK.h"
 
 namespace QsPointRecords {
 
@@ -12,29 +13,29 @@ namespace QsPointRecords {
 inline size_t RecordSize(int nType)
 {
     switch (nType) {
-    case 0:
-    case 5:
-    case 6:
+    case QS_RESULT_3D_POSITION:
+    case QS_RESULT_POINT_XYZI:
+    case QS_RESULT_POINT_RGBA_D:
         return 32;
-    case 1:
+    case QS_RESULT_3D_POINTF:
         return 12;
-    case 2:
-    case 3:
-    case 4:
+    case QS_RESULT_POINT_XYZ:
+    case QS_RESULT_POINT_XYZRGBA:
+    case QS_RESULT_POINT_XYZGRAY:
         return 16;
     default:
         return 0;
     }
 }
 
-/** x, y, z of record i of a type RecordSize knows. */
+/** x, y, z of record i of a type RecordSize knows, widened to double. */
 inline SQsDx3DPoint PointOf(int nType, const void* pPoints, size_t i)
 {
     const unsigned char* p = static_cast<const unsigned char*>(pPoints) + i * RecordSize(nType);
     SQsDx3DPoint point = {0.0, 0.0, 0.0};
-    if (nType == 0) {
+    if (nType == QS_RESULT_3D_POSITION) {
         std::memcpy(&point, p + 8, sizeof(point));
-    } else if (nType == 6) {
+    } else if (nType == QS_RESULT_POINT_RGBA_D) {
         std::memcpy(&point, p, sizeof(point));
     } else {
         float arr[3];
