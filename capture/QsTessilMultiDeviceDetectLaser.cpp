@@ -144,10 +144,12 @@ bool CQsTessilMultiDeviceDetectLaser::IsAutoDetecting()
 int CQsTessilMultiDeviceDetectLaser::EnableAutoDetect(bool bOn)
 {
     if (m_pCaptureEngine == nullptr || m_pSource == nullptr) return -79993;
+    // From inside the caller's callback the stop would wait for the very worker it runs on. Looked at
+    // first: the first line can be delivered before the start has marked the tool detecting, and a
+    // stop from it must not pass for one that found the tool stopped (its caller would drop the sink).
+    if (!bOn && m_idDelivering.load() == std::this_thread::get_id()) return s_nBusy;
     if (bOn == m_bDetecting.load()) return 0;
     if (!bOn) {
-        // From inside the caller's callback the stop would wait for the very worker it runs on.
-        if (m_idDelivering.load() == std::this_thread::get_id()) return s_nBusy;
         const int nRet = m_pCaptureEngine->StopDetect(m_pSource);
         if (nRet == 0) {
             m_bDetecting = false;
