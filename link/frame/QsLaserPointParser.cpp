@@ -566,36 +566,28 @@ template <bool bHigh> QS_AVX2_INLINE __m256d WidenHalf(__m256 v)
     return _mm256_cvtps_pd(bHigh ? _mm256_extractf128_ps(v, 1) : _mm256_castps256_ps128(v));
 }
 
-/** The points of eight records in doubles: [0] points 0-3, [1] points 4-7. */
-struct SQsEightDoubles
+/** The x, y and z of four points of eight records in doubles (bHigh: points 4-7), each widened where it is used. */
+template <bool bHigh> struct SQsHalfOfEight
 {
-    __m256d x[2], y[2], z[2];
+    const SQsEightRecords& r;
+    QS_AVX2_INLINE __m256d X() const { return WidenHalf<bHigh>(r.vX); }
+    QS_AVX2_INLINE __m256d Y() const { return WidenHalf<bHigh>(r.vY); }
+    QS_AVX2_INLINE __m256d Z() const { return WidenHalf<bHigh>(r.vZ); }
 };
-
-QS_AVX2_INLINE SQsEightDoubles WidenEight(const SQsEightRecords& r)
-{
-    SQsEightDoubles e;
-    e.z[0] = WidenHalf<false>(r.vZ);
-    e.z[1] = WidenHalf<true>(r.vZ);
-    e.x[0] = WidenHalf<false>(r.vX);
-    e.x[1] = WidenHalf<true>(r.vX);
-    e.y[0] = WidenHalf<false>(r.vY);
-    e.y[1] = WidenHalf<true>(r.vY);
-    return e;
-}
 
 /**
  * Pixels of four points: truncated left column, row and right column before the
  * fixed disparity, by the same operations in the same order as ParsePlainGroup.
  */
-QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, __m256d x, __m256d y, __m256d z, __m128i& vLX, __m128i& vLY,
-                              __m128i& vR)
+template <class THalf>
+QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, const THalf& h, __m128i& vLX, __m128i& vLY, __m128i& vR)
 {
+    const __m256d z = h.Z();
     __m256d d = _mm256_sub_pd(c.vQ11, _mm256_mul_pd(z, c.vQ15));
     d = _mm256_div_pd(d, _mm256_mul_pd(z, c.vQ14));
     const __m256d w = _mm256_add_pd(_mm256_mul_pd(c.vQ14, d), c.vQ15);
-    const __m256d u = _mm256_sub_pd(_mm256_mul_pd(x, w), c.vQ3);
-    const __m256d v = _mm256_sub_pd(_mm256_mul_pd(y, w), c.vQ7);
+    const __m256d u = _mm256_sub_pd(_mm256_mul_pd(h.X(), w), c.vQ3);
+    const __m256d v = _mm256_sub_pd(_mm256_mul_pd(h.Y(), w), c.vQ7);
     vLX = _mm256_cvttpd_epi32(_mm256_add_pd(u, c.vHalf));
     vLY = _mm256_cvttpd_epi32(_mm256_add_pd(v, c.vHalf));
     vR = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_sub_pd(u, d), c.vHalf));
@@ -606,12 +598,12 @@ QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, __m256d x, __m256d y, __m2
  * column. False when the quick limit test does not clear all eight (the caller
  * then takes the first four as a group of four).
  */
-QS_AVX2_INLINE bool PixelsEight(const SQsPlainConst& c, __m256i vFixed, const SQsEightDoubles& e, __m256i& vLX,
+QS_AVX2_INLINE bool PixelsEight(const SQsPlainConst& c, __m256i vFixed, const SQsEightRecords& r, __m256i& vLX,
                                 __m256i& vLY, __m256i& vRX)
 {
     __m128i vLX0, vLY0, vR0, vLX1, vLY1, vR1;
-    PixelHalf(c, e.x[0], e.y[0], e.z[0], vLX0, vLY0, vR0);
-    PixelHalf(c, e.x[1], e.y[1], e.z[1], vLX1, vLY1, vR1);
+    PixelHalf(c, SQsHalfOfEight<false>{r}, vLX0, vLY0, vR0);
+    PixelHalf(c, SQsHalfOfEight<true>{r}, vLX1, vLY1, vR1);
     vLX = _mm256_set_m128i(vLX1, vLX0);
     vLY = _mm256_set_m128i(vLY1, vLY0);
     const __m256i vR = _mm256_set_m128i(vR1, vR0);
@@ -674,7 +666,7 @@ QS_AVX2_INLINE bool StorePoint8(const SQsPlainConst& c, const SQsEightConst& k, 
     // Depth compared in float: the double test of the group of four compares the same exact values.
     if (_mm256_movemask_ps(_mm256_cmp_ps(r.vZ, k.vZMin, _CMP_GT_OQ)) != 0xFF) return false;
     __m256i vLX, vLY, vRX;
-    if (!PixelsEight(c, k.vFixed, WidenEight(r), vLX, vLY, vRX)) return false;
+    if (!PixelsEight(c, k.vFixed, r, vLX, vLY, vRX)) return false;
 
     const __m256 vX3 = _mm256_add_ps(r.vX, k.vOffset), vY3 = _mm256_xor_ps(r.vY, k.vSign);
     float* pOut3 = reinterpret_cast<float*>(p3D);
@@ -712,23 +704,24 @@ QS_AVX2_INLINE bool StorePosition8(const SQsPlainConst& c, const SQsEightConst& 
 {
     static_assert(sizeof(SQsDx3DPosition) == 32 && sizeof(SQsDx2DPosition) == 20, "packed position records");
     const SQsEightRecords r = ReadEightRecords(pAt);
-    const SQsEightDoubles e = WidenEight(r);
+    const SQsHalfOfEight<false> lo{r};
+    const SQsHalfOfEight<true> hi{r};
     // Depth compared in double: the least depth of these records is no float.
-    const int nDepth = _mm256_movemask_pd(_mm256_cmp_pd(e.z[0], c.vZMin, _CMP_GT_OQ)) &
-                       _mm256_movemask_pd(_mm256_cmp_pd(e.z[1], c.vZMin, _CMP_GT_OQ));
+    const int nDepth = _mm256_movemask_pd(_mm256_cmp_pd(lo.Z(), c.vZMin, _CMP_GT_OQ)) &
+                       _mm256_movemask_pd(_mm256_cmp_pd(hi.Z(), c.vZMin, _CMP_GT_OQ));
     if (nDepth != 0xF) return false;
     __m256i vLX, vLY, vRX;
-    if (!PixelsEight(c, k.vFixed, e, vLX, vLY, vRX)) return false;
+    if (!PixelsEight(c, k.vFixed, r, vLX, vLY, vRX)) return false;
 
     unsigned char* p3 = reinterpret_cast<unsigned char*>(p3D);
     unsigned char* p2 = reinterpret_cast<unsigned char*>(p2D);
     const __m128i vIndex0 = _mm_add_epi32(_mm_set1_epi32(int32_t(nOut)), c.vLanes);
     const __m128i vIndex1 = _mm_add_epi32(vIndex0, _mm_set1_epi32(4));
     // index pair, x, y, z
-    StoreRecords4x4(p3, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex0)), _mm256_add_pd(e.x[0], c.vOffsetD),
-                    _mm256_xor_pd(e.y[0], c.vSignD), e.z[0]);
-    StoreRecords4x4(p3 + 128, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex1)), _mm256_add_pd(e.x[1], c.vOffsetD),
-                    _mm256_xor_pd(e.y[1], c.vSignD), e.z[1]);
+    StoreRecords4x4(p3, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex0)), _mm256_add_pd(lo.X(), c.vOffsetD),
+                    _mm256_xor_pd(lo.Y(), c.vSignD), lo.Z());
+    StoreRecords4x4(p3 + 128, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex1)), _mm256_add_pd(hi.X(), c.vOffsetD),
+                    _mm256_xor_pd(hi.Y(), c.vSignD), hi.Z());
     StoreIndexedPixels4(p2, vIndex0, _mm256_castsi256_si128(vLX), _mm256_castsi256_si128(vLY),
                         _mm256_castsi256_si128(vRX));
     StoreIndexedPixels4(p2 + 80, vIndex1, _mm256_extracti128_si256(vLX, 1), _mm256_extracti128_si256(vLY, 1),
