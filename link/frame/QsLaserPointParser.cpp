@@ -608,8 +608,8 @@ QS_AVX2_INLINE bool PixelsEight(const SQsPlainConst& c, __m256i vFixed, const SQ
     vLY = _mm256_set_m128i(vLY1, vLY0);
     const __m256i vR = _mm256_set_m128i(vR1, vR0);
     const __m256i vBias = _mm256_set1_epi32(1 << 30);
-    const __m256i vOutside = _mm256_or_si256(_mm256_or_si256(_mm256_add_epi32(vLX, vBias), _mm256_add_epi32(vLY, vBias)),
-                                             _mm256_add_epi32(vR, vBias));
+    const __m256i vOutside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_add_epi32(vLX, vBias), _mm256_add_epi32(vLY, vBias)), _mm256_add_epi32(vR, vBias));
     if (!c.bSmallFixed || _mm256_movemask_ps(_mm256_castsi256_ps(vOutside)) != 0) return false;
     vRX = _mm256_add_epi32(vR, vFixed);
     return true;
@@ -633,11 +633,10 @@ QS_AVX2_INLINE void StoreRecords8x4(void* p, __m256 a, __m256 b, __m256 c, __m25
 /** Record types of the eight-point path: float points with pixel pairs, or 32-byte positions with indexed pixels. */
 template <class T3D, class T2D> struct SQsEightPointRecord
 {
-    static constexpr bool bFloat = (std::is_same<T3D, SQsDx3DPointF>::value ||
-                                    std::is_same<T3D, SQsDxPointXYZ>::value ||
-                                    std::is_same<T3D, SQsDxPointXYZRGBA>::value ||
-                                    std::is_same<T3D, SQsDxPointXYZGray>::value) &&
-                                   std::is_same<T2D, SQsDx2DLRPoint>::value;
+    static constexpr bool bFloat =
+        (std::is_same<T3D, SQsDx3DPointF>::value || std::is_same<T3D, SQsDxPointXYZ>::value ||
+         std::is_same<T3D, SQsDxPointXYZRGBA>::value || std::is_same<T3D, SQsDxPointXYZGray>::value) &&
+        std::is_same<T2D, SQsDx2DLRPoint>::value;
     static constexpr bool bPosition =
         std::is_same<T3D, SQsDx3DPosition>::value && std::is_same<T2D, SQsDx2DPosition>::value;
     static constexpr bool bValue = bFloat || bPosition;
@@ -731,8 +730,8 @@ QS_AVX2_INLINE bool StorePosition8(const SQsPlainConst& c, const SQsEightConst& 
 
 /** The group of eight of either record family at output index nOut. */
 template <class T3D, class T2D>
-QS_AVX2_INLINE bool StoreEight(const SQsPlainConst& c, const SQsEightConst& k, const unsigned char* pAt,
-                               uint32_t nOut, T3D* p3D, T2D* p2D)
+QS_AVX2_INLINE bool StoreEight(const SQsPlainConst& c, const SQsEightConst& k, const unsigned char* pAt, uint32_t nOut,
+                               T3D* p3D, T2D* p2D)
 {
     if constexpr (SQsEightPointRecord<T3D, T2D>::bPosition)
         return StorePosition8(c, k, pAt, nOut, p3D + nOut, p2D + nOut);
