@@ -277,6 +277,25 @@ QS_AVX2_INLINE void StoreRecords4x4(unsigned char* p, __m256d a, __m256d b, __m2
     _mm256_storeu_pd(reinterpret_cast<double*>(p + 96), _mm256_permute2f128_pd(t1, t3, 0x31));
 }
 
+/** Four 20-byte records index, left x, row, right x, row (80 bytes). */
+QS_AVX2_INLINE void StoreIndexedPixels4(unsigned char* p2, __m128i vIndex, __m128i vLX, __m128i vLY, __m128i vRX)
+{
+    const __m256i vP = _mm256_set_m128i(vLX, vIndex); // i0..3 | lx0..3
+    const __m256i vQ = _mm256_set_m128i(vRX, vLY);    // ly0..3 | rx0..3
+    const __m256i vOut0 =
+        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(0, 4, 0, 0, 0, 1, 5, 0)),
+                           _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(0, 0, 0, 4, 0, 0, 0, 1)), 0x9C);
+    const __m256i vOut1 =
+        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(0, 0, 2, 6, 0, 0, 0, 3)),
+                           _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(5, 1, 0, 0, 2, 6, 2, 0)), 0x73);
+    const __m256i vOut2 =
+        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(7, 0, 0, 0, 0, 0, 0, 0)),
+                           _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(0, 3, 7, 3, 0, 0, 0, 0)), 0x0E);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2), vOut0);      // i0 lx0 ly0 rx0 ly0 i1 lx1 ly1
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2 + 32), vOut1); // rx1 ly1 i2 lx2 ly2 rx2 ly2 i3
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p2 + 64), _mm256_castsi256_si128(vOut2)); // lx3 ly3 rx3 ly3
+}
+
 /** Four full records: x, y, z and the word of each point (moves only: every bit stays as sent). */
 QS_AVX2_INLINE void ReadFullGroup(const unsigned char* pAt, SQsPlainGroup& g)
 {
@@ -419,22 +438,8 @@ QS_AVX2_INLINE void StoreGroup(const SQsPlainConst& c, const SQsPlainGroup& g, T
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2 + 32),
                             _mm256_permute4x64_epi64(vHi, _MM_SHUFFLE(3, 1, 2, 0)));
     } else {
-        // index, left x, row, right x, row: four records in 80 bytes.
         static_assert(sizeof(T2D) == 20, "index and two pixel pairs");
-        const __m256i vP = _mm256_set_m128i(g.vLX, vIndex); // i0..3 | lx0..3
-        const __m256i vQ = _mm256_set_m128i(g.vRX, g.vLY);  // ly0..3 | rx0..3
-        const __m256i vOut0 =
-            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(0, 4, 0, 0, 0, 1, 5, 0)),
-                               _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(0, 0, 0, 4, 0, 0, 0, 1)), 0x9C);
-        const __m256i vOut1 =
-            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(0, 0, 2, 6, 0, 0, 0, 3)),
-                               _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(5, 1, 0, 0, 2, 6, 2, 0)), 0x73);
-        const __m256i vOut2 =
-            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(vP, _mm256_setr_epi32(7, 0, 0, 0, 0, 0, 0, 0)),
-                               _mm256_permutevar8x32_epi32(vQ, _mm256_setr_epi32(0, 3, 7, 3, 0, 0, 0, 0)), 0x0E);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2), vOut0);      // i0 lx0 ly0 rx0 ly0 i1 lx1 ly1
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p2 + 32), vOut1); // rx1 ly1 i2 lx2 ly2 rx2 ly2 i3
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p2 + 64), _mm256_castsi256_si128(vOut2)); // lx3 ly3 rx3 ly3
+        StoreIndexedPixels4(p2, vIndex, g.vLX, g.vLY, g.vRX);
     }
 }
 
@@ -530,85 +535,145 @@ QS_AVX2_INLINE __m256 LoadRecordPair(const float* p)
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 16), 1);
 }
 
+/** Eight full records as sent: x, y, z and the word, points 0-3 | 4-7 in each. */
+struct SQsEightRecords
+{
+    __m256 vX, vY, vZ, vW;
+};
+
+/** Eight full records, transposed in each lane (moves only: every bit stays as sent). */
+QS_AVX2_INLINE SQsEightRecords ReadEightRecords(const unsigned char* pAt)
+{
+    const float* p = reinterpret_cast<const float*>(pAt);
+    const __m256 r0 = LoadRecordPair(p), r1 = LoadRecordPair(p + 4), r2 = LoadRecordPair(p + 8),
+                 r3 = LoadRecordPair(p + 12);
+    // Each lane: x0 x1 y0 y1 | x2 x3 y2 y3 | z0 z1 w0 w1 | z2 z3 w2 w3, then the 64-bit pairs.
+    const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(r0, r1));
+    const __m256d t1 = _mm256_castps_pd(_mm256_unpacklo_ps(r2, r3));
+    const __m256d t2 = _mm256_castps_pd(_mm256_unpackhi_ps(r0, r1));
+    const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(r2, r3));
+    SQsEightRecords r;
+    r.vX = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t1));
+    r.vY = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t1));
+    r.vZ = _mm256_castpd_ps(_mm256_unpacklo_pd(t2, t3));
+    r.vW = _mm256_castpd_ps(_mm256_unpackhi_pd(t2, t3));
+    return r;
+}
+
 /** Four doubles of four float lanes: the low half of v, or the high one. */
 template <bool bHigh> QS_AVX2_INLINE __m256d WidenHalf(__m256 v)
 {
     return _mm256_cvtps_pd(bHigh ? _mm256_extractf128_ps(v, 1) : _mm256_castps256_ps128(v));
 }
 
+/** The x, y and z of four points of eight records in doubles (bHigh: points 4-7), each widened where it is used. */
+template <bool bHigh> struct SQsHalfOfEight
+{
+    const SQsEightRecords& r;
+    QS_AVX2_INLINE __m256d X() const { return WidenHalf<bHigh>(r.vX); }
+    QS_AVX2_INLINE __m256d Y() const { return WidenHalf<bHigh>(r.vY); }
+    QS_AVX2_INLINE __m256d Z() const { return WidenHalf<bHigh>(r.vZ); }
+};
+
 /**
  * Pixels of four points: truncated left column, row and right column before the
  * fixed disparity, by the same operations in the same order as ParsePlainGroup.
  */
-template <bool bHigh>
-QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, __m256 vX, __m256 vY, __m256 vZ, __m128i& vLX, __m128i& vLY,
-                              __m128i& vR)
+template <class THalf>
+QS_AVX2_INLINE void PixelHalf(const SQsPlainConst& c, const THalf& h, __m128i& vLX, __m128i& vLY, __m128i& vR)
 {
-    const __m256d z = WidenHalf<bHigh>(vZ);
+    const __m256d z = h.Z();
     __m256d d = _mm256_sub_pd(c.vQ11, _mm256_mul_pd(z, c.vQ15));
     d = _mm256_div_pd(d, _mm256_mul_pd(z, c.vQ14));
-    const __m256d x = WidenHalf<bHigh>(vX);
-    const __m256d y = WidenHalf<bHigh>(vY);
     const __m256d w = _mm256_add_pd(_mm256_mul_pd(c.vQ14, d), c.vQ15);
-    const __m256d u = _mm256_sub_pd(_mm256_mul_pd(x, w), c.vQ3);
-    const __m256d v = _mm256_sub_pd(_mm256_mul_pd(y, w), c.vQ7);
+    const __m256d u = _mm256_sub_pd(_mm256_mul_pd(h.X(), w), c.vQ3);
+    const __m256d v = _mm256_sub_pd(_mm256_mul_pd(h.Y(), w), c.vQ7);
     vLX = _mm256_cvttpd_epi32(_mm256_add_pd(u, c.vHalf));
     vLY = _mm256_cvttpd_epi32(_mm256_add_pd(v, c.vHalf));
     vR = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_sub_pd(u, d), c.vHalf));
 }
 
-/** Float points of 12 bytes (x, y, z) or 16 (x, y, z and the word): the records of the eight-point path. */
-template <class T3D> struct SQsEightPointRecord
+/**
+ * Integer pixels of eight points (points 0-3 | 4-7): left column, row and right
+ * column. False when the quick limit test does not clear all eight (the caller
+ * then takes the first four as a group of four).
+ */
+QS_AVX2_INLINE bool PixelsEight(const SQsPlainConst& c, __m256i vFixed, const SQsEightRecords& r, __m256i& vLX,
+                                __m256i& vLY, __m256i& vRX)
 {
-    static constexpr bool bValue = std::is_same<T3D, SQsDx3DPointF>::value || std::is_same<T3D, SQsDxPointXYZ>::value ||
-                                   std::is_same<T3D, SQsDxPointXYZRGBA>::value ||
-                                   std::is_same<T3D, SQsDxPointXYZGray>::value;
+    __m128i vLX0, vLY0, vR0, vLX1, vLY1, vR1;
+    PixelHalf(c, SQsHalfOfEight<false>{r}, vLX0, vLY0, vR0);
+    PixelHalf(c, SQsHalfOfEight<true>{r}, vLX1, vLY1, vR1);
+    vLX = _mm256_set_m128i(vLX1, vLX0);
+    vLY = _mm256_set_m128i(vLY1, vLY0);
+    const __m256i vR = _mm256_set_m128i(vR1, vR0);
+    const __m256i vBias = _mm256_set1_epi32(1 << 30);
+    const __m256i vOutside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_add_epi32(vLX, vBias), _mm256_add_epi32(vLY, vBias)), _mm256_add_epi32(vR, vBias));
+    if (!c.bSmallFixed || _mm256_movemask_ps(_mm256_castsi256_ps(vOutside)) != 0) return false;
+    vRX = _mm256_add_epi32(vR, vFixed);
+    return true;
+}
+
+/** Eight 16-byte records of four 32-bit columns (lanes: records 0-3 | 4-7): record k is a[k] b[k] c[k] d[k]. */
+QS_AVX2_INLINE void StoreRecords8x4(void* p, __m256 a, __m256 b, __m256 c, __m256 d)
+{
+    // A 4x4 transpose in each lane gives records k | k + 4, then the lanes in order.
+    const __m256d u0 = _mm256_castps_pd(_mm256_unpacklo_ps(a, b)), u1 = _mm256_castps_pd(_mm256_unpacklo_ps(c, d));
+    const __m256d u2 = _mm256_castps_pd(_mm256_unpackhi_ps(a, b)), u3 = _mm256_castps_pd(_mm256_unpackhi_ps(c, d));
+    const __m256d vR0 = _mm256_unpacklo_pd(u0, u1), vR1 = _mm256_unpackhi_pd(u0, u1);
+    const __m256d vR2 = _mm256_unpacklo_pd(u2, u3), vR3 = _mm256_unpackhi_pd(u2, u3);
+    double* pOut = static_cast<double*>(p);
+    _mm256_storeu_pd(pOut, _mm256_permute2f128_pd(vR0, vR1, 0x20));
+    _mm256_storeu_pd(pOut + 4, _mm256_permute2f128_pd(vR2, vR3, 0x20));
+    _mm256_storeu_pd(pOut + 8, _mm256_permute2f128_pd(vR0, vR1, 0x31));
+    _mm256_storeu_pd(pOut + 12, _mm256_permute2f128_pd(vR2, vR3, 0x31));
+}
+
+/** Record types of the eight-point path: float points with pixel pairs, or 32-byte positions with indexed pixels. */
+template <class T3D, class T2D> struct SQsEightPointRecord
+{
+    static constexpr bool bFloat =
+        (std::is_same<T3D, SQsDx3DPointF>::value || std::is_same<T3D, SQsDxPointXYZ>::value ||
+         std::is_same<T3D, SQsDxPointXYZRGBA>::value || std::is_same<T3D, SQsDxPointXYZGray>::value) &&
+        std::is_same<T2D, SQsDx2DLRPoint>::value;
+    static constexpr bool bPosition =
+        std::is_same<T3D, SQsDx3DPosition>::value && std::is_same<T2D, SQsDx2DPosition>::value;
+    static constexpr bool bValue = bFloat || bPosition;
+};
+
+/** The eight-point path's constants besides the group of four's. */
+struct SQsEightConst
+{
+    __m256 vZMin, vOffset, vSign;
+    __m256i vFixed, vColorMask;
 };
 
 /**
  * Eight full records into float points and pixel pairs, written at once when all
  * eight have depth and pixels that the quick limit test clears; false otherwise,
  * with nothing written (the caller then takes the first four as a group of four).
- * Every value is the one the group of four makes. vColorMask: the bits of the
- * word that a record with a colour slot keeps.
+ * Every value is the one the group of four makes.
  */
 template <class T3D>
-QS_AVX2_INLINE bool StorePoint8(const SQsPlainConst& c, __m256 vZMin, __m256 vOffset, __m256 vSign, __m256i vFixed,
-                                __m256i vColorMask, const unsigned char* pAt, T3D* p3D, SQsDx2DLRPoint* p2D)
+QS_AVX2_INLINE bool StorePoint8(const SQsPlainConst& c, const SQsEightConst& k, const unsigned char* pAt, T3D* p3D,
+                                SQsDx2DLRPoint* p2D)
 {
-    static_assert(SQsEightPointRecord<T3D>::bValue && sizeof(SQsDx2DLRPoint) == 16, "packed float records");
-    const float* p = reinterpret_cast<const float*>(pAt);
-    const __m256 r0 = LoadRecordPair(p), r1 = LoadRecordPair(p + 4), r2 = LoadRecordPair(p + 8),
-                 r3 = LoadRecordPair(p + 12);
-    // Each lane: x0 x1 y0 y1 | x2 x3 y2 y3 | z0 z1 w0 w1 | z2 z3 w2 w3, then the 64-bit pairs: points 0-3 | 4-7.
-    const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(r0, r1));
-    const __m256d t1 = _mm256_castps_pd(_mm256_unpacklo_ps(r2, r3));
-    const __m256d t2 = _mm256_castps_pd(_mm256_unpackhi_ps(r0, r1));
-    const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(r2, r3));
-    const __m256 vX = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t1));
-    const __m256 vY = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t1));
-    const __m256 vZ = _mm256_castpd_ps(_mm256_unpacklo_pd(t2, t3));
+    static_assert(SQsEightPointRecord<T3D, SQsDx2DLRPoint>::bFloat && sizeof(SQsDx2DLRPoint) == 16,
+                  "packed float records");
+    const SQsEightRecords r = ReadEightRecords(pAt);
     // Depth compared in float: the double test of the group of four compares the same exact values.
-    if (_mm256_movemask_ps(_mm256_cmp_ps(vZ, vZMin, _CMP_GT_OQ)) != 0xFF) return false;
-    __m128i vLX0, vLY0, vR0, vLX1, vLY1, vR1;
-    PixelHalf<false>(c, vX, vY, vZ, vLX0, vLY0, vR0);
-    PixelHalf<true>(c, vX, vY, vZ, vLX1, vLY1, vR1);
-    const __m256i vLX = _mm256_set_m128i(vLX1, vLX0);
-    const __m256i vLY = _mm256_set_m128i(vLY1, vLY0);
-    const __m256i vR = _mm256_set_m128i(vR1, vR0);
-    const __m256i vBias = _mm256_set1_epi32(1 << 30);
-    const __m256i vOutside = _mm256_or_si256(_mm256_or_si256(_mm256_add_epi32(vLX, vBias), _mm256_add_epi32(vLY, vBias)),
-                                             _mm256_add_epi32(vR, vBias));
-    if (!c.bSmallFixed || _mm256_movemask_ps(_mm256_castsi256_ps(vOutside)) != 0) return false;
-    const __m256i vRX = _mm256_add_epi32(vR, vFixed);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(r.vZ, k.vZMin, _CMP_GT_OQ)) != 0xFF) return false;
+    __m256i vLX, vLY, vRX;
+    if (!PixelsEight(c, k.vFixed, r, vLX, vLY, vRX)) return false;
 
-    const __m256 vX3 = _mm256_add_ps(vX, vOffset), vY3 = _mm256_xor_ps(vY, vSign);
+    const __m256 vX3 = _mm256_add_ps(r.vX, k.vOffset), vY3 = _mm256_xor_ps(r.vY, k.vSign);
     float* pOut3 = reinterpret_cast<float*>(p3D);
     if constexpr (sizeof(T3D) == 12) {
         // The interleave of the group of four in each lane, then the lanes in order.
         const __m256 vXY0 = _mm256_unpacklo_ps(vX3, vY3), vXY1 = _mm256_unpackhi_ps(vX3, vY3);
-        const __m256 vZX0 = _mm256_unpacklo_ps(vZ, vX3), vZX1 = _mm256_unpackhi_ps(vZ, vX3);
-        const __m256 vYZ0 = _mm256_unpacklo_ps(vY3, vZ), vYZ1 = _mm256_unpackhi_ps(vY3, vZ);
+        const __m256 vZX0 = _mm256_unpacklo_ps(r.vZ, vX3), vZX1 = _mm256_unpackhi_ps(r.vZ, vX3);
+        const __m256 vYZ0 = _mm256_unpacklo_ps(vY3, r.vZ), vYZ1 = _mm256_unpackhi_ps(vY3, r.vZ);
         const __m256 vA = _mm256_shuffle_ps(vXY0, vZX0, _MM_SHUFFLE(3, 0, 1, 0)); // x0 y0 z0 x1 | x4 y4 z4 x5
         const __m256 vB = _mm256_shuffle_ps(vYZ0, vXY1, _MM_SHUFFLE(1, 0, 3, 2)); // y1 z1 x2 y2 | y5 z5 x6 y6
         const __m256 vC = _mm256_shuffle_ps(vZX1, vYZ1, _MM_SHUFFLE(3, 2, 3, 0)); // z2 x3 y3 z3 | z6 x7 y7 z7
@@ -616,34 +681,62 @@ QS_AVX2_INLINE bool StorePoint8(const SQsPlainConst& c, __m256 vZMin, __m256 vOf
         _mm256_storeu_ps(pOut3 + 8, _mm256_permute2f128_ps(vC, vA, 0x30));
         _mm256_storeu_ps(pOut3 + 16, _mm256_permute2f128_ps(vB, vC, 0x31));
     } else {
-        // x, y, z and the word's colour bits (none for a record without a colour slot): a 4x4
-        // transpose in each lane gives records k | k + 4, then the lanes in order.
+        // x, y, z and the word's colour bits (none for a record without a colour slot).
         __m256 vW = _mm256_setzero_ps();
-        if constexpr (SQsSlots<T3D>::bColor)
-            vW = _mm256_and_ps(_mm256_castpd_ps(_mm256_unpackhi_pd(t2, t3)), _mm256_castsi256_ps(vColorMask));
-        const __m256d u0 = _mm256_castps_pd(_mm256_unpacklo_ps(vX3, vY3)), u1 = _mm256_castps_pd(_mm256_unpacklo_ps(vZ, vW));
-        const __m256d u2 = _mm256_castps_pd(_mm256_unpackhi_ps(vX3, vY3)), u3 = _mm256_castps_pd(_mm256_unpackhi_ps(vZ, vW));
-        const __m256d vR0 = _mm256_unpacklo_pd(u0, u1), vR1 = _mm256_unpackhi_pd(u0, u1);
-        const __m256d vR2 = _mm256_unpacklo_pd(u2, u3), vR3 = _mm256_unpackhi_pd(u2, u3);
-        double* pOut = reinterpret_cast<double*>(pOut3);
-        _mm256_storeu_pd(pOut, _mm256_permute2f128_pd(vR0, vR1, 0x20));
-        _mm256_storeu_pd(pOut + 4, _mm256_permute2f128_pd(vR2, vR3, 0x20));
-        _mm256_storeu_pd(pOut + 8, _mm256_permute2f128_pd(vR0, vR1, 0x31));
-        _mm256_storeu_pd(pOut + 12, _mm256_permute2f128_pd(vR2, vR3, 0x31));
+        if constexpr (SQsSlots<T3D>::bColor) vW = _mm256_and_ps(r.vW, _mm256_castsi256_ps(k.vColorMask));
+        StoreRecords8x4(pOut3, vX3, vY3, r.vZ, vW);
     }
-    (void)vColorMask;
 
-    // The 2D records left x, row, right x, row: records k | k + 4 in each pair, then in order.
-    const __m256i vL0 = _mm256_unpacklo_epi32(vLX, vLY), vL1 = _mm256_unpackhi_epi32(vLX, vLY);
-    const __m256i vQ0 = _mm256_unpacklo_epi32(vRX, vLY), vQ1 = _mm256_unpackhi_epi32(vRX, vLY);
-    const __m256i vP0 = _mm256_unpacklo_epi64(vL0, vQ0), vP1 = _mm256_unpackhi_epi64(vL0, vQ0);
-    const __m256i vP2 = _mm256_unpacklo_epi64(vL1, vQ1), vP3 = _mm256_unpackhi_epi64(vL1, vQ1);
-    __m256i* pOut2 = reinterpret_cast<__m256i*>(p2D);
-    _mm256_storeu_si256(pOut2, _mm256_permute2x128_si256(vP0, vP1, 0x20));
-    _mm256_storeu_si256(pOut2 + 1, _mm256_permute2x128_si256(vP2, vP3, 0x20));
-    _mm256_storeu_si256(pOut2 + 2, _mm256_permute2x128_si256(vP0, vP1, 0x31));
-    _mm256_storeu_si256(pOut2 + 3, _mm256_permute2x128_si256(vP2, vP3, 0x31));
+    // The 2D records left x, row, right x, row.
+    StoreRecords8x4(p2D, _mm256_castsi256_ps(vLX), _mm256_castsi256_ps(vLY), _mm256_castsi256_ps(vRX),
+                    _mm256_castsi256_ps(vLY));
     return true;
+}
+
+/**
+ * Eight full records into 32-byte positions and indexed pixels from output
+ * index nOut on, as StorePoint8 does for float points: the double values of the
+ * group of four, made by the same operations in the same order.
+ */
+QS_AVX2_INLINE bool StorePosition8(const SQsPlainConst& c, const SQsEightConst& k, const unsigned char* pAt,
+                                   uint32_t nOut, SQsDx3DPosition* p3D, SQsDx2DPosition* p2D)
+{
+    static_assert(sizeof(SQsDx3DPosition) == 32 && sizeof(SQsDx2DPosition) == 20, "packed position records");
+    const SQsEightRecords r = ReadEightRecords(pAt);
+    const SQsHalfOfEight<false> lo{r};
+    const SQsHalfOfEight<true> hi{r};
+    // Depth compared in double: the least depth of these records is no float.
+    const int nDepth = _mm256_movemask_pd(_mm256_cmp_pd(lo.Z(), c.vZMin, _CMP_GT_OQ)) &
+                       _mm256_movemask_pd(_mm256_cmp_pd(hi.Z(), c.vZMin, _CMP_GT_OQ));
+    if (nDepth != 0xF) return false;
+    __m256i vLX, vLY, vRX;
+    if (!PixelsEight(c, k.vFixed, r, vLX, vLY, vRX)) return false;
+
+    unsigned char* p3 = reinterpret_cast<unsigned char*>(p3D);
+    unsigned char* p2 = reinterpret_cast<unsigned char*>(p2D);
+    const __m128i vIndex0 = _mm_add_epi32(_mm_set1_epi32(int32_t(nOut)), c.vLanes);
+    const __m128i vIndex1 = _mm_add_epi32(vIndex0, _mm_set1_epi32(4));
+    // index pair, x, y, z
+    StoreRecords4x4(p3, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex0)), _mm256_add_pd(lo.X(), c.vOffsetD),
+                    _mm256_xor_pd(lo.Y(), c.vSignD), lo.Z());
+    StoreRecords4x4(p3 + 128, _mm256_castsi256_pd(_mm256_cvtepu32_epi64(vIndex1)), _mm256_add_pd(hi.X(), c.vOffsetD),
+                    _mm256_xor_pd(hi.Y(), c.vSignD), hi.Z());
+    StoreIndexedPixels4(p2, vIndex0, _mm256_castsi256_si128(vLX), _mm256_castsi256_si128(vLY),
+                        _mm256_castsi256_si128(vRX));
+    StoreIndexedPixels4(p2 + 80, vIndex1, _mm256_extracti128_si256(vLX, 1), _mm256_extracti128_si256(vLY, 1),
+                        _mm256_extracti128_si256(vRX, 1));
+    return true;
+}
+
+/** The group of eight of either record family at output index nOut. */
+template <class T3D, class T2D>
+QS_AVX2_INLINE bool StoreEight(const SQsPlainConst& c, const SQsEightConst& k, const unsigned char* pAt, uint32_t nOut,
+                               T3D* p3D, T2D* p2D)
+{
+    if constexpr (SQsEightPointRecord<T3D, T2D>::bPosition)
+        return StorePosition8(c, k, pAt, nOut, p3D + nOut, p2D + nOut);
+    else
+        return StorePoint8(c, k, pAt, p3D + nOut, p2D + nOut);
 }
 
 /**
@@ -688,21 +781,20 @@ __attribute__((target("avx2"))) uint64_t ParsePlainAvx2(const SQsPlainSetup<S>& 
     uint32_t nOut = nOutRef;
     uint64_t i = 0;
     bool bGoOn = nOut < s.nCap;
-    if constexpr (SQsEightPointRecord<T3D>::bValue && std::is_same<T2D, SQsDx2DLRPoint>::value && !bDelta) {
-        // Float points from full records: eight at a time where they allow it, else four.
-        const __m256 vZMin = _mm256_set1_ps(float(s.zMin));
-        const __m256 vOffset = _mm256_set1_ps(float(s.xOffset));
-        const __m256 vSign = s.bMirror ? _mm256_set1_ps(-0.0f) : _mm256_setzero_ps();
-        const __m256i vFixed = _mm256_set1_epi32(s.nFixed);
-        const __m256i vColorMask = _mm256_set1_epi32(s.bNoColorCam ? 0xFF : 0xFFFFFF);
+    if constexpr (SQsEightPointRecord<T3D, T2D>::bValue && !bDelta) {
+        // Full records: eight at a time where they allow it, else four.
+        SQsEightConst k;
+        k.vZMin = _mm256_set1_ps(float(s.zMin));
+        k.vOffset = _mm256_set1_ps(float(s.xOffset));
+        k.vSign = s.bMirror ? _mm256_set1_ps(-0.0f) : _mm256_setzero_ps();
+        k.vFixed = _mm256_set1_epi32(s.nFixed);
+        k.vColorMask = _mm256_set1_epi32(s.bNoColorCam ? 0xFF : 0xFFFFFF);
         // A fixed disparity past the quick limit test fails every group of eight: four at a time then.
         while (bGoOn && c.bSmallFixed && i + 8 <= s.nInput) {
             // The frame was written on the receiving core: its bytes are asked for ahead, page boundaries too.
             _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1024), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(s.pPayload + i * 16 + 1088), _MM_HINT_T0);
-            if (uint64_t(nOut) + 8 <= s.nCap &&
-                StorePoint8(c, vZMin, vOffset, vSign, vFixed, vColorMask, s.pPayload + i * 16, p3D + nOut,
-                            p2D + nOut)) {
+            if (uint64_t(nOut) + 8 <= s.nCap && StoreEight(c, k, s.pPayload + i * 16, nOut, p3D, p2D)) {
                 nOut += 8;
                 i += 8;
                 continue;
@@ -799,7 +891,7 @@ int ParseImpl(const SQsLaserParseInput& in, T3D* p3D, T2D* p2D, SQsLaserParseCou
     const bool bPlain = bPositive && !bBin && !bCalcColor && !bResult && !bStereo && !bFilter && nZRows == 0 &&
                         !bFill && !in.bSingleEye;
     uint64_t nPlainStart = 0;
-    // The four-point kernel for every record type (full-coded float points eight at a time).
+    // The four-point kernel for every record type (full-coded float points and positions eight at a time).
     constexpr bool bKernel = bAvx2;
 #ifdef QS_PARSE_AVX2
     if constexpr (bKernel) {

@@ -360,9 +360,11 @@ void AStreamOrPayloadShorterThanItsCount(int nType, EQsCoding eCoding)
 
 void GroupsOfEightWithOneLaneOut(int nType, EQsCoding eCoding)
 {
-    // Float points of full records go eight at a time: a group of eight with one point without
-    // depth, or (full records) one pixel past the limit, on each lane 0 to 7 in turn, between
-    // whole groups; then a line without such points under every capacity up to one past it.
+    // Full records go eight at a time into float points and into 32-byte positions (whose
+    // indices count on across the group, and whose x offset is added in double): a group of
+    // eight with one point without depth, or (full records) one pixel past the limit, on each
+    // lane 0 to 7 in turn, between whole groups, plain and with an offset that is no float and
+    // the mirror; then a line without such points under every capacity up to one past it.
     std::vector<SQsTestPoint> pts;
     for (int i = 0; i < 8 * 18 + 5; ++i)
         pts.push_back(LinePoint(i));
@@ -372,6 +374,10 @@ void GroupsOfEightWithOneLaneOut(int nType, EQsCoding eCoding)
     }
     const SQsOptions o;
     ExpectParse(nType, eCoding, pts, o, uint32_t(pts.size()), "one lane out of eight");
+    SQsOptions oShifted;
+    oShifted.dXOffset = -0.1;
+    oShifted.bMirror = true;
+    ExpectParse(nType, eCoding, pts, oShifted, uint32_t(pts.size()), "one lane out of eight, offset -0.1, mirror");
     std::vector<SQsTestPoint> clean;
     for (int i = 0; i < 27; ++i)
         clean.push_back(LinePoint(i));
