@@ -92,6 +92,14 @@ void CQsMulDevFrameGroups::_PopFrontLocked(CQsMultiEyeDeviceDataCallBack* pList,
     list.pop_front();
 }
 
+bool CQsMulDevFrameGroups::_EveryListHoldsLocked() const
+{
+    for (const CQsMultiEyeDeviceDataCallBack* pList : m_vecLists) {
+        if (pList->m_listFrame.empty()) return false;
+    }
+    return !m_vecLists.empty();
+}
+
 CQsMultiEyeDeviceDataCallBack* CQsMulDevFrameGroups::_OldestLocked() const
 {
     CQsMultiEyeDeviceDataCallBack* pOldest = nullptr;
@@ -128,7 +136,10 @@ void CQsMulDevFrameGroups::Queue(CQsMultiEyeDeviceDataCallBack* pList, const _SQ
             m_nHeldPoints += info.nPoints;
             ++m_nHeldFrames;
             ++m_nArrivals;
-            if (m_bFrameWaiter) m_cvFrame.notify_one();
+            // Only a frame that leaves every list holding one can complete a group: the others need
+            // not wake the pairing (at 10,000 frames a second from each of four sensors that is three
+            // wake-ups in four saved).
+            if (m_bFrameWaiter && _EveryListHoldsLocked()) m_cvFrame.notify_one();
         }
         vecRelease.swap(m_vecRelease);
     }
@@ -218,10 +229,10 @@ bool CQsMulDevFrameGroups::TakeGroup(uint64_t nExpect, std::vector<_SQsRecvFrame
 void CQsMulDevFrameGroups::WaitForFrame(unsigned int nMaxMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_bClosed || m_nArrivals != m_nSeenArrivals) return;
+    const auto fnReady = [this]() { return m_bClosed || (m_nArrivals != m_nSeenArrivals && _EveryListHoldsLocked()); };
+    if (fnReady()) return;
     m_bFrameWaiter = true;
-    m_cvFrame.wait_for(lock, std::chrono::milliseconds(nMaxMs),
-                       [this]() { return m_bClosed || m_nArrivals != m_nSeenArrivals; });
+    m_cvFrame.wait_for(lock, std::chrono::milliseconds(nMaxMs), fnReady);
     m_bFrameWaiter = false;
 }
 

@@ -89,6 +89,8 @@ private:
     CQsMultiEyeDeviceDataCallBack* _OldestLocked() const;
     /** Removes the front frame of pList from the bound; bRelease: into m_vecRelease. */
     void _PopFrontLocked(CQsMultiEyeDeviceDataCallBack* pList, bool bRelease);
+    /** Whether every list of the set holds a frame (only then can a group be complete). */
+    bool _EveryListHoldsLocked() const;
     /** Releases what the lock's holder set aside (after the lock is given up). */
     static void _Release(std::vector<_SQsRecvFrameInfo>& vec);
 
