@@ -67,8 +67,9 @@ public:
     bool TakeGroup(uint64_t nExpect, std::vector<_SQsRecvFrameInfo>& vecOut,
                    std::vector<CQsMultiEyeDeviceDataCallBack*>& vecFrom, uint64_t& nIndex);
     /**
-     * After a TakeGroup that found no group: waits until a frame joins a list
-     * after that pass, at most nMaxMs (at once when closed).
+     * After a TakeGroup that found no group: waits until a frame has joined a
+     * list after that pass and every list holds one (only then can a group be
+     * complete), at most nMaxMs (at once when closed).
      */
     void WaitForFrame(unsigned int nMaxMs);
 
