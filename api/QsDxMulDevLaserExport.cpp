@@ -4,11 +4,10 @@
 // function releases it. Handed-out tools are listed here, so that a tool
 // pointer that was never handed out or was ended is refused, never used.
 #include "api/QsDxGuard.h"
+#include "api/QsDxHandedTools.h"
 #include "api/QsDxMulDevTools.h"
 
 #include <list>
-#include <mutex>
-#include <set>
 #include <vector>
 
 #include "QsDxSDK.h"
@@ -29,20 +28,17 @@ constexpr int QS_NO_POOL = -89995;
 constexpr int QS_NOT_CREATED = -89996;
 constexpr int QS_NO_RESULT = -1;
 
-std::mutex s_mutexTools;
-std::set<void*>& Tools()
+CQsHandedTools<IQsDetectLaser>& Tools()
 {
-    static std::set<void*> s_setTools;
-    return s_setTools;
+    static CQsHandedTools<IQsDetectLaser> s_tools;
+    return s_tools;
 }
 
 /** The listed tool with a reference, or null. */
 IQsDetectMultiDevLaser* LockTool(void* hTool)
 {
-    std::lock_guard<std::mutex> lock(s_mutexTools);
-    if (hTool == nullptr || Tools().count(hTool) == 0) return nullptr;
-    auto* pLaser = static_cast<IQsDetectLaser*>(hTool);
-    auto* pTool = dynamic_cast<IQsDetectMultiDevLaser*>(pLaser);
+    CQsAutoRelease<IQsDetectLaser> spLaser(Tools().Lock(hTool));
+    auto* pTool = dynamic_cast<IQsDetectMultiDevLaser*>(spLaser.Get());
     QsSafeAddRef(pTool);
     return pTool;
 }
@@ -117,10 +113,7 @@ QSDX_API void* QsDx_BeginMultiDeviceDetectLaser(void** handles, int count, int* 
             if (status != nullptr) *status = QS_NOT_CREATED;
             return nullptr;
         }
-        {
-            std::lock_guard<std::mutex> lock(s_mutexTools);
-            Tools().insert(pTool);
-        }
+        Tools().Add(pTool);
         if (status != nullptr) *status = 0;
         return pTool;
     });
@@ -130,11 +123,7 @@ QSDX_API int QsDx_EndMultiDeviceDetectLaser(void** tool)
 {
     return QsDxGuard(__func__, [&]() -> int {
         if (tool == nullptr) return -1;
-        IQsDetectLaser* pTool = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(s_mutexTools);
-            if (*tool != nullptr && Tools().erase(*tool) != 0) pTool = static_cast<IQsDetectLaser*>(*tool);
-        }
+        IQsDetectLaser* pTool = Tools().Remove(*tool);
         QsSafeRelease(&pTool);
         *tool = nullptr;
         return 0;

@@ -7,12 +7,11 @@
 // one, never used.
 #include "api/QsDxConfigFamily.h"
 #include "api/QsDxGuard.h"
+#include "api/QsDxHandedTools.h"
 #include "api/QsDxMulDevTools.h"
 #include "api/QsPointCloudDepthAPCallBackGeneralCB.h"
 
 #include <cstring>
-#include <mutex>
-#include <set>
 
 #include "QsDetectUtils.h"
 #include "QsPointCloudTools.h"
@@ -32,38 +31,6 @@ constexpr int QS_INVALID_PARAM = -59998;
 constexpr int QS_NULL_OUT = -79993;
 /** Byte of the fixed disparity in a laser sensor's information record. */
 constexpr size_t QS_INFO_FIX_DISPARITY_AT = 504;
-
-/** The tools of one kind handed out and not yet destroyed. */
-template <class T> class CQsHandedTools
-{
-public:
-    void* Add(T* pTool)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_setTools.insert(pTool);
-        return pTool;
-    }
-    /** The listed tool with a reference, or null. */
-    T* Lock(void* hTool)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (hTool == nullptr || m_setTools.count(hTool) == 0) return nullptr;
-        T* pTool = static_cast<T*>(hTool);
-        pTool->AddRef();
-        return pTool;
-    }
-    /** Takes the tool off the list; its reference (the caller's) is handed back, null when it was not listed. */
-    T* Remove(void* hTool)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (hTool == nullptr || m_setTools.erase(hTool) == 0) return nullptr;
-        return static_cast<T*>(hTool);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::set<void*> m_setTools;
-};
 
 CQsHandedTools<IQsPointCloudDepthAftertProcess>& DepthTools()
 {
